@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Types.h"
+
+namespace platform {
+
+// Position, rotation and scale of an object relative to its parent, and the hierarchy.
+// World values are computed from the chain of parents on demand.
+class Transform final : public Component {
+ public:
+  Vector3 localPosition() const { return localPosition_; }
+  Quaternion localRotation() const { return localRotation_; }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalPosition(Vector3 p);
+  void SetLocalRotation(Quaternion q);
+  void SetLocalScale(Vector3 s);
+
+  Vector3 position() const;
+  Quaternion rotation() const;
+  Vector3 lossyScale() const;
+  void SetPosition(Vector3 p);
+  void SetRotation(Quaternion q);
+  void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+  Matrix4 localToWorldMatrix() const;
+  Matrix4 worldToLocalMatrix() const;
+
+  Vector3 forward() const { return TransformDirection({0, 0, 1}); }
+  Vector3 right() const { return TransformDirection({1, 0, 0}); }
+  Vector3 up() const { return TransformDirection({0, 1, 0}); }
+
+  Vector3 TransformPoint(Vector3 local) const;          // position, rotation and scale
+  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector3 TransformDirection(Vector3 local) const;      // rotation only
+  Vector3 InverseTransformDirection(Vector3 world) const;
+  Vector3 TransformVector(Vector3 local) const;         // rotation and scale
+  Vector3 InverseTransformVector(Vector3 world) const;
+
+  // Turns the forward axis toward a world point, keeping `worldUp` as close to up as it can.
+  void LookAt(Vector3 worldPoint, Vector3 worldUp = {0, 1, 0});
+  void Translate(Vector3 worldOffset) { SetPosition(position() + worldOffset); }
+
+  Transform* parent() const { return parent_; }
+  Transform& root();
+  // worldPositionStays keeps the world placement (and recomputes the local values).
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  std::size_t childCount() const { return children_.size(); }
+  Transform* GetChild(std::size_t i) const { return children_[i]; }
+  const std::vector<Transform*>& children() const { return children_; }
+  // Child by name, or a path of names separated by '/'; includes inactive children.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& other) const;
+  std::size_t GetSiblingIndex() const;
+  void SetSiblingIndex(std::size_t index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+
+  // Grows on every change to this transform's own local values; physics and rendering use
+  // it to notice moves made by game code.
+  std::uint64_t version() const { return version_; }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  Transform() = default;
+  void Touch() { ++version_; }
+
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_ = kIdentityRotation;
+  Vector3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,325 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+World* gCurrent = nullptr;
+}
+
+World::World(WorldOptions options) : options_(options), random_(options.seed) {
+  previous_ = gCurrent;
+  gCurrent = this;
+  behaviours_.reserve(1024);
+  persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
+  persistent_->SetLive(true);
+  active_ = std::make_unique<Scene>(*this, "Untitled", -1);
+  active_->SetLive(true);
+}
+
+World::~World() {
+  World* outer = gCurrent;
+  gCurrent = this;  // components tearing down may still ask for Time or their World
+  Quit();
+  routines_.StopAll();
+  TeardownObjects(*active_);
+  TeardownObjects(*persistent_);
+  active_.reset();
+  persistent_.reset();
+  routines_.StopAll();
+  // Systems go last, newest first: every component that used one has gone.
+  while (!systems_.empty()) systems_.pop_back();
+  gCurrent = (outer == this) ? previous_ : outer;
+}
+
+World& World::Current() {
+  if (!gCurrent) throw std::logic_error("no current World");
+  return *gCurrent;
+}
+
+bool World::HasCurrent() { return gCurrent != nullptr; }
+
+std::unique_ptr<Scene> World::NewScene(std::string name, int buildIndex) {
+  return std::make_unique<Scene>(*this, std::move(name), buildIndex);
+}
+
+void World::TeardownObjects(Scene& scene) {
+  std::vector<Ref<Component>> all;
+  for (const auto& o : scene.objects()) {
+    for (const auto& c : o->components()) all.emplace_back(c.get());
+  }
+  for (Ref<Component>& c : all) {
+    if (Component* comp = c.get()) comp->Teardown();
+  }
+}
+
+void World::ActivateScene(std::unique_ptr<Scene> scene) {
+  if (building_ == scene.get()) building_ = nullptr;
+  TeardownObjects(*active_);
+  active_.reset();
+  CompactBehaviours();
+  active_ = std::move(scene);
+  active_->SetLive(true);
+  // Every object wakes (Awake, OnEnable) in creation order before any of them starts.
+  std::vector<Ref<Component>> all;
+  for (const auto& o : active_->objects()) {
+    for (const auto& c : o->components()) all.emplace_back(c.get());
+  }
+  for (Ref<Component>& c : all) {
+    if (Component* comp = c.get()) comp->RefreshActivation();
+  }
+  for (auto& s : systems_) s.system->OnSceneLoaded(*active_);
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+  if (parent) return parent->gameObject().scene().CreateObject(std::move(name), parent);
+  return (building_ ? *building_ : *active_).CreateObject(std::move(name), nullptr);
+}
+
+GameObject& World::Instantiate(const Template& tmpl, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+  BeginDefer();
+  GameObject& root = CreateObject(tmpl.name, parent);
+  root.transform().SetPositionAndRotation(position, rotation);
+  if (tmpl.build) tmpl.build(root);
+  EndDefer();
+  return root;
+}
+
+GameObject& World::Instantiate(const Template& tmpl, Transform* parent) {
+  BeginDefer();
+  GameObject& root = CreateObject(tmpl.name, parent);
+  if (tmpl.build) tmpl.build(root);
+  EndDefer();
+  return root;
+}
+
+void World::EndDefer() {
+  assert(deferDepth_ > 0);
+  if (--deferDepth_ > 0) return;
+  // Refreshing may queue more (a woken component adding others); drain in order.
+  for (std::size_t i = 0; i < pendingRefresh_.size(); ++i) {
+    Ref<Component> c = pendingRefresh_[i];
+    if (Component* comp = c.get()) comp->RefreshActivation();
+  }
+  pendingRefresh_.clear();
+}
+
+void World::Destroy(GameObject& object) {
+  if (object.destroyRequested_) return;
+  object.Visit([](const GameObject& g) {
+    const_cast<GameObject&>(g).destroyRequested_ = true;
+    return true;
+  });
+  destroyObjects_.emplace_back(&object);
+}
+
+void World::Destroy(Component& component) {
+  if (dynamic_cast<Transform*>(&component)) {
+    Log::Warning("a Transform cannot be destroyed; destroy its object instead");
+    return;
+  }
+  if (component.destroyRequested_) return;
+  component.destroyRequested_ = true;
+  destroyComponents_.emplace_back(&component);
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+  if (object.transform().parent()) {
+    Log::Warning("DontDestroyOnLoad only works for root objects: " + object.name());
+    return;
+  }
+  persistent_->Adopt(object);
+}
+
+GameObject* World::Find(std::string_view name) const {
+  GameObject* found = nullptr;
+  ForEachObject([&](GameObject& g) {
+    if (g.Name() == name && !g.destroyRequested() && g.ActiveInHierarchy()) found = &g;
+    return found == nullptr;
+  });
+  return found;
+}
+
+void World::Register(Behaviour& behaviour) {
+  // Joins the list at the next merge, so a phase walking the list never sees it shift.
+  behaviour.slot_ = -2;
+  incoming_.push_back(&behaviour);
+}
+
+void World::MergeIncoming() {
+  if (incoming_.empty()) return;
+  CompactBehaviours();
+  for (Behaviour* b : incoming_) {
+    if (!b) continue;
+    auto at = std::upper_bound(behaviours_.begin(), behaviours_.end(), b->executionOrder_,
+                               [](int order, const Behaviour* x) { return order < x->executionOrder_; });
+    behaviours_.insert(at, b);
+  }
+  incoming_.clear();
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = static_cast<std::int32_t>(i);
+}
+
+void World::Unregister(Behaviour& behaviour) {
+  if (behaviour.slot_ == -2) {
+    std::replace(incoming_.begin(), incoming_.end(), &behaviour, static_cast<Behaviour*>(nullptr));
+  } else if (behaviour.slot_ >= 0 && static_cast<std::size_t>(behaviour.slot_) < behaviours_.size() &&
+      behaviours_[static_cast<std::size_t>(behaviour.slot_)] == &behaviour) {
+    behaviours_[static_cast<std::size_t>(behaviour.slot_)] = nullptr;
+    behavioursDirty_ = true;
+  }
+  behaviour.slot_ = -1;
+}
+
+void World::CompactBehaviours() {
+  if (!behavioursDirty_) return;
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < behaviours_.size(); ++r) {
+    Behaviour* b = behaviours_[r];
+    if (!b) continue;
+    b->slot_ = static_cast<std::int32_t>(w);
+    behaviours_[w++] = b;
+  }
+  behaviours_.resize(w);
+  behavioursDirty_ = false;
+}
+
+void World::StartNewBehaviours() {
+  MergeIncoming();
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && !b->started_ && b->isActiveAndEnabled()) {
+      b->started_ = true;
+      b->Start();
+    }
+  }
+}
+
+void World::DestroyNow(GameObject& object) {
+  // Pre-order teardown of the whole hierarchy, then detach and delete children first.
+  std::vector<GameObject*> subtree;
+  object.Visit([&](const GameObject& g) {
+    subtree.push_back(const_cast<GameObject*>(&g));
+    return true;
+  });
+  std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
+  for (Ref<GameObject>& r : refs) {
+    GameObject* g = r.get();
+    if (!g) continue;
+    std::vector<Ref<Component>> comps;
+    for (const auto& c : g->components()) comps.emplace_back(c.get());
+    for (Ref<Component>& c : comps) {
+      if (Component* comp = c.get()) comp->Teardown();
+    }
+  }
+  GameObject* root = refs.front().get();
+  if (!root) return;
+  if (Transform* parent = root->transform().parent()) {
+    auto& siblings = parent->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &root->transform()), siblings.end());
+    root->transform().parent_ = nullptr;
+  }
+  for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
+    GameObject* g = it->get();
+    if (!g) continue;
+    Scene& scene = g->scene();
+    std::unique_ptr<GameObject> owned = scene.Release(*g);
+    owned.reset();
+  }
+}
+
+void World::ProcessDestroys() {
+  while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
+    auto components = std::move(destroyComponents_);
+    destroyComponents_.clear();
+    for (Ref<Component>& c : components) {
+      Component* comp = c.get();
+      if (!comp) continue;
+      comp->Teardown();
+      comp->gameObject().RemoveComponent(comp);
+    }
+    auto objects = std::move(destroyObjects_);
+    destroyObjects_.clear();
+    for (Ref<GameObject>& o : objects) {
+      if (GameObject* g = o.get()) DestroyNow(*g);
+    }
+  }
+}
+
+void World::Frame(float realDeltaTime) {
+  World* outer = gCurrent;
+  gCurrent = this;
+  FrameClock& c = clock_;
+  c.frameCount = framesStarted_++;
+  routines_.SetFrame(c.frameCount);
+
+  for (auto& s : systems_) s.system->BeginFrame();
+
+  const float unscaled = std::clamp(realDeltaTime, 0.0f, c.maximumDeltaTime);
+  c.unscaledDeltaTime = unscaled;
+  c.deltaTime = unscaled * c.timeScale;
+  c.time += c.deltaTime;
+  c.unscaledTime += unscaled;
+
+  StartNewBehaviours();
+
+  // Fixed steps; at most a third of a second of them per frame, the rest is dropped.
+  const int maxSteps = static_cast<int>(std::ceil(c.maximumDeltaTime / c.fixedDeltaTime));
+  int steps = 0;
+  while (c.fixedTime + c.fixedDeltaTime <= c.time + 1e-9) {
+    if (steps++ == maxSteps) {
+      c.fixedTime = c.time;
+      break;
+    }
+    c.fixedTime += c.fixedDeltaTime;
+    c.inFixedStep = true;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+      Behaviour* b = behaviours_[i];
+      if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
+    }
+    for (auto& s : systems_) s.system->PhysicsStep(c.fixedDeltaTime);
+    routines_.ResumeFixedStep();
+    c.inFixedStep = false;
+  }
+
+  for (auto& s : systems_) s.system->Input();
+
+  StartNewBehaviours();
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
+  }
+
+  routines_.ResumeFrameWaits(c.frameCount, c.deltaTime, unscaled);
+
+  for (auto& s : systems_) s.system->Animate();
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
+  }
+
+  ProcessDestroys();
+  for (auto& s : systems_) s.system->Render();
+  routines_.ResumeEndOfFrame();
+  ProcessDestroys();
+
+  for (auto& s : systems_) s.system->EndFrame();
+  CompactBehaviours();
+  gCurrent = outer ? outer : this;
+}
+
+void World::Quit() {
+  quitRequested_ = true;
+  if (quitDone_) return;
+  quitDone_ = true;
+  for (auto& s : systems_) s.system->OnQuit();
+}
+
+}  // namespace platform

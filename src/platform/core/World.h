@@ -1,0 +1,190 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Ref.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Template.h"
+#include "platform/core/Time.h"
+#include "platform/core/WorldSystem.h"
+#include "platform/math/Types.h"
+
+namespace platform {
+
+class Behaviour;
+class Component;
+
+struct WorldOptions {
+  std::uint64_t seed = 0;
+  bool headless = true;
+};
+
+// One run of the game: the scenes, their objects, the clocks, the routines and the
+// platform systems. There is one current World at a time (tests make a fresh one each).
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Current();
+  static bool HasCurrent();
+
+  // One frame, with `realDeltaTime` seconds of real time since the last one:
+  //  0. systems' BeginFrame (outside events are delivered between frames)
+  //  1. clocks: unscaled dt = min(real, 1/3 s), scaled dt = unscaled x time scale
+  //  2. Start of behaviours that have not started (those that went live last frame)
+  //  3. fixed steps while fixed time + 0.02 <= game time (at most 1/3 s worth), each:
+  //     FixedUpdate, systems' PhysicsStep (the physics step and its trigger and collision
+  //     callbacks), routines waiting for the fixed step
+  //  4. systems' Input (keyboard, pointer, touch, gamepad, touch buttons)
+  //  5. Start of behaviours that have not started, then Update
+  //  6. routines waiting for the next frame, scaled or real seconds, or a condition
+  //  7. systems' Animate (animators, then rigs), then LateUpdate (cameras last)
+  //  8. deferred destroys; systems' Render; routines waiting for the end of the frame;
+  //     deferred destroys again
+  //  9. systems' EndFrame (a finished scene load replaces the active scene here)
+  void Frame(float realDeltaTime);
+
+  FrameClock& clock() { return clock_; }
+  const FrameClock& clock() const { return clock_; }
+  RoutineScheduler& routines() { return routines_; }
+  Random& random() { return random_; }
+  const WorldOptions& options() const { return options_; }
+  bool headless() const { return options_.headless; }
+
+  Scene& activeScene() { return *active_; }
+  Scene& persistentScene() { return *persistent_; }
+  // A scene to build step by step; it goes live only through ActivateScene.
+  std::unique_ptr<Scene> NewScene(std::string name, int buildIndex);
+  // Objects created without a parent go into this scene while it is set.
+  void SetBuildingScene(Scene* scene) { building_ = scene; }
+  Scene* buildingScene() const { return building_; }
+  // Replaces the active scene now: the old one's objects are destroyed (survivors stay in
+  // the persistent scene), then every object of the new one gets Awake and OnEnable.
+  void ActivateScene(std::unique_ptr<Scene> scene);
+
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  GameObject& Instantiate(const Template& tmpl, Vector3 position = {0, 0, 0},
+                          Quaternion rotation = kIdentityRotation, Transform* parent = nullptr);
+  GameObject& Instantiate(const Template& tmpl, Transform* parent);
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Active objects only, searching the active scene and then the survivors.
+  GameObject* Find(std::string_view name) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    systems_.push_back({std::type_index(typeid(T)), std::move(owned)});
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
+    }
+    return nullptr;
+  }
+
+  // Deferral of Awake/OnEnable while a tree is being built (templates, builders).
+  void BeginDefer() { ++deferDepth_; }
+  void EndDefer();
+  bool deferring() const { return deferDepth_ > 0; }
+
+  // Ends the run: OnQuit of every system (the preference store flushes here).
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  std::size_t behaviourCount() const { return behaviours_.size(); }
+
+ private:
+  friend class Component;
+  friend class GameObject;
+  void Register(Behaviour& behaviour);
+  void Unregister(Behaviour& behaviour);
+  void QueueRefresh(Component& component) { pendingRefresh_.emplace_back(&component); }
+  void StartNewBehaviours();
+  void ProcessDestroys();
+  void DestroyNow(GameObject& object);
+  void TeardownObjects(Scene& scene);
+  void CompactBehaviours();
+  void MergeIncoming();
+  template <class F>
+  void ForEachObject(F&& f) const;
+
+  struct SystemEntry {
+    std::type_index type;
+    std::unique_ptr<WorldSystem> system;
+  };
+
+  WorldOptions options_;
+  FrameClock clock_;
+  RoutineScheduler routines_;
+  Random random_;
+  std::vector<SystemEntry> systems_;
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> active_;
+  Scene* building_ = nullptr;
+  std::vector<Behaviour*> behaviours_;  // sorted by execution order, then wake order
+  std::vector<Behaviour*> incoming_;    // woke since the last merge
+  bool behavioursDirty_ = false;
+  std::vector<Ref<GameObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+  std::vector<Ref<Component>> pendingRefresh_;
+  int deferDepth_ = 0;
+  std::uint64_t framesStarted_ = 0;
+  bool quitRequested_ = false;
+  bool quitDone_ = false;
+  World* previous_ = nullptr;
+};
+
+template <class F>
+void World::ForEachObject(F&& f) const {
+  for (const Scene* s : {active_.get(), persistent_.get()}) {
+    if (!s) continue;
+    for (const auto& o : s->objects()) {
+      if (!f(*o)) return;
+    }
+  }
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+  T* found = nullptr;
+  ForEachObject([&](GameObject& g) {
+    if (g.destroyRequested() || (!includeInactive && !g.ActiveInHierarchy())) return true;
+    found = g.GetComponent<T>();
+    return found == nullptr;
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  ForEachObject([&](GameObject& g) {
+    if (!g.destroyRequested() && (includeInactive || g.ActiveInHierarchy())) g.GetComponents(out);
+    return true;
+  });
+  return out;
+}
+
+}  // namespace platform
