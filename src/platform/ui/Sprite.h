@@ -1,0 +1,20 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/math/Types.h"
+
+namespace platform {
+
+// A picture for UI images. `name` identifies it (and a PNG under data/ when `path` is set);
+// generated sprites carry a drawing recipe the UI toolkit understands (`shape`).
+struct Sprite {
+  std::string name;
+  std::string path;        // optional PNG file under data/
+  std::string shape;       // optional generated shape ("rounded", "circle", "icon:play", ...)
+  Color tint = Color::White();
+};
+
+using SpriteRef = std::shared_ptr<const Sprite>;
+
+}  // namespace platform
