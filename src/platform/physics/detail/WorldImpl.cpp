@@ -297,8 +297,8 @@ void WorldImpl::AttachCollider(Collider& c) {
           static_cast<int>(3 * sizeof(std::uint32_t)), static_cast<int>(d.mesh->vertices.size()),
           reinterpret_cast<btScalar*>(const_cast<Vector3*>(d.mesh->vertices.data())),
           static_cast<int>(sizeof(Vector3)));
-      auto mesh = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true, false);
-      mesh->setLocalScaling(btVector3(sc.x, sc.y, sc.z));  // also builds the tree
+      auto mesh = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true, true);
+      if (sc != Vector3{1, 1, 1}) mesh->setLocalScaling(btVector3(sc.x, sc.y, sc.z));  // rebuilds the tree
       s.infoMap = std::make_unique<btTriangleInfoMap>();
       btGenerateInternalEdgeInfo(mesh.get(), s.infoMap.get());
       s.shape = std::move(mesh);
