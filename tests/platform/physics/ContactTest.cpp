@@ -127,3 +127,32 @@ TEST_F(PhysicsTest, IgnoredLayerPairsPassThrough) {
 
 }  // namespace
 }  // namespace cranked::test
+
+namespace cranked::test {
+namespace {
+
+// Friction is the product of the two materials' static values; editing a shared material
+// changes contacts that already exist.
+TEST_F(PhysicsTest, SharedMaterialFrictionActsAndCanBeEditedInContact) {
+  auto ice = std::make_shared<platform::PhysicMaterial>();
+  ice->staticFriction = ice->dynamicFriction = 0.0f;
+  auto groundMat = std::make_shared<platform::PhysicMaterial>();
+  groundMat->staticFriction = 1.0f;
+  Ground().SetMaterial(groundMat);
+  platform::GameObject& g = Object("crate", {0, 0.25f, 0});
+  auto& box = g.AddComponent<platform::BoxCollider>();
+  box.SetSize({0.5f, 0.5f, 0.5f});
+  box.SetMaterial(ice);
+  auto& rb = g.AddComponent<platform::Rigidbody>();
+  rb.angularDrag = 0;
+  Step(10);
+  rb.SetVelocity({3, 0, 0});
+  Step(25);
+  EXPECT_NEAR(rb.velocity().x, 3.0f, 0.05f);
+  ice->staticFriction = 0.8f;  // now it grips: 0.8 g decelerates it within half a second
+  Step(25);
+  EXPECT_NEAR(rb.velocity().x, 0.0f, 0.05f);
+}
+
+}  // namespace
+}  // namespace cranked::test

@@ -144,3 +144,58 @@ TEST_F(PhysicsTest, SphereRollsAcrossAWeldedMeshWithoutBumps) {
 
 }  // namespace
 }  // namespace cranked::test
+
+#include "platform/physics/HeightfieldCollider.h"
+
+namespace cranked::test {
+namespace {
+
+TEST_F(PhysicsTest, HeightfieldIsHitAtItsSampledHeight) {
+  platform::GameObject& hill = Object("hill", {-30, 0, -30});
+  auto& hf = hill.AddComponent<platform::HeightfieldCollider>();
+  std::vector<float> h;
+  for (int r = 0; r < 5; ++r) {
+    for (int c = 0; c < 6; ++c) h.push_back(0.3f * static_cast<float>(c) + 0.1f * static_cast<float>(r * r));
+  }
+  ASSERT_TRUE(hf.SetHeights(6, 5, 2.0f, h));
+  for (const Vector3 local : {Vector3{1.3f, 0, 2.7f}, Vector3{7.9f, 0, 5.2f}, Vector3{4.0f, 0, 4.0f}}) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3{-30, 10, -30} + local, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, hf.SampleHeight(local.x, local.z), 1e-3f) << local.x;
+    EXPECT_EQ(hit.collider.get(), &hf);
+  }
+  // A wrong grid is refused and the old one kept.
+  EXPECT_FALSE(hf.SetHeights(6, 5, 2.0f, std::vector<float>(7, 0.0f)));
+  EXPECT_FALSE(hf.SetHeights(1, 5, 2.0f, std::vector<float>(5, 0.0f)));
+  EXPECT_EQ(hf.columns(), 6);
+}
+
+TEST(TriangleMeshTest, WeldingRefusesBrokenArraysAndDropsDegenerateTriangles) {
+  using platform::TriangleMesh;
+  const std::vector<Vector3> quad = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}};
+  struct Case {
+    std::vector<std::uint32_t> indices;
+    bool ok;
+    std::size_t vertices, triangles;
+  };
+  const Case cases[] = {
+      {{0, 2, 1, 3, 4, 5}, true, 4, 2},  // two triangles sharing an edge by position
+      {{0, 2, 1, 1, 3, 2}, true, 4, 1},  // the second collapses (1 and 3 coincide)
+      {{0, 2}, false, 0, 0},
+      {{0, 2, 9}, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TriangleMesh m;
+    std::string error;
+    EXPECT_EQ(TriangleMesh::Welded(quad, c.indices, m, error), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(m.vertices.size(), c.vertices);
+    EXPECT_EQ(m.triangleCount(), c.triangles);
+  }
+}
+
+}  // namespace
+}  // namespace cranked::test
