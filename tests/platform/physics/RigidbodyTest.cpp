@@ -151,3 +151,43 @@ TEST_F(PhysicsTest, MovingTheObjectMovesTheBodyAndKeepsItsVelocity) {
 
 }  // namespace
 }  // namespace cranked::test
+
+namespace cranked::test {
+namespace {
+
+// Colliders join the nearest body above them whenever either wakes, and fall back to
+// static when the body goes.
+TEST_F(PhysicsTest, CollidersFollowTheirBodyThroughItsLife) {
+  Ground();
+  platform::GameObject& crate = Object("crate", {0, 3, 0});
+  auto& box = crate.AddComponent<platform::BoxCollider>();  // before the body
+  platform::GameObject& lid = Object("lid", {0, 3.6f, 0}, &crate.transform());
+  auto& lidBall = lid.AddComponent<platform::SphereCollider>();
+  lidBall.SetRadius(0.1f);
+  auto& rb = crate.AddComponent<Rigidbody>();
+  EXPECT_EQ(box.attachedRigidbody(), &rb);
+  EXPECT_EQ(lidBall.attachedRigidbody(), &rb);
+  EXPECT_GT(rb.centerOfMass().y, 0.0f);  // the lid's volume pulls the centroid up
+  Step(100);
+  EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.01f);
+  EXPECT_NEAR(lid.transform().position().y, 1.1f, 0.01f);
+
+  platform::GameObject::Destroy(rb);
+  testWorld().Frame(0.0f);
+  EXPECT_EQ(box.attachedRigidbody(), nullptr);
+  Rigidbody& ball = Ball("ball", {-0.3f, 3, 0.3f}, 0.2f);  // beside the lid
+  Step(100);
+  EXPECT_NEAR(ball.position().y, 1.2f, 0.01f);  // resting on the now static crate
+  EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.01f);
+
+  // A body and its child colliders destroyed together leave nothing behind.
+  auto& rb2 = crate.AddComponent<Rigidbody>();
+  EXPECT_EQ(lidBall.attachedRigidbody(), &rb2);
+  platform::GameObject::Destroy(crate);
+  testWorld().Frame(0.0f);
+  Step(100);
+  EXPECT_LT(ball.position().y, 0.25f);
+}
+
+}  // namespace
+}  // namespace cranked::test

@@ -183,7 +183,8 @@ bool WorldImpl::PairAllowed(const btCollisionObject* a, const btCollisionObject*
 
 Rigidbody* WorldImpl::DesiredOwner(const Collider& c) const {
   for (const Transform* t = &c.transform(); t; t = t->parent()) {
-    if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>()) return rb;
+    Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
+    if (rb && rb != dyingBody) return rb;
   }
   return nullptr;
 }
@@ -214,13 +215,25 @@ void WorldImpl::RebuildCollider(Collider& c) {
   AttachCollider(c);
 }
 
-void WorldImpl::ReassignColliders() {
+void WorldImpl::ReassignColliders(Rigidbody* dying) {
+  dyingBody = dying;
   for (Collider* c : colliders) {
-    if (c->gameObject().destroyRequested() || c->destroyRequested()) continue;
-    Rigidbody* want = DesiredOwner(*c);
-    if (want && c->Describe().kind == ColliderShape::Kind::Mesh) want = nullptr;
-    if (want != c->state()->owner) RebuildCollider(*c);
+    ColliderState& s = *c->state();
+    bool going = c->destroyRequested();
+    for (const Transform* t = &c->transform(); t && !going; t = t->parent()) {
+      going = t->gameObject().destroyRequested();
+    }
+    if (dying && s.owner == dying) {
+      // Never keep a pointer to a body that is about to be deleted.
+      DetachCollider(*c);
+      if (!going) AttachCollider(*c);
+      continue;
+    }
+    if (going) continue;
+    Rigidbody* want = s.convex ? DesiredOwner(*c) : nullptr;  // meshes stay static
+    if (want != s.owner) RebuildCollider(*c);
   }
+  dyingBody = nullptr;
 }
 
 void WorldImpl::AttachCollider(Collider& c) {
@@ -361,7 +374,7 @@ void WorldImpl::DetachCollider(Collider& c) {
     }
   }
   if (s.object) {
-    world.removeCollisionObject(s.object.get());
+    if (s.object->getBroadphaseHandle()) world.removeCollisionObject(s.object.get());
     s.object.reset();
   }
   s.shape.reset();
