@@ -16,6 +16,7 @@ class Image : public Behaviour {
   SpriteRef sprite;
   Color color = Color::White();
   FillMethod fillMethod = FillMethod::None;
+  bool raycastTarget = true;  // blocks the pointer from widgets beneath
 
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
