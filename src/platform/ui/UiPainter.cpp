@@ -18,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/PointerTarget.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprites.h"
@@ -78,13 +79,18 @@ void UiPainter::DrawNode(const UiSystem::Node& node) {
   const Outline* outline = g.GetComponent<Outline>();
   const Button* button = g.GetComponent<Button>();
   if (button && !button->isActiveAndEnabled()) button = nullptr;
+  // Other pressable widgets (touch controls) darken their image while held, as buttons do.
+  const PointerTarget* pressable = button ? nullptr : g.GetComponent<PointerTarget>();
+  const bool heldDark = pressable && pressable->isActiveAndEnabled() && pressable->held();
   for (const auto& c : g.components()) {
     if (c->destroyRequested() || !c->isActiveAndEnabled()) continue;
     if (auto* p = dynamic_cast<const Panel*>(c.get())) {
       DrawPanel(*p, node.window, outline);
     } else if (auto* i = dynamic_cast<const Image*>(c.get())) {
-      const bool tinted = button && button->image() == i;
-      DrawImage(*i, node.window, outline, tinted ? button->currentTint() : Color::White());
+      Color tint = Color::White();
+      if (button && button->image() == i) tint = button->currentTint();
+      if (heldDark) tint = {0.72f, 0.72f, 0.72f, 1.0f};
+      DrawImage(*i, node.window, outline, tint);
     } else if (auto* lab = dynamic_cast<const Label*>(c.get())) {
       DrawLabel(*lab, node.window, outline);
     } else if (auto* s = dynamic_cast<const Slider*>(c.get())) {
