@@ -139,7 +139,7 @@ DateTime DateTime::Date() const { return DateTime(ticks_ - ticks_ % kTicksPerDay
 std::string DateTime::ToString() const {
   int y, m, d;
   Civil(y, m, d);
-  char buf[32];
+  char buf[48];
   std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", y, m, d, Hour(), Minute(),
                 Second());
   return buf;
