@@ -48,7 +48,7 @@ void Curve::Sort() {
 
 float Curve::Evaluate(float t) const {
   if (keys_.empty()) return 0.0f;
-  if (t <= keys_.front().time) return keys_.front().value;
+  if (t <= keys_.front().time || std::isnan(t)) return keys_.front().value;
   if (t >= keys_.back().time) return keys_.back().value;
   // First key strictly after t; the one before it is at or before t, so dt > 0.
   auto right = std::upper_bound(keys_.begin(), keys_.end(), t,

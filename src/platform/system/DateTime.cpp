@@ -1,10 +1,12 @@
 #include "platform/system/DateTime.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
+#include <system_error>
 
 namespace platform {
 
@@ -101,6 +103,16 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
             s = num(17, 2);
   if (!Valid(y, mo, d, h, mi, s)) return std::nullopt;
   return DateTime(TicksOf(y, mo, d, h, mi, s));
+}
+
+std::optional<DateTime> DateTime::ParseTicks(std::string_view text) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  std::int64_t ticks = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), ticks);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || ticks > kMaxTicks) {
+    return std::nullopt;
+  }
+  return DateTime(ticks);
 }
 
 void DateTime::Civil(int& year, int& month, int& day) const {
