@@ -14,12 +14,12 @@ namespace {
 constexpr double kDegD = 3.14159265358979323846 / 180.0;
 
 // Folds degrees into [0, 360) after the conversion to float, so that a double just below
-// 360 that rounds up to 360.0f reads 0.
+// 360 that rounds up to 360.0f reads 0, and −0 reads +0.
 float Fold360(double degrees) {
   double r = std::fmod(degrees, 360.0);
   if (r < 0.0) r += 360.0;
   float f = static_cast<float>(r);
-  if (f >= 360.0f) f = 0.0f;
+  if (f >= 360.0f || f == 0.0f) f = 0.0f;  // also turns −0 into +0
   return f;
 }
 

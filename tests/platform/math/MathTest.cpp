@@ -80,6 +80,8 @@ TEST(EulerAngles, TinyNegativesWrapBelow360) {
   // The chosen rule: always within [0, 360).
   EXPECT_NEAR(eul(rot(-0.001f, 0, 0)).x, 359.999f, 1e-3f);
   EXPECT_NEAR(eul(rot(0, 0, -0.001f)).z, 359.999f, 1e-3f);
+  const Vector3 signedZero = eul(Quaternion(1, 0, -0.0f, -0.0f));  // roll = −0 + −0
+  for (int k = 0; k < 3; ++k) EXPECT_FALSE(std::signbit(signedZero[k])) << k;  // no "-0"
   const Vector3 nearlyZero = eul(rot(0, -1e-6f, 0));
   EXPECT_TRUE(nearlyZero.y == 0.0f || (nearlyZero.y > 359.99f && nearlyZero.y < 360.0f));
 }
