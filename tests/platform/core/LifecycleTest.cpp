@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/World.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+
+namespace {
+
+// Writes "<name>.<Hook>@<frame>" for every hook the World calls.
+class Recorder : public Behaviour {
+ public:
+  Recorder(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ private:
+  void Note(const char* hook) {
+    log_.push_back(name_ + "." + hook + "@" + std::to_string(Time::frameCount()));
+  }
+  std::vector<std::string>& log_;
+  std::string name_;
+};
+
+using Log = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Lifecycle, HooksRunInFrameOrder) {
+  Log log;  // outlives the world, whose teardown still reports
+  cranked::test::TestWorld tw;
+  tw.Frame();  // frame 0: nothing yet
+  GameObject& g = GameObject::Create("a");
+  g.AddComponent<Recorder>(log, "a");
+  tw.Frame(0.02f);  // frame 1: one fixed step
+  EXPECT_EQ(log, (Log{"a.Awake@0", "a.OnEnable@0", "a.Start@1", "a.FixedUpdate@1", "a.Update@1",
+                      "a.LateUpdate@1"}));
+}
+
+TEST(Lifecycle, DisabledBehaviourWakesButDoesNotStart) {
+  Log log;  // outlives the world, whose teardown still reports
+  cranked::test::TestWorld tw;
+  GameObject& g = GameObject::Create("a");
+  tw.world().BeginDefer();
+  auto& r = g.AddComponent<Recorder>(log, "a");
+  r.SetEnabled(false);
+  tw.world().EndDefer();
+  tw.Frames(3);
+  EXPECT_EQ(log, (Log{"a.Awake@0"}));
+  r.SetEnabled(true);
+  tw.Frame();
+  EXPECT_EQ(log, (Log{"a.Awake@0", "a.OnEnable@2", "a.Start@3", "a.FixedUpdate@3", "a.Update@3", "a.LateUpdate@3"}));
+}
+
+TEST(Lifecycle, InactiveObjectWakesOnFirstActivation) {
+  Log log;  // outlives the world, whose teardown still reports
+  cranked::test::TestWorld tw;
+  GameObject& parent = GameObject::Create("p");
+  parent.SetActive(false);
+  GameObject& child = GameObject::Create("c", &parent.transform());
+  child.AddComponent<Recorder>(log, "c");
+  tw.Frame();
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  parent.SetActive(true);
+  EXPECT_EQ(log, (Log{"c.Awake@0", "c.OnEnable@0"}));
+  parent.SetActive(false);
+  EXPECT_EQ(log.back(), "c.OnDisable@0");
+}
+
+TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
+  Log log;  // outlives the world, whose teardown still reports
+  cranked::test::TestWorld tw;
+  GameObject& g = GameObject::Create("doomed");
+  g.AddComponent<Recorder>(log, "d");
+  Ref<GameObject> ref(g);
+  tw.Frame();
+  log.clear();
+  GameObject::Destroy(g);
+  EXPECT_TRUE(ref);                                 // still there this frame
+  EXPECT_EQ(GameObject::Find("doomed"), nullptr);  // but finding ignores it
+  tw.Frame();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(log, (Log{"d.FixedUpdate@1", "d.Update@1", "d.LateUpdate@1", "d.OnDisable@1", "d.OnDestroy@1"}));
+}
+
+TEST(Lifecycle, RefsReadEmptyOnceTheWorldIsGone) {
+  Ref<GameObject> ref;
+  {
+    cranked::test::TestWorld tw;
+    ref = &GameObject::Create("x");
+    EXPECT_TRUE(ref);
+  }
+  EXPECT_FALSE(ref);
+}
+
+TEST(Lifecycle, NewSceneWakesEverythingBeforeAnythingStarts) {
+  Log log;  // outlives the world, whose teardown still reports
+  cranked::test::TestWorld tw;
+  auto scene = tw->NewScene("next", 1);
+  tw->SetBuildingScene(scene.get());
+  GameObject::Create("a").AddComponent<Recorder>(log, "a");
+  GameObject::Create("b").AddComponent<Recorder>(log, "b");
+  tw->SetBuildingScene(nullptr);
+  EXPECT_TRUE(log.empty());  // not live yet
+  tw->ActivateScene(std::move(scene));
+  tw.Frame();
+  ASSERT_GE(log.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 6),
+            (Log{"a.Awake@0", "a.OnEnable@0", "b.Awake@0", "b.OnEnable@0", "a.Start@0", "b.Start@0"}));
+}
+
+TEST(Lifecycle, SurvivorsKeepTheirHierarchyAcrossSceneLoads) {
+  Log log;  // outlives the world, whose teardown still reports
+  cranked::test::TestWorld tw;
+  GameObject& keep = GameObject::Create("keep");
+  GameObject& child = GameObject::Create("child", &keep.transform());
+  child.AddComponent<Recorder>(log, "child");
+  GameObject::DontDestroyOnLoad(keep);
+  Ref<GameObject> gone(GameObject::Create("gone"));
+  tw->ActivateScene(tw->NewScene("next", 2));
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(GameObject::Find("keep"), &keep);
+  EXPECT_EQ(keep.transform().Find("child"), &child.transform());
+  EXPECT_EQ(log, (Log{"child.Awake@0", "child.OnEnable@0"}));  // never disabled
+}
+
+TEST(Lifecycle, InstantiateWakesTheTreeAfterItsBuilderSetTheFields) {
+  cranked::test::TestWorld tw;
+  struct Probe : Behaviour {
+    int seen = -1, field = 0;
+    void Awake() override { seen = field; }
+  };
+  Template t{"thing", [](GameObject& root) {
+               auto& child = GameObject::Create("part", &root.transform());
+               child.AddComponent<Probe>().field = 7;
+             }};
+  GameObject& made = tw->Instantiate(t, {1, 2, 3});
+  auto* probe = made.GetComponentInChildren<Probe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->seen, 7);
+  EXPECT_EQ(made.transform().position(), Vector3(1, 2, 3));
+}
+
+TEST(Lifecycle, FindSkipsInactiveAndGetComponentInChildrenHonoursIncludeInactive) {
+  cranked::test::TestWorld tw;
+  struct Marker : Behaviour {};
+  GameObject& root = GameObject::Create("root");
+  GameObject& hidden = GameObject::Create("hidden", &root.transform());
+  hidden.AddComponent<Marker>();
+  hidden.SetActive(false);
+  EXPECT_EQ(GameObject::Find("hidden"), nullptr);
+  EXPECT_EQ(root.GetComponentInChildren<Marker>(), nullptr);
+  EXPECT_NE(root.GetComponentInChildren<Marker>(true), nullptr);
+  EXPECT_EQ(tw->FindObjectOfType<Marker>(), nullptr);
+  EXPECT_NE(tw->FindObjectOfType<Marker>(true), nullptr);
+}
+
+TEST(Lifecycle, ExecutionOrderPutsHighOrdersLast) {
+  Log log;  // outlives the world, whose teardown still reports
+  cranked::test::TestWorld tw;
+  GameObject& cam = GameObject::Create("cam");
+  tw->BeginDefer();
+  cam.AddComponent<Recorder>(log, "cam").SetExecutionOrder(100);
+  tw->EndDefer();
+  GameObject::Create("bike").AddComponent<Recorder>(log, "bike");
+  tw.Frame();
+  std::vector<std::string> late;
+  for (auto& l : log) {
+    if (l.find("LateUpdate") != std::string::npos) late.push_back(l);
+  }
+  EXPECT_EQ(late, (Log{"bike.LateUpdate@0", "cam.LateUpdate@0"}));
+}
