@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 6> kTaglines = {
     "Play free today", "Thousands of levels", "Build, match, win",
     "Relax in five minutes", "Challenge your friends", "New season out now"};
 constexpr std::array<std::string_view, 3> kCalls = {"Install", "Play now", "Learn more"};
-constexpr std::array<std::string_view, 4> kShapes = {"circle", "rounded", "diamond", "stripes"};
+constexpr std::array<std::string_view, 4> kShapes = {"circle", "rounded", "rect", "rounded:48"};
 // Panel colours of the house style: dark fills with one bright accent each.
 constexpr std::array<unsigned, 5> kBackgrounds = {0x14213D, 0x1B2A41, 0x22313F, 0x2B193D, 0x0F3B3A};
 constexpr std::array<unsigned, 5> kAccents = {0xFF8A00, 0x1FB5AD, 0xFFC83D, 0xE5484D, 0x7BD389};
