@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "app/GameRun.h"
+#include "platform/prefs/PreferenceFile.h"
 #include "platform/core/Log.h"
 
 namespace cranked {
@@ -21,9 +23,11 @@ int RunCommandLine(int argc, char** argv) {
   std::string dataDir;
   std::string report;
   bool version = false;
+  bool prefsDump = false;
 
   app.add_flag("--version", version, "print the version and exit");
   app.add_option("--data-dir", dataDir, "where the saved game lives (default $XDG_DATA_HOME/cranked)");
+  app.add_flag("--prefs-dump", prefsDump, "print every stored key with its type and value as JSON, then exit");
   app.add_option("--seed", options.seed, "seed of the run's random numbers");
   app.add_flag("--headless", options.headless, "run with no window, no GL and no audio device");
   app.add_option("--frames", options.frames, "headless: frames to run")->check(CLI::NonNegativeNumber);
@@ -47,6 +51,14 @@ int RunCommandLine(int argc, char** argv) {
   }
   options.dataDir = dataDir;
   options.jsonReport = report == "json";
+
+  if (prefsDump) {
+    const std::filesystem::path dir =
+        dataDir.empty() ? platform::PreferenceFile::DefaultDirectory() : std::filesystem::path(dataDir);
+    platform::PreferenceFile store(dir / platform::PreferenceFile::kFileName);
+    std::printf("%s\n", store.DumpJson().c_str());
+    return 0;
+  }
 
   if (!options.headless) {
     std::fprintf(stderr, "cranked: this build has no window yet; run with --headless\n");
