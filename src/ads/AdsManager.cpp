@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/system/Reachability.h"
 
 namespace cranked {
 
@@ -31,7 +32,7 @@ void AdsManager::ShowBanner() { RequestBanner(); }
 void AdsManager::ShowBigBanner() { RequestBanner(); }
 
 void AdsManager::RequestBanner() {
-  if (!platform::AdNetwork::Of(gameObject().world()).Reachable() || !bHasBanner) return;
+  if (!platform::Reachability::IsReachable() || !bHasBanner) return;
   const std::string& unit = showTestAds ? testBannerAdId : BannerAdId;
   bannerView = std::make_unique<platform::BannerView>(unit, platform::AdSize::AnchoredAdaptiveFullWidth(),
                                                       platform::AdPosition::Top);

@@ -9,6 +9,7 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/system/Reachability.h"
 #include "support/TestWorld.h"
 
 namespace cranked {
@@ -22,10 +23,11 @@ class AdsManagerTest : public ::testing::Test {
  protected:
   TestWorld w;
   AdNetwork& net = AdNetwork::Of(w.world());
-  bool online = true;
+  void SetOnline(bool on) { platform::Reachability::SetOverride(on); }
+  void SetUp() override { SetOnline(true); }
+  void TearDown() override { SetOnline(true); }
 
   AdsManager& Make(bool iseditor = false, bool showTestAds = false) {
-    net.SetReachabilityQuery([this] { return online; });
     EXPECT_EQ(net.Configure("latency=0.5,watch=complete"), "");
     auto& m = platform::GameObject::Create("AdsManager").AddComponent<AdsManager>();
     m.BannerAdId = "prod/banner";
@@ -119,14 +121,14 @@ TEST_F(AdsManagerTest, BannerRequestsFollowReachabilityAndTheBannerSwitch) {
   w.Frame();
   EXPECT_EQ(m.bannerView, nullptr);
 
-  online = false;
+  SetOnline(false);
   m.ShowBanner();
   EXPECT_EQ(m.bannerView, nullptr) << "offline: not requested at all";
   m.RequestBigBanner();
   ASSERT_NE(m.BigbannerView, nullptr) << "the large banner has no reachability test";
   EXPECT_EQ(m.BigbannerView->size(), platform::AdSize::MediumRectangle());
 
-  online = true;
+  SetOnline(true);
   m.bHasBanner = false;
   m.ShowBanner();
   EXPECT_EQ(m.bannerView, nullptr);

@@ -8,6 +8,7 @@
 #include "platform/ads/FullScreenAd.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/system/Reachability.h"
 
 namespace platform {
 
@@ -42,7 +43,7 @@ void AdNetwork::Initialize(std::function<void(const AdInitializationStatus&)> on
   });
 }
 
-bool AdNetwork::Reachable() const { return reachable_ ? reachable_() : true; }
+bool AdNetwork::Reachable() const { return Reachability::IsReachable(); }
 
 void AdNetwork::Register(AdObject& ad) {
   ad.id_ = nextId_++;

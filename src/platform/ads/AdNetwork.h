@@ -56,8 +56,8 @@ class AdNetwork final : public WorldSystem {
   // settings stay as they were on error).
   std::string Configure(std::string_view text) { return settings_.Apply(text); }
 
-  // Whether the device can reach the network; no load fills while this says no.
-  void SetReachabilityQuery(std::function<bool()> query) { reachable_ = std::move(query); }
+  // Whether the device can reach the network (platform::Reachability); no load fills
+  // while it says no.
   bool Reachable() const;
 
   // What covers the screen while a full-screen ad is shown.
@@ -117,7 +117,6 @@ class AdNetwork final : public WorldSystem {
 
   World& world_;
   AdNetworkSettings settings_;
-  std::function<bool()> reachable_;
   bool initialized_ = false;
   std::uint32_t nextId_ = 1;
   std::unordered_map<std::uint32_t, AdObject*> ads_;

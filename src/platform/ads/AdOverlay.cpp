@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
@@ -73,6 +74,7 @@ Vector2 AnchorOf(AdPosition p) {
 void AdOverlay::Awake() {
   GameObject& root = gameObject();
   Fill(root);
+  root.GetComponent<RectTransform>()->sortingOrder = kSortingOrder;
   SetExecutionOrder(1000);  // after the game's own updates
 
   bannerRoot_ = &Child(root, "Banners");
@@ -102,6 +104,11 @@ void AdOverlay::Awake() {
   closeImage_->color = Color::Hex(0x000000, 0.6f);
   Label& x = AddLabel(close, "X", {0.5f, 0.5f}, {0, 0}, {96, 96}, 48, true);
   x.text = "X";
+  Button& button = close.AddComponent<Button>();
+  Ref<AdOverlay> self = this;
+  button.AddListener([self] {
+    if (self) self->OnCloseClicked();
+  });
   closeButton_ = &close;
 
   full.SetActive(false);

@@ -23,6 +23,8 @@ class AdOverlay final : public Behaviour {
   static constexpr float kCanvasWidth = 1920.0f;
   static constexpr float kCanvasHeight = 1080.0f;
   static constexpr float kAdaptiveBannerHeight = 90.0f;
+  // Over every screen of the game, and first to take the pointer.
+  static constexpr int kSortingOrder = 10000;
 
   // The full-screen ad's close button: ends the ad when a close is offered.
   void OnCloseClicked();

@@ -10,6 +10,7 @@
 #include "platform/ads/BannerView.h"
 #include "platform/ads/FullScreenAd.h"
 #include "platform/core/GameObject.h"
+#include "platform/system/Reachability.h"
 #include "platform/ui/Label.h"
 #include "support/TestWorld.h"
 
@@ -36,6 +37,12 @@ struct Recorder {
     ad.OnUserEarnedReward += [this](const platform::AdReward&) { events.push_back("earned"); };
   }
 };
+
+// Reachability is process-wide: every test starts online.
+class Online : public ::testing::Environment {
+  void SetUp() override { platform::Reachability::SetOverride(true); }
+};
+const auto* const kOnline = ::testing::AddGlobalTestEnvironment(new Online);
 
 AdNetwork& Network(TestWorld& w, const std::string& settings) {
   AdNetwork& n = AdNetwork::Of(w.world());
@@ -86,8 +93,8 @@ TEST(AdNetwork, LoadsFillAfterTheLatencyUnlessOfflineOrUnfilled) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.settings) + " unit=" + c.unit);
     TestWorld w;
-    AdNetwork& net = Network(w, c.settings);
-    net.SetReachabilityQuery([&] { return c.online; });
+    Network(w, c.settings);
+    platform::Reachability::SetOverride(c.online);
     InterstitialAd ad(c.unit);
     Recorder r;
     r.Attach(ad);
@@ -99,6 +106,7 @@ TEST(AdNetwork, LoadsFillAfterTheLatencyUnlessOfflineOrUnfilled) {
     EXPECT_EQ(r.events, (std::vector<std::string>{c.expect}));
     EXPECT_EQ(ad.IsLoaded(), c.expect == "loaded");
   }
+  platform::Reachability::SetOverride(true);
 }
 
 TEST(AdNetwork, FillRateDrawsFromTheSeededRandom) {
