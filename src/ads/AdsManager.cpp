@@ -34,14 +34,14 @@ void AdsManager::ShowBigBanner() { RequestBanner(); }
 void AdsManager::RequestBanner() {
   if (!platform::Reachability::IsReachable() || !bHasBanner) return;
   const std::string& unit = showTestAds ? testBannerAdId : BannerAdId;
-  bannerView = std::make_unique<platform::BannerView>(unit, platform::AdSize::AnchoredAdaptiveFullWidth(),
+  bannerView = std::make_shared<platform::BannerView>(unit, platform::AdSize::AnchoredAdaptiveFullWidth(),
                                                       platform::AdPosition::Top);
   bannerView->LoadAd(platform::AdRequest{});
 }
 
 void AdsManager::RequestBigBanner() {
   const std::string& unit = showTestAds ? testBannerAdId : BigBannerAdId;
-  BigbannerView = std::make_unique<platform::BannerView>(unit, platform::AdSize::MediumRectangle(),
+  BigbannerView = std::make_shared<platform::BannerView>(unit, platform::AdSize::MediumRectangle(),
                                                          BigBannerAdPosition);
   BigbannerView->LoadAd(platform::AdRequest{});
 }
@@ -56,7 +56,7 @@ void AdsManager::CloseBigBanner() {
 
 void AdsManager::RequestInterstitial() {
   const std::string& unit = showTestAds ? testInterstitialAdId : InterstitialAdId;
-  interstitial = std::make_unique<platform::InterstitialAd>(unit);
+  interstitial = std::make_shared<platform::InterstitialAd>(unit);
   platform::Ref<AdsManager> self = this;
   interstitial->OnAdLoaded += [] { Log::Info("HandleAdLoaded event received"); };
   interstitial->OnAdFailedToLoad += [](const platform::AdError& e) {

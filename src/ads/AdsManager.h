@@ -17,15 +17,15 @@ namespace cranked {
 class AdsManager : public platform::Behaviour {
  public:
   // The current interstitial; replaced (and the old one dropped) by each request.
-  std::unique_ptr<platform::InterstitialAd> interstitial;
+  std::shared_ptr<platform::InterstitialAd> interstitial;
   std::string appId;  // the network takes it from the build settings; not read here
   std::string BannerAdId{platform::AdNetwork::kTestBannerUnit};
   std::string BigBannerAdId{platform::AdNetwork::kTestBannerUnit};
   std::string InterstitialAdId{platform::AdNetwork::kTestInterstitialUnit};
   // The last top and large banners created. Replacing a view drops (and so removes) the
   // banner it held; the race controller destroys bannerView when a ride starts.
-  std::unique_ptr<platform::BannerView> bannerView;
-  std::unique_ptr<platform::BannerView> BigbannerView;
+  std::shared_ptr<platform::BannerView> bannerView;
+  std::shared_ptr<platform::BannerView> BigbannerView;
   platform::AdPosition BannerAdPosition = platform::AdPosition::Top;  // the top banner always sits at the top
   platform::AdPosition BigBannerAdPosition = platform::AdPosition::Bottom;
   bool bHasBanner = true;

@@ -66,11 +66,12 @@ void AdNetwork::StartLoad(AdObject& ad) {
   loads_.push_back({ad.id_, ad.loadSerial_, Now() + settings_.loadLatency});
 }
 
-void AdNetwork::Queue(std::uint32_t adId, std::function<void(AdObject&)> deliver) {
-  events_.push_back({adId, std::move(deliver), {}});
+void AdNetwork::Queue(std::uint32_t adId, std::function<void(AdObject&)> deliver,
+                      std::shared_ptr<AdObject> hold) {
+  events_.push_back({adId, std::move(deliver), {}, std::move(hold)});
 }
 
-void AdNetwork::QueueCall(std::function<void()> call) { events_.push_back({0, {}, std::move(call)}); }
+void AdNetwork::QueueCall(std::function<void()> call) { events_.push_back({0, {}, std::move(call), nullptr}); }
 
 void AdNetwork::Show(AdObject& ad) {
   if (!ad.IsLoaded()) {
@@ -88,8 +89,9 @@ void AdNetwork::Show(AdObject& ad) {
     return;
   }
   ad.loaded_ = false;  // a shown ad is used up
-  presentation_ = Presentation{ad.kind_, ad.id_, ad.unitId_, ad.creative_.value_or(AdCreative{}), Now(), false};
-  Queue(ad.id_, [](AdObject& a) { static_cast<FullScreenAd&>(a).OnAdOpening.Raise(); });
+  presentation_ = Presentation{ad.kind_, ad.id_, ad.unitId_, ad.creative_.value_or(AdCreative{}), Now(), false,
+                               ad.weak_from_this().lock()};
+  Queue(ad.id_, [](AdObject& a) { static_cast<FullScreenAd&>(a).OnAdOpening.Raise(); }, presentation_->keepAlive);
   EnsureOverlay();
 }
 
@@ -118,9 +120,10 @@ void AdNetwork::EndPresentation(bool completed) {
   Presentation p = std::move(*presentation_);
   presentation_.reset();
   if (p.kind == AdKind::Rewarded && completed && !p.earned) {
-    Queue(p.adId, [](AdObject& a) { static_cast<RewardedAd&>(a).OnUserEarnedReward.Raise(AdReward{}); });
+    Queue(p.adId, [](AdObject& a) { static_cast<RewardedAd&>(a).OnUserEarnedReward.Raise(AdReward{}); },
+          p.keepAlive);
   }
-  Queue(p.adId, [](AdObject& a) { static_cast<FullScreenAd&>(a).OnAdClosed.Raise(); });
+  Queue(p.adId, [](AdObject& a) { static_cast<FullScreenAd&>(a).OnAdClosed.Raise(); }, p.keepAlive);
 }
 
 std::vector<const BannerView*> AdNetwork::VisibleBanners() const {
@@ -182,7 +185,8 @@ void AdNetwork::AdvancePresentation(double now) {
       up + 1e-9 >= settings_.rewardedDuration) {
     presentation_->earned = true;
     Queue(presentation_->adId,
-          [](AdObject& a) { static_cast<RewardedAd&>(a).OnUserEarnedReward.Raise(AdReward{}); });
+          [](AdObject& a) { static_cast<RewardedAd&>(a).OnUserEarnedReward.Raise(AdReward{}); },
+          presentation_->keepAlive);
   }
 }
 
@@ -209,6 +213,7 @@ void AdNetwork::BeginFrame() {
     if (it == ads_.end() || it->second->destroyed_) continue;
     e.deliver(*it->second);
   }
+  // `batch` goes here, releasing shown ads their owners have dropped.
 }
 
 // ------------------------------------------------------------------ ad objects

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,7 @@ class AdNetwork final : public WorldSystem {
     AdCreative creative;
     double startedAt = 0.0;  // unscaled seconds
     bool earned = false;     // rewarded: watched to the end
+    std::shared_ptr<AdObject> keepAlive;  // the shown ad, when it is shared-owned
   };
   const std::optional<Presentation>& presentation() const { return presentation_; }
   // Seconds of real time the current presentation has been up.
@@ -96,7 +98,8 @@ class AdNetwork final : public WorldSystem {
   void Unregister(AdObject& ad);
   void StartLoad(AdObject& ad);
   void Show(AdObject& ad);
-  void Queue(std::uint32_t adId, std::function<void(AdObject&)> deliver);
+  void Queue(std::uint32_t adId, std::function<void(AdObject&)> deliver,
+             std::shared_ptr<AdObject> hold = nullptr);
   void QueueCall(std::function<void()> call);
   void CompleteLoads(double now);
   void AdvancePresentation(double now);
@@ -113,6 +116,7 @@ class AdNetwork final : public WorldSystem {
     std::uint32_t adId;  // 0: a plain call
     std::function<void(AdObject&)> deliver;
     std::function<void()> call;
+    std::shared_ptr<AdObject> hold;  // keeps a dropped, shown ad alive until delivery
   };
 
   World& world_;

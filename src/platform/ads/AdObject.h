@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,8 +14,10 @@ class AdNetwork;
 // The common part of banner views, interstitials and rewarded ads: one ad unit bound to the
 // current World's network, and what its last load brought. Events are never raised inside
 // a call: the network queues them and delivers them on the game thread between frames.
-// Dropping the object (or Destroy) cancels its pending events.
-class AdObject {
+// Destroy cancels its pending events, and so does dropping it, except that an ad shown
+// from a std::shared_ptr stays alive until its presentation's events have been delivered
+// (a user who watched it still earns the reward).
+class AdObject : public std::enable_shared_from_this<AdObject> {
  public:
   virtual ~AdObject();
   AdObject(const AdObject&) = delete;

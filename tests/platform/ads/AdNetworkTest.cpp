@@ -288,3 +288,31 @@ TEST_F(WindowedAds, RewardedClosedEarlyEarnsNothingWatchedToTheEndEarns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdNetworkLifetime, DroppingAnAdCancelsItsEventsUnlessItIsOnScreen) {
+  TestWorld w;
+  Network(w, "latency=0.5,watch=complete");
+  std::vector<std::string> events;
+  auto make = [&](const char* name) {
+    auto ad = std::make_shared<RewardedAd>("unit/r");
+    ad->OnAdLoaded += [&events, name] { events.push_back(std::string(name) + ":loaded"); };
+    ad->OnUserEarnedReward += [&events, name](const platform::AdReward&) { events.push_back(std::string(name) + ":earned"); };
+    ad->OnAdClosed += [&events, name] { events.push_back(std::string(name) + ":closed"); };
+    ad->LoadAd();
+    return ad;
+  };
+  auto loading = make("loading");
+  auto shown = make("shown");
+  loading.reset();  // dropped while loading: nothing more from it
+  w.Seconds(0.6f);
+  shown->Show();
+  std::weak_ptr<RewardedAd> watch = shown;
+  shown.reset();  // its owner moves on while the user is watching
+  w.Seconds(0.7f);
+  EXPECT_EQ(events, (std::vector<std::string>{"shown:loaded", "shown:earned", "shown:closed"}));
+  EXPECT_TRUE(watch.expired()) << "released once its events were delivered";
+}
+
+}  // namespace
