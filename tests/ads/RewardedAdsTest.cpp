@@ -174,5 +174,64 @@ TEST(RewardedAds, EachIdentifierGrantsItsRowAndNothingElse) {
   }
 }
 
+TEST(RewardAdPanels, FreeSpinIsAFlagAndGameplayCoinsTouchNoPanel) {
+  RewardScene s(kGameplayScene);
+  PreferenceStore::WriteInt("hasFreeSpin", 1);
+  s.panels->_1FreeSpin();
+  EXPECT_EQ(PreferenceStore::ReadInt("hasFreeSpin", 0), 1) << "a pending free spin is not doubled";
+  const int before = s.Coins();
+  s.panels->FreeCoinsAddGamePLay();
+  EXPECT_EQ(s.Coins(), before + 1000);
+  EXPECT_TRUE(s.coinsOffer->ActiveSelf());
+}
+
+TEST(RewardAdPanels, AGrantWithNothingToActOnIsOnlyLogged) {
+  LogCapture log;
+  RewardScene s(kGameplayScene);
+  s.panels->unlockLevelWithAd = nullptr;  // no level list in the gameplay scene
+  s.panels->watchAdToGetCoins = nullptr;
+  s.panels->CheckAndGiveReward(0);
+  s.panels->CheckAndGiveReward(5);
+  EXPECT_TRUE(log.Has("LevelSelManager is not assigned"));
+  EXPECT_TRUE(log.Has("WatchAdToGetCoins is not assigned"));
+}
+
+TEST(RewardAdPanels, EachPanelShowsForTwoSecondsAndOverlappingCallsEachHideAtTheirOwnMark) {
+  RewardScene s(kMenuScene);
+  struct Case {
+    void (RewardAdPanels::*show)();
+    platform::Ref<GameObject> RewardAdPanels::*panel;
+  };
+  const Case cases[] = {{&RewardAdPanels::RewardSuccess, &RewardAdPanels::reward},
+                        {&RewardAdPanels::SkippedAd, &RewardAdPanels::skipped},
+                        {&RewardAdPanels::NoAdAvailable, &RewardAdPanels::failed}};
+  for (const Case& c : cases) {
+    const platform::Ref<GameObject>& panel = s.panels->*c.panel;
+    SCOPED_TRACE(panel->name());
+    (s.panels->*c.show)();
+    EXPECT_TRUE(panel->ActiveSelf());
+    s.w.Seconds(1.0f);
+    (s.panels->*c.show)();  // a second call does not extend the first
+    s.w.Seconds(1.1f);
+    EXPECT_FALSE(panel->ActiveSelf()) << "the first routine hid it at its 2-second mark";
+    s.w.Seconds(1.0f);
+    EXPECT_FALSE(panel->ActiveSelf());
+  }
+}
+
+TEST(RewardAdPanels, APausedGameHoldsAPanelUntilTimeRunsAgain) {
+  RewardScene s(kGameplayScene);
+  s.panels->RewardSuccess();
+  s.w.Seconds(1.0f);
+  platform::Time::SetTimeScale(0.0f);
+  s.w.Seconds(5.0f);
+  EXPECT_TRUE(s.Shown(s.panels->reward));
+  platform::Time::SetTimeScale(1.0f);
+  s.w.Seconds(0.9f);
+  EXPECT_TRUE(s.Shown(s.panels->reward));
+  s.w.Seconds(0.2f);
+  EXPECT_FALSE(s.Shown(s.panels->reward));
+}
+
 }  // namespace
 }  // namespace cranked
