@@ -11,7 +11,10 @@
 #include "platform/ads/FullScreenAd.h"
 #include "platform/core/GameObject.h"
 #include "platform/system/Reachability.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -262,6 +265,26 @@ TEST_F(WindowedAds, InterstitialOffersItsCloseButtonAfterTheDelay) {
   Run(0.05f);
   EXPECT_EQ(r.events, (std::vector<std::string>{"loaded", "opening", "closed"}));
   EXPECT_FALSE(Overlay().fullScreen()->ActiveSelf());
+}
+
+TEST_F(WindowedAds, APointerClickOnTheCloseButtonClosesTheAd) {
+  ASSERT_EQ(net.Configure("latency=0"), "");
+  InterstitialAd ad("unit/a");
+  Recorder r;
+  r.Attach(ad);
+  ad.LoadAd();
+  Run(0.1f);
+  ad.Show();
+  Run(net.settings().interstitialCloseDelay + 0.1f);
+  auto& ui = platform::UiSystem::Of(world);
+  const platform::Vector2 at = ui.WindowRect(*Overlay().closeButton()->GetComponent<platform::RectTransform>()).center();
+  auto& input = platform::InputSystem::Of(world);
+  input.PointerDown(0, at);
+  Run(0.05f);
+  input.PointerUp(0, at);
+  Run(0.05f);
+  EXPECT_FALSE(net.presentation().has_value());
+  EXPECT_EQ(r.events, (std::vector<std::string>{"loaded", "opening", "closed"}));
 }
 
 TEST_F(WindowedAds, RewardedClosedEarlyEarnsNothingWatchedToTheEndEarns) {
