@@ -5,7 +5,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/system/Reachability.h"
 
 namespace cranked {
 
@@ -32,7 +31,7 @@ void AdsManager::ShowBanner() { RequestBanner(); }
 void AdsManager::ShowBigBanner() { RequestBanner(); }
 
 void AdsManager::RequestBanner() {
-  if (!platform::Reachability::IsReachable() || !bHasBanner) return;
+  if (!platform::AdNetwork::Of(gameObject().world()).Reachable() || !bHasBanner) return;
   const std::string& unit = showTestAds ? testBannerAdId : BannerAdId;
   bannerView = std::make_shared<platform::BannerView>(unit, platform::AdSize::AnchoredAdaptiveFullWidth(),
                                                       platform::AdPosition::Top);

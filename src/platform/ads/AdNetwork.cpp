@@ -43,7 +43,12 @@ void AdNetwork::Initialize(std::function<void(const AdInitializationStatus&)> on
   });
 }
 
-bool AdNetwork::Reachable() const { return Reachability::IsReachable(); }
+bool AdNetwork::Reachable() const {
+  // A headless run is a function of its inputs and seed: the machine's routes do not count,
+  // only an explicit override (the --offline option, tests).
+  if (world_.headless()) return Reachability::Override().value_or(true);
+  return Reachability::IsReachable();
+}
 
 void AdNetwork::Register(AdObject& ad) {
   ad.id_ = nextId_++;

@@ -57,8 +57,8 @@ class AdNetwork final : public WorldSystem {
   // settings stay as they were on error).
   std::string Configure(std::string_view text) { return settings_.Apply(text); }
 
-  // Whether the device can reach the network (platform::Reachability); no load fills
-  // while it says no.
+  // Whether the device can reach the network (platform::Reachability; in a headless run
+  // only its override, else reachable); no load fills while it says no.
   bool Reachable() const;
 
   // What covers the screen while a full-screen ad is shown.
