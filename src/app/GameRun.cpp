@@ -5,7 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "content/GameScenes.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceFile.h"
+#include "platform/system/LocalClock.h"
+#include "platform/system/Reachability.h"
 #include "platform/scenes/SceneManager.h"
 
 namespace cranked {
@@ -16,6 +19,9 @@ GameRun::GameRun(const RunOptions& options) : options_(options) {
   const std::filesystem::path dir =
       options.dataDir.empty() ? platform::PreferenceFile::DefaultDirectory() : options.dataDir;
   world_->AddSystem<platform::PreferenceFile>(dir / platform::PreferenceFile::kFileName);
+  if (options.clock) platform::LocalClock::Of(*world_).SetStart(*options.clock);
+  if (options.offline) platform::Reachability::SetOverride(false);
+  if (!options.inputScript.empty()) platform::ScriptedInput::Load(options.inputScript)->AttachTo(*world_);
   auto& scenes = platform::SceneManager::Of(*world_);
   RegisterGameScenes(scenes);
   scenes.LoadNow(kSplashScene);
