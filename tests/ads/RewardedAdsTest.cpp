@@ -102,6 +102,7 @@ TEST(RewardedAds, AnEarnedRewardGrantsTheLatestRequestThenShowsThePanelAndLoadsT
   RewardScene s(kMenuScene);
   const int before = s.Coins();
   s.w.Seconds(0.6f);
+  EXPECT_TRUE(log.Has("HandleRewardedAdLoaded"));
   s.manager->ShowRewardedAd(6);  // shown
   EXPECT_TRUE(log.Has("AdLoaded"));
   s.manager->ShowRewardedAd(5);  // a second request before the reward: it wins
@@ -171,6 +172,24 @@ TEST(RewardedAds, EachIdentifierGrantsItsRowAndNothingElse) {
     EXPECT_EQ(s.Coins() - before, c.coins);
     EXPECT_EQ(s.FreeSpin(), c.freeSpin);
     EXPECT_EQ(s.coinsOffer->ActiveSelf(), !c.offerHidden);
+  }
+}
+
+TEST(RewardedAds, TheSceneCanShowTheSkippedAndNoAdPanels) {
+  struct Case {
+    void (RewardedAdManager::*call)();
+    platform::Ref<GameObject> RewardAdPanels::*panel;
+    const char* line;
+  };
+  const Case cases[] = {{&RewardedAdManager::AdSkipped, &RewardAdPanels::skipped, "Ad Skipped"},
+                        {&RewardedAdManager::NoAdAvailablee, &RewardAdPanels::failed, "No Ad"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    LogCapture log;
+    RewardScene s(kMenuScene);
+    (s.manager->*c.call)();
+    EXPECT_TRUE(s.Shown(s.panels->*c.panel));
+    EXPECT_TRUE(log.Has(c.line));
   }
 }
 
