@@ -52,7 +52,7 @@ std::string ApplyOne(AdNetworkSettings& out, std::string_view key, std::string_v
     if (!v || *v < 0.0f) return std::string(key) + " must be a number of seconds >= 0, got " + shown;
     (key == "rewardedDuration" ? out.rewardedDuration : out.interstitialCloseDelay) = *v;
   } else {
-    return "unknown key '" + std::string(key) + "' (expected fill, latency or watch)";
+    return "unknown key '" + std::string(key) + "' (expected fill, latency, watch, interstitialCloseDelay or rewardedDuration)";
   }
   return {};
 }

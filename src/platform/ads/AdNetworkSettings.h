@@ -19,7 +19,8 @@ struct AdNetworkSettings {
   float interstitialCloseDelay = 3.0f;  // seconds before an interstitial offers its close button
   float rewardedDuration = 10.0f;       // seconds a rewarded ad must be watched to earn
 
-  // Applies "fill=0.9,latency=1.5,watch=complete|skip|random" (any subset, any order).
+  // Applies "fill=0.9,latency=1.5,watch=complete|skip|random" (any subset, any order; the
+  // two durations below may be given too).
   // Returns an empty string on success, else one line naming the bad part; on error
   // nothing is changed.
   std::string Apply(std::string_view text);

@@ -158,6 +158,29 @@ TEST(AdNetwork, HeadlessShowResolvesByTheWatchPolicyAfterTheLatency) {
   }
 }
 
+TEST(AdNetwork, TheRandomWatchPolicyRepeatsWithTheSeed) {
+  auto run = [](std::uint64_t seed) {
+    TestWorld w(seed);
+    Network(w, "latency=0,watch=random");
+    std::string earned;
+    for (int i = 0; i < 16; ++i) {
+      RewardedAd ad("unit/r");
+      bool got = false;
+      ad.OnUserEarnedReward += [&](const platform::AdReward&) { got = true; };
+      ad.LoadAd();
+      w.Frame();
+      ad.Show();
+      w.Frames(3);
+      earned += got ? 'E' : '-';
+    }
+    return earned;
+  };
+  const std::string first = run(11);
+  EXPECT_EQ(first, run(11));
+  EXPECT_NE(first.find('E'), std::string::npos);
+  EXPECT_NE(first.find('-'), std::string::npos);
+}
+
 TEST(AdNetwork, ShowWithoutALoadedAdOrOverAnotherAdFailsToShow) {
   TestWorld w;
   Network(w, "latency=0");
