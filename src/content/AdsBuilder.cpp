@@ -46,8 +46,9 @@ GameObject& FeedbackPanel(platform::Transform* canvas, const std::string& name, 
   return panel;
 }
 
-// The next banner slides in from the right over `transition` seconds of real time (the
-// rotation keeps turning while the game is paused), then hides again.
+// The next banner wipes in from the right edge of the frame over `transition` seconds of
+// real time (the rotation keeps turning while the game is paused), then hides again as the
+// manager puts it on show.
 platform::Routine SlideCo(platform::Ref<platform::RectTransform> next, float transition) {
   if (!next) co_return;
   next->gameObject().SetActive(true);
@@ -55,11 +56,14 @@ platform::Routine SlideCo(platform::Ref<platform::RectTransform> next, float tra
   while (t < transition && next) {
     const float k = transition > 0.0f ? std::min(1.0f, t / transition) : 1.0f;
     const float eased = k * k * (3.0f - 2.0f * k);
-    next->anchoredPosition = {kBannerSize.x * (1.0f - eased), 0.0f};
+    next->anchorMin = {1.0f - eased, 0.0f};
     co_await platform::NextFrame{};
     t += platform::Time::unscaledDeltaTime();
   }
-  if (next) next->gameObject().SetActive(false);
+  if (next) {
+    next->anchorMin = {0.0f, 0.0f};
+    next->gameObject().SetActive(false);
+  }
 }
 
 }  // namespace
