@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "player/CurrencyManager.h"
+#include "player/PrefKeys.h"
 
 namespace cranked {
 
@@ -68,7 +69,9 @@ void RewardAdPanels::FreeCoinsAddMainMenu() {
 
 void RewardAdPanels::FreeCoinsAddGamePLay() { AddFreeCoins(); }
 
-void RewardAdPanels::_1FreeSpin() { platform::PreferenceStore::WriteInt("hasFreeSpin", 1); }
+// Sets the flag, also when a free spin is already waiting (it never adds a second one);
+// not flushed.
+void RewardAdPanels::_1FreeSpin() { platform::PreferenceStore::WriteInt(keys::kHasFreeSpin, 1); }
 
 void RewardAdPanels::RewardSuccess() { StartRoutine(RewardPanelCo()); }
 void RewardAdPanels::SkippedAd() { StartRoutine(SkippedPanelCo()); }
