@@ -40,8 +40,8 @@ void AdsManager::RequestBanner() {
 
 void AdsManager::RequestBigBanner() {
   const std::string& unit = showTestAds ? testBannerAdId : BigBannerAdId;
-  BigbannerView = std::make_shared<platform::BannerView>(unit, platform::AdSize::MediumRectangle(),
-                                                         BigBannerAdPosition);
+  BigbannerView =
+      std::make_shared<platform::BannerView>(unit, platform::AdSize::MediumRectangle(), BigBannerAdPosition);
   BigbannerView->LoadAd(platform::AdRequest{});
 }
 

@@ -15,14 +15,14 @@ namespace {
 // The grant of each reward identifier, by position.
 using Grant = void (RewardAdPanels::*)();
 constexpr std::array<Grant, 8> kRewardTable = {
-    &RewardAdPanels::UnlockLevel,          // 0
-    &RewardAdPanels::UnlockCycle,          // 1
-    &RewardAdPanels::UnlockCharacter,      // 2
-    &RewardAdPanels::DoubleReward,         // 3
-    &RewardAdPanels::TrippleReward,        // 4
-    &RewardAdPanels::FreeCoinsAddMainMenu, // 5
-    &RewardAdPanels::_1FreeSpin,           // 6
-    &RewardAdPanels::ExtraLife,            // 7
+    &RewardAdPanels::UnlockLevel,           // 0
+    &RewardAdPanels::UnlockCycle,           // 1
+    &RewardAdPanels::UnlockCharacter,       // 2
+    &RewardAdPanels::DoubleReward,          // 3
+    &RewardAdPanels::TrippleReward,         // 4
+    &RewardAdPanels::FreeCoinsAddMainMenu,  // 5
+    &RewardAdPanels::_1FreeSpin,            // 6
+    &RewardAdPanels::ExtraLife,             // 7
 };
 
 void AddFreeCoins() {

@@ -31,24 +31,24 @@ class RewardAdPanels : public platform::Behaviour {
   static constexpr std::int32_t kFreeCoins = 1000;
   static constexpr float kPanelSeconds = 2.0f;  // scaled: a paused game holds a panel
 
-  platform::Ref<platform::GameObject> reward;   // reward-received panel
-  platform::Ref<platform::GameObject> skipped;  // ad-skipped panel
-  platform::Ref<platform::GameObject> failed;   // no-ad panel
-  platform::Ref<MainMenu> _FmManager;                           // menu scene only
+  platform::Ref<platform::GameObject> reward;                     // reward-received panel
+  platform::Ref<platform::GameObject> skipped;                    // ad-skipped panel
+  platform::Ref<platform::GameObject> failed;                     // no-ad panel
+  platform::Ref<MainMenu> _FmManager;                             // menu scene only
   platform::Ref<SelectionManagerForCharacter> _playerSelManager;  // menu scene only
-  platform::Ref<CarSelectionManager> _CSM;                      // menu scene only
-  platform::Ref<LevelSelManager> _LSM;                          // menu scene only
+  platform::Ref<CarSelectionManager> _CSM;                        // menu scene only
+  platform::Ref<LevelSelManager> _LSM;                            // menu scene only
   static inline platform::Ref<RewardAdPanels> instance;
 
   // How the grants reach the menu and race classes: the scene builders bind these to the
   // objects above (menu) or to the race controller (gameplay). An unbound one logs a
   // warning naming what is missing and grants nothing.
-  std::function<void()> unlockLevelWithAd;            // 0: _LSM's UnlockLevelWithAd
-  std::function<void()> cycleWatchedAd;               // 1: _CSM's CheckWatchedAdofSpecificWeapon
-  std::function<void()> characterWatchedAd;           // 2: _playerSelManager's CheckWatchedAdofSpecificWeapon
-  std::function<void()> reward2xCo;                   // 3: starts the race controller's Reward2xCo
-  std::function<void()> reward3xCo;                   // 4: starts the race controller's Reward3xCo
-  std::function<void()> giveExtraRespawnChance;       // 7: the race controller's GiveExtraRespawnChance
+  std::function<void()> unlockLevelWithAd;       // 0: _LSM's UnlockLevelWithAd
+  std::function<void()> cycleWatchedAd;          // 1: _CSM's CheckWatchedAdofSpecificWeapon
+  std::function<void()> characterWatchedAd;      // 2: _playerSelManager's CheckWatchedAdofSpecificWeapon
+  std::function<void()> reward2xCo;              // 3: starts the race controller's Reward2xCo
+  std::function<void()> reward3xCo;              // 4: starts the race controller's Reward3xCo
+  std::function<void()> giveExtraRespawnChance;  // 7: the race controller's GiveExtraRespawnChance
   std::function<platform::GameObject*()> watchAdToGetCoins;  // 5: _FmManager's WatchAdToGetCoins panel
 
   void CheckAndGiveReward(std::int32_t RewardNum);

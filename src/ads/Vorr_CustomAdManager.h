@@ -36,7 +36,7 @@ class Vorr_CustomAdManager : public platform::Behaviour {
   // Optional: fires a trigger of the widget's animator, which plays the slide of NextImg
   // over AdImg on "animate". Bound by the widget's builder; empty skips the slide.
   std::function<void(std::string_view trigger)> _nextAnim;
-  std::string _link;  // application identifier of the entry on show
+  std::string _link;    // application identifier of the entry on show
   std::int32_t _i = 0;  // index of the entry to show next
   // The store's app-details page; the identifier is appended (percent-encoded) as its id.
   std::string storeUrlPrefix = "https://store.example/apps/details?id=";

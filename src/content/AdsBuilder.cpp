@@ -68,7 +68,8 @@ platform::Routine SlideCo(platform::Ref<platform::RectTransform> next, float tra
 
 }  // namespace
 
-std::string ConfigureAdNetwork(platform::World& world, const AdSettings& settings, std::string_view adsOption) {
+std::string ConfigureAdNetwork(platform::World& world, const AdSettings& settings,
+                               std::string_view adsOption) {
   platform::AdNetwork& network = platform::AdNetwork::Of(world);
   network.SetSettings(settings.network);
   return network.Configure(adsOption);
@@ -89,8 +90,8 @@ RewardAdPanels& BuildRewardedAds(platform::Transform* canvas, const AdSettings& 
     GameObject& holder = GameObject::Create("RewardedAds");
     panels = &holder.AddComponent<RewardAdPanels>();
     panels->reward = &FeedbackPanel(canvas, "RewardPanel", "Reward received!", ui::palette::kGold);
-    panels->skipped = &FeedbackPanel(canvas, "SkippedPanel", "Ad skipped: watch it to the end to get the reward",
-                                     ui::palette::kRed);
+    panels->skipped = &FeedbackPanel(canvas, "SkippedPanel",
+                                     "Ad skipped: watch it to the end to get the reward", ui::palette::kRed);
     panels->failed = &FeedbackPanel(canvas, "NoAdPanel", "No ad available right now. Please try again later",
                                     ui::palette::kRed);
     auto& rewarded = holder.AddComponent<RewardedAdManager>();
@@ -107,7 +108,8 @@ Vorr_CustomAdManager& BuildHouseAdBanner(platform::Transform* parent, Vector2 an
     manager = &root.AddComponent<Vorr_CustomAdManager>();
     ApplyHouseAds(ads, settings, *manager);
 
-    GameObject& frame = ui::Node("Frame", &root.transform(), {0.5f, 1.0f}, {0, -kBannerSize.y / 2}, kBannerSize);
+    GameObject& frame =
+        ui::Node("Frame", &root.transform(), {0.5f, 1.0f}, {0, -kBannerSize.y / 2}, kBannerSize);
     ui::AddPanel(frame, ui::palette::kNavySolid, 12.0f);
     manager->_outline = &frame.AddComponent<platform::Outline>();
     manager->_outline->distance = {4.0f, 4.0f};

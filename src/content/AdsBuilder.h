@@ -19,7 +19,8 @@ class Vorr_CustomAdManager;
 
 // Sets up the world's ad network from data/ads.json's network block, then the command
 // line's --ads text on top (empty: none). Returns "" or the error text of --ads.
-std::string ConfigureAdNetwork(platform::World& world, const AdSettings& settings, std::string_view adsOption);
+std::string ConfigureAdNetwork(platform::World& world, const AdSettings& settings,
+                               std::string_view adsOption);
 
 // The persistent ad service, a root object "AdsManager" (a later duplicate removes itself).
 AdsManager& BuildAdsManager(const AdSettings& settings);

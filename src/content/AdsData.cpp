@@ -35,7 +35,8 @@ class Reader {
     }
     return &*it;
   }
-  void String(const json& obj, const std::string& path, const char* key, std::string& out, bool required = true) {
+  void String(const json& obj, const std::string& path, const char* key, std::string& out,
+              bool required = true) {
     const json* v = Member(obj, path, key, required);
     if (!v) return;
     if (!v->is_string()) return Fail(path + "/" + key, "expected a string");
@@ -50,7 +51,8 @@ class Reader {
   void Seconds(const json& obj, const std::string& path, const char* key, float& out) {
     const json* v = Member(obj, path, key, false);
     if (!v) return;
-    if (!v->is_number() || v->get<double>() < 0.0) return Fail(path + "/" + key, "expected a number of seconds >= 0");
+    if (!v->is_number() || v->get<double>() < 0.0)
+      return Fail(path + "/" + key, "expected a number of seconds >= 0");
     out = v->get<float>();
   }
   void Colour(const json& obj, const std::string& path, const char* key, platform::Color& out) {
@@ -61,9 +63,10 @@ class Reader {
     bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
     for (std::size_t i = 1; ok && i < s.size(); ++i) {
       const char c = s[i];
-      const int d = (c >= '0' && c <= '9') ? c - '0'
+      const int d = (c >= '0' && c <= '9')   ? c - '0'
                     : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                             : -1;
       if (d < 0) ok = false;
       value = value * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
     }
@@ -127,7 +130,8 @@ std::string LoadAdSettings(const std::filesystem::path& file, AdSettings& out) {
   if (auto p = ParsePosition(position)) {
     s.bigBannerPosition = *p;
   } else {
-    r.Fail("/bigBannerPosition", "expected top, bottom, topLeft, topRight, bottomLeft, bottomRight or center");
+    r.Fail("/bigBannerPosition",
+           "expected top, bottom, topLeft, topRight, bottomLeft, bottomRight or center");
   }
   if (const json* units = r.Member(*doc, "", "units", true)) {
     if (const json* prod = r.Member(*units, "/units", "production", true)) {

@@ -18,9 +18,9 @@ struct AdSettings {
   struct Units {
     std::string app;
     std::string banner;
-    std::string bigBanner;      // production only: the test banner unit serves both banners
+    std::string bigBanner;  // production only: the test banner unit serves both banners
     std::string interstitial;
-    std::string rewarded;       // production only: the network publishes its test unit
+    std::string rewarded;  // production only: the network publishes its test unit
   };
   platform::AdNetworkSettings network;
   bool showTestAds = true;

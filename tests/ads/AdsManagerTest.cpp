@@ -94,7 +94,8 @@ TEST_F(AdsManagerTest, FailedLoadsAreOnlyLogged) {
   auto& m = platform::GameObject::Create("AdsManager").AddComponent<AdsManager>();
   m.bShowBannerAtStart = false;
   w.Seconds(1.2f);
-  EXPECT_TRUE(log.Has("HandleFailedToReceiveAd event received with message: No fill: no ad to show for this request"));
+  EXPECT_TRUE(log.Has(
+      "HandleFailedToReceiveAd event received with message: No fill: no ad to show for this request"));
   m.ShowInter();
   EXPECT_FALSE(net.presentation().has_value());
 }

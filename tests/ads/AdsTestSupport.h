@@ -12,9 +12,8 @@ namespace cranked::test {
 class LogCapture {
  public:
   LogCapture() {
-    id_ = platform::Log::AddListener([this](platform::Log::Level, std::string_view line) {
-      lines.emplace_back(line);
-    });
+    id_ = platform::Log::AddListener(
+        [this](platform::Log::Level, std::string_view line) { lines.emplace_back(line); });
   }
   ~LogCapture() { platform::Log::RemoveListener(id_); }
   LogCapture(const LogCapture&) = delete;

@@ -135,7 +135,7 @@ TEST(HouseAds, ATapOpensTheStorePageOfTheEntryOnShowEvenDuringTheSlide) {
   h.w.Seconds(1.0f);
   h.ads->OpenAd();
   EXPECT_EQ(h.opened, (std::vector<std::string>{"https://store.example/apps/details?id=games.example.A",
-                                                 "https://store.example/apps/details?id=games.example.B"}));
+                                                "https://store.example/apps/details?id=games.example.B"}));
 }
 
 TEST(HouseAds, AnEmptyListChangesAndOpensNothing) {

@@ -48,9 +48,9 @@ struct RewardScene {
     wallet._coinsPref = "Coins";
     GameObject& holder = GameObject::Create("RewardAdPanels");
     panels = &holder.AddComponent<RewardAdPanels>();
-    for (auto [field, name] : {std::pair{&panels->reward, "RewardPanel"},
-                               std::pair{&panels->skipped, "SkippedPanel"},
-                               std::pair{&panels->failed, "NoAdPanel"}}) {
+    for (auto [field, name] :
+         {std::pair{&panels->reward, "RewardPanel"}, std::pair{&panels->skipped, "SkippedPanel"},
+          std::pair{&panels->failed, "NoAdPanel"}}) {
       GameObject& p = GameObject::Create(name);
       p.SetActive(false);
       *field = &p;
@@ -144,7 +144,8 @@ TEST(RewardedAds, TheTestSwitchOfTheAdsManagerPicksTheTestRewardedUnit) {
   for (bool test : {true, false}) {
     ads.showTestAds = test;
     s.manager->CreateRewardedAd();
-    EXPECT_EQ(s.manager->rewardedAd->unitId(), test ? std::string(AdNetwork::kTestRewardedUnit) : "prod/rewarded");
+    EXPECT_EQ(s.manager->rewardedAd->unitId(),
+              test ? std::string(AdNetwork::kTestRewardedUnit) : "prod/rewarded");
   }
 }
 
@@ -157,11 +158,10 @@ TEST(RewardedAds, EachIdentifierGrantsItsRowAndNothingElse) {
     bool offerHidden;
   };
   const std::vector<Case> cases = {
-      {0, {"level"}, 0, false, false},     {1, {"cycle"}, 0, false, false},
-      {2, {"character"}, 0, false, false}, {3, {"2x"}, 0, false, false},
-      {4, {"3x"}, 0, false, false},        {5, {}, 1000, false, true},
-      {6, {}, 0, true, false},             {7, {"respawn"}, 0, false, false},
-      {8, {}, 0, false, false},            {-1, {}, 0, false, false},
+      {0, {"level"}, 0, false, false}, {1, {"cycle"}, 0, false, false},   {2, {"character"}, 0, false, false},
+      {3, {"2x"}, 0, false, false},    {4, {"3x"}, 0, false, false},      {5, {}, 1000, false, true},
+      {6, {}, 0, true, false},         {7, {"respawn"}, 0, false, false}, {8, {}, 0, false, false},
+      {-1, {}, 0, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

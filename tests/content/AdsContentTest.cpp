@@ -64,11 +64,13 @@ TEST(AdsData, BadFilesAreNamedWithTheFaultyPlace) {
   const std::vector<Case> ads = {
       {"not-json", "{ nope", "not valid JSON"},
       {"no-units", R"({"storeUrlPrefix": "https://s.example/?id="})", ": missing \"units\""},
-      {"unit-number", R"({"units": {"production": {"app": "a", "banner": 3}, "test": {}}, "storeUrlPrefix": "https://x/"})",
+      {"unit-number",
+       R"({"units": {"production": {"app": "a", "banner": 3}, "test": {}}, "storeUrlPrefix": "https://x/"})",
        "/units/production/banner: expected a string"},
       {"fill", R"({"network": {"fill": 2}, )" + units + R"(, "storeUrlPrefix": "https://x/"})",
        "/network/fill: fill must be a number from 0 to 1"},
-      {"prefix", "{" + units + R"(, "storeUrlPrefix": "javascript:void"})", "/storeUrlPrefix: expected an https://"},
+      {"prefix", "{" + units + R"(, "storeUrlPrefix": "javascript:void"})",
+       "/storeUrlPrefix: expected an https://"},
       {"position", "{" + units + R"(, "bigBannerPosition": "middle", "storeUrlPrefix": "https://x/"})",
        "/bigBannerPosition"},
   };
@@ -83,8 +85,10 @@ TEST(AdsData, BadFilesAreNamedWithTheFaultyPlace) {
     EXPECT_EQ(s.storeUrlPrefix, "untouched");
   }
   const std::vector<Case> house = {
-      {"colour", R"({"ads": [{"name": "X", "link": "x", "color": "#12", "banner": "#000000"}]})", "/ads/0/color"},
-      {"no-link", R"({"ads": [{"name": "X", "link": "", "color": "#123456", "banner": "#000000"}]})", "/ads/0/link"},
+      {"colour", R"({"ads": [{"name": "X", "link": "x", "color": "#12", "banner": "#000000"}]})",
+       "/ads/0/color"},
+      {"no-link", R"({"ads": [{"name": "X", "link": "", "color": "#123456", "banner": "#000000"}]})",
+       "/ads/0/link"},
       {"not-list", R"({"ads": 4})", "/ads: expected a list"},
   };
   for (const Case& c : house) {
@@ -137,7 +141,8 @@ TEST(AdsBuilder, TappingTheHouseAdBannerOpensTheGameOnShow) {
   ASSERT_EQ(LoadAdSettings(DataFile("ads.json"), settings), "");
   ASSERT_EQ(LoadHouseAds(DataFile("house-ads.json"), house), "");
   std::vector<std::string> opened;
-  platform::UrlOpener::SetHandlerForTests([&](const std::vector<std::string>& argv) { opened.push_back(argv.back()); });
+  platform::UrlOpener::SetHandlerForTests(
+      [&](const std::vector<std::string>& argv) { opened.push_back(argv.back()); });
   Vorr_CustomAdManager& banner = BuildHouseAdBanner(nullptr, {0.5f, 0.5f}, {0, 0}, house, settings);
   w.Frame();
   EXPECT_EQ(banner.NameText->text, house.data->_ads[0]._name);

@@ -9,13 +9,13 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kFirst = {
-    "Pocket", "Sunny", "Turbo", "Moss", "Pixel", "Cloud", "Lucky", "Tiny", "Amber", "Cosmo"};
-constexpr std::array<std::string_view, 10> kSecond = {
-    "Farm", "Puzzle", "Chef", "Harbor", "Quest", "Garden", "Tower", "Racer", "Kingdom", "Blocks"};
-constexpr std::array<std::string_view, 6> kTaglines = {
-    "Play free today", "Thousands of levels", "Build, match, win",
-    "Relax in five minutes", "Challenge your friends", "New season out now"};
+constexpr std::array<std::string_view, 10> kFirst = {"Pocket", "Sunny", "Turbo", "Moss",  "Pixel",
+                                                     "Cloud",  "Lucky", "Tiny",  "Amber", "Cosmo"};
+constexpr std::array<std::string_view, 10> kSecond = {"Farm",   "Puzzle", "Chef",  "Harbor",  "Quest",
+                                                      "Garden", "Tower",  "Racer", "Kingdom", "Blocks"};
+constexpr std::array<std::string_view, 6> kTaglines = {"Play free today",        "Thousands of levels",
+                                                       "Build, match, win",      "Relax in five minutes",
+                                                       "Challenge your friends", "New season out now"};
 constexpr std::array<std::string_view, 3> kCalls = {"Install", "Play now", "Learn more"};
 constexpr std::array<std::string_view, 4> kShapes = {"circle", "rounded", "rect", "rounded:48"};
 // Panel colours of the house style: dark fills with one bright accent each.
@@ -33,8 +33,7 @@ AdCreative AdCreative::Generate(Random& random, AdKind kind, bool testUnit) {
   AdCreative c;
   c.title = std::string(Pick(random, kFirst)) + " " + std::string(Pick(random, kSecond));
   c.tagline = std::string(Pick(random, kTaglines));
-  c.callToAction = kind == AdKind::Rewarded ? "Watch to earn your reward"
-                                            : std::string(Pick(random, kCalls));
+  c.callToAction = kind == AdKind::Rewarded ? "Watch to earn your reward" : std::string(Pick(random, kCalls));
   c.background = Color::Hex(Pick(random, kBackgrounds));
   c.accent = Color::Hex(Pick(random, kAccents));
   c.shape = std::string(Pick(random, kShapes));

@@ -59,9 +59,9 @@ void AdNetwork::Register(AdObject& ad) {
 void AdNetwork::Unregister(AdObject& ad) {
   ads_.erase(ad.id_);
   order_.erase(std::remove(order_.begin(), order_.end(), ad.id_), order_.end());
-  loads_.erase(std::remove_if(loads_.begin(), loads_.end(),
-                              [&](const PendingLoad& l) { return l.adId == ad.id_; }),
-               loads_.end());
+  loads_.erase(
+      std::remove_if(loads_.begin(), loads_.end(), [&](const PendingLoad& l) { return l.adId == ad.id_; }),
+      loads_.end());
 }
 
 void AdNetwork::StartLoad(AdObject& ad) {
@@ -76,7 +76,9 @@ void AdNetwork::Queue(std::uint32_t adId, std::function<void(AdObject&)> deliver
   events_.push_back({adId, std::move(deliver), {}, std::move(hold)});
 }
 
-void AdNetwork::QueueCall(std::function<void()> call) { events_.push_back({0, {}, std::move(call), nullptr}); }
+void AdNetwork::QueueCall(std::function<void()> call) {
+  events_.push_back({0, {}, std::move(call), nullptr});
+}
 
 void AdNetwork::Show(AdObject& ad) {
   if (!ad.IsLoaded()) {
@@ -94,15 +96,20 @@ void AdNetwork::Show(AdObject& ad) {
     return;
   }
   ad.loaded_ = false;  // a shown ad is used up
-  presentation_ = Presentation{ad.kind_, ad.id_, ad.unitId_, ad.creative_.value_or(AdCreative{}), Now(), false,
+  presentation_ = Presentation{ad.kind_,
+                               ad.id_,
+                               ad.unitId_,
+                               ad.creative_.value_or(AdCreative{}),
+                               Now(),
+                               false,
                                ad.weak_from_this().lock()};
-  Queue(ad.id_, [](AdObject& a) { static_cast<FullScreenAd&>(a).OnAdOpening.Raise(); }, presentation_->keepAlive);
+  Queue(
+      ad.id_, [](AdObject& a) { static_cast<FullScreenAd&>(a).OnAdOpening.Raise(); },
+      presentation_->keepAlive);
   EnsureOverlay();
 }
 
-double AdNetwork::PresentedSeconds() const {
-  return presentation_ ? Now() - presentation_->startedAt : 0.0;
-}
+double AdNetwork::PresentedSeconds() const { return presentation_ ? Now() - presentation_->startedAt : 0.0; }
 
 bool AdNetwork::CloseAvailable() const {
   if (!presentation_) return false;
@@ -125,10 +132,12 @@ void AdNetwork::EndPresentation(bool completed) {
   Presentation p = std::move(*presentation_);
   presentation_.reset();
   if (p.kind == AdKind::Rewarded && completed && !p.earned) {
-    Queue(p.adId, [](AdObject& a) { static_cast<RewardedAd&>(a).OnUserEarnedReward.Raise(AdReward{}); },
-          p.keepAlive);
+    Queue(
+        p.adId, [](AdObject& a) { static_cast<RewardedAd&>(a).OnUserEarnedReward.Raise(AdReward{}); },
+        p.keepAlive);
   }
-  Queue(p.adId, [](AdObject& a) { static_cast<FullScreenAd&>(a).OnAdClosed.Raise(); }, p.keepAlive);
+  Queue(
+      p.adId, [](AdObject& a) { static_cast<FullScreenAd&>(a).OnAdClosed.Raise(); }, p.keepAlive);
 }
 
 std::vector<const BannerView*> AdNetwork::VisibleBanners() const {
@@ -189,9 +198,10 @@ void AdNetwork::AdvancePresentation(double now) {
   if (presentation_->kind == AdKind::Rewarded && !presentation_->earned &&
       up + 1e-9 >= settings_.rewardedDuration) {
     presentation_->earned = true;
-    Queue(presentation_->adId,
-          [](AdObject& a) { static_cast<RewardedAd&>(a).OnUserEarnedReward.Raise(AdReward{}); },
-          presentation_->keepAlive);
+    Queue(
+        presentation_->adId,
+        [](AdObject& a) { static_cast<RewardedAd&>(a).OnUserEarnedReward.Raise(AdReward{}); },
+        presentation_->keepAlive);
   }
 }
 

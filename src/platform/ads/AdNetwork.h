@@ -67,8 +67,8 @@ class AdNetwork final : public WorldSystem {
     std::uint32_t adId = 0;
     std::string unitId;
     AdCreative creative;
-    double startedAt = 0.0;  // unscaled seconds
-    bool earned = false;     // rewarded: watched to the end
+    double startedAt = 0.0;               // unscaled seconds
+    bool earned = false;                  // rewarded: watched to the end
     std::shared_ptr<AdObject> keepAlive;  // the shown ad, when it is shared-owned
   };
   const std::optional<Presentation>& presentation() const { return presentation_; }

@@ -52,7 +52,8 @@ std::string ApplyOne(AdNetworkSettings& out, std::string_view key, std::string_v
     if (!v || *v < 0.0f) return std::string(key) + " must be a number of seconds >= 0, got " + shown;
     (key == "rewardedDuration" ? out.rewardedDuration : out.interstitialCloseDelay) = *v;
   } else {
-    return "unknown key '" + std::string(key) + "' (expected fill, latency, watch, interstitialCloseDelay or rewardedDuration)";
+    return "unknown key '" + std::string(key) +
+           "' (expected fill, latency, watch, interstitialCloseDelay or rewardedDuration)";
   }
   return {};
 }
@@ -61,9 +62,12 @@ std::string ApplyOne(AdNetworkSettings& out, std::string_view key, std::string_v
 
 std::string_view ToString(AdWatchPolicy policy) {
   switch (policy) {
-    case AdWatchPolicy::Complete: return "complete";
-    case AdWatchPolicy::Skip: return "skip";
-    case AdWatchPolicy::Random: return "random";
+    case AdWatchPolicy::Complete:
+      return "complete";
+    case AdWatchPolicy::Skip:
+      return "skip";
+    case AdWatchPolicy::Random:
+      return "random";
   }
   return "complete";
 }

@@ -12,9 +12,9 @@ enum class AdWatchPolicy { Complete, Skip, Random };
 
 // Behaviour of the simulated ad network.
 struct AdNetworkSettings {
-  float fillRate = 1.0f;            // chance in [0, 1] that a load fills
-  float loadLatency = 1.0f;         // seconds of real time from a load to its result;
-                                    // headless runs also resolve a shown ad after it
+  float fillRate = 1.0f;     // chance in [0, 1] that a load fills
+  float loadLatency = 1.0f;  // seconds of real time from a load to its result;
+                             // headless runs also resolve a shown ad after it
   AdWatchPolicy watch = AdWatchPolicy::Complete;
   float interstitialCloseDelay = 3.0f;  // seconds before an interstitial offers its close button
   float rewardedDuration = 10.0f;       // seconds a rewarded ad must be watched to earn

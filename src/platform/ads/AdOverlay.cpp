@@ -23,8 +23,8 @@ GameObject& Child(GameObject& parent, std::string name) {
   return parent.scene().CreateObject(std::move(name), &parent.transform());
 }
 
-RectTransform& Rect(GameObject& g, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
-                    Vector2 position, Vector2 size) {
+RectTransform& Rect(GameObject& g, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position,
+                    Vector2 size) {
   auto* r = g.GetComponent<RectTransform>();
   if (!r) r = &g.AddComponent<RectTransform>();
   r->anchorMin = anchorMin;
@@ -58,13 +58,20 @@ SpriteRef ShapeSprite(const std::string& shape) {
 // Anchor point (and pivot) of a banner position on the canvas.
 Vector2 AnchorOf(AdPosition p) {
   switch (p) {
-    case AdPosition::Top: return {0.5f, 1.0f};
-    case AdPosition::Bottom: return {0.5f, 0.0f};
-    case AdPosition::TopLeft: return {0.0f, 1.0f};
-    case AdPosition::TopRight: return {1.0f, 1.0f};
-    case AdPosition::BottomLeft: return {0.0f, 0.0f};
-    case AdPosition::BottomRight: return {1.0f, 0.0f};
-    case AdPosition::Center: return {0.5f, 0.5f};
+    case AdPosition::Top:
+      return {0.5f, 1.0f};
+    case AdPosition::Bottom:
+      return {0.5f, 0.0f};
+    case AdPosition::TopLeft:
+      return {0.0f, 1.0f};
+    case AdPosition::TopRight:
+      return {1.0f, 1.0f};
+    case AdPosition::BottomLeft:
+      return {0.0f, 0.0f};
+    case AdPosition::BottomRight:
+      return {1.0f, 0.0f};
+    case AdPosition::Center:
+      return {0.5f, 0.5f};
   }
   return {0.5f, 1.0f};
 }
@@ -157,8 +164,9 @@ void AdOverlay::Sync() {
     const AdCreative c = b.creative().value_or(AdCreative{});
     const Vector2 anchor = AnchorOf(b.position());
     const AdSize size = b.size();
-    const Vector2 px = size.adaptive ? Vector2{kCanvasWidth, kAdaptiveBannerHeight}
-                                     : Vector2{static_cast<float>(size.width), static_cast<float>(size.height)};
+    const Vector2 px = size.adaptive
+                           ? Vector2{kCanvasWidth, kAdaptiveBannerHeight}
+                           : Vector2{static_cast<float>(size.width), static_cast<float>(size.height)};
     Rect(*s.object, anchor, anchor, anchor, {0, 0}, px);
     s.panel->color = c.background;
     s.shape->sprite = ShapeSprite(c.shape);
@@ -190,7 +198,8 @@ void AdOverlay::Sync() {
                                   : "Reward earned";
   } else {
     const double left = net.settings().interstitialCloseDelay - net.PresentedSeconds();
-    countdown_->text = left > 0.0 ? "Close in " + std::to_string(static_cast<int>(std::ceil(left))) + " s" : "";
+    countdown_->text =
+        left > 0.0 ? "Close in " + std::to_string(static_cast<int>(std::ceil(left))) + " s" : "";
   }
   closeButton_->SetActive(net.CloseAvailable());
   if (!fullScreen_->ActiveSelf()) fullScreen_->SetActive(true);

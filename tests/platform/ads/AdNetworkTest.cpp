@@ -10,8 +10,8 @@
 #include "platform/ads/BannerView.h"
 #include "platform/ads/FullScreenAd.h"
 #include "platform/core/GameObject.h"
-#include "platform/system/Reachability.h"
 #include "platform/input/InputSystem.h"
+#include "platform/system/Reachability.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -19,11 +19,11 @@
 
 namespace {
 
+using cranked::test::TestWorld;
 using platform::AdNetwork;
 using platform::AdWatchPolicy;
 using platform::InterstitialAd;
 using platform::RewardedAd;
-using cranked::test::TestWorld;
 
 // Everything an ad object raised, in order.
 struct Recorder {
@@ -208,9 +208,15 @@ TEST(AdNetwork, SettingsTextIsValidatedAndLeftUnchangedOnError) {
     bool ok;
   };
   const std::vector<Case> cases = {
-      {"fill=0.9,latency=1.5,watch=random", true}, {" watch = skip ", true}, {"", true},
-      {"fill=1.5", false}, {"fill=abc", false}, {"latency=-1", false},
-      {"watch=never", false}, {"speed=2", false}, {"fill", false},
+      {"fill=0.9,latency=1.5,watch=random", true},
+      {" watch = skip ", true},
+      {"", true},
+      {"fill=1.5", false},
+      {"fill=abc", false},
+      {"latency=-1", false},
+      {"watch=never", false},
+      {"speed=2", false},
+      {"fill", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -232,7 +238,8 @@ TEST(AdNetwork, SettingsTextIsValidatedAndLeftUnchangedOnError) {
 TEST(AdNetwork, BannersAppearAtTheirAnchorUntilHiddenDestroyedOrDropped) {
   TestWorld w;
   AdNetwork& net = Network(w, "latency=0");
-  platform::BannerView top("unit/top", platform::AdSize::AnchoredAdaptiveFullWidth(), platform::AdPosition::Top);
+  platform::BannerView top("unit/top", platform::AdSize::AnchoredAdaptiveFullWidth(),
+                           platform::AdPosition::Top);
   auto big = std::make_unique<platform::BannerView>("unit/big", platform::AdSize::MediumRectangle(),
                                                     platform::AdPosition::BottomRight);
   top.LoadAd();
@@ -300,7 +307,8 @@ TEST_F(WindowedAds, APointerClickOnTheCloseButtonClosesTheAd) {
   ad.Show();
   Run(net.settings().interstitialCloseDelay + 0.1f);
   auto& ui = platform::UiSystem::Of(world);
-  const platform::Vector2 at = ui.WindowRect(*Overlay().closeButton()->GetComponent<platform::RectTransform>()).center();
+  const platform::Vector2 at =
+      ui.WindowRect(*Overlay().closeButton()->GetComponent<platform::RectTransform>()).center();
   auto& input = platform::InputSystem::Of(world);
   input.PointerDown(0, at);
   Run(0.05f);
@@ -344,7 +352,8 @@ TEST(AdNetworkLifetime, DroppingAnAdCancelsItsEventsUnlessItIsOnScreen) {
   auto make = [&](const char* name) {
     auto ad = std::make_shared<RewardedAd>("unit/r");
     ad->OnAdLoaded += [&events, name] { events.push_back(std::string(name) + ":loaded"); };
-    ad->OnUserEarnedReward += [&events, name](const platform::AdReward&) { events.push_back(std::string(name) + ":earned"); };
+    ad->OnUserEarnedReward +=
+        [&events, name](const platform::AdReward&) { events.push_back(std::string(name) + ":earned"); };
     ad->OnAdClosed += [&events, name] { events.push_back(std::string(name) + ":closed"); };
     ad->LoadAd();
     return ad;
