@@ -164,10 +164,13 @@ void AdOverlay::Sync() {
     const AdCreative c = b.creative().value_or(AdCreative{});
     const Vector2 anchor = AnchorOf(b.position());
     const AdSize size = b.size();
-    const Vector2 px = size.adaptive
-                           ? Vector2{kCanvasWidth, kAdaptiveBannerHeight}
-                           : Vector2{static_cast<float>(size.width), static_cast<float>(size.height)};
-    Rect(*s.object, anchor, anchor, anchor, {0, 0}, px);
+    if (size.adaptive) {
+      // The full width of the canvas, whatever the window's aspect.
+      Rect(*s.object, {0.0f, anchor.y}, {1.0f, anchor.y}, anchor, {0, 0}, {0.0f, kAdaptiveBannerHeight});
+    } else {
+      Rect(*s.object, anchor, anchor, anchor, {0, 0},
+           {static_cast<float>(size.width), static_cast<float>(size.height)});
+    }
     s.panel->color = c.background;
     s.shape->sprite = ShapeSprite(c.shape);
     s.shape->color = c.accent;

@@ -19,10 +19,7 @@ class RectTransform;
 // (also while the game is paused); the close button's press is OnCloseClicked.
 class AdOverlay final : public Behaviour {
  public:
-  // Reference canvas the widgets are laid out in.
-  static constexpr float kCanvasWidth = 1920.0f;
-  static constexpr float kCanvasHeight = 1080.0f;
-  static constexpr float kAdaptiveBannerHeight = 90.0f;
+  static constexpr float kAdaptiveBannerHeight = 90.0f;  // reference pixels
   // Over every screen of the game, and first to take the pointer.
   static constexpr int kSortingOrder = 10000;
 

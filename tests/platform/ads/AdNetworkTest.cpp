@@ -249,7 +249,19 @@ TEST(AdNetwork, BannersAppearAtTheirAnchorUntilHiddenDestroyedOrDropped) {
   ASSERT_EQ(net.VisibleBanners().size(), 2u);
   auto* overlay = w->FindObjectOfType<platform::AdOverlay>();
   ASSERT_NE(overlay, nullptr);
-  EXPECT_EQ(overlay->bannerStrips().size(), 2u);
+  ASSERT_EQ(overlay->bannerStrips().size(), 2u);
+  {
+    auto& ui = platform::UiSystem::Of(w.world());
+    const auto strips = overlay->bannerStrips();
+    const platform::UiRect top = ui.ReferenceRect(*strips[0]->GetComponent<platform::RectTransform>());
+    const platform::UiRect big = ui.ReferenceRect(*strips[1]->GetComponent<platform::RectTransform>());
+    EXPECT_FLOAT_EQ(top.width(), ui.canvasSize().x) << "adaptive: the full width";
+    EXPECT_FLOAT_EQ(top.max.y, ui.canvasSize().y) << "anchored at the top";
+    EXPECT_FLOAT_EQ(big.width(), 300.0f);
+    EXPECT_FLOAT_EQ(big.height(), 250.0f);
+    EXPECT_FLOAT_EQ(big.max.x, ui.canvasSize().x) << "bottom right corner";
+    EXPECT_FLOAT_EQ(big.min.y, 0.0f);
+  }
 
   top.Hide();
   w.Frame();
