@@ -33,6 +33,7 @@ GameObject& Widget(const char* name, Vector2 pos, Vector2 size, Transform* paren
 
 void BM_CanvasFrameAndDraw(benchmark::State& state) {
   ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // leave no imgui.ini behind
   UiFonts::Build();
   unsigned char* pixels = nullptr;
   int tw = 0, th = 0;
