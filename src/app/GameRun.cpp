@@ -1,15 +1,27 @@
 #include "app/GameRun.h"
 
 #include <chrono>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "content/GameScenes.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/prefs/PreferenceFile.h"
+#include "platform/system/LocalClock.h"
+#include "platform/system/Reachability.h"
 #include "platform/scenes/SceneManager.h"
 
 namespace cranked {
 
 GameRun::GameRun(const RunOptions& options) : options_(options) {
   world_ = std::make_unique<platform::World>(platform::WorldOptions{options.seed, options.headless});
+  // The saved game: file-backed, added before anything asks for a store.
+  const std::filesystem::path dir =
+      options.dataDir.empty() ? platform::PreferenceFile::DefaultDirectory() : options.dataDir;
+  world_->AddSystem<platform::PreferenceFile>(dir / platform::PreferenceFile::kFileName);
+  if (options.clock) platform::LocalClock::Of(*world_).SetStart(*options.clock);
+  if (options.offline) platform::Reachability::SetOverride(false);
+  if (!options.inputScript.empty()) platform::ScriptedInput::Load(options.inputScript)->AttachTo(*world_);
   auto& scenes = platform::SceneManager::Of(*world_);
   RegisterGameScenes(scenes);
   scenes.LoadNow(kSplashScene);
@@ -42,7 +54,7 @@ std::string GameRun::Report() const {
   report["scene"] = world_->activeScene().buildIndex();
   report["sceneName"] = world_->activeScene().name();
   report["frames"] = framesRun_;
-  report["simulatedSeconds"] = static_cast<double>(framesRun_) * options_.frameTime;
+  report["simulatedSeconds"] = std::round(static_cast<double>(framesRun_) * options_.frameTime * 1e6) / 1e6;
   report["wallSeconds"] = wallSeconds_;
   return report.dump();
 }

@@ -1,6 +1,7 @@
 #include "content/SplashScene.h"
 
 
+#include "content/Services.h"
 #include "content/UiBuilder.h"
 #include "race/Splash.h"
 
@@ -10,7 +11,7 @@ using namespace ui;
 using platform::GameObject;
 
 platform::SceneBuild BuildSplashScene(platform::Scene&) {
-
+  BuildServices();
   co_yield 0.3f;
 
   GameObject& canvas = Stretch("SplashCanvas", nullptr);
