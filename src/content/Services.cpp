@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/AudioManagerBuilder.h"
 #include "platform/core/GameObject.h"
 #include "player/CurrencyManager.h"
 #include "player/PrefKeys.h"
@@ -12,6 +13,7 @@ void BuildServices() {
   // One balance everywhere: the wallet keeps the key the skins shop and the reward box read.
   auto& wallet = platform::GameObject::Create("CurrencyManager").AddComponent<CurrencyManager>();
   wallet._coinsPref = std::string(keys::kCoins);
+  BuildAudioManager();
 }
 
 }  // namespace cranked
