@@ -185,7 +185,7 @@ void Bell(Buffer& b, float start, float note, float vel, float ring = 0.9f) {
   const float f = Midi(note);
   Decay index(0.25f), body(ring);
   Phase ph(f);
-  b.Render(start, ring * 4.0f, [&](float t) {
+  b.Render(start, ring * 3.0f, [&](float t) {
     const float p = ph();
     const float m = Sin(p * 3.5f) * 2.0f * index() / kTau;
     return vel * std::min(1.0f, t / 0.002f) * body() * Sin(p + m);
@@ -246,7 +246,7 @@ void Lead(Buffer& b, float start, float len, float note, float vel) {
   });
 }
 
-// Brass-like stab: a band-limited saw (eight harmonics) whose brightness follows the
+// Brass-like stab: a band-limited saw (six harmonics) whose brightness follows the
 // envelope.
 void Brass(Buffer& b, float start, float len, float note, float vel) {
   const float f = Midi(note);
@@ -256,7 +256,7 @@ void Brass(Buffer& b, float start, float len, float note, float vel) {
     const float bright = 0.35f + 0.65f * std::min(1.0f, t / 0.08f);
     const float p = ph();
     float x = 0.0f, w = 1.0f;
-    for (int h = 1; h <= 8; ++h, w *= bright) x += Sin(p * static_cast<float>(h)) / static_cast<float>(h) * w;
+    for (int h = 1; h <= 6; ++h, w *= bright) x += Sin(p * static_cast<float>(h)) / static_cast<float>(h) * w;
     return vel * env * x * 0.6f;
   });
 }
@@ -406,21 +406,33 @@ platform::AudioClipRef RenderSong(const std::string& name, const Song& s) {
       }
     }
   }
+  // The tune. Its second half repeats the first but for the ending, so when the song is
+  // two accompaniment cycles long the shared notes go into the cycle before it is laid
+  // out twice, and only the two endings are rendered on the whole song.
+  const auto tune = Tune(s, r);
+  const int half = s.bars * 4;  // eighths in half the song
+  const bool twice = s.bars == 2 * cycle;
+  auto play = [&](Buffer& into, int e, int note) {
+    const float t = beat * 0.5f * static_cast<float>(e);
+    switch (s.style) {
+      case 0: Keys(into, t, beat * 0.45f, static_cast<float>(note + 12), 0.18f, 1.0f); break;
+      case 1: Lead(into, t, beat * 0.4f, static_cast<float>(note), 0.12f); break;
+      case 2: Lead(into, t, beat * 0.3f, static_cast<float>(note), 0.11f); Pluck(into, t, static_cast<float>(note + 12), 0.08f, s.seed * 1000u + static_cast<std::uint32_t>(e)); break;
+      default: Bell(into, t, static_cast<float>(note + 12), 0.16f, 0.5f); break;
+    }
+  };
+  auto shared = [&](int e) { return twice && e < half - 4; };
+  for (auto [e, note] : tune) {
+    if (note >= 0 && shared(e)) play(b, e, note);
+  }
   if (s.bars > cycle) {
     std::vector<float> one = std::move(b.s);
     b.s.clear();
     for (int k = 0; k < s.bars / cycle; ++k) b.s.insert(b.s.end(), one.begin(), one.end());
   }
-  // The tune.
-  for (auto [e, note] : Tune(s, r)) {
-    if (note < 0) continue;
-    const float t = beat * 0.5f * static_cast<float>(e);
-    switch (s.style) {
-      case 0: Keys(b, t, beat * 0.45f, static_cast<float>(note + 12), 0.18f, 1.0f); break;
-      case 1: Lead(b, t, beat * 0.4f, static_cast<float>(note), 0.12f); break;
-      case 2: Lead(b, t, beat * 0.3f, static_cast<float>(note), 0.11f); Pluck(b, t, static_cast<float>(note + 12), 0.08f, ++hit); break;
-      default: Bell(b, t, static_cast<float>(note + 12), 0.16f, 0.5f); break;
-    }
+  for (auto [e, note] : tune) {
+    const bool repeat = twice && e >= half && e < 2 * half - 4;  // already in the cycle
+    if (note >= 0 && !shared(e) && !repeat) play(b, e, note);
   }
   return Finish(name, b, 0.7f);
 }
@@ -449,6 +461,8 @@ void Speak(Buffer& b, const std::vector<Syllable>& syllables, float basePitch, b
   const float fs = female ? 1.17f : 1.0f;
   for (const Syllable& syl : syllables) {
     std::array<Biquad, 3> formant;
+    // Real voices lose about 12 dB per octave above the formants; without this they buzz.
+    Biquad tilt = Biquad::Make(3200.0f, 0.6f, 0), air = Biquad::Make(4500.0f, 0.7f, 0);
     float phase = 0.0f, jitter = 0.0f;
     int block = 0;
     b.Render(syl.start, syl.length, [&](float t) {
@@ -469,7 +483,8 @@ void Speak(Buffer& b, const std::vector<Syllable>& syllables, float basePitch, b
       const float pulse = phase < 0.6f ? std::sin(kPi * phase / 0.6f) * 0.5f : -(1.0f - (phase - 0.6f) / 0.4f);
       const float src = pulse + breath * r.Noise();
       const float env = Gate(t, 0.03f, syl.length - 0.08f, 0.08f) * syl.loudness;
-      return env * (formant[0](src) * 1.0f + formant[1](src) * 0.6f + formant[2](src) * 0.3f);
+      const float voiced = formant[0](src) * 1.0f + formant[1](src) * 0.6f + formant[2](src) * 0.3f;
+      return env * air(tilt(voiced));
     });
   }
 }
