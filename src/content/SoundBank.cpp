@@ -146,13 +146,11 @@ struct Decay {
   }
 };
 
-// Brings the peak to `peak` (below full scale) after soft saturation of the mix.
+// Scales the mix so its peak is `peak` (below full scale). Linear: saturating here would
+// add harmonics to every bell and chord.
 platform::AudioClipRef Finish(const std::string& name, Buffer& b, float peak) {
   float top = 0.0f;
-  for (float& x : b.s) {
-    x = std::tanh(x);
-    top = std::max(top, std::fabs(x));
-  }
+  for (float x : b.s) top = std::max(top, std::fabs(x));
   const float k = top > 0.0f ? peak / top : 0.0f;
   for (float& x : b.s) x *= k;
   if (!b.circular) {  // a 2 ms fade at each end so one-shots never start or stop on a step
@@ -184,10 +182,10 @@ void Keys(Buffer& b, float start, float len, float note, float vel, float bright
 void Bell(Buffer& b, float start, float note, float vel, float ring = 0.9f) {
   const float f = Midi(note);
   Decay index(0.25f), body(ring);
-  Phase ph(f);
+  Phase ph(f), mod(f * 3.5f);  // a phase of its own: 3.5 x a wrapping phase would jump
   b.Render(start, ring * 3.0f, [&](float t) {
     const float p = ph();
-    const float m = Sin(p * 3.5f) * 2.0f * index() / kTau;
+    const float m = Sin(mod()) * 2.0f * index() / kTau;
     return vel * std::min(1.0f, t / 0.002f) * body() * Sin(p + m);
   });
 }
