@@ -111,16 +111,28 @@ float Gate(float t, float a, float len, float r) {
 }
 
 // sin(2*pi*cycles) from a table: cheap, and the same on every machine.
-float Sin(float cycles) {
-  static const std::array<float, 4097> kTable = [] {
-    std::array<float, 4097> t{};
-    for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * static_cast<double>(i) / 4096.0));
-    return t;
-  }();
-  const float x = (cycles - std::floor(cycles)) * 4096.0f;
+std::array<float, 4097> MakeSinTable() {
+  std::array<float, 4097> t{};
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    t[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * static_cast<double>(i) / 4096.0));
+  }
+  return t;
+}
+const std::array<float, 4097> kSinTable = MakeSinTable();
+
+inline float Sin(float cycles) {
+  auto whole = static_cast<long>(cycles);  // floor without a library call
+  if (cycles < static_cast<float>(whole)) --whole;
+  const float x = (cycles - static_cast<float>(whole)) * 4096.0f;
   const auto i = std::min<std::size_t>(static_cast<std::size_t>(x), 4095);
   const float f = x - static_cast<float>(i);
-  return kTable[i] + (kTable[i + 1] - kTable[i]) * f;
+  return kSinTable[i] + (kSinTable[i + 1] - kSinTable[i]) * f;
+}
+
+// A smooth saturation close to tanh for |x| < 3, and cheap.
+inline float Soft(float x) {
+  x = std::clamp(x, -3.0f, 3.0f);
+  return x * (27.0f + x * x) / (27.0f + 9.0f * x * x);
 }
 
 // A phase in cycles at a fixed frequency, kept small so float precision holds.
@@ -217,7 +229,7 @@ void Bass(Buffer& b, float start, float len, float note, float vel) {
   b.Render(start, len + 0.05f, [&](float t) {
     const float p = ph();
     const float x = Sin(p) + 0.35f * Sin(2.0f * p);
-    return vel * Gate(t, 0.005f, len, 0.05f) * std::tanh(1.5f * x) * (0.7f + 0.3f * punch());
+    return vel * Gate(t, 0.005f, len, 0.05f) * Soft(1.5f * x) * (0.7f + 0.3f * punch());
   });
 }
 
@@ -244,18 +256,30 @@ void Lead(Buffer& b, float start, float len, float note, float vel) {
   });
 }
 
-// Brass-like stab: a band-limited saw (six harmonics) whose brightness follows the
-// envelope.
+// Brass-like stab: an anti-aliased sawtooth through a low-pass that opens with the
+// attack, as a player's lips do.
 void Brass(Buffer& b, float start, float len, float note, float vel) {
   const float f = Midi(note);
+  const float dp = f / kRate;
   Phase ph(f);
+  Biquad lp;
+  int block = 0;
   b.Render(start, len + 0.2f, [&](float t) {
-    const float env = Gate(t, 0.03f, len, 0.2f);
-    const float bright = 0.35f + 0.65f * std::min(1.0f, t / 0.08f);
+    if (block-- <= 0) {
+      block = 32;
+      const float bright = 0.35f + 0.65f * std::min(1.0f, t / 0.08f);
+      lp.Set(f * (1.5f + 5.0f * bright), 0.8f, 0);
+    }
     const float p = ph();
-    float x = 0.0f, w = 1.0f;
-    for (int h = 1; h <= 6; ++h, w *= bright) x += Sin(p * static_cast<float>(h)) / static_cast<float>(h) * w;
-    return vel * env * x * 0.6f;
+    float saw = 2.0f * p - 1.0f;  // polyBLEP takes the step's aliasing out
+    if (p < dp) {
+      const float x = p / dp;
+      saw -= x + x - x * x - 1.0f;
+    } else if (p > 1.0f - dp) {
+      const float x = (p - 1.0f) / dp;
+      saw -= x * x + x + x + 1.0f;
+    }
+    return vel * Gate(t, 0.03f, len, 0.2f) * lp(saw) * 0.8f;
   });
 }
 
@@ -602,7 +626,7 @@ platform::AudioClipRef Splash() {
 }
 
 platform::AudioClipRef LevelComplete() {  // brass arpeggio up to a held major chord
-  Buffer b(2.4f, false);
+  Buffer b(2.8f, false);  // long enough for the bells to ring out
   const float notes[] = {60, 64, 67, 72};
   for (int i = 0; i < 4; ++i) Brass(b, 0.13f * static_cast<float>(i), 0.12f, notes[i], 0.3f);
   for (float n : {60.0f, 64.0f, 67.0f, 72.0f}) Brass(b, 0.55f, 1.1f, n, 0.2f);
