@@ -75,7 +75,7 @@ void World::ActivateScene(std::unique_ptr<Scene> scene) {
   for (Ref<Component>& c : all) {
     if (Component* comp = c.get()) comp->RefreshActivation();
   }
-  for (auto& s : systems_) s.system->OnSceneLoaded(*active_);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnSceneLoaded(*active_);
 }
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
@@ -260,7 +260,7 @@ void World::Frame(float realDeltaTime) {
   c.frameCount = framesStarted_++;
   routines_.SetFrame(c.frameCount);
 
-  for (auto& s : systems_) s.system->BeginFrame();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->BeginFrame();
 
   const float unscaled = std::clamp(realDeltaTime, 0.0f, c.maximumDeltaTime);
   c.unscaledDeltaTime = unscaled;
@@ -284,12 +284,12 @@ void World::Frame(float realDeltaTime) {
       Behaviour* b = behaviours_[i];
       if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
     }
-    for (auto& s : systems_) s.system->PhysicsStep(c.fixedDeltaTime);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PhysicsStep(c.fixedDeltaTime);
     routines_.ResumeFixedStep();
     c.inFixedStep = false;
   }
 
-  for (auto& s : systems_) s.system->Input();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Input();
 
   StartNewBehaviours();
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
@@ -299,18 +299,18 @@ void World::Frame(float realDeltaTime) {
 
   routines_.ResumeFrameWaits(c.frameCount, c.deltaTime, unscaled);
 
-  for (auto& s : systems_) s.system->Animate();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Animate();
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
   }
 
   ProcessDestroys();
-  for (auto& s : systems_) s.system->Render();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();
   routines_.ResumeEndOfFrame();
   ProcessDestroys();
 
-  for (auto& s : systems_) s.system->EndFrame();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->EndFrame();
   CompactBehaviours();
   gCurrent = outer ? outer : this;
 }
@@ -319,7 +319,7 @@ void World::Quit() {
   quitRequested_ = true;
   if (quitDone_) return;
   quitDone_ = true;
-  for (auto& s : systems_) s.system->OnQuit();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnQuit();
 }
 
 }  // namespace platform

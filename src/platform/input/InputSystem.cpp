@@ -1,0 +1,319 @@
+#include "platform/input/InputSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/World.h"
+
+namespace platform {
+namespace {
+
+// Stick travel below this reads as centred; beyond it the raw axis is -1 or 1.
+constexpr float kStickDeadZone = 0.35f;
+// Trigger travel beyond this holds the trigger's named button.
+constexpr float kTriggerThreshold = 0.5f;
+
+Key KeyFromScancode(SDL_Scancode code) {
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+    return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+    return static_cast<Key>(static_cast<int>(Key::Alpha1) + (code - SDL_SCANCODE_1));
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
+    return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
+  switch (code) {
+    case SDL_SCANCODE_0: return Key::Alpha0;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return Key::Return;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    case SDL_SCANCODE_DELETE: return Key::Delete;
+    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
+    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
+    case SDL_SCANCODE_RCTRL: return Key::RightControl;
+    case SDL_SCANCODE_LALT: return Key::LeftAlt;
+    case SDL_SCANCODE_RALT: return Key::RightAlt;
+    case SDL_SCANCODE_UP: return Key::UpArrow;
+    case SDL_SCANCODE_DOWN: return Key::DownArrow;
+    case SDL_SCANCODE_LEFT: return Key::LeftArrow;
+    case SDL_SCANCODE_RIGHT: return Key::RightArrow;
+    default: return Key::None;
+  }
+}
+
+std::optional<GamepadButton> PadButton(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return GamepadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return GamepadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return GamepadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return GamepadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DPadRight;
+    default: return std::nullopt;
+  }
+}
+
+float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+
+}  // namespace
+
+InputSystem::InputSystem(World& world) : world_(&world) {
+  // Riding on a pad: A hops, X wheelies, the right trigger sprints, B gets off or on,
+  // Y respawns, Start pauses.
+  MapGamepadButton(GamepadButton::A, "BHop");
+  MapGamepadButton(GamepadButton::X, "Wheelie");
+  MapGamepadButton(GamepadButton::RightTrigger, "Sprint");
+  MapGamepadButton(GamepadButton::RightShoulder, "Sprint");
+  MapGamepadButton(GamepadButton::B, "Return");
+  MapGamepadButton(GamepadButton::Y, "Respawn");
+  MapGamepadButton(GamepadButton::Start, "Pause");
+}
+
+InputSystem& InputSystem::Of(World& world) {
+  if (auto* s = world.GetSystem<InputSystem>()) return *s;
+  return world.AddSystem<InputSystem>(world);
+}
+
+void InputSystem::SetKey(Key key, bool down) {
+  if (key == Key::None || key == Key::Count) return;
+  const std::size_t i = Index(key);
+  if (held_[i] == down) return;
+  held_[i] = down;
+  (down ? pendingDown_ : pendingUp_)[i] = true;
+}
+
+void InputSystem::SetAxisOverride(std::string_view axis, float value) {
+  auto it = axisOverride_.find(axis);
+  if (it == axisOverride_.end()) {
+    axisOverride_.emplace(std::string(axis), value);
+  } else {
+    it->second = value;
+  }
+}
+
+void InputSystem::PointerDown(int pointerId, Vector2 p) {
+  pointersDown_[pointerId] = p;
+  pendingPointers_.push_back({PointerEvent::Kind::Down, pointerId, p});
+}
+
+void InputSystem::PointerMove(int pointerId, Vector2 p) {
+  auto it = pointersDown_.find(pointerId);
+  if (it == pointersDown_.end()) return;  // hovering moves nothing in this game
+  it->second = p;
+  pendingPointers_.push_back({PointerEvent::Kind::Move, pointerId, p});
+}
+
+void InputSystem::PointerUp(int pointerId, Vector2 p) {
+  if (pointersDown_.erase(pointerId) == 0) return;
+  pendingPointers_.push_back({PointerEvent::Kind::Up, pointerId, p});
+}
+
+void InputSystem::AddText(std::string_view utf8) { pendingText_.append(utf8); }
+
+void InputSystem::SetGamepadButton(GamepadButton button, bool down) {
+  const auto i = static_cast<std::size_t>(button);
+  if (i >= pad_.size() || pad_[i] == down) return;
+  pad_[i] = down;
+  if (padMap_[i].empty()) return;
+  auto it = named_.find(padMap_[i]);
+  if (it == named_.end()) it = named_.emplace(padMap_[i], Named{}).first;
+  it->second.padHolders = std::max(0, it->second.padHolders + (down ? 1 : -1));
+}
+
+void InputSystem::SetGamepadStick(Vector2 left) { stick_ = left; }
+
+void InputSystem::SetWindowSize(int width, int height) {
+  if (width > 0 && height > 0)
+    windowSize_ = {static_cast<float>(width), static_cast<float>(height)};
+}
+
+int InputSystem::FingerPointer(long long fingerId, bool create) {
+  auto it = fingers_.find(fingerId);
+  if (it != fingers_.end()) return it->second;
+  if (!create) return -1;
+  const int id = nextFinger_++;
+  fingers_.emplace(fingerId, id);
+  return id;
+}
+
+void InputSystem::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.key.repeat == 0) SetKey(KeyFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+      break;
+    case SDL_TEXTINPUT:
+      AddText(e.text.text);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches come as finger events; SDL's mouse copies of them would press twice.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        PointerDown(0, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      } else {
+        PointerUp(0, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      PointerMove(0, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Finger positions are fractions of the window.
+      const Vector2 p{e.tfinger.x * windowSize_.x, e.tfinger.y * windowSize_.y};
+      const long long finger = static_cast<long long>(e.tfinger.fingerId);
+      if (e.type == SDL_FINGERDOWN) {
+        PointerDown(FingerPointer(finger, true), p);
+      } else if (e.type == SDL_FINGERMOTION) {
+        if (const int id = FingerPointer(finger, false); id >= 0) PointerMove(id, p);
+      } else if (const int id = FingerPointer(finger, false); id >= 0) {
+        PointerUp(id, p);
+        fingers_.erase(finger);
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetWindowSize(e.window.data1, e.window.data2);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      SDL_GameControllerOpen(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+        SDL_GameControllerClose(pad);
+      }
+      for (std::size_t i = 0; i < pad_.size(); ++i) SetGamepadButton(static_cast<GamepadButton>(i), false);
+      stick_ = {0.0f, 0.0f};
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (auto b = PadButton(e.cbutton.button)) SetGamepadButton(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+      switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: stick_.x = v; break;
+        case SDL_CONTROLLER_AXIS_LEFTY: stick_.y = -v; break;  // SDL's y grows downward
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+          SetGamepadButton(GamepadButton::LeftTrigger, v > kTriggerThreshold);
+          break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+          SetGamepadButton(GamepadButton::RightTrigger, v > kTriggerThreshold);
+          break;
+        default: break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+Vector2 InputSystem::StickAxes() const {
+  Vector2 s{std::abs(stick_.x) > kStickDeadZone ? Sign(stick_.x) : 0.0f,
+            std::abs(stick_.y) > kStickDeadZone ? Sign(stick_.y) : 0.0f};
+  if (pad_[static_cast<std::size_t>(GamepadButton::DPadRight)]) s.x += 1.0f;
+  if (pad_[static_cast<std::size_t>(GamepadButton::DPadLeft)]) s.x -= 1.0f;
+  if (pad_[static_cast<std::size_t>(GamepadButton::DPadUp)]) s.y += 1.0f;
+  if (pad_[static_cast<std::size_t>(GamepadButton::DPadDown)]) s.y -= 1.0f;
+  return s;
+}
+
+float InputSystem::GetAxisRaw(std::string_view axis) const {
+  if (axis == "Mouse X") return frameLook_.x;
+  if (axis == "Mouse Y") return frameLook_.y;
+  float v = 0.0f;
+  if (axis == "Horizontal") {
+    v += (GetKey(Key::D) || GetKey(Key::RightArrow)) ? 1.0f : 0.0f;
+    v -= (GetKey(Key::A) || GetKey(Key::LeftArrow)) ? 1.0f : 0.0f;
+    v += StickAxes().x;
+  } else if (axis == "Vertical") {
+    v += (GetKey(Key::W) || GetKey(Key::UpArrow)) ? 1.0f : 0.0f;
+    v -= (GetKey(Key::S) || GetKey(Key::DownArrow)) ? 1.0f : 0.0f;
+    v += StickAxes().y;
+  } else {
+    return 0.0f;
+  }
+  if (auto it = axisOverride_.find(axis); it != axisOverride_.end()) v += it->second;
+  return Sign(v);
+}
+
+void InputSystem::HoldNamedButton(std::string_view name, bool hold) {
+  auto it = named_.find(name);
+  if (it == named_.end()) it = named_.emplace(std::string(name), Named{}).first;
+  it->second.holders = std::max(0, it->second.holders + (hold ? 1 : -1));
+}
+
+bool InputSystem::GetButton(std::string_view name) const {
+  auto it = named_.find(name);
+  return it != named_.end() && (it->second.holders > 0 || it->second.padHolders > 0);
+}
+
+bool InputSystem::GetButtonDown(std::string_view name) const {
+  auto it = named_.find(name);
+  return it != named_.end() && it->second.down;
+}
+
+bool InputSystem::GetButtonUp(std::string_view name) const {
+  auto it = named_.find(name);
+  return it != named_.end() && it->second.up;
+}
+
+void InputSystem::MapGamepadButton(GamepadButton button, std::string name) {
+  const auto i = static_cast<std::size_t>(button);
+  if (i < padMap_.size()) padMap_[i] = std::move(name);
+}
+
+void InputSystem::SetTextInputActive(bool on) {
+  if (on == textInputOn_) return;
+  textInputOn_ = on;
+  if (world_->headless() || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (on) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+void InputSystem::Input() {
+  const float gameTime = static_cast<float>(world_->clock().time);
+  for (auto& feed : feeders_) feed(*this, gameTime);
+
+  down_ = pendingDown_;
+  up_ = pendingUp_;
+  pendingDown_.reset();
+  pendingUp_.reset();
+  text_.swap(pendingText_);
+  pendingText_.clear();
+
+  framePointers_.swap(pendingPointers_);
+  pendingPointers_.clear();
+  lookDelta_ = {0.0f, 0.0f};
+  if (sink_) sink_->RoutePointers(framePointers_);
+  frameLook_ = lookDelta_;
+
+  for (auto& [name, b] : named_) {
+    const bool held = b.holders > 0 || b.padHolders > 0;
+    b.down = held && !b.heldBefore;
+    b.up = !held && b.heldBefore;
+    b.heldBefore = held;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,125 @@
+#pragma once
+#include <array>
+#include <bitset>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/WorldSystem.h"
+#include "platform/input/Key.h"
+#include "platform/input/PointerEvent.h"
+#include "platform/math/Types.h"
+
+union SDL_Event;
+
+namespace platform {
+
+class World;
+
+// Gamepad buttons the game can map to named buttons (SDL's game controller layout).
+enum class GamepadButton {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DPadUp, DPadDown, DPadLeft, DPadRight, LeftTrigger, RightTrigger, Count
+};
+
+// Keyboard, pointers, touch, gamepad and the named on-screen buttons of one World.
+//
+// Outside events (HandleEvent, or the Set*/Pointer* calls that scripted input and tests
+// use: the same paths) may arrive at any time between frames. The input step of the frame
+// (World::Frame step 4) first lets the feeders add their events (scripted input), then
+// fixes this frame's key edges, routes the pointer events to the UI, and settles the named
+// buttons' edges. So every Update of a frame sees one consistent picture:
+//   GetKey       held now;
+//   GetKeyDown   went down since the previous frame's input step;
+//   GetKeyUp     went up since then (a tap between two frames reads down and up).
+class InputSystem : public WorldSystem {
+ public:
+  // Gives each frame's input step a chance to add events first (game time in scaled
+  // seconds since the World started).
+  using Feeder = std::function<void(InputSystem&, float gameTime)>;
+
+  explicit InputSystem(World& world);
+  static InputSystem& Of(World& world);
+  World& world() const { return *world_; }
+
+  // ---- outside events
+  void HandleEvent(const SDL_Event& event);
+  void SetKey(Key key, bool down);
+  // A scripted or otherwise injected axis value, added to keyboard and gamepad.
+  void SetAxisOverride(std::string_view axis, float value);
+  void PointerDown(int pointerId, Vector2 windowPosition);
+  void PointerMove(int pointerId, Vector2 windowPosition);
+  void PointerUp(int pointerId, Vector2 windowPosition);
+  void AddText(std::string_view utf8);
+  void SetGamepadButton(GamepadButton button, bool down);
+  // Stick values in [-1, 1], x right, y up.
+  void SetGamepadStick(Vector2 left);
+  // The window's size in pixels (the headless virtual window is 1920x1080).
+  void SetWindowSize(int width, int height);
+  Vector2 windowSize() const { return windowSize_; }
+
+  // ---- queries (valid for the whole frame after the input step)
+  bool GetKey(Key key) const { return held_[Index(key)]; }
+  bool GetKeyDown(Key key) const { return down_[Index(key)]; }
+  bool GetKeyUp(Key key) const { return up_[Index(key)]; }
+  // "Horizontal" (A/D, left/right arrows, stick x) and "Vertical" (S/W, down/up arrows,
+  // stick y) as -1, 0 or 1; "Mouse X"/"Mouse Y" as this frame's look drag. 0 for others.
+  float GetAxisRaw(std::string_view axis) const;
+  // Text typed this frame (UTF-8), for a focused text field.
+  const std::string& textThisFrame() const { return text_; }
+  // Pointers currently down, by id, in window pixels.
+  const std::map<int, Vector2>& pointersDown() const { return pointersDown_; }
+
+  // ---- named buttons ("Return", "Respawn", "BHop"...): held while any holder holds them
+  void HoldNamedButton(std::string_view name, bool hold);
+  bool GetButton(std::string_view name) const;
+  bool GetButtonDown(std::string_view name) const;
+  bool GetButtonUp(std::string_view name) const;
+  void MapGamepadButton(GamepadButton button, std::string name);
+  // The look area's drag, in its own units, added during pointer routing.
+  void AddLookDelta(Vector2 delta) { lookDelta_ += delta; }
+
+  // ---- wiring
+  void SetPointerSink(PointerSink* sink) { sink_ = sink; }
+  void AddFeeder(Feeder feeder) { feeders_.push_back(std::move(feeder)); }
+  // Asks the window for text input events (no-op headless).
+  void SetTextInputActive(bool on);
+
+  void Input() override;
+
+ private:
+  static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+  int FingerPointer(long long fingerId, bool create);
+  Vector2 StickAxes() const;
+
+  struct Named {
+    int holders = 0;       // on-screen buttons and keys holding it
+    int padHolders = 0;    // gamepad buttons mapped to it
+    bool heldBefore = false;
+    bool down = false;
+    bool up = false;
+  };
+
+  World* world_;
+  static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+  std::bitset<kKeys> held_, down_, up_, pendingDown_, pendingUp_;
+  std::map<std::string, float, std::less<>> axisOverride_;
+  std::vector<PointerEvent> pendingPointers_, framePointers_;
+  std::map<int, Vector2> pointersDown_;
+  std::map<long long, int> fingers_;
+  int nextFinger_ = 1;
+  std::string pendingText_, text_;
+  std::array<bool, static_cast<std::size_t>(GamepadButton::Count)> pad_{};
+  std::array<std::string, static_cast<std::size_t>(GamepadButton::Count)> padMap_;
+  Vector2 stick_{0.0f, 0.0f};
+  Vector2 windowSize_{1920.0f, 1080.0f};
+  Vector2 lookDelta_{0.0f, 0.0f}, frameLook_{0.0f, 0.0f};
+  std::map<std::string, Named, std::less<>> named_;
+  PointerSink* sink_ = nullptr;
+  std::vector<Feeder> feeders_;
+  bool textInputOn_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#include "platform/render/QualitySettings.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/core/World.h"
+
+namespace platform {
+
+namespace {
+constexpr std::array<QualityLevel, 3> kLevels{{
+    {"Low", 1024, 1, 220.0f},
+    {"Medium", 2048, 2, 400.0f},
+    {"High", 4096, 4, 700.0f},
+}};
+
+int ClampLevel(int index) { return std::clamp(index, 0, static_cast<int>(kLevels.size()) - 1); }
+}  // namespace
+
+QualitySettings& QualitySettings::Of(World& world) {
+  if (auto* s = world.GetSystem<QualitySettings>()) return *s;
+  return world.AddSystem<QualitySettings>();
+}
+
+void QualitySettings::SetLevel(int index) { level_ = ClampLevel(index); }
+
+void QualitySettings::SetQualityLevel(int index) { Of(World::Current()).SetLevel(index); }
+int QualitySettings::GetQualityLevel() { return Of(World::Current()).level(); }
+
+const std::vector<std::string>& QualitySettings::names() {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> out;
+    for (const auto& l : kLevels) out.emplace_back(l.name);
+    return out;
+  }();
+  return kNames;
+}
+
+int QualitySettings::levelCount() { return static_cast<int>(kLevels.size()); }
+const QualityLevel& QualitySettings::Level(int index) { return kLevels[ClampLevel(index)]; }
+
+}  // namespace platform

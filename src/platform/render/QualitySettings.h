@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/WorldSystem.h"
+
+namespace platform {
+
+class World;
+
+// What one quality level asks of the renderer.
+struct QualityLevel {
+  const char* name;
+  int shadowMapSize;    // texels per side of the sun's shadow map; 0 = no shadows
+  int msaaSamples;      // multisample count of the scene framebuffer; 1 = none
+  float drawDistance;   // metres; objects whose bounds start farther away are not drawn
+};
+
+// The graphics quality of the current World, by index: 0 low, 1 medium, 2 high (default).
+// Setting a level only records it, so it works headless; a running Renderer reads it every
+// frame and rebuilds its shadow map and framebuffers when it changes.
+class QualitySettings final : public WorldSystem {
+ public:
+  static constexpr int kDefaultLevel = 2;
+
+  // An index outside [0, levelCount) is clamped to the nearest level.
+  static void SetQualityLevel(int index);
+  static int GetQualityLevel();
+  static const std::vector<std::string>& names();
+  static int levelCount();
+  static const QualityLevel& Level(int index);  // clamped like SetQualityLevel
+  static const QualityLevel& current() { return Level(GetQualityLevel()); }
+
+  static QualitySettings& Of(World& world);
+  int level() const { return level_; }
+  void SetLevel(int index);
+
+ private:
+  int level_ = kDefaultLevel;
+};
+
+}  // namespace platform

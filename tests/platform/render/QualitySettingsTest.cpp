@@ -1,0 +1,41 @@
+#include "platform/render/QualitySettings.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TestWorld.h"
+
+namespace {
+
+using platform::QualitySettings;
+
+TEST(QualitySettings, RecordsLevelHeadlessPerWorld) {
+  {
+    cranked::test::TestWorld w;
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);  // a fresh run starts on high
+    struct Case { int set, expect; };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{-3, 0}, Case{9, 2}}) {
+      QualitySettings::SetQualityLevel(c.set);
+      EXPECT_EQ(QualitySettings::GetQualityLevel(), c.expect) << "set " << c.set;
+    }
+    QualitySettings::SetQualityLevel(0);
+    w.Frames(3);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+  }
+  cranked::test::TestWorld next;
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 2) << "the level must not leak between runs";
+}
+
+TEST(QualitySettings, LevelsNamedAndGrowInCost) {
+  ASSERT_EQ(QualitySettings::names().size(), 3u);
+  EXPECT_EQ(QualitySettings::names()[0], "Low");
+  EXPECT_EQ(QualitySettings::names()[2], "High");
+  for (int i = 1; i < QualitySettings::levelCount(); ++i) {
+    const auto& lo = QualitySettings::Level(i - 1);
+    const auto& hi = QualitySettings::Level(i);
+    EXPECT_LT(lo.shadowMapSize, hi.shadowMapSize);
+    EXPECT_LT(lo.msaaSamples, hi.msaaSamples);
+    EXPECT_LT(lo.drawDistance, hi.drawDistance);
+  }
+}
+
+}  // namespace
