@@ -16,9 +16,11 @@ class Image : public Behaviour {
   SpriteRef sprite;
   Color color = Color::White();
   FillMethod fillMethod = FillMethod::None;
+  bool raycastTarget = true;  // blocks the pointer from widgets beneath
 
   float fillAmount() const { return fillAmount_; }
-  void SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+  // NaN (a 0/0 progress) reads as empty rather than poisoning the drawing.
+  void SetFillAmount(float amount) { fillAmount_ = amount == amount ? std::clamp(amount, 0.0f, 1.0f) : 0.0f; }
 
  private:
   float fillAmount_ = 1.0f;

@@ -10,13 +10,15 @@ namespace platform {
 class Label : public Behaviour {
  public:
   enum class Align { Left, Center, Right };
+  enum class VerticalAlign { Top, Middle, Bottom };
 
   std::string text;
   Color color = Color::White();
   float fontSize = 32.0f;  // reference pixels
   bool bold = false;
   Align alignment = Align::Center;
-  bool wrap = false;
+  VerticalAlign verticalAlignment = VerticalAlign::Middle;
+  bool wrap = false;  // break lines at word boundaries to fit the width
   bool richText = false;
 };
 

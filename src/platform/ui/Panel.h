@@ -10,6 +10,7 @@ class Panel : public Behaviour {
   Color color = Color::Hex(0x14213D, 0.85f);
   float cornerRadius = 16.0f;  // reference pixels
   bool shadow = true;
+  bool raycastTarget = true;  // blocks the pointer from widgets beneath
 };
 
 }  // namespace platform

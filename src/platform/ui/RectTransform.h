@@ -8,7 +8,8 @@ namespace platform {
 // 1920x1080, scaled to the window keeping aspect). Anchors are fractions of the parent
 // rectangle; with equal anchors the widget has `sizeDelta` as its size, placed at the anchor
 // point plus `anchoredPosition`, with `pivot` as the fraction of its own rectangle that sits
-// there. y grows upward, as in the 3D world.
+// there. With spread anchors the size is the anchored span plus `sizeDelta`. y grows upward,
+// as in the 3D world. A widget whose parent has no RectTransform lies on the canvas.
 class RectTransform final : public Component {
  public:
   Vector2 anchorMin{0.5f, 0.5f};
@@ -16,6 +17,17 @@ class RectTransform final : public Component {
   Vector2 pivot{0.5f, 0.5f};
   Vector2 anchoredPosition{0.0f, 0.0f};
   Vector2 sizeDelta{100.0f, 100.0f};
+  // Only for widgets on the canvas: higher orders draw over (and take the pointer before)
+  // lower ones; equal orders keep hierarchy order.
+  int sortingOrder = 0;
+
+  // Fills the parent rectangle.
+  void Stretch() {
+    anchorMin = {0.0f, 0.0f};
+    anchorMax = {1.0f, 1.0f};
+    sizeDelta = {0.0f, 0.0f};
+    anchoredPosition = {0.0f, 0.0f};
+  }
 };
 
 }  // namespace platform

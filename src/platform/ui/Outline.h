@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/core/Behaviour.h"
+#include "platform/math/Types.h"
+
+namespace platform {
+
+// A contour around the Label (its glyphs) or the Panel/Image (its border) on this object.
+class Outline : public Behaviour {
+ public:
+  Color color = Color::Hex(0x000000, 0.75f);
+  Vector2 distance{2.0f, 2.0f};  // reference pixels
+};
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#include "platform/ui/SpriteAnimator.h"
+
+#include <cmath>
+
+#include "platform/core/Time.h"
+
+namespace platform {
+
+float SpriteAnimator::currentScale() const {
+  if (!isActiveAndEnabled() || period <= 0.0f) return 1.0f;
+  const float x = phase_ / period;
+  return 1.0f + amplitude * 0.5f * (1.0f - std::cos(6.2831853f * x));
+}
+
+void SpriteAnimator::Update() {
+  if (period <= 0.0f) return;
+  phase_ = std::fmod(phase_ + Time::unscaledDeltaTime(), period);
+}
+
+}  // namespace platform

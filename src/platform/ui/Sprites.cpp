@@ -1,0 +1,81 @@
+#include "platform/ui/Sprites.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "platform/core/Log.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace platform {
+namespace {
+
+// Loaded PNGs by resolved path; null entries remember files that failed.
+std::map<std::string, std::unique_ptr<SpritePixels>>& Cache() {
+  static std::map<std::string, std::unique_ptr<SpritePixels>> cache;
+  return cache;
+}
+
+}  // namespace
+
+SpriteRef Sprites::Shape(const std::string& shape, Color tint) {
+  auto s = std::make_shared<Sprite>();
+  s->name = shape;
+  s->shape = shape;
+  s->tint = tint;
+  return s;
+}
+
+SpriteRef Sprites::Icon(const std::string& icon, Color tint) { return Shape("icon:" + icon, tint); }
+
+SpriteRef Sprites::Png(const std::string& path) {
+  auto s = std::make_shared<Sprite>();
+  s->name = std::filesystem::path(path).stem().string();
+  s->path = path;
+  return s;
+}
+
+std::string Sprites::Resolve(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (fs::path(path).is_absolute()) return path;
+  std::error_code ec;
+  if (const char* env = std::getenv("CRANKED_DATA"); env && *env) return (fs::path(env) / path).string();
+  const fs::path built = fs::path(CRANKED_SOURCE_DIR) / "data";
+  if (fs::is_directory(built, ec)) return (built / path).string();
+  return (fs::path("data") / path).string();
+}
+
+SpritePixels* Sprites::Pixels(const Sprite& sprite) {
+  if (sprite.path.empty()) return nullptr;
+  const std::string file = Resolve(sprite.path);
+  auto& cache = Cache();
+  if (auto it = cache.find(file); it != cache.end()) return it->second.get();
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
+  if (!data) {
+    Log::Warning("sprite " + sprite.name + ": cannot read PNG " + file + " (" + stbi_failure_reason() + ")");
+    cache.emplace(file, nullptr);
+    return nullptr;
+  }
+  auto px = std::make_unique<SpritePixels>();
+  px->width = w;
+  px->height = h;
+  px->rgba.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  stbi_image_free(data);
+  SpritePixels* out = px.get();
+  cache.emplace(file, std::move(px));
+  return out;
+}
+
+}  // namespace platform

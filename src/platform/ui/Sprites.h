@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math/Types.h"
+#include "platform/ui/Sprite.h"
+
+namespace platform {
+
+// Pixels of a PNG sprite, RGBA8, rows top to bottom.
+struct SpritePixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  unsigned texture = 0;  // GL texture, made on first draw
+};
+
+// Makes sprites. Generated shapes: "rect", "rounded" (corner radius a quarter of the
+// shorter side) or "rounded:R" (R reference pixels), "circle", "icon:NAME" (see UiIcons).
+class Sprites {
+ public:
+  static SpriteRef Shape(const std::string& shape, Color tint = Color::White());
+  static SpriteRef Icon(const std::string& icon, Color tint = Color::White());
+  // A PNG under data/ (or an absolute path). Loaded on first use.
+  static SpriteRef Png(const std::string& path);
+  // Where a sprite path points: absolute as is; else under $CRANKED_DATA, the source
+  // tree's data/, or ./data.
+  static std::string Resolve(const std::string& path);
+  // Loads (once) and returns the PNG's pixels; nullptr when it cannot be read (one warning
+  // per file names it and the reason).
+  static SpritePixels* Pixels(const Sprite& sprite);
+};
+
+}  // namespace platform

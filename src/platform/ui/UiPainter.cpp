@@ -1,0 +1,332 @@
+#include "platform/ui/UiPainter.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/PointerTarget.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Sprites.h"
+#include "platform/ui/UiFonts.h"
+#include "platform/ui/UiIcons.h"
+
+namespace platform {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+ImU32 ToU32(Color c) {
+  return ImGui::ColorConvertFloat4ToU32({std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                                         std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)});
+}
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+ImVec2 V(Vector2 v) { return {v.x, v.y}; }
+
+// Text laid out into lines: pieces of runs with their pen position.
+struct RunView {
+  std::string_view text;
+  Color color;
+  bool bold;
+};
+struct Piece {
+  std::string_view text;
+  const RunView* run;
+  ImFont* font;
+  float x, width;
+  int line;
+};
+// Scratch kept between frames so a steady frame does not allocate.
+std::vector<RunView> gRuns;
+std::vector<Piece> gPieces;
+std::vector<float> gLineWidths;
+
+void AddTextOutlined(ImDrawList& l, ImFont* font, float px, ImVec2 pos, ImU32 col, std::string_view t,
+                     const Outline* outline, float scale, float alpha) {
+  if (outline && outline->isActiveAndEnabled()) {
+    Color oc = outline->color;
+    oc.a *= alpha;
+    const ImU32 o = ToU32(oc);
+    const float dx = outline->distance.x * scale, dy = outline->distance.y * scale;
+    static constexpr float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+    for (const auto& d : kDirs) {
+      l.AddText(font, px, {pos.x + d[0] * dx, pos.y + d[1] * dy}, o, t.data(), t.data() + t.size());
+    }
+  }
+  l.AddText(font, px, pos, col, t.data(), t.data() + t.size());
+}
+
+}  // namespace
+
+UiPainter::UiPainter(ImDrawList& list, float scale, World& world) : list_(list), scale_(scale), world_(world) {}
+
+void UiPainter::DrawNode(const UiSystem::Node& node) {
+  const GameObject& g = *node.object;
+  const Outline* outline = g.GetComponent<Outline>();
+  const Button* button = g.GetComponent<Button>();
+  if (button && !button->isActiveAndEnabled()) button = nullptr;
+  // Other pressable widgets (touch controls) darken their image while held, as buttons do.
+  const PointerTarget* pressable = button ? nullptr : g.GetComponent<PointerTarget>();
+  const bool heldDark = pressable && pressable->isActiveAndEnabled() && pressable->held();
+  for (const auto& c : g.components()) {
+    if (c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+    if (auto* p = dynamic_cast<const Panel*>(c.get())) {
+      DrawPanel(*p, node.window, outline);
+    } else if (auto* i = dynamic_cast<const Image*>(c.get())) {
+      Color tint = Color::White();
+      if (button && button->image() == i) tint = button->currentTint();
+      if (heldDark) tint = {0.72f, 0.72f, 0.72f, 1.0f};
+      DrawImage(*i, node.window, outline, tint);
+    } else if (auto* lab = dynamic_cast<const Label*>(c.get())) {
+      DrawLabel(*lab, node.window, outline);
+    } else if (auto* s = dynamic_cast<const Slider*>(c.get())) {
+      DrawSlider(*s, node.window);
+    } else if (auto* f = dynamic_cast<const InputField*>(c.get())) {
+      DrawInputField(*f, node.window);
+    }
+  }
+}
+
+void UiPainter::DrawPanel(const Panel& panel, const UiRect& r, const Outline* outline) {
+  const float radius = std::min(panel.cornerRadius * scale_, 0.5f * std::min(r.width(), r.height()));
+  if (panel.shadow && panel.color.a > 0.0f) {
+    // A soft drop shadow: widening, fading layers below and behind the panel.
+    const float spread = 14.0f * scale_, drop = 6.0f * scale_;
+    constexpr int kLayers = 5;
+    for (int i = kLayers; i >= 1; --i) {
+      const float e = spread * static_cast<float>(i) / kLayers;
+      const float a = 0.10f * panel.color.a * (1.0f - static_cast<float>(i - 1) / kLayers);
+      list_.AddRectFilled({r.min.x - e * 0.5f, r.min.y - e * 0.5f + drop}, {r.max.x + e * 0.5f, r.max.y + e * 0.5f + drop},
+                          ToU32({0, 0, 0, a}), radius + e * 0.5f);
+    }
+  }
+  list_.AddRectFilled(V(r.min), V(r.max), ToU32(panel.color), radius);
+  if (outline && outline->isActiveAndEnabled()) {
+    list_.AddRect(V(r.min), V(r.max), ToU32(outline->color), radius, 0, std::max(1.0f, outline->distance.x * scale_));
+  }
+}
+
+void UiPainter::DrawPie(Vector2 c, Vector2 rad, bool ellipse, const UiRect& r, float fill, unsigned color) {
+  // Clockwise from 12 o'clock, in pieces of at most 45 degrees so each piece is convex.
+  const float total = fill * 2.0f * kPi;
+  const int pieces = std::max(1, static_cast<int>(std::ceil(total / (kPi / 4))));
+  for (int p = 0; p < pieces; ++p) {
+    const float a0 = -kPi / 2 + total * static_cast<float>(p) / static_cast<float>(pieces);
+    const float a1 = -kPi / 2 + total * static_cast<float>(p + 1) / static_cast<float>(pieces);
+    ImVec2 pts[12];
+    int n = 0;
+    pts[n++] = V(c);
+    constexpr int kSteps = 8;
+    for (int s = 0; s <= kSteps; ++s) {
+      const float a = a0 + (a1 - a0) * static_cast<float>(s) / kSteps;
+      const Vector2 d{std::cos(a), std::sin(a)};
+      Vector2 q;
+      if (ellipse) {
+        q = c + d * rad;
+      } else {
+        // Where the ray leaves the rectangle.
+        const float tx = d.x != 0.0f ? rad.x / std::abs(d.x) : FLT_MAX;
+        const float ty = d.y != 0.0f ? rad.y / std::abs(d.y) : FLT_MAX;
+        q = c + d * std::min(tx, ty);
+        q = glm::clamp(q, r.min, r.max);
+      }
+      pts[n++] = V(q);
+    }
+    list_.AddConvexPolyFilled(pts, n, color);
+  }
+}
+
+void UiPainter::DrawShape(const Sprite* sprite, const UiRect& r, unsigned color, float fill, int method) {
+  const auto fm = static_cast<Image::FillMethod>(method);
+  if (fill <= 0.0f && fm != Image::FillMethod::None) return;
+  std::string_view shape = sprite ? std::string_view(sprite->shape) : std::string_view("rect");
+  if (shape.empty()) shape = "rect";
+  const float minSide = std::min(r.width(), r.height());
+  const bool partial = fm != Image::FillMethod::None && fill < 1.0f;
+
+  if (fm == Image::FillMethod::Radial360 && partial && !shape.starts_with("icon:")) {
+    const bool round = shape == "circle";
+    const Vector2 rad = round ? Vector2{minSide * 0.5f, minSide * 0.5f} : r.size() * 0.5f;
+    DrawPie(r.center(), rad, round, r, fill, color);
+    return;
+  }
+  bool clipped = false;
+  if (partial && fm == Image::FillMethod::Horizontal) {
+    list_.PushClipRect(V(r.min), {r.min.x + r.width() * fill, r.max.y}, true);
+    clipped = true;
+  } else if (partial && fm == Image::FillMethod::Vertical) {
+    list_.PushClipRect({r.min.x, r.max.y - r.height() * fill}, V(r.max), true);
+    clipped = true;
+  }
+
+  SpritePixels* px = sprite ? Sprites::Pixels(*sprite) : nullptr;
+  if (px) {
+    if (px->texture == 0 && SDL_GL_GetCurrentContext() != nullptr) {
+      GLuint tex = 0;
+      glGenTextures(1, &tex);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, px->width, px->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px->rgba.data());
+      px->texture = tex;
+    }
+    if (px->texture != 0) {
+      list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(px->texture)), V(r.min), V(r.max),
+                     {0, 0}, {1, 1}, color);
+    } else {
+      list_.AddRectFilled(V(r.min), V(r.max), color);
+    }
+  } else if (shape == "circle") {
+    list_.AddCircleFilled(V(r.center()), minSide * 0.5f, color, std::clamp(static_cast<int>(minSide / 3), 24, 96));
+  } else if (shape.starts_with("rounded")) {
+    float radius = minSide * 0.25f;
+    if (shape.size() > 8 && shape[7] == ':') radius = std::strtof(std::string(shape.substr(8)).c_str(), nullptr) * scale_;
+    list_.AddRectFilled(V(r.min), V(r.max), color, std::min(radius, minSide * 0.5f));
+  } else if (shape.starts_with("icon:")) {
+    UiIcons::Draw(list_, shape.substr(5), r.center(), minSide, color);
+  } else {
+    list_.AddRectFilled(V(r.min), V(r.max), color);
+  }
+  if (clipped) list_.PopClipRect();
+}
+
+void UiPainter::DrawImage(const Image& image, const UiRect& r, const Outline* outline, Color tint) {
+  Color c = Mul(image.color, tint);
+  if (image.sprite) c = Mul(c, image.sprite->tint);
+  if (c.a <= 0.0f) return;
+  const float fill = image.fillMethod == Image::FillMethod::None ? 1.0f : image.fillAmount();
+  DrawShape(image.sprite.get(), r, ToU32(c), fill, static_cast<int>(image.fillMethod));
+  if (outline && outline->isActiveAndEnabled() && !(image.sprite && image.sprite->shape.starts_with("icon:"))) {
+    const bool round = image.sprite && image.sprite->shape == "circle";
+    const float w = std::max(1.0f, outline->distance.x * scale_);
+    if (round) {
+      list_.AddCircle(V(r.center()), std::min(r.width(), r.height()) * 0.5f, ToU32(outline->color), 64, w);
+    } else {
+      list_.AddRect(V(r.min), V(r.max), ToU32(outline->color), 0.0f, 0, w);
+    }
+  }
+}
+
+void UiPainter::DrawLabel(const Label& label, const UiRect& r, const Outline* outline) {
+  if (label.text.empty() || label.color.a <= 0.0f) return;
+  const float px = label.fontSize * scale_;
+  if (px < 1.0f) return;
+  gRuns.clear();
+  std::vector<TextRun> parsed;
+  if (label.richText) {
+    parsed = RichText::Parse(label.text, label.color, label.bold);
+    for (const TextRun& t : parsed) gRuns.push_back({t.text, t.color, t.bold});
+  } else {
+    gRuns.push_back({label.text, label.color, label.bold});
+  }
+  // Break the runs into words and spaces, then fill lines greedily.
+  gPieces.clear();
+  gLineWidths.assign(1, 0.0f);
+  const float maxWidth = r.width();
+  int line = 0;
+  float x = 0.0f;
+  for (const RunView& run : gRuns) {
+    ImFont* font = UiFonts::Get(px, run.bold);
+    if (!font) return;
+    std::string_view t = run.text;
+    while (!t.empty()) {
+      if (t[0] == '\n') {
+        ++line;
+        x = 0.0f;
+        gLineWidths.push_back(0.0f);
+        t.remove_prefix(1);
+        continue;
+      }
+      const bool space = t[0] == ' ';
+      std::size_t n = 0;
+      while (n < t.size() && t[n] != '\n' && (t[n] == ' ') == space) ++n;
+      const std::string_view word = t.substr(0, n);
+      t.remove_prefix(n);
+      const float w = font->CalcTextSizeA(px, FLT_MAX, 0.0f, word.data(), word.data() + word.size()).x;
+      if (label.wrap && !space && x > 0.0f && x + w > maxWidth) {
+        ++line;
+        x = 0.0f;
+        gLineWidths.push_back(0.0f);
+      }
+      if (space && x == 0.0f && line > 0) continue;  // no leading blanks on wrapped lines
+      gPieces.push_back({word, &run, font, x, w, line});
+      x += w;
+      if (!space) gLineWidths[static_cast<std::size_t>(line)] = x;
+    }
+  }
+  const float lineHeight = px * 1.18f;
+  const float total = lineHeight * static_cast<float>(gLineWidths.size());
+  float top = r.min.y;
+  if (label.verticalAlignment == Label::VerticalAlign::Middle) top = r.center().y - total * 0.5f;
+  if (label.verticalAlignment == Label::VerticalAlign::Bottom) top = r.max.y - total;
+  for (const Piece& p : gPieces) {
+    if (p.text[0] == ' ') continue;
+    const float lw = gLineWidths[static_cast<std::size_t>(p.line)];
+    float left = r.min.x;
+    if (label.alignment == Label::Align::Center) left = r.center().x - lw * 0.5f;
+    if (label.alignment == Label::Align::Right) left = r.max.x - lw;
+    const ImVec2 pos{std::round(left + p.x), std::round(top + lineHeight * static_cast<float>(p.line) + (lineHeight - px) * 0.5f)};
+    AddTextOutlined(list_, p.font, px, pos, ToU32(p.run->color), p.text, outline, scale_, p.run->color.a);
+  }
+}
+
+void UiPainter::DrawSlider(const Slider& slider, const UiRect& r) {
+  const float h = r.height();
+  const float trackH = std::max(4.0f, h * 0.36f);
+  const float cy = r.center().y;
+  const ImVec2 a{r.min.x, cy - trackH * 0.5f}, b{r.max.x, cy + trackH * 0.5f};
+  list_.AddRectFilled(a, b, ToU32(slider.trackColor), trackH * 0.5f);
+  const float t = slider.normalizedValue();
+  const float fx = r.min.x + r.width() * t;
+  if (t > 0.0f) list_.AddRectFilled(a, {std::max(fx, a.x + trackH), b.y}, ToU32(slider.fillColor), trackH * 0.5f);
+  const float knob = h * 0.5f;
+  list_.AddCircleFilled({fx, cy + 2.0f * scale_}, knob, ToU32({0, 0, 0, 0.25f}), 32);
+  list_.AddCircleFilled({fx, cy}, knob, ToU32(slider.handleColor), 32);
+}
+
+void UiPainter::DrawInputField(const InputField& field, const UiRect& r) {
+  const float radius = std::min(12.0f * scale_, r.height() * 0.5f);
+  list_.AddRectFilled(V(r.min), V(r.max), ToU32(field.backgroundColor), radius);
+  const ImU32 border = ToU32(field.focused() ? Color::Hex(0xFF8A00) : Color{1, 1, 1, 0.25f});
+  list_.AddRect(V(r.min), V(r.max), border, radius, 0, std::max(1.0f, 2.0f * scale_));
+  const float px = field.fontSize * scale_;
+  ImFont* font = UiFonts::Get(px, false);
+  if (!font) return;
+  const bool empty = field.text.empty();
+  const std::string& shown = empty ? field.placeholder : field.text;
+  const float pad = 16.0f * scale_;
+  const ImVec2 pos{r.min.x + pad, r.center().y - px * 0.5f};
+  list_.PushClipRect(V(r.min), V(r.max), true);
+  if (!shown.empty()) {
+    list_.AddText(font, px, pos, ToU32(empty ? field.placeholderColor : field.textColor), shown.c_str());
+  }
+  if (field.focused()) {
+    // A caret that blinks twice a second of real time.
+    const double t = world_.clock().unscaledTime;
+    if (std::fmod(t, 1.0) < 0.5) {
+      const float w = empty ? 0.0f : font->CalcTextSizeA(px, FLT_MAX, 0.0f, field.text.c_str()).x;
+      list_.AddRectFilled({pos.x + w + 2.0f, pos.y}, {pos.x + w + 2.0f + std::max(1.0f, 2.0f * scale_), pos.y + px},
+                          ToU32(field.textColor));
+    }
+  }
+  list_.PopClipRect();
+}
+
+}  // namespace platform

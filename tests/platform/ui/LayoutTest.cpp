@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "platform/input/InputSystem.h"
+#include "platform/ui/UiSystem.h"
+#include "UiFixture.h"
+
+namespace cranked::test {
+namespace {
+
+using platform::RectTransform;
+using platform::UiRect;
+using platform::UiSystem;
+using platform::Vector2;
+
+// The fixture's widgets, each as a designer would anchor it.
+RectTransform& Make(const std::string& which) {
+  auto& g = Widget(which, {0, 0}, {200, 100});
+  auto& rt = *g.GetComponent<RectTransform>();
+  if (which == "Corner") {  // bottom left, inside the safe margin
+    rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+    rt.anchoredPosition = {48, 48};
+    rt.sizeDelta = {160, 160};
+  } else if (which == "TopRight") {
+    rt.anchorMin = rt.anchorMax = rt.pivot = {1, 1};
+    rt.anchoredPosition = {-48, -48};
+    rt.sizeDelta = {300, 100};
+  } else if (which == "Bar") {  // a bar along the bottom of a centred 800x200 panel
+    rt.sizeDelta = {800, 200};
+    auto& bar = Widget("BarFill", {0, 20}, {-40, 30}, &g.transform());
+    auto& b = *bar.GetComponent<RectTransform>();
+    b.anchorMin = {0, 0};
+    b.anchorMax = {1, 0};
+    b.pivot = {0.5f, 0};
+    return b;
+  }
+  return rt;
+}
+
+TEST(UiLayout, WidgetsKeepTheirAnchorsAtEveryWindowSize) {
+  struct Case {
+    int w, h;
+    const char* widget;
+    UiRect expected;  // window pixels
+  };
+  const Case cases[] = {
+      {1920, 1080, "Centre", {{860, 490}, {1060, 590}}},
+      {1280, 720, "Centre", {{573.333f, 326.667f}, {706.667f, 393.333f}}},
+      {2560, 1080, "Centre", {{1180, 490}, {1380, 590}}},  // wider: the canvas grows sideways
+      {1920, 1080, "Corner", {{48, 872}, {208, 1032}}},
+      {1280, 720, "Corner", {{32, 581.333f}, {138.667f, 688}}},
+      {2560, 1080, "Corner", {{48, 872}, {208, 1032}}},
+      {1024, 768, "Corner", {{25.6f, 657.067f}, {110.933f, 742.4f}}},  // taller: grows upward
+      {1920, 1080, "TopRight", {{1572, 48}, {1872, 148}}},
+      {2560, 1080, "TopRight", {{2212, 48}, {2512, 148}}},
+      {1024, 768, "TopRight", {{838.4f, 25.6f}, {998.4f, 78.933f}}},
+      {1920, 1080, "Bar", {{580, 590}, {1340, 620}}},
+      {1280, 720, "Bar", {{386.667f, 393.333f}, {893.333f, 413.333f}}},
+  };
+  for (const Case& c : cases) {
+    TestWorld tw;
+    platform::InputSystem::Of(tw.world()).SetWindowSize(c.w, c.h);
+    const UiRect r = UiSystem::Of(tw.world()).WindowRect(Make(c.widget));
+    SCOPED_TRACE(std::string(c.widget) + " at " + std::to_string(c.w) + "x" + std::to_string(c.h));
+    EXPECT_NEAR(r.min.x, c.expected.min.x, 0.01f);
+    EXPECT_NEAR(r.min.y, c.expected.min.y, 0.01f);
+    EXPECT_NEAR(r.max.x, c.expected.max.x, 0.01f);
+    EXPECT_NEAR(r.max.y, c.expected.max.y, 0.01f);
+  }
+}
+
+TEST(UiLayout, HeadlessLayoutListsOnlyActiveWidgetsInHierarchyOrder) {
+  TestWorld tw;
+  auto& a = Widget("A", {0, 0}, {100, 100});
+  Widget("A1", {0, 0}, {10, 10}, &a.transform());
+  auto& b = Widget("B", {0, 0}, {100, 100});
+  Widget("B1", {0, 0}, {10, 10}, &b.transform());
+  auto& c = Widget("C", {0, 0}, {100, 100});
+  c.GetComponent<RectTransform>()->sortingOrder = -1;  // drawn first despite coming last
+  b.SetActive(false);
+  std::string order;
+  for (const auto& node : UiSystem::Of(tw.world()).Layout()) order += node.object->name() + " ";
+  EXPECT_EQ(order, "C A A1 ");
+}
+
+}  // namespace
+}  // namespace cranked::test
