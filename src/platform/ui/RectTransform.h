@@ -28,6 +28,10 @@ class RectTransform final : public Component {
     sizeDelta = {0.0f, 0.0f};
     anchoredPosition = {0.0f, 0.0f};
   }
+
+ protected:
+  // A widget brings the World's canvas (and so pointer routing) into being.
+  void Awake() override;
 };
 
 }  // namespace platform

@@ -1,0 +1,56 @@
+#include "app/GameRun.h"
+
+#include <chrono>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "content/GameScenes.h"
+#include "platform/prefs/PreferenceFile.h"
+#include "platform/scenes/SceneManager.h"
+
+namespace cranked {
+
+GameRun::GameRun(const RunOptions& options) : options_(options) {
+  world_ = std::make_unique<platform::World>(platform::WorldOptions{options.seed, options.headless});
+  // The saved game: file-backed, added before anything asks for a store.
+  const std::filesystem::path dir =
+      options.dataDir.empty() ? platform::PreferenceFile::DefaultDirectory() : options.dataDir;
+  world_->AddSystem<platform::PreferenceFile>(dir / platform::PreferenceFile::kFileName);
+  auto& scenes = platform::SceneManager::Of(*world_);
+  RegisterGameScenes(scenes);
+  scenes.LoadNow(kSplashScene);
+}
+
+GameRun::~GameRun() {
+  if (world_) world_->Quit();
+}
+
+int GameRun::RunHeadless() {
+  const auto start = std::chrono::steady_clock::now();
+  const float dt = options_.frameTime;
+  while (!world_->quitRequested()) {
+    if (options_.frames > 0 && framesRun_ >= options_.frames) break;
+    if (options_.maxSeconds > 0.0f &&
+        static_cast<double>(framesRun_) * dt >= static_cast<double>(options_.maxSeconds)) {
+      break;
+    }
+    if (options_.frames <= 0 && options_.maxSeconds <= 0.0f) break;
+    world_->Frame(dt);
+    ++framesRun_;
+  }
+  wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  world_->Quit();
+  return 0;
+}
+
+std::string GameRun::Report() const {
+  nlohmann::json report;
+  report["scene"] = world_->activeScene().buildIndex();
+  report["sceneName"] = world_->activeScene().name();
+  report["frames"] = framesRun_;
+  report["simulatedSeconds"] = std::round(static_cast<double>(framesRun_) * options_.frameTime * 1e6) / 1e6;
+  report["wallSeconds"] = wallSeconds_;
+  return report.dump();
+}
+
+}  // namespace cranked
