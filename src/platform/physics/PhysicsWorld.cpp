@@ -1,0 +1,220 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/BulletState.h"
+
+namespace platform {
+
+using physics_detail::FromBt;
+using physics_detail::ObjectTag;
+using physics_detail::ToBt;
+using physics_detail::WorldImpl;
+
+PhysicsWorld& PhysicsWorld::Of(World& world) {
+  if (auto* s = world.GetSystem<PhysicsWorld>()) return *s;
+  return world.AddSystem<PhysicsWorld>();
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<WorldImpl>(*this)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::PhysicsStep(float dt) { impl_->Step(dt); }
+
+int PhysicsWorld::substeps() const { return impl_->substeps; }
+void PhysicsWorld::SetSubsteps(int n) { impl_->substeps = std::clamp(n, 1, 16); }
+
+Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
+void PhysicsWorld::SetGravity(Vector3 g) {
+  impl_->gravity = g;
+  impl_->world.setGravity(ToBt(g));
+  for (Rigidbody* rb : impl_->bodies) impl_->ApplyBodyFlags(*rb);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    Log::Warning("IgnoreLayerCollision: layers " + std::to_string(a) + " and " + std::to_string(b) +
+                 " must be within 0..31");
+    return;
+  }
+  auto set = [&](int x, int y) {
+    if (ignore) impl_->ignore[x] |= 1u << y;
+    else impl_->ignore[x] &= ~(1u << y);
+  };
+  set(a, b);
+  set(b, a);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return !impl_->LayersCollide(a, b);
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
+
+namespace {
+
+struct RawHit {
+  float fraction;
+  btVector3 normal;
+  Collider* collider;
+  int triangle;
+};
+
+// Ray results filtered per collider (a body's compound holds colliders of several layers),
+// skipping triggers and convex shapes the ray starts inside.
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+  const WorldImpl* impl = nullptr;
+  LayerMask mask = 0;
+  float length = 0;
+  bool all = false;
+  std::vector<RawHit>* hits = nullptr;
+  RawHit best{1.0f, {0, 1, 0}, nullptr, -1};
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    auto* tag = static_cast<const ObjectTag*>(obj->getUserPointer());
+    return tag && !tag->trigger;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    auto* tag = static_cast<const ObjectTag*>(r.m_collisionObject->getUserPointer());
+    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = impl->ColliderOf(r.m_collisionObject, tag && tag->compound ? index : -1);
+    if (!c) return m_closestHitFraction;
+    if (((mask >> c->gameObject().Layer()) & 1u) == 0) return m_closestHitFraction;
+    if (c->state()->convex && r.m_hitFraction * length < 1e-5f) return m_closestHitFraction;
+    const btVector3 n = normalInWorldSpace
+                            ? r.m_hitNormalLocal
+                            : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const RawHit hit{r.m_hitFraction, n.normalized(), c, c->state()->convex ? -1 : index};
+    if (all) {
+      hits->push_back(hit);
+      return m_closestHitFraction;
+    }
+    best = hit;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    return r.m_hitFraction;
+  }
+};
+
+// A finite ray length that reaches past every object (Bullet needs an end point; a huge
+// one would cost precision in the hit fraction).
+float RayLength(const WorldImpl& impl, const btVector3& origin, float maxDistance) {
+  btVector3 lo, hi;
+  const_cast<btDbvtBroadphase&>(impl.broadphase).getBroadphaseAabb(lo, hi);
+  float reach = 0;
+  for (int i = 0; i < 8; ++i) {
+    const btVector3 corner(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
+    reach = std::max(reach, (corner - origin).length());
+  }
+  reach += 1.0f;
+  return std::isfinite(maxDistance) ? std::min(maxDistance, reach) : reach;
+}
+
+void CastRay(const WorldImpl& impl, Vector3 origin, Vector3 direction, float maxDistance,
+             LayerMask mask, RayCallback& cb, btVector3& from, btVector3& dir) {
+  from = ToBt(origin);
+  dir = ToBt(direction).normalized();
+  cb.impl = &impl;
+  cb.mask = mask;
+  cb.length = RayLength(impl, from, maxDistance);
+  cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
+               btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  const btVector3 to = from + dir * cb.length;
+  impl.world.rayTest(from, to, cb);
+}
+
+void Fill(const RawHit& h, const btVector3& from, const btVector3& dir, float length, RaycastHit& out) {
+  out.distance = h.fraction * length;
+  out.point = FromBt(from + dir * out.distance);
+  out.normal = FromBt(h.normal);
+  out.triangleIndex = h.triangle;
+  out.collider = h.collider;
+  out.rigidbody = h.collider->state()->owner;
+}
+
+bool UsableRay(Vector3 direction, float maxDistance) {
+  return glm::dot(direction, direction) > 1e-12f && maxDistance > 0 && !std::isnan(maxDistance);
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                           LayerMask layerMask) const {
+  if (!UsableRay(direction, maxDistance)) return false;
+  RayCallback cb;
+  btVector3 from, dir;
+  CastRay(*impl_, origin, direction, maxDistance, layerMask, cb, from, dir);
+  if (!cb.best.collider) return false;
+  Fill(cb.best, from, dir, cb.length, hit);
+  return true;
+}
+
+void PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
+                              std::vector<RaycastHit>& out) const {
+  out.clear();
+  if (!UsableRay(direction, maxDistance)) return;
+  std::vector<RawHit> hits;
+  RayCallback cb;
+  cb.all = true;
+  cb.hits = &hits;
+  btVector3 from, dir;
+  CastRay(*impl_, origin, direction, maxDistance, layerMask, cb, from, dir);
+  std::sort(hits.begin(), hits.end(), [](const RawHit& a, const RawHit& b) { return a.fraction < b.fraction; });
+  out.resize(hits.size());
+  for (std::size_t i = 0; i < hits.size(); ++i) Fill(hits[i], from, dir, cb.length, out[i]);
+}
+
+namespace {
+
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+  const WorldImpl* impl = nullptr;
+  LayerMask mask = 0;
+  const btCollisionObject* probe = nullptr;
+  std::vector<Collider*>* out = nullptr;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    auto* tag = static_cast<const ObjectTag*>(obj->getUserPointer());
+    return tag && !tag->trigger;
+  }
+
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 0) return 0;
+    const bool probeIs0 = w0->getCollisionObject() == probe;
+    const btCollisionObject* other = probeIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
+    Collider* c = impl->ColliderOf(other, probeIs0 ? index1 : index0);
+    if (!c || ((mask >> c->gameObject().Layer()) & 1u) == 0) return 0;
+    if (std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
+    return 0;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask layerMask,
+                                 std::vector<Collider*>& out) const {
+  out.clear();
+  if (!(radius > 0)) return;
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  OverlapCallback cb;
+  cb.impl = impl_.get();
+  cb.mask = layerMask;
+  cb.probe = &probe;
+  cb.out = &out;
+  impl_->world.contactTest(&probe, cb);
+}
+
+}  // namespace platform
