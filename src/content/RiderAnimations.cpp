@@ -116,7 +116,8 @@ std::shared_ptr<AnimationClip> AirClip() {
 std::shared_ptr<AnimationClip> MountClip(const std::string& name, bool off, float side, const RiderLook& look,
                                          Vector3 seatedHips) {
   auto c = std::make_shared<AnimationClip>(name, 1.0f, false);
-  const Vector3 standing(0.5f * side, StandingHipsHeight(look), 0.1f);
+  // Beside the frame, on the ground (the model's origin is the saddle).
+  const Vector3 standing(0.5f * side, StandingHipsHeight(look) - kTypicalSaddleHeight, 0.1f);
   const Vector3 lifted = 0.5f * (seatedHips + standing) + Vector3(0, 0.12f, 0);
   const float seatedT = off ? 0.0f : 1.0f, standingT = off ? 1.0f : 0.0f;
   c->AddPositionKey(Rig("Hips"), seatedT, seatedHips);

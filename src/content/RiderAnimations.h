@@ -20,7 +20,11 @@ platform::Quaternion RidingPose(const std::string& bone);
 // Applies the riding pose to a skeleton built by BuildSkeleton.
 void ApplyRidingPose(const std::vector<platform::Transform*>& bones, const RiderLook& look);
 
-// Hips height above the rider's origin when standing, m.
+// Height of a saddle above the ground, m, for motions that reach from the saddle to the
+// ground (getting on and off) and for the ragdoll's starting height.
+inline constexpr float kTypicalSaddleHeight = 0.85f;
+
+// Hips height above the ground when standing, m.
 float StandingHipsHeight(const RiderLook& look);
 
 // The riding model's state machine. Parameters "Speed" (float, m/s) and "isAirborne";
