@@ -66,13 +66,16 @@ void RagdollJointImitation::PopulateArrays() {
   if (bicycleController && bicycleController->rb) {
     launch = bicycleController->rb->velocity() * launchVelocityMultiplier;
   }
+  // Every body is launched, the unjointed root of the chain (the hips) included: launching
+  // only the jointed ones would leave the root behind and tear the ragdoll apart.
   Walk(transform(), [&](platform::Transform& t) {
     auto* joint = t.gameObject().GetComponent<platform::ConfigurableJoint>();
-    if (!joint) return;
-    confJoints.emplace_back(joint);
-    joint->projectionMode = platform::JointProjectionMode::PositionAndRotation;
-    joint->projectionDistance = 5.0f;
-    joint->projectionAngle = 5.0f;
+    if (joint) {
+      confJoints.emplace_back(joint);
+      joint->projectionMode = platform::JointProjectionMode::PositionAndRotation;
+      joint->projectionDistance = 5.0f;
+      joint->projectionAngle = 5.0f;
+    }
     if (auto* body = t.gameObject().GetComponent<platform::Rigidbody>()) {
       body->solverIterations = 4;
       body->SetMass(static_cast<float>(bodyPartMass));

@@ -5,6 +5,7 @@
 #include "platform/anim/RigConstraint.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
 #include "rider/RiderFixture.h"
 
 using namespace platform;
@@ -90,4 +91,29 @@ TEST(CyclistAnimController, FootRampsLastAboutFiftyFramesWhateverTheFrameRate) {
     EXPECT_LE(frames, 52) << dt;
     EXPECT_EQ(Weight(c.leftFootIdleIK), 0.0f);
   }
+}
+
+TEST(CyclistAnimController, RidingOffBringsThePedalFootInAndStoppingPutsItDown) {
+  RiderFixture f;
+  auto& c = f.rider();
+  EXPECT_EQ(Weight(c.leftFootIK), 0.0f);
+  EXPECT_EQ(Weight(c.leftFootIdleIK), 1.0f);
+  InputSystem::Of(f.tw().world()).SetAxisOverride("Vertical", 1.0f);
+  f.tw().Seconds(3.0f);
+  EXPECT_GT(c.speed, 1.0f);
+  EXPECT_EQ(c.clipInfoCurrent, "Pedal");
+  EXPECT_EQ(Weight(c.leftFootIK), 1.0f);
+  EXPECT_EQ(Weight(c.leftFootIdleIK), 0.0f);
+  EXPECT_GT(Weight(c.chestIK), 0.0f);  // the IK handler drives the body while riding
+
+  InputSystem::Of(f.tw().world()).SetAxisOverride("Vertical", -1.0f);  // brake to a stop
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 600 && c.speed > 0.05f; ++i) f.tw().Frame();
+    return c.speed <= 0.05f;
+  }());
+  InputSystem::Of(f.tw().world()).SetAxisOverride("Vertical", 0.0f);
+  f.tw().Seconds(2.0f);
+  EXPECT_EQ(c.clipInfoCurrent, "Idle");
+  EXPECT_EQ(Weight(c.leftFootIK), 0.0f);
+  EXPECT_EQ(Weight(c.leftFootIdleIK), 1.0f);
 }
