@@ -110,4 +110,11 @@ TEST(Ragdoll, JointsFollowTheirNamesakeAndAJointWithoutOneStaysLimp) {
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
     EXPECT_LT(glm::length(p - Vector3(2, 3, 7)), 20.0f);
   }
+
+  // Switching the imitation off removes every joint's follower; the joints keep their drive.
+  ConfigurableJoint* armJoint = arm.joint.get();
+  t.imitation->SetEnabled(false);
+  t.f.tw().Frame();
+  EXPECT_TRUE(t.ragdoll->GetComponentsInChildren<RagdollJointConfig>().empty());
+  EXPECT_EQ(armJoint->slerpDrive.positionSpring, t.imitation->Stiffness);
 }
