@@ -8,7 +8,9 @@
 #include <string>
 
 #include "app/GameRun.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceFile.h"
+#include "platform/system/DateTime.h"
 #include "platform/core/Log.h"
 
 namespace cranked {
@@ -35,6 +37,10 @@ int RunCommandLine(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--max-seconds", options.maxSeconds, "headless: stop after this much game time")
       ->check(CLI::NonNegativeNumber);
+  std::string clock;
+  app.add_option("--clock", clock, "start the local clock at \"yyyy/MM/dd HH:mm:ss\" (it runs on from there)");
+  app.add_flag("--offline", options.offline, "run as if there were no internet connection");
+  app.add_option("--input", options.inputScript, "play timed input from a JSON file")->check(CLI::ExistingFile);
   app.add_option("--report", report, "print a report when the run ends")->check(CLI::IsMember({"json", "text"}));
 
   try {
@@ -50,6 +56,14 @@ int RunCommandLine(int argc, char** argv) {
     return 0;
   }
   options.dataDir = dataDir;
+  if (!clock.empty()) {
+    options.clock = platform::DateTime::Parse(clock);
+    if (!options.clock) {
+      std::fprintf(stderr, "cranked: --clock \"%s\" is not a local time of the form yyyy/MM/dd HH:mm:ss\n",
+                   clock.c_str());
+      return kUsageError;
+    }
+  }
   options.jsonReport = report == "json";
 
   if (prefsDump) {
@@ -66,9 +80,18 @@ int RunCommandLine(int argc, char** argv) {
   }
   try {
     GameRun run(options);
-    const int code = run.RunHeadless();
+    int code = 0;
+    try {
+      code = run.RunHeadless();
+    } catch (const platform::ScriptedInputError& e) {
+      std::fprintf(stderr, "cranked: %s\n", e.what());
+      code = kUsageError;
+    }
     if (!report.empty()) std::printf("%s\n", run.Report().c_str());
     return code;
+  } catch (const platform::ScriptedInputError& e) {
+    std::fprintf(stderr, "cranked: %s\n", e.what());
+    return kUsageError;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cranked: %s\n", e.what());
     return 1;

@@ -5,7 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "content/GameScenes.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceFile.h"
+#include "platform/system/DateTime.h"
+#include "platform/system/LocalClock.h"
+#include "platform/system/Reachability.h"
 #include "platform/scenes/SceneManager.h"
 
 namespace cranked {
@@ -16,6 +20,19 @@ GameRun::GameRun(const RunOptions& options) : options_(options) {
   const std::filesystem::path dir =
       options.dataDir.empty() ? platform::PreferenceFile::DefaultDirectory() : options.dataDir;
   world_->AddSystem<platform::PreferenceFile>(dir / platform::PreferenceFile::kFileName);
+  // Headless runs are a pure function of their inputs and seed: the local clock starts at a
+  // fixed moment and the network counts as reachable, unless the command line says otherwise.
+  if (options.clock) {
+    platform::LocalClock::Of(*world_).SetStart(*options.clock);
+  } else if (options.headless) {
+    platform::LocalClock::Of(*world_).SetStart(platform::DateTime(2026, 6, 1, 12, 0, 0));
+  }
+  if (options.offline) {
+    platform::Reachability::SetOverride(false);
+  } else if (options.headless) {
+    platform::Reachability::SetOverride(true);
+  }
+  if (!options.inputScript.empty()) platform::ScriptedInput::Load(options.inputScript)->AttachTo(*world_);
   auto& scenes = platform::SceneManager::Of(*world_);
   RegisterGameScenes(scenes);
   scenes.LoadNow(kSplashScene);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/World.h"
+#include "platform/system/DateTime.h"
 
 namespace cranked {
 
@@ -13,12 +14,14 @@ namespace cranked {
 struct RunOptions {
   std::uint64_t seed = 0;
   std::filesystem::path dataDir;   // where the preference store lives; empty: the default
-  std::optional<std::string> clock;  // "yyyy/MM/dd HH:mm:ss": the local clock starts there
+  std::optional<platform::DateTime> clock;  // the local clock starts there (then runs on)
   bool headless = false;
   int frames = 0;                  // headless: frames to run (0: until --max-seconds)
   float frameTime = 1.0f / 60.0f;  // headless fixed frame time, seconds
   float maxSeconds = 0.0f;         // headless: stop after this much simulated time (0: none)
   bool jsonReport = false;
+  bool offline = false;              // the ad network sees no internet
+  std::string inputScript;           // --input FILE: timed scripted input
 };
 
 // One run: a World with the platform systems, the preference store and the build's scenes,
@@ -33,6 +36,8 @@ class GameRun {
   platform::World& world() { return *world_; }
   const RunOptions& options() const { return options_; }
 
+  // Builds the World and loads the splash. Throws std::runtime_error naming a broken data
+  // file, ScriptedInputError for a broken input script.
   // Runs headless to the end given by the options; returns the exit code.
   int RunHeadless();
   // The report of a run: one JSON object.

@@ -82,6 +82,9 @@ TEST(CommandLine, ExitCodes) {
       {{"--headless", "--report", "xml"}, 2},
       {{"--headless", "--frames", "2", "--data-dir", dir}, 0},
       {{"--prefs-dump", "--data-dir", dir}, 0},
+      {{"--headless", "--frames", "2", "--data-dir", dir, "--clock", "2026/12/24 08:00:00"}, 0},
+      {{"--headless", "--frames", "2", "--clock", "2026/02/30 08:00:00"}, 2},
+      {{"--headless", "--frames", "2", "--input", "/no/such/file.json"}, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunCli(c.args), c.code) << c.args.front();

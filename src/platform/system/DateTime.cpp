@@ -1,10 +1,12 @@
 #include "platform/system/DateTime.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
+#include <system_error>
 
 namespace platform {
 
@@ -103,6 +105,16 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
   return DateTime(TicksOf(y, mo, d, h, mi, s));
 }
 
+std::optional<DateTime> DateTime::ParseTicks(std::string_view text) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  std::int64_t ticks = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), ticks);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || ticks > kMaxTicks) {
+    return std::nullopt;
+  }
+  return DateTime(ticks);
+}
+
 void DateTime::Civil(int& year, int& month, int& day) const {
   CivilFromDays(ticks_ / kTicksPerDay - kEpochDays, year, month, day);
 }
@@ -139,7 +151,7 @@ DateTime DateTime::Date() const { return DateTime(ticks_ - ticks_ % kTicksPerDay
 std::string DateTime::ToString() const {
   int y, m, d;
   Civil(y, m, d);
-  char buf[32];
+  char buf[48];
   std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", y, m, d, Hour(), Minute(),
                 Second());
   return buf;

@@ -27,6 +27,9 @@ class DateTime {
   // Reads exactly "yyyy/MM/dd HH:mm:ss" (zero-padded, 24-hour). Anything else, or a date or
   // time that does not exist (2023/02/29, 24:00:00, 0000/01/01), gives nullopt.
   static std::optional<DateTime> Parse(std::string_view text);
+  // Reads a decimal tick count (as stored by TicksText); nullopt for anything that is not a
+  // plain decimal integer in [0, kMaxTicks].
+  static std::optional<DateTime> ParseTicks(std::string_view text);
 
   std::int64_t Ticks() const { return ticks_; }
   int Year() const;
@@ -40,6 +43,8 @@ class DateTime {
 
   // "yyyy/MM/dd HH:mm:ss".
   std::string ToString() const;
+  // The tick count in decimal, e.g. "630822816000000000".
+  std::string TicksText() const { return std::to_string(ticks_); }
 
   // The result is clamped into the valid range.
   DateTime AddSeconds(double seconds) const;

@@ -205,7 +205,9 @@ TEST_F(PrefsDir, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
   std::string truncated;
   {
     PreferenceFile prefs(path_);
-    for (int i = 0; i < 2000; ++i) prefs.WriteString("k" + std::to_string(i), std::string(200, 'x'));
+    for (int i = 0; i < 2000; ++i) {
+      prefs.WriteString(std::string("k").append(std::to_string(i)), std::string(200, 'x'));
+    }
     ASSERT_TRUE(prefs.Flush());
   }
   {

@@ -72,6 +72,17 @@ TEST(DateTime, ParseRejectsMalformedOrImpossibleText) {
   EXPECT_TRUE(DateTime::Parse("2000/02/29 23:59:59"));
 }
 
+TEST(DateTime, TicksText) {
+  const DateTime t(2000, 1, 1);
+  EXPECT_EQ(t.TicksText(), "630822816000000000");
+  EXPECT_EQ(DateTime::ParseTicks(t.TicksText()), t);
+  EXPECT_EQ(DateTime::ParseTicks("0"), DateTime());
+  for (const char* bad : {"", "-1", "+5", " 5", "5 ", "12a", "3155378975999999999999",
+                          "3155378976000000000"}) {
+    EXPECT_FALSE(DateTime::ParseTicks(bad)) << '"' << bad << '"';
+  }
+}
+
 TEST(DateTime, Arithmetic) {
   const DateTime t(2023, 12, 31, 23, 59, 30);
   EXPECT_EQ(t.AddSeconds(45).ToString(), "2024/01/01 00:00:15");
