@@ -22,6 +22,7 @@ const std::vector<BicycleDef>& ShippedBicycles() {
 
 BikeFixture::BikeFixture(BikeOptions o) : tw_(o.seed) {
   track_ = BikeTestTrack::Build();
+  tw_.Frames(o.framesBeforeSpawn);
   for (const std::string& name : o.buttons) {
     platform::GameObject& g = platform::GameObject::Create(name);
     g.AddComponent<MobileButtonHandler>().direction = 1;

@@ -38,6 +38,8 @@ struct BikeOptions {
   std::vector<std::string> buttons;
   // Applied to the bicycle's record before it is built.
   std::function<void(BicycleDef&)> tune;
+  // Frames the World runs before the bicycle is created.
+  int framesBeforeSpawn = 0;
   // Applied to the controller after it is built and before its first frame.
   std::function<void(BicycleController&)> setUp;
 };
