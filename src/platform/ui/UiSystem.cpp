@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -63,10 +64,13 @@ UiSystem::UiSystem(World& world) : world_(&world) {
   InputSystem::Of(world).SetPointerSink(this);
   nodes_.reserve(256);
   roots_.reserve(64);
+  overlayId_ = RenderRegistry::Of(world).AddOverlay(
+      kOverlayOrder, [this](ImDrawList& list, int width, int height) { Draw(list, width, height); });
 }
 
 UiSystem::~UiSystem() {
   if (auto* input = world_->GetSystem<InputSystem>()) input->SetPointerSink(nullptr);
+  if (auto* registry = world_->GetSystem<RenderRegistry>()) registry->RemoveOverlay(overlayId_);
 }
 
 UiSystem& UiSystem::Of(World& world) {

@@ -31,6 +31,8 @@ class UiSystem : public WorldSystem, public PointerSink {
  public:
   static constexpr float kReferenceWidth = 1920.0f;
   static constexpr float kReferenceHeight = 1080.0f;
+  // Where the canvas draws among the renderer's overlays; ad overlays use higher orders.
+  static constexpr int kOverlayOrder = 0;
 
   explicit UiSystem(World& world);
   ~UiSystem() override;
@@ -55,7 +57,9 @@ class UiSystem : public WorldSystem, public PointerSink {
   PointerTarget* HitTest(Vector2 windowPoint);
 
   // Draws every active widget into `list` for a window of w x h pixels (needs a current
-  // ImGui context with a built font atlas). Also records the window size.
+  // ImGui context with a built font atlas). Also records the window size. The canvas
+  // registers this as the renderer's overlay (kOverlayOrder), so windowed runs draw it
+  // after the 3D view with nothing else to wire.
   void Draw(ImDrawList& list, int width, int height);
 
   void RoutePointers(const std::vector<PointerEvent>& events) override;
@@ -91,6 +95,7 @@ class UiSystem : public WorldSystem, public PointerSink {
   std::map<int, Capture> captures_;
   std::vector<Ref<PointerTarget>> shortcutHeld_;
   Ref<InputField> focus_;
+  int overlayId_ = 0;
 };
 
 }  // namespace platform
