@@ -64,6 +64,8 @@ UiSystem::UiSystem(World& world) : world_(&world) {
   InputSystem::Of(world).SetPointerSink(this);
   nodes_.reserve(256);
   roots_.reserve(64);
+  routing_.reserve(32);
+  deferredUps_.reserve(8);
   overlayId_ = RenderRegistry::Of(world).AddOverlay(
       kOverlayOrder, [this](ImDrawList& list, int width, int height) { Draw(list, width, height); });
 }
@@ -194,8 +196,23 @@ void UiSystem::SetFocus(InputField* field) {
 }
 
 void UiSystem::RoutePointers(const std::vector<PointerEvent>& events) {
-  for (const PointerEvent& e : events) {
+  routing_.clear();
+  routing_.insert(routing_.end(), deferredUps_.begin(), deferredUps_.end());
+  deferredUps_.clear();
+  routing_.insert(routing_.end(), events.begin(), events.end());
+  for (std::size_t i = 0; i < routing_.size(); ++i) {
+    const PointerEvent e = routing_[i];
     const Vector2 p = WindowToReference(e.position);
+    if (e.kind == PointerEvent::Kind::Up) {
+      bool pressedNow = false;
+      for (std::size_t j = 0; j < i; ++j) {
+        pressedNow |= routing_[j].kind == PointerEvent::Kind::Down && routing_[j].pointerId == e.pointerId;
+      }
+      if (pressedNow) {
+        deferredUps_.push_back(e);
+        continue;
+      }
+    }
     switch (e.kind) {
       case PointerEvent::Kind::Down: {
         PointerTarget* target = HitTest(e.position);

@@ -93,6 +93,9 @@ class UiSystem : public WorldSystem, public PointerSink {
   std::vector<Node> nodes_;
   std::vector<GameObject*> roots_;
   std::map<int, Capture> captures_;
+  // Lifts of pointers that went down in the same frame, delivered the next frame so every
+  // press is seen held for at least one frame (a quick tap still hops).
+  std::vector<PointerEvent> deferredUps_, routing_;
   std::vector<Ref<PointerTarget>> shortcutHeld_;
   Ref<InputField> focus_;
   int overlayId_ = 0;
