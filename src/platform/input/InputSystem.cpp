@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace platform {
@@ -266,6 +267,9 @@ float InputSystem::GetAxisRaw(std::string_view axis) const {
     v -= (GetKey(Key::S) || GetKey(Key::DownArrow)) ? 1.0f : 0.0f;
     v += StickAxes().y;
   } else {
+    if (unknownAxes_.insert(std::string(axis)).second) {
+      Log::Warning("input: no axis named \"" + std::string(axis) + "\" (Horizontal, Vertical, Mouse X, Mouse Y)");
+    }
     return 0.0f;
   }
   if (auto it = axisOverride_.find(axis); it != axisOverride_.end()) v += it->second;
