@@ -169,9 +169,16 @@ const std::vector<UiSystem::Node>& UiSystem::Layout() {
       roots_.push_back(o.get());
     }
   }
-  std::stable_sort(roots_.begin(), roots_.end(), [](GameObject* a, GameObject* b) {
-    return a->GetComponent<RectTransform>()->sortingOrder < b->GetComponent<RectTransform>()->sortingOrder;
-  });
+  // A stable insertion sort: few roots, mostly in order already, and unlike stable_sort it
+  // needs no scratch buffer (a steady frame allocates nothing).
+  auto order = [](GameObject* g) { return g->GetComponent<RectTransform>()->sortingOrder; };
+  for (std::size_t i = 1; i < roots_.size(); ++i) {
+    GameObject* g = roots_[i];
+    const int o = order(g);
+    std::size_t j = i;
+    for (; j > 0 && order(roots_[j - 1]) > o; --j) roots_[j] = roots_[j - 1];
+    roots_[j] = g;
+  }
   const UiRect canvas{{0.0f, 0.0f}, canvasSize()};
   for (GameObject* root : roots_) LayoutTree(*root, canvas, 1.0f, {0.0f, 0.0f});
   return nodes_;
