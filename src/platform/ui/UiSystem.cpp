@@ -1,6 +1,8 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -114,12 +116,15 @@ UiRect UiSystem::ComputeReference(const RectTransform& rt, const UiRect& parent)
 
 UiRect UiSystem::ReferenceRect(const RectTransform& rect) const {
   // Collect the chain up to the canvas, then lay it out top-down with the visual scales.
-  std::vector<const RectTransform*> chain;
-  for (const Transform* t = &rect.transform(); t; t = t->parent()) {
+  // Widget trees are shallow; a fixed chain keeps this free of allocations.
+  std::array<const RectTransform*, 64> chainStore{};
+  std::size_t depth = 0;
+  for (const Transform* t = &rect.transform(); t && depth < chainStore.size(); t = t->parent()) {
     const auto* r = t->gameObject().GetComponent<RectTransform>();
     if (!r) break;
-    chain.push_back(r);
+    chainStore[depth++] = r;
   }
+  const std::span<const RectTransform* const> chain(chainStore.data(), depth);
   UiRect parent{{0.0f, 0.0f}, canvasSize()};
   float k = 1.0f;
   Vector2 offset{0.0f, 0.0f};
@@ -279,21 +284,27 @@ void UiSystem::UpdateShortcuts() {
     shortcutHeld_.erase(shortcutHeld_.begin() + static_cast<std::ptrdiff_t>(i));
   }
   // Press the widgets whose shortcut key is held.
-  Layout();
-  for (const Node& node : nodes_) {
-    for (const auto& c : node.object->components()) {
-      auto* target = dynamic_cast<PointerTarget*>(c.get());
-      if (!target || c->destroyRequested()) continue;
-      if (target->shortcut == Key::None || !target->isActiveAndEnabled()) continue;
-      if (!input.GetKey(target->shortcut)) continue;
-      const bool already = std::any_of(shortcutHeld_.begin(), shortcutHeld_.end(),
-                                       [&](const Ref<PointerTarget>& r) { return r.get() == target; });
-      if (already) continue;
-      shortcutHeld_.emplace_back(target);
-      target->PressBy({PointerTarget::kShortcutPointer - static_cast<int>(target->shortcut),
-                       node.reference.center(), {}});
-    }
+  for (PointerTarget* target : targets_) {
+    if (target->shortcut == Key::None || !input.GetKey(target->shortcut)) continue;
+    if (!target->isActiveAndEnabled() || target->destroyRequested()) continue;
+    const bool already = std::any_of(shortcutHeld_.begin(), shortcutHeld_.end(),
+                                     [&](const Ref<PointerTarget>& r) { return r.get() == target; });
+    if (already) continue;
+    const auto* rt = target->gameObject().GetComponent<RectTransform>();
+    if (!rt) continue;
+    shortcutHeld_.emplace_back(target);
+    target->PressBy({PointerTarget::kShortcutPointer - static_cast<int>(target->shortcut),
+                     ReferenceRect(*rt).center(), {}});
   }
+}
+
+void UiSystem::Register(PointerTarget& target) {
+  if (std::find(targets_.begin(), targets_.end(), &target) == targets_.end()) targets_.push_back(&target);
+}
+
+void UiSystem::Unregister(PointerTarget& target) {
+  auto it = std::find(targets_.begin(), targets_.end(), &target);
+  if (it != targets_.end()) targets_.erase(it);
 }
 
 void UiSystem::Draw(ImDrawList& list, int width, int height) {

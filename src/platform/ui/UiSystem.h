@@ -64,6 +64,10 @@ class UiSystem : public WorldSystem, public PointerSink {
 
   void RoutePointers(const std::vector<PointerEvent>& events) override;
 
+  // Pointer targets while enabled (they call these), for their keyboard shortcuts.
+  void Register(PointerTarget& target);
+  void Unregister(PointerTarget& target);
+
   // The text field that receives typing (one at a time); nullptr clears the focus.
   void SetFocus(InputField* field);
   InputField* focus() const { return focus_.get(); }
@@ -97,6 +101,7 @@ class UiSystem : public WorldSystem, public PointerSink {
   // press is seen held for at least one frame (a quick tap still hops).
   std::vector<PointerEvent> deferredUps_, routing_;
   std::vector<Ref<PointerTarget>> shortcutHeld_;
+  std::vector<PointerTarget*> targets_;  // enabled ones, in the order they were enabled
   Ref<InputField> focus_;
   int overlayId_ = 0;
 };
