@@ -2,7 +2,6 @@
 // sphere wheels with axle joints, riding a 10k-triangle mesh), against Bullet's bare
 // stepSimulation of the same world in the same run; and heap allocations per steady step.
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <atomic>
 #include <chrono>
@@ -138,7 +137,7 @@ void BM_FixedStep(benchmark::State& state) {
     const auto t1 = Clock::now();
     allocations += gAllocations.load(std::memory_order_relaxed) - before;
     // Bullet alone, four substeps of 5 ms, on the same bodies.
-    physics.bulletWorld().stepSimulation(0.02f, 4, 0.005f);
+    physics.StepBulletOnly(0.02f);
     const auto t2 = Clock::now();
     wrapped += std::chrono::duration<double, std::micro>(t1 - t0).count();
     bare += std::chrono::duration<double, std::micro>(t2 - t1).count();
