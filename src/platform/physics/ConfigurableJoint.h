@@ -32,8 +32,9 @@ struct WorldImpl;
 //    angularYZDrive about y and z; Slerp uses slerpDrive on the whole rotation (error =
 //    axis-angle of target × current⁻¹), as a torque pair on the two bodies.
 // swapBodies exchanges the two roles (the connected body is then the one driven).
-// Settings are read every step; change axes, anchors or bodies at run time through the
-// setters, which rebuild the frames from the current pose.
+// Motions, limits, drives, targets, projection, swapBodies and enableCollision are read
+// every step; change axes, anchors or bodies at run time through the setters, which
+// rebuild the frames from the current pose.
 class ConfigurableJoint final : public Component {
  public:
   ConfigurableJoint();

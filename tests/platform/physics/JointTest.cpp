@@ -52,19 +52,30 @@ TEST_F(PhysicsTest, LinearDrivePullsTowardTheTargetAndReportsItsForce) {
   }
 }
 
+// The drive turns the joint into targetRotation's inverse (the body's joint frame seen from
+// the connected frame); with swapped bodies the roles exchange, so the body itself turns
+// into targetRotation relative to the connected body (a ragdoll bone following its
+// animated local rotation).
 TEST_F(PhysicsTest, AngularDrivesTurnTheBodyToTheTargetRotation) {
   physics().SetGravity({0, 0, 0});
   struct Case {
     platform::RotationDriveMode mode;
     Quaternion target;
+    bool swap;
   };
+  const Quaternion tilt = glm::angleAxis(glm::radians(60.0f), glm::normalize(Vector3{0, 1, 1}));
   const Case cases[] = {
-      {platform::RotationDriveMode::Slerp, glm::angleAxis(glm::radians(60.0f), glm::normalize(Vector3{0, 1, 1}))},
-      {platform::RotationDriveMode::XYAndZ, glm::angleAxis(glm::radians(30.0f), Vector3{1, 0, 0})},
+      {platform::RotationDriveMode::Slerp, tilt, false},
+      {platform::RotationDriveMode::XYAndZ, glm::angleAxis(glm::radians(30.0f), Vector3{1, 0, 0}), false},
+      {platform::RotationDriveMode::Slerp, tilt, true},
   };
   for (const Case& c : cases) {
-    Rigidbody& rb = Ball("limb", {0, 0, 0}, 0.2f, 3.0f);
+    Rigidbody& parent = Ball("parent", {0, 0, 0}, 0.2f, 3.0f);
+    parent.SetKinematic(true);
+    Rigidbody& rb = Ball("limb", {0, -0.5f, 0}, 0.2f, 3.0f);
     auto& j = LockedJoint(rb);
+    j.SetConnectedBody(&parent);
+    j.swapBodies = c.swap;
     j.angularXMotion = kFree;
     if (c.mode == platform::RotationDriveMode::Slerp) j.angularYMotion = j.angularZMotion = kFree;
     j.rotationDriveMode = c.mode;
@@ -72,10 +83,12 @@ TEST_F(PhysicsTest, AngularDrivesTurnTheBodyToTheTargetRotation) {
     j.angularXDrive = {50.0f, 2.0f};
     j.targetRotation = c.target;
     Step(250);
-    // The joint turns into the inverse of targetRotation.
-    EXPECT_LT(AngleBetween(rb.rotation(), glm::inverse(c.target)), 1.0f) << static_cast<int>(c.mode);
-    EXPECT_NEAR(glm::length(rb.position()), 0.0f, 1e-3f);
+    const Quaternion expected = c.swap ? c.target : glm::inverse(c.target);
+    EXPECT_LT(AngleBetween(rb.rotation(), expected), 1.0f) << static_cast<int>(c.mode) << c.swap;
+    // It turns about its anchor, which stays where it was.
+    EXPECT_NEAR(glm::length(rb.position() - Vector3{0, -0.5f, 0}), 0.0f, 1e-3f);
     platform::GameObject::Destroy(rb.gameObject());
+    platform::GameObject::Destroy(parent.gameObject());
     testWorld().Frame(0.0f);
   }
 }

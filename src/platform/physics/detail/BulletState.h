@@ -109,6 +109,7 @@ struct JointState {
   Rigidbody* own = nullptr;
   Rigidbody* conn = nullptr;
   bool swapped = false;  // Bullet's first body is the owner
+  bool collide = false;  // the linked bodies collide with each other
   Vector3 forceSum{0, 0, 0}, torqueSum{0, 0, 0};
   int samples = 0;
   Vector3 lastForce{0, 0, 0}, lastTorque{0, 0, 0};

@@ -146,6 +146,7 @@ void WorldImpl::BuildConstraint(ConfigurableJoint& j) {
   js.own = own;
   js.conn = conn;
   js.swapped = j.swapBodies && conn;
+  js.collide = j.enableCollision;
 
   btRigidBody& ownBody = *own->state()->body;
   const btTransform ownFrame = own->state()->comOffset.inverse() * js.frameOwn;

@@ -107,7 +107,13 @@ void WorldImpl::Step(float dt) {
     JointState& js = *j->state();
     js.forceSum = js.torqueSum = Vector3{0, 0, 0};
     js.samples = 0;
-    if (js.constraint) ApplyJointSettings(*j);
+    if (!js.constraint) continue;
+    if (js.swapped != (j->swapBodies && js.conn) || js.collide != j->enableCollision) {
+      DestroyConstraint(*j);  // these two are fixed in a built constraint
+      BuildConstraint(*j);
+    } else {
+      ApplyJointSettings(*j);
+    }
   }
 
   current.clear();
