@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -101,6 +102,22 @@ Bicycle BuildBicycle(platform::World& world) {
   return b;
 }
 
+// Counts what a trigger handler would hear while the bicycle rides inside a zone.
+class ZoneListener : public platform::Behaviour {
+ public:
+  long stays = 0;
+  void OnTriggerStay(platform::Collider&) override { ++stays; }
+};
+
+// A trigger volume over the whole riding line (a stunt zone): a stay every step.
+void BuildZone(platform::World& world) {
+  auto& zone = world.CreateObject("zone");
+  zone.transform().SetPosition({0, 1, 0});
+  auto& box = zone.AddComponent<platform::BoxCollider>();
+  box.SetSize({10, 4, 70});
+  box.SetIsTrigger(true);
+}
+
 // Back to the start at riding speed (outside the timed region).
 void Respawn(const Bicycle& b) {
   b.frame->transform().SetPositionAndRotation({0, 0, -20}, platform::kIdentityRotation);
@@ -114,7 +131,9 @@ void BM_FixedStep(benchmark::State& state) {
   platform::World world(platform::WorldOptions{1, true});
   auto& physics = platform::PhysicsWorld::Of(world);
   BuildGround(world);
+  BuildZone(world);
   const Bicycle bike = BuildBicycle(world);
+  auto& listener = bike.frame->gameObject().AddComponent<ZoneListener>();
   Respawn(bike);
   for (int i = 0; i < 50; ++i) physics.PhysicsStep(0.02f);
 
@@ -146,6 +165,7 @@ void BM_FixedStep(benchmark::State& state) {
   state.counters["world_step_us"] = wrapped / static_cast<double>(steps);
   state.counters["bare_bullet_us"] = bare / static_cast<double>(steps);
   state.counters["ratio"] = wrapped / bare;
+  state.counters["zone_stays_per_step"] = static_cast<double>(listener.stays) / static_cast<double>(steps + 50);
   state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
 }
 BENCHMARK(BM_FixedStep)->Iterations(20000)->Unit(benchmark::kMicrosecond);
