@@ -147,6 +147,16 @@ TEST_F(PhysicsTest, MovingTheObjectMovesTheBodyAndKeepsItsVelocity) {
   Step();
   EXPECT_NEAR(rb.position().y, 11.0f, 1e-4f);
   EXPECT_NEAR(rb.velocity().x, 1.0f, 1e-5f);
+  // Teleporting a parent's body leaves a child's body where it is.
+  root.AddComponent<platform::BoxCollider>();
+  auto& parentBody = root.AddComponent<Rigidbody>();
+  const Vector3 wheelAt = rb.position();
+  parentBody.SetPosition({0, 20, 0});
+  parentBody.SetRotation(glm::angleAxis(0.3f, Vector3{0, 0, 1}));
+  EXPECT_NEAR(parentBody.position().y, 20.0f, 1e-5f);
+  Step();
+  EXPECT_NEAR(root.transform().position().y, 20.0f, 1e-5f);
+  EXPECT_NEAR(glm::length(rb.position() - wheelAt - Vector3{kStep, 0, 0}), 0.0f, 1e-4f);
 }
 
 }  // namespace

@@ -181,6 +181,7 @@ struct WorldImpl {
   void RemoveBody(Rigidbody& rb);
   void RebuildMass(Rigidbody& rb);  // compound children, CoM, inertia, kinematic flags
   void PlaceBodyFromTransform(Rigidbody& rb);
+  void TeleportBody(Rigidbody& rb, const btTransform& objectFrame);
   void ApplyBodyFlags(Rigidbody& rb);
 
   // Joints

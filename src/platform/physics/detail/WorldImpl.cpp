@@ -466,6 +466,14 @@ void WorldImpl::PlaceBodyFromTransform(Rigidbody& rb) {
   if (s.inWorld) world.updateSingleAabb(s.body.get());
 }
 
+void WorldImpl::TeleportBody(Rigidbody& rb, const btTransform& objectFrame) {
+  BodyState& s = *rb.state();
+  const btTransform com = objectFrame * s.comOffset;
+  s.body->setCenterOfMassTransform(com);
+  s.body->setInterpolationWorldTransform(com);
+  if (s.inWorld) world.updateSingleAabb(s.body.get());
+}
+
 void WorldImpl::RebuildMass(Rigidbody& rb) {
   BodyState& s = *rb.state();
   btRigidBody& body = *s.body;
