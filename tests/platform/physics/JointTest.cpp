@@ -173,3 +173,68 @@ TEST_F(PhysicsTest, ReframedJointKeepsAnImposedHeading) {
 
 }  // namespace
 }  // namespace cranked::test
+
+namespace cranked::test {
+namespace {
+
+// The bicycle's arrangement: a frame whose centre of mass is shifted off its box, two sphere
+// wheels on axle joints as children of the frame's object, riding a triangle mesh with the
+// rear wheel driven. The joints hold within a millimetre and the wheels stay on the ground.
+TEST_F(PhysicsTest, ShiftedFrameOnTwoJointedWheelsRidesAMesh) {
+  std::vector<Vector3> v;
+  std::vector<std::uint32_t> idx;
+  constexpr int kCells = 40;
+  for (int z = 0; z <= kCells; ++z) {
+    for (int x = 0; x <= kCells; ++x) v.push_back({static_cast<float>(x) - 20.0f, 0.0f, static_cast<float>(z) - 20.0f});
+  }
+  for (std::uint32_t z = 0; z < kCells; ++z) {
+    for (std::uint32_t x = 0; x < kCells; ++x) {
+      const std::uint32_t a = z * (kCells + 1) + x, row = kCells + 1;
+      idx.insert(idx.end(), {a, a + row, a + 1, a + 1, a + row, a + row + 1});
+    }
+  }
+  ASSERT_TRUE(Object("track", {0, 0, 0}).AddComponent<platform::MeshCollider>().SetMesh(v, idx));
+
+  platform::GameObject& root = Object("bicycle", {0.3f, 0, -15});
+  auto& box = root.AddComponent<platform::BoxCollider>();
+  box.SetCenter({0, 0.75f, 0});
+  box.SetSize({0.2f, 0.3f, 1.0f});
+  auto& frame = root.AddComponent<Rigidbody>();
+  frame.SetMass(18.0f);
+  frame.SetCenterOfMass({0, 0.35f, 0});
+  frame.SetConstraints(platform::RigidbodyConstraints::FreezeRotation);
+  frame.drag = 0.05f;
+  std::vector<Rigidbody*> wheels;
+  for (float z : {0.525f, -0.525f}) {
+    platform::GameObject& w = Object(z > 0 ? "front" : "rear", {0, 0, 0}, &root.transform());
+    w.transform().SetLocalPosition({0, 0.33f, z});
+    w.AddComponent<platform::SphereCollider>().SetRadius(0.33f);
+    auto& rb = w.AddComponent<Rigidbody>();
+    rb.SetMass(2.0f);
+    rb.maxAngularVelocity = Rigidbody::kUnlimited;
+    auto& j = LockedJoint(rb);
+    j.angularXMotion = kFree;
+    j.SetConnectedBody(&frame);
+    wheels.push_back(&rb);
+  }
+  for (Rigidbody* b : {&frame, wheels[0], wheels[1]}) b->SetVelocity({0, 0, 8});
+  for (Rigidbody* w : wheels) w->SetAngularVelocity({8 / 0.33f, 0, 0});
+  float worstJoint = 0, worstLift = 0;
+  for (int i = 0; i < 150; ++i) {
+    wheels[1]->AddTorque(root.transform().right() * 6.0f);
+    Step();
+    for (Rigidbody* w : wheels) {
+      const auto* j = w->gameObject().GetComponent<ConfigurableJoint>();
+      worstJoint = std::max(worstJoint, glm::length(root.transform().TransformPoint(j->connectedAnchor()) - w->position()));
+      if (i > 5) worstLift = std::max(worstLift, std::fabs(w->position().y - 0.33f));
+    }
+  }
+  EXPECT_LT(worstJoint, 0.001f);
+  EXPECT_LT(worstLift, 0.001f);
+  EXPECT_GT(frame.velocity().z, 7.5f);
+  EXPECT_NEAR(frame.worldCenterOfMass().y, 0.35f, 0.002f);
+  EXPECT_GT(root.transform().position().z, 5.0f);
+}
+
+}  // namespace
+}  // namespace cranked::test
