@@ -123,6 +123,7 @@ struct PairRecord {
   Collider* cb = nullptr;
   bool trigger = false;
   bool dead = false;
+  bool delivered = false;  // its enter or stay went out in this dispatch
   int substep = 0;  // the substep the pair was first seen in this fixed step
   int contactCount = 0;
   ContactPoint contacts[4];

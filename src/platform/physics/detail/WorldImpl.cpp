@@ -445,16 +445,20 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     JointState& js = *j->state();
     if (js.constraint && (js.own == &rb || js.conn == &rb)) DestroyConstraint(*j);
   }
-  // Overlaps of its colliders end: the body's colliders leave with it.
-  for (Collider* c : s->children) EndOverlaps(*c);
-  for (Collider* c : s->triggers) {
-    EndOverlaps(*c);
-    ColliderState& cs = *c->state();
-    if (cs.object && cs.object->getBroadphaseHandle()) world.removeCollisionObject(cs.object.get());
-  }
   world.removeRigidBody(s->body.get());
   s->inWorld = false;
   bodies.erase(std::remove(bodies.begin(), bodies.end(), &rb), bodies.end());
+  for (Collider* c : s->triggers) {
+    ColliderState& cs = *c->state();
+    if (cs.object && cs.object->getBroadphaseHandle()) world.removeCollisionObject(cs.object.get());
+  }
+  // Overlaps of its colliders end: the body's colliders leave with it. Exit callbacks may
+  // change the body's collider lists, so walk a copy.
+  std::vector<Collider*> leaving(s->children);
+  leaving.insert(leaving.end(), s->triggers.begin(), s->triggers.end());
+  for (Collider* c : leaving) {
+    if (c->state()->registered) EndOverlaps(*c);
+  }
 }
 
 void WorldImpl::PlaceBodyFromTransform(Rigidbody& rb) {

@@ -340,22 +340,26 @@ void WorldImpl::Dispatch() {
       previous[i++].dead = true;
       if (!r.dead && r.trigger) SendTriggerEvent(r, 2);
     } else if (takeCur) {
-      const PairRecord& r = current[j++];
+      PairRecord& r = current[j++];
       if (r.dead) continue;
-      if (r.trigger) SendTriggerEvent(r, 0);
-      else SendCollisionEnter(r);
+      r.delivered = true;
+      const PairRecord copy = r;
+      if (copy.trigger) SendTriggerEvent(copy, 0);
+      else SendCollisionEnter(copy);
     } else {
       PairRecord old = previous[i];
       previous[i++].dead = true;
-      const PairRecord& r = current[j++];
-      if (old.trigger != r.trigger) {
+      PairRecord& r = current[j++];
+      r.delivered = !r.dead;
+      const PairRecord copy = r;
+      if (old.trigger != copy.trigger) {
         if (!old.dead && old.trigger) SendTriggerEvent(old, 2);
-        if (!r.dead) {
-          if (r.trigger) SendTriggerEvent(r, 0);
-          else SendCollisionEnter(r);
+        if (!copy.dead) {
+          if (copy.trigger) SendTriggerEvent(copy, 0);
+          else SendCollisionEnter(copy);
         }
-      } else if (r.trigger && !r.dead) {
-        SendTriggerEvent(r, old.dead ? 0 : 1);
+      } else if (copy.trigger && !copy.dead) {
+        SendTriggerEvent(copy, old.dead ? 0 : 1);
       }
     }
   }
@@ -372,12 +376,19 @@ void WorldImpl::EndOverlaps(const Collider& c) {
   auto inCurrent = [&](std::uint64_t key) {
     return std::any_of(current.begin(), current.end(), [key](const PairRecord& r) { return r.Key() == key; });
   };
+  auto livePrevious = [&](std::uint64_t key) {
+    return std::any_of(previous.begin(), previous.end(),
+                       [key](const PairRecord& r) { return !r.dead && r.Key() == key; });
+  };
   if (dispatching) {
     for (std::size_t k = 0; k < current.size(); ++k) {
       if (!involved(current[k])) continue;
+      // An overlap that has not been announced yet (its enter is still to come in this
+      // dispatch) ends silently; one that was, or that carries on from the last step, exits.
+      const bool announced = current[k].delivered || livePrevious(current[k].Key());
       current[k].dead = true;
       const PairRecord r = current[k];
-      if (r.trigger) SendTriggerEvent(r, 2);
+      if (r.trigger && announced) SendTriggerEvent(r, 2);
     }
     for (std::size_t k = 0; k < previous.size(); ++k) {
       if (!involved(previous[k])) continue;
