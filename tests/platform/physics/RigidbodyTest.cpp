@@ -201,3 +201,26 @@ TEST_F(PhysicsTest, CollidersFollowTheirBodyThroughItsLife) {
 
 }  // namespace
 }  // namespace cranked::test
+
+namespace cranked::test {
+namespace {
+
+// A body whose only collider is switched off (a thrown rider's bicycle wheels) keeps
+// moving as a bare mass, and collides again once it is back on.
+TEST_F(PhysicsTest, BodyWithoutCollidersStillMoves) {
+  Ground();
+  Rigidbody& rb = Ball("wheel", {0, 2, 0}, 0.5f, 2.0f);
+  auto* sphere = rb.gameObject().GetComponent<platform::SphereCollider>();
+  sphere->SetEnabled(false);
+  EXPECT_NEAR(rb.mass(), 2.0f, 1e-6f);
+  Step(25);  // 0.5 s
+  EXPECT_NEAR(rb.position().y, 2.0f - 0.5f * 9.81f * 0.25f, 0.05f);
+  rb.transform().SetPosition({0, 2, 0});
+  rb.SetVelocity({0, 0, 0});
+  sphere->SetEnabled(true);
+  Step(100);
+  EXPECT_NEAR(rb.position().y, 0.5f, 0.01f);
+}
+
+}  // namespace
+}  // namespace cranked::test
