@@ -34,7 +34,7 @@ TEST_F(PhysicsTest, LinearDrivePullsTowardTheTargetAndReportsItsForce) {
     float maximumForce;
     float firstForceMin, firstForceMax;
   };
-  for (const Case c : {Case{platform::Rigidbody::kUnlimited, 35.0f, 50.0f}, Case{10.0f, 9.0f, 10.001f}}) {
+  for (const Case c : {Case{platform::Rigidbody::kUnlimited, 40.0f, 50.01f}, Case{10.0f, 9.0f, 10.001f}}) {
     Rigidbody& rb = Ball("slider", {0, 0, 0}, 0.2f, 1.0f);
     auto& j = LockedJoint(rb);
     j.xMotion = kFree;
@@ -62,29 +62,34 @@ TEST_F(PhysicsTest, AngularDrivesTurnTheBodyToTheTargetRotation) {
     platform::RotationDriveMode mode;
     Quaternion target;
     bool swap;
+    float spring = 50.0f, damper = 2.0f, radius = 0.2f, mass = 3.0f;
   };
   const Quaternion tilt = glm::angleAxis(glm::radians(60.0f), glm::normalize(Vector3{0, 1, 1}));
   const Case cases[] = {
       {platform::RotationDriveMode::Slerp, tilt, false},
       {platform::RotationDriveMode::XYAndZ, glm::angleAxis(glm::radians(30.0f), Vector3{1, 0, 0}), false},
       {platform::RotationDriveMode::Slerp, tilt, true},
+      // A ragdoll's stiff drive on a light hand (inertia 1e-3 kg·m²) stays stable.
+      {platform::RotationDriveMode::Slerp, tilt, true, 1000.0f, 100.0f, 0.05f, 1.0f},
   };
   for (const Case& c : cases) {
     Rigidbody& parent = Ball("parent", {0, 0, 0}, 0.2f, 3.0f);
     parent.SetKinematic(true);
-    Rigidbody& rb = Ball("limb", {0, -0.5f, 0}, 0.2f, 3.0f);
+    Rigidbody& rb = Ball("limb", {0, -0.5f, 0}, c.radius, c.mass);
+    rb.maxAngularVelocity = Rigidbody::kUnlimited;
     auto& j = LockedJoint(rb);
     j.SetConnectedBody(&parent);
     j.swapBodies = c.swap;
     j.angularXMotion = kFree;
     if (c.mode == platform::RotationDriveMode::Slerp) j.angularYMotion = j.angularZMotion = kFree;
     j.rotationDriveMode = c.mode;
-    j.slerpDrive = {50.0f, 2.0f};
-    j.angularXDrive = {50.0f, 2.0f};
+    j.slerpDrive = {c.spring, c.damper};
+    j.angularXDrive = {c.spring, c.damper};
     j.targetRotation = c.target;
     Step(250);
     const Quaternion expected = c.swap ? c.target : glm::inverse(c.target);
-    EXPECT_LT(AngleBetween(rb.rotation(), expected), 1.0f) << static_cast<int>(c.mode) << c.swap;
+    EXPECT_LT(AngleBetween(rb.rotation(), expected), 1.0f) << static_cast<int>(c.mode) << c.swap << c.spring;
+    EXPECT_LT(glm::length(rb.angularVelocity()), 0.01f);
     // It turns about its anchor, which stays where it was.
     EXPECT_NEAR(glm::length(rb.position() - Vector3{0, -0.5f, 0}), 0.0f, 1e-3f);
     platform::GameObject::Destroy(rb.gameObject());
@@ -234,6 +239,43 @@ TEST_F(PhysicsTest, ShiftedFrameOnTwoJointedWheelsRidesAMesh) {
   EXPECT_GT(frame.velocity().z, 7.5f);
   EXPECT_NEAR(frame.worldCenterOfMass().y, 0.35f, 0.002f);
   EXPECT_GT(root.transform().position().z, 5.0f);
+}
+
+}  // namespace
+}  // namespace cranked::test
+
+namespace cranked::test {
+namespace {
+
+// A 2 kg body hanging on a joint that may slide along y: a hard limit holds it at the
+// limit, a soft one lets it sink until the limit spring carries its weight, a drive alone
+// holds it where its spring does.
+TEST_F(PhysicsTest, LinearLimitAndDriveCarryAHangingBody) {
+  struct Case {
+    ConfigurableJointMotion motion;
+    float limitSpring;
+    float driveSpring;
+    float expectedY;
+  };
+  const float weight = 2.0f * 9.81f;
+  const Case cases[] = {
+      {ConfigurableJointMotion::Limited, 0.0f, 0.0f, -0.01f},
+      {ConfigurableJointMotion::Limited, 10000.0f, 0.0f, -0.01f - weight / 10000.0f},
+      {ConfigurableJointMotion::Free, 0.0f, 1000.0f, -weight / 1000.0f},
+      {ConfigurableJointMotion::Limited, 10000.0f, 1000.0f, -0.01f - (weight - 0.01f * 1000.0f) / 10000.0f},
+  };
+  for (const Case& c : cases) {
+    Rigidbody& rb = Ball("fork", {0, 0, 0}, 0.1f, 2.0f);
+    auto& j = LockedJoint(rb);
+    j.yMotion = c.motion;
+    j.linearLimit.limit = 0.01f;
+    j.linearLimitSpring = {c.limitSpring, 500.0f};
+    j.yDrive = {c.driveSpring, 100.0f, Rigidbody::kUnlimited};
+    Step(150);
+    EXPECT_NEAR(rb.position().y, c.expectedY, 2e-4f) << c.limitSpring << " " << c.driveSpring;
+    platform::GameObject::Destroy(rb.gameObject());
+    testWorld().Frame(0.0f);
+  }
 }
 
 }  // namespace
