@@ -211,6 +211,10 @@ struct WorldImpl {
   bool LayersCollide(int a, int b) const { return ((ignore[a] >> b) & 1u) == 0; }
 };
 
+// Friction and restitution of a contact from the two colliders' materials.
+void CombineMaterials(const btCollisionObject* o0, int index0, const btCollisionObject* o1, int index1,
+                      btManifoldPoint& cp);
+
 // Object frame (position and rotation, no scale) of a transform.
 btTransform ObjectFrame(const Transform& t);
 // Sum of the versions of a transform and its ancestors: changes whenever any of them moves.

@@ -36,14 +36,6 @@ void ForSide(Collider& self, F&& f) {
   if (rb && &rb->gameObject() != &g) ForBehaviours(rb->gameObject(), f);
 }
 
-const PhysicMaterial kDefaultMaterial;
-
-const PhysicMaterial* MaterialOf(const btCollisionObject* obj, int childIndex) {
-  auto* tag = static_cast<const ObjectTag*>(obj->getUserPointer());
-  const Collider* c = tag ? tag->world->ColliderOf(obj, childIndex) : nullptr;
-  return c && c->material() ? c->material().get() : &kDefaultMaterial;
-}
-
 btVector3 PreVelocity(const ObjectTag* tag, const btVector3& p) {
   if (!tag || !tag->body || !tag->body->state()) return {0, 0, 0};
   const BodyState& s = *tag->body->state();
@@ -203,10 +195,7 @@ void WorldImpl::GatherContacts() {
       btManifoldPoint& pt = man->getContactPoint(p);
       if (!trigger) {
         // Shared materials may have been edited since the point was made.
-        const PhysicMaterial* m0 = MaterialOf(o0, pt.m_index0);
-        const PhysicMaterial* m1 = MaterialOf(o1, pt.m_index1);
-        pt.m_combinedFriction = m0->staticFriction * m1->staticFriction;
-        pt.m_combinedRestitution = m0->bounciness * m1->bounciness;
+        CombineMaterials(o0, pt.m_index0, o1, pt.m_index1, pt);
       }
       if (pt.getDistance() >= threshold) continue;
       Collider* c0 = ColliderOf(o0, pt.m_index0);
