@@ -3,11 +3,10 @@
 // stepSimulation of the same world in the same run; and heap allocations per steady step.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
+
+#include "AllocationCounter.h"
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
@@ -19,26 +18,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-// Out of line, so the compiler does not pair inlined frees with library allocations.
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -139,7 +118,8 @@ void BM_FixedStep(benchmark::State& state) {
 
   using Clock = std::chrono::steady_clock;
   double wrapped = 0, bare = 0;
-  long steps = 0, allocations = 0;
+  long steps = 0;
+  long long allocations = 0;
   int sinceRespawn = 0;
   for (auto _ : state) {
     if (++sinceRespawn == 200) {
@@ -150,11 +130,11 @@ void BM_FixedStep(benchmark::State& state) {
       state.ResumeTiming();
     }
     bike.rear->AddTorque(bike.frame->transform().right() * 6.0f);
-    const long before = gAllocations.load(std::memory_order_relaxed);
+    const long long before = bench::Allocations();
     const auto t0 = Clock::now();
     physics.PhysicsStep(0.02f);
     const auto t1 = Clock::now();
-    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    allocations += bench::Allocations() - before;
     // Bullet alone, four substeps of 5 ms, on the same bodies.
     physics.StepBulletOnly(0.02f);
     const auto t2 = Clock::now();
