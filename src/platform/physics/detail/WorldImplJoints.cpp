@@ -44,9 +44,13 @@ float DriveForce(float m, float k, float c, float error, float velocityError, fl
   return spring * error + damper * velocityError;
 }
 
-float Cap(float f, float maxF) { return std::clamp(f, -maxF, maxF); }
+// A negative or NaN maximum force counts as 0 (the drive does nothing).
+float Limit(float maxF) { return maxF > 0 ? maxF : 0.0f; }
+
+float Cap(float f, float maxF) { return std::clamp(f, -Limit(maxF), Limit(maxF)); }
 
 btVector3 CapLength(const btVector3& v, float maxF) {
+  maxF = Limit(maxF);
   const float len = v.length();
   return len > maxF && len > 0 ? v * (maxF / len) : v;
 }
