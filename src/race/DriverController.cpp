@@ -9,6 +9,7 @@
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
 #include "rider/CyclistAnimController.h"
+#include "rider/_CyclistRigs.h"
 
 namespace cranked {
 
@@ -22,6 +23,10 @@ void DriverController::TurnSelCyclist() {
       gameObject().world().Instantiate(DriversPrefab[i], spawn.position(), spawn.rotation());
   rider.transform().SetParent(&transform(), true);
   seatedRider = &rider;
+  if (auto* rigs = rider.GetComponent<_CyclistRigs>()) {
+    rigs->SetIkTransforms(HipIk.get(), ChestIk.get(), RightFootIk.get(), LeftFootIk.get(), LeftfootIdleIk.get(),
+                          RighthandIk.get(), LeftHandIk.get(), HeadIk.get());
+  }
   if (auto* anim = rider.GetComponentInChildren<CyclistAnimController>(true))
     _IsMaleDriver = anim->_maleDriver;
 }

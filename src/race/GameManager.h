@@ -4,6 +4,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 
 namespace platform {
 class Rigidbody;
@@ -31,6 +32,18 @@ class GameManager : public platform::Behaviour {
 
   // The rider fell into water: splash below the bicycle, stunts off.
   void WaterTriggerFun();
+
+  platform::Ref<platform::Transform> _CycleSpawnPoint;  // where the ride starts
+  platform::Ref<platform::Transform> _LastCheckPoint;   // the last checkpoint passed; may be empty
+
+  // Brings a thrown rider's bicycle back. The caller (the rider's animation controller) has
+  // already shown the rider, cleared the thrown state and checked a chance is left: one
+  // chance is used, the touch controls come back, and the bicycle moves to the last
+  // checkpoint (or the start) and settles.
+  void RespawnPlayer();
+  // The frame body is kinematic for 100 ms of wall-clock time, then released (skipped if the
+  // bicycle is gone by then). The caller does not wait.
+  void SetAngularvel();
 
  protected:
   void Awake() override;

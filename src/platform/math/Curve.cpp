@@ -14,7 +14,10 @@ namespace platform {
 namespace {
 
 [[noreturn]] void Fail(std::string_view where, const std::string& path, const std::string& what) {
-  throw std::runtime_error(std::string(where) + path + ": " + what);
+  std::string message;
+  message.reserve(where.size() + path.size() + what.size() + 2);
+  message.append(where).append(path).append(": ").append(what);
+  throw std::runtime_error(message);
 }
 
 std::string TypeName(const nlohmann::json& j) { return j.type_name(); }
@@ -45,7 +48,7 @@ void Curve::Sort() {
 
 float Curve::Evaluate(float t) const {
   if (keys_.empty()) return 0.0f;
-  if (t <= keys_.front().time) return keys_.front().value;
+  if (t <= keys_.front().time || std::isnan(t)) return keys_.front().value;
   if (t >= keys_.back().time) return keys_.back().value;
   // First key strictly after t; the one before it is at or before t, so dt > 0.
   auto right = std::upper_bound(keys_.begin(), keys_.end(), t,
@@ -88,7 +91,8 @@ Curve Curve::FromJson(const nlohmann::json& json, std::string_view where) {
   read.reserve(json.size());
   for (std::size_t i = 0; i < json.size(); ++i) {
     const nlohmann::json& e = json[i];
-    const std::string path = "[" + std::to_string(i) + "]";
+    std::string path = "[";  // appended piecewise: GCC 12 misreads "[" + std::string (-Wrestrict)
+    path.append(std::to_string(i)).append("]");
     Read r;
     if (e.is_array()) {
       if (e.size() != 2) Fail(where, path, "expected [time, value]");

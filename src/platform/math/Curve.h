@@ -24,7 +24,8 @@ class Curve {
 
   // The value at t: the Hermite segment between the surrounding keys, using the left key's
   // out tangent and the right key's in tangent. Before the first key it reads the first
-  // key's value, after the last key the last key's value. An empty curve reads 0. A
+  // key's value (so does NaN), after the last key the last key's value. An empty curve
+  // reads 0. A
   // segment with an infinite tangent at either end holds the left key's value (a step).
   float Evaluate(float t) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Time.h"
 
@@ -13,12 +14,12 @@ namespace {
 constexpr double kDegD = 3.14159265358979323846 / 180.0;
 
 // Folds degrees into [0, 360) after the conversion to float, so that a double just below
-// 360 that rounds up to 360.0f reads 0.
+// 360 that rounds up to 360.0f reads 0, and −0 reads +0.
 float Fold360(double degrees) {
   double r = std::fmod(degrees, 360.0);
   if (r < 0.0) r += 360.0;
   float f = static_cast<float>(r);
-  if (f >= 360.0f) f = 0.0f;
+  if (f >= 360.0f || f == 0.0f) f = 0.0f;  // also turns −0 into +0
   return f;
 }
 
@@ -113,14 +114,19 @@ Quaternion Nlerp(Quaternion a, Quaternion b, float t) {
   return len > 0.0f ? r / len : kIdentityRotation;
 }
 
-Quaternion Slerp(Quaternion a, Quaternion b, float t) {
-  t = Clamp01(t);
+Quaternion Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
+
+Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
   float cosTheta = glm::dot(a, b);
   if (cosTheta < 0.0f) {
     b = -b;
     cosTheta = -cosTheta;
   }
-  if (cosTheta > 1.0f - 1e-6f) return Nlerp(a, b, t);
+  if (cosTheta > 1.0f - 1e-6f) {
+    const Quaternion r = a + (b - a) * t;
+    const float len = glm::length(r);
+    return len > 0.0f ? r / len : kIdentityRotation;
+  }
   const double theta = std::acos(static_cast<double>(cosTheta));
   const double s = std::sin(theta);
   const float wa = static_cast<float>(std::sin((1.0 - t) * theta) / s);
@@ -129,7 +135,29 @@ Quaternion Slerp(Quaternion a, Quaternion b, float t) {
                                    a.y * wa + b.y * wb, a.z * wa + b.z * wb));
 }
 
+Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) {
+  const float angle = Angle(from, to);
+  if (angle == 0.0f) return to;
+  return SlerpUnclamped(from, to, std::min(1.0f, maxDegreesDelta / angle));
+}
+
 // ---------------------------------------------------------------- scalars
+
+bool Approximately(float a, float b) {
+  const float eps = std::numeric_limits<float>::epsilon();
+  return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), eps * 8.0f);
+}
+
+float SmoothStep(float from, float to, float t) {
+  t = Clamp01(t);
+  t = -2.0f * t * t * t + 3.0f * t * t;
+  return to * t + from * (1.0f - t);
+}
+
+float PingPong(float t, float length) {
+  t = Repeat(t, length * 2.0f);
+  return length - std::fabs(t - length);
+}
 
 float Repeat(float t, float length) {
   return Clamp(t - std::floor(t / length) * length, 0.0f, length);

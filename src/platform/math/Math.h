@@ -42,6 +42,10 @@ float Angle(Quaternion a, Quaternion b);
 Quaternion Nlerp(Quaternion a, Quaternion b, float t);
 // Spherical blend along the shorter way; t is clamped to [0, 1].
 Quaternion Slerp(Quaternion a, Quaternion b, float t);
+// Slerp without the clamp (t outside [0, 1] extrapolates along the same arc).
+Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
+// `from` turned toward `to` by at most maxDegreesDelta, never past it.
+Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta);
 
 // ---------------------------------------------------------------- scalars
 
@@ -49,6 +53,14 @@ Quaternion Slerp(Quaternion a, Quaternion b, float t);
 float Repeat(float t, float length);
 float Clamp01(float t);
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// 1 for zero and positive values, −1 for negative ones.
+inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+// Equal within a small tolerance relative to the larger magnitude (at least 8 float epsilons).
+bool Approximately(float a, float b);
+// Hermite ease between from and to, t clamped to [0, 1].
+float SmoothStep(float from, float to, float t);
+// t bounced back and forth in [0, length].
+float PingPong(float t, float length);
 // a + (b − a) · clamp01(t).
 float Lerp(float a, float b, float t);
 float LerpUnclamped(float a, float b, float t);

@@ -119,9 +119,12 @@ bool UiIcons::Draw(ImDrawList& l, std::string_view n, Vector2 center, float size
     p.Disc(0, 0.3f, 0.14f, IM_COL32(0, 0, 0, 110));
     l.AddRectFilled(p.P(-0.05f, 0.3f), p.P(0.05f, 0.6f), IM_COL32(0, 0, 0, 110));
   } else if (n == "coin") {
-    p.Disc(0, 0, 0.9f, p.col);
-    l.AddCircle(p.P(0, 0), 0.66f * p.s, p.Shade(0.72f), 40, 0.1f * p.s);
-    l.AddRectFilled(p.P(-0.12f, -0.42f), p.P(0.12f, 0.42f), p.Shade(0.72f), 0.1f * p.s);
+    p.Disc(0, 0, 0.9f, p.Shade(0.8f));
+    p.Disc(0, 0, 0.72f, p.col);
+    Pen star = p;
+    star.col = p.Shade(0.8f);
+    star.s *= 0.5f;
+    Star(star, 0.95f, 0.42f);
   } else if (n == "gem") {
     p.Poly({p.P(-0.5f, -0.62f), p.P(0.5f, -0.62f), p.P(0.9f, -0.18f), p.P(0.0f, 0.85f), p.P(-0.9f, -0.18f)}, p.col);
     const ImU32 light = IM_COL32(255, 255, 255, 120);

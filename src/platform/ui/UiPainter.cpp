@@ -124,6 +124,10 @@ void UiPainter::DrawPie(Vector2 c, Vector2 rad, bool ellipse, const UiRect& r, f
   // Clockwise from 12 o'clock, in pieces of at most 45 degrees so each piece is convex.
   const float total = fill * 2.0f * kPi;
   const int pieces = std::max(1, static_cast<int>(std::ceil(total / (kPi / 4))));
+  // Pieces drawn without edge feathering so their shared sides leave no seams; the outer
+  // edge of a round pie gets a thin smoothed arc instead.
+  const ImDrawListFlags flags = list_.Flags;
+  list_.Flags &= ~ImDrawListFlags_AntiAliasedFill;
   for (int p = 0; p < pieces; ++p) {
     const float a0 = -kPi / 2 + total * static_cast<float>(p) / static_cast<float>(pieces);
     const float a1 = -kPi / 2 + total * static_cast<float>(p + 1) / static_cast<float>(pieces);
@@ -147,6 +151,11 @@ void UiPainter::DrawPie(Vector2 c, Vector2 rad, bool ellipse, const UiRect& r, f
       pts[n++] = V(q);
     }
     list_.AddConvexPolyFilled(pts, n, color);
+  }
+  list_.Flags = flags;
+  if (ellipse && rad.x > 2.0f) {
+    list_.PathArcTo(V(c), rad.x - 0.5f, -kPi / 2, -kPi / 2 + total, std::max(8, static_cast<int>(fill * 64)));
+    list_.PathStroke(color, 0, 1.0f);
   }
 }
 

@@ -22,6 +22,7 @@ TEST(Curve, ClampsOutsideTheKeys) {
   EXPECT_EQ(Curve::Constant(4).Evaluate(-100), 4.0f);
   EXPECT_EQ(Curve::Constant(4).Evaluate(100), 4.0f);
   EXPECT_EQ(Curve::Linear(2, 7, 2, 9).Evaluate(5), 7.0f);
+  EXPECT_EQ(line.Evaluate(std::nanf("")), 0.0f);
 }
 
 TEST(Curve, HermiteSegments) {

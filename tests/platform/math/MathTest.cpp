@@ -80,6 +80,8 @@ TEST(EulerAngles, TinyNegativesWrapBelow360) {
   // The chosen rule: always within [0, 360).
   EXPECT_NEAR(eul(rot(-0.001f, 0, 0)).x, 359.999f, 1e-3f);
   EXPECT_NEAR(eul(rot(0, 0, -0.001f)).z, 359.999f, 1e-3f);
+  const Vector3 signedZero = eul(Quaternion(1, 0, -0.0f, -0.0f));  // roll = −0 + −0
+  for (int k = 0; k < 3; ++k) EXPECT_FALSE(std::signbit(signedZero[k])) << k;  // no "-0"
   const Vector3 nearlyZero = eul(rot(0, -1e-6f, 0));
   EXPECT_TRUE(nearlyZero.y == 0.0f || (nearlyZero.y > 359.99f && nearlyZero.y < 360.0f));
 }
@@ -114,6 +116,15 @@ TEST(Scalars, LerpFamily) {
   EXPECT_FLOAT_EQ(MoveTowards(0, 10, 3), 3);
   EXPECT_FLOAT_EQ(MoveTowards(0, -10, 3), -3);
   EXPECT_FLOAT_EQ(MoveTowards(9, 10, 3), 10);
+  EXPECT_FLOAT_EQ(SmoothStep(0, 10, 0.25f), 1.5625f);
+  EXPECT_FLOAT_EQ(SmoothStep(0, 10, 2), 10);
+  EXPECT_FLOAT_EQ(PingPong(3, 2), 1);
+  EXPECT_FLOAT_EQ(PingPong(5, 2), 1);
+  EXPECT_EQ(Sign(0), 1.0f);
+  EXPECT_EQ(Sign(-0.1f), -1.0f);
+  EXPECT_TRUE(Approximately(1.0f, 1.0f + 1e-7f));
+  EXPECT_FALSE(Approximately(1.0f, 1.001f));
+  EXPECT_TRUE(Approximately(0.0f, 1e-7f));
 }
 
 TEST(Scalars, RoundToIntHalvesToEven) {
@@ -197,6 +208,8 @@ TEST(Rotations, NlerpTakesTheShorterWay) {
                      AngleAxis(30, {1, 0, 0}), 1e-5f);
   EXPECT_NEAR(Angle(kIdentityRotation, AngleAxis(120, {1, 0, 0})), 120.0f, 1e-3f);
   EXPECT_NEAR(Angle(q90, -q90), 0.0f, 1e-6f);
+  ExpectSameRotation(RotateTowards(kIdentityRotation, q90, 30), AngleAxis(30, {0, 1, 0}), 1e-5f);
+  ExpectSameRotation(RotateTowards(kIdentityRotation, q90, 300), q90, 1e-6f);
 }
 
 TEST(Rotations, AngleAxisNormalisesAndIgnoresZeroAxis) {

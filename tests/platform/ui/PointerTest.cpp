@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "bicycle/MobileButtonHandler.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/TouchButton.h"
 #include "platform/input/TouchInput.h"
@@ -114,10 +113,8 @@ TEST(UiPointer, ButtonClicksOnlyWhenLiftedOverItWhileInteractable) {
 
 TEST(UiPointer, TwoFingersHoldTwoButtonsAtOnce) {
   TestWorld tw;
-  auto& left = Widget("Left", {-600, -300}, {160, 160}).AddComponent<MobileButtonHandler>();
-  left.direction = -1;
-  auto& hop = Widget("BHop", {600, -300}, {160, 160}).AddComponent<MobileButtonHandler>();
-  hop.direction = 1;
+  auto& left = Widget("Left", {-600, -300}, {160, 160}).AddComponent<platform::TouchButton>();
+  auto& hop = Widget("BHop", {600, -300}, {160, 160}).AddComponent<Button>();
   auto& ret = Widget("ReturnBtn", {600, 0}, {160, 160}).AddComponent<platform::TouchButton>();
   ret.buttonName = "Return";
   auto& input = InputSystem::Of(tw.world());
@@ -127,15 +124,16 @@ TEST(UiPointer, TwoFingersHoldTwoButtonsAtOnce) {
   input.PointerDown(2, At(1560, 240));  // second finger on BHop while the first stays
   input.PointerDown(3, At(1560, 540));  // third on Return
   tw.Frame();
-  EXPECT_EQ(left.buttonPressed, -1);
-  EXPECT_EQ(hop.buttonPressed, 1);
+  EXPECT_TRUE(platform::TouchInput::GetButton("Left"));
+  EXPECT_TRUE(hop.pressed());
   EXPECT_TRUE(platform::TouchInput::GetButton("Return"));
   EXPECT_TRUE(platform::TouchInput::GetButtonDown("Return"));
 
   input.PointerUp(1, At(360, 240));
   tw.Frame();
-  EXPECT_EQ(left.buttonPressed, 0);
-  EXPECT_EQ(hop.buttonPressed, 1);
+  EXPECT_FALSE(left.held());
+  EXPECT_FALSE(platform::TouchInput::GetButton("Left"));
+  EXPECT_TRUE(hop.pressed());
   EXPECT_TRUE(platform::TouchInput::GetButton("Return"));
   EXPECT_FALSE(platform::TouchInput::GetButtonDown("Return"));  // an edge lasts one frame
 
@@ -143,20 +141,17 @@ TEST(UiPointer, TwoFingersHoldTwoButtonsAtOnce) {
   input.PointerMove(2, At(1000, 800));
   input.PointerUp(3, At(1560, 540));
   tw.Frame();
-  EXPECT_EQ(hop.buttonPressed, 1);
+  EXPECT_TRUE(hop.pressed());
   EXPECT_FALSE(platform::TouchInput::GetButton("Return"));
   EXPECT_TRUE(platform::TouchInput::GetButtonUp("Return"));
 
   // Hiding the controls lets go.
   hop.gameObject().SetActive(false);
-  EXPECT_EQ(hop.buttonPressed, 0);
+  EXPECT_FALSE(hop.held());
 }
 
 TEST(UiPointer, KeyboardShortcutHoldsAButtonWhileTheKeyIsHeld) {
   TestWorld tw;
-  auto& hop = Widget("BHop", {600, -300}, {160, 160}).AddComponent<MobileButtonHandler>();
-  hop.direction = 1;
-  hop.shortcut = Key::Space;
   auto& pause = Widget("Pause", {800, 450}, {100, 100}).AddComponent<Button>();
   pause.shortcut = Key::Escape;
   int clicks = 0;
@@ -165,27 +160,23 @@ TEST(UiPointer, KeyboardShortcutHoldsAButtonWhileTheKeyIsHeld) {
   sprint.shortcut = Key::LeftShift;
   auto& input = InputSystem::Of(tw.world());
 
-  input.SetKey(Key::Space, true);
   input.SetKey(Key::Escape, true);
   input.SetKey(Key::LeftShift, true);
   tw.Frames(3);
-  EXPECT_EQ(hop.buttonPressed, 1);
   EXPECT_TRUE(pause.pressed());
   EXPECT_EQ(clicks, 0);
   EXPECT_TRUE(platform::TouchInput::GetButton("Sprint"));
-  // A finger on the same button meanwhile: the button stays held until both let go.
-  input.PointerDown(1, At(1560, 240));
+  // A finger on the same touch button meanwhile: it stays held until both let go.
+  input.PointerDown(1, At(1360, 240));
   tw.Frame();
-  input.SetKey(Key::Space, false);
   input.SetKey(Key::Escape, false);
   input.SetKey(Key::LeftShift, false);
   tw.Frame();
-  EXPECT_EQ(hop.buttonPressed, 1);
   EXPECT_EQ(clicks, 1);  // a shortcut release is a click
-  EXPECT_FALSE(platform::TouchInput::GetButton("Sprint"));
-  input.PointerUp(1, At(1560, 240));
+  EXPECT_TRUE(platform::TouchInput::GetButton("Sprint"));
+  input.PointerUp(1, At(1360, 240));
   tw.Frame();
-  EXPECT_EQ(hop.buttonPressed, 0);
+  EXPECT_FALSE(platform::TouchInput::GetButton("Sprint"));
 }
 
 TEST(UiPointer, SliderFollowsTheDragWithinItsRange) {

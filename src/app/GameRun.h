@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/World.h"
+#include "platform/system/DateTime.h"
+
+namespace cranked {
+
+// Everything a run of the game is started with, from the command line.
+struct RunOptions {
+  std::uint64_t seed = 0;
+  std::filesystem::path dataDir;   // where the preference store lives; empty: the default
+  std::optional<platform::DateTime> clock;  // the local clock starts there (then runs on)
+  bool headless = false;
+  int frames = 0;                  // headless: frames to run (0: until --max-seconds)
+  float frameTime = 1.0f / 60.0f;  // headless fixed frame time, seconds
+  float maxSeconds = 0.0f;         // headless: stop after this much simulated time (0: none)
+  bool jsonReport = false;
+  bool offline = false;              // the ad network sees no internet
+  std::string inputScript;           // --input FILE: timed scripted input
+  std::string ads;                   // --ads fill=..,latency=..,watch=..: the simulated ad network
+};
+
+// One run: a World with the platform systems, the preference store and the build's scenes,
+// started at the splash.
+class GameRun {
+ public:
+  explicit GameRun(const RunOptions& options);
+  ~GameRun();
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
+
+  platform::World& world() { return *world_; }
+  const RunOptions& options() const { return options_; }
+
+  // Builds the World and loads the splash. Throws std::runtime_error naming a broken data
+  // file, ScriptedInputError for a broken input script.
+  // Runs headless to the end given by the options; returns the exit code.
+  int RunHeadless();
+  // The report of a run: one JSON object.
+  std::string Report() const;
+
+  int framesRun() const { return framesRun_; }
+
+ private:
+  RunOptions options_;
+  std::unique_ptr<platform::World> world_;
+  int framesRun_ = 0;
+  double wallSeconds_ = 0.0;
+};
+
+}  // namespace cranked

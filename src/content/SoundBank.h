@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace cranked {
+
+// Every sound of the game, synthesised in code: no sound file ships with the game. Clips
+// are mono float PCM at kSampleRate, peak-normalised below full scale, and the same bytes
+// on every run. Each is made on first request (thread-safe) and kept; SynthesiseAll makes
+// the rest in parallel.
+//
+// Music loops ("MainMenu", "GamePlay", "GamePlay1", "GameWinPanel") and the bicycle's
+// "Pedalling" and "Freewheel" loops are rendered circularly: whatever rings past the end
+// continues at the start, so they join without a click when looped.
+class SoundBank {
+ public:
+  static constexpr int kSampleRate = 32000;
+
+  SoundBank();
+  SoundBank(const SoundBank&) = delete;
+  SoundBank& operator=(const SoundBank&) = delete;
+
+  // The process-wide bank the scenes use.
+  static SoundBank& Shared();
+
+  // The clip of that name, synthesised now if needed; nullptr and one warning naming the
+  // sound for a name the bank does not know.
+  platform::AudioClipRef Clip(std::string_view name);
+  void SynthesiseAll();
+
+  // Every name, in a stable order.
+  static const std::vector<std::string>& Names();
+  // True for the names that are meant to loop.
+  static bool Loops(std::string_view name);
+  // Voice lists: rider cries, and the two pools of the audio manager.
+  static const std::vector<std::string>& HurtCries(bool female);
+  static const std::vector<std::string>& CelebrationCries(bool female);
+  static const std::vector<std::string>& SitLines();
+  static const std::vector<std::string>& BoostLines();
+
+ private:
+  struct Entry {
+    std::once_flag once;
+    platform::AudioClipRef clip;
+  };
+  std::vector<std::unique_ptr<Entry>> entries_;  // parallel to Names()
+};
+
+}  // namespace cranked

@@ -1,0 +1,86 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace platform {
+
+AudioSystem::AudioSystem(World& world, bool openDevice) : world_(world) {
+  if (!openDevice) {
+    Log::Info("Audio: silent device (headless run)");
+    return;
+  }
+  std::string why;
+  backend_ = AudioBackend::OpenDefault(why);
+  if (backend_) {
+    deviceName_ = backend_->deviceName();
+    Log::Info("Audio: OpenAL Soft device '" + deviceName_ + "'");
+  } else {
+    Log::Info("Audio: silent device (" + why + ")");
+  }
+}
+
+AudioSystem::~AudioSystem() {
+  // Sources leave at OnDestroy, before systems go; any left here lose their voice quietly.
+  for (AudioSource* s : sources_) {
+    if (backend_ && s->voice_) backend_->DestroyVoice(s->voice_);
+    s->voice_ = 0;
+    s->system_ = nullptr;
+  }
+}
+
+AudioSystem& AudioSystem::Of(World& world) {
+  if (auto* s = world.GetSystem<AudioSystem>()) return *s;
+  return world.AddSystem<AudioSystem>(world, !world.headless());
+}
+
+void AudioSystem::Join(AudioSource& source) {
+  sources_.push_back(&source);
+  if (backend_) source.voice_ = backend_->CreateVoice();
+}
+
+void AudioSystem::Leave(AudioSource& source) {
+  if (backend_ && source.voice_) backend_->DestroyVoice(source.voice_);
+  source.voice_ = 0;
+  std::erase(sources_, &source);
+}
+
+void AudioSystem::Sync(AudioSource& source) {
+  if (backend_ && source.voice_) {
+    backend_->Set(source.voice_, source.effectiveVolume(), source.pitch_, source.loop_);
+  }
+}
+
+void AudioSystem::Started(AudioSource& source) {
+  if (!backend_ || !source.voice_) return;
+  Sync(source);
+  backend_->Start(source.voice_, source.clip_, source.time_);
+}
+
+void AudioSystem::Paused(AudioSource& source, bool paused) {
+  if (!backend_ || !source.voice_) return;
+  if (paused) {
+    backend_->Pause(source.voice_);
+  } else {
+    backend_->Resume(source.voice_);
+  }
+}
+
+void AudioSystem::Stopped(AudioSource& source) {
+  if (backend_ && source.voice_) backend_->Stop(source.voice_);
+}
+
+void AudioSystem::EndFrame() {
+  const float dt = world_.clock().unscaledDeltaTime;
+  // Advance may stop a source, which never changes the list itself.
+  for (AudioSource* s : sources_) {
+    s->Advance(dt);
+    if (s->playing_) Sync(*s);
+  }
+}
+
+}  // namespace platform

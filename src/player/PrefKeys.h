@@ -1,0 +1,53 @@
+#pragma once
+// Every preference key the game reads or writes, in one place. Keys are case-sensitive.
+// Indexed keys are a prefix followed directly by a decimal index: no separator, no leading
+// zeros, a minus sign for a negative index ("lvlunlock" + 12 -> "lvlunlock12").
+#include <string>
+#include <string_view>
+
+namespace cranked::keys {
+
+// Career levels.
+inline constexpr std::string_view kFirstTime = "FirstTime";                  // int: list opened
+inline constexpr std::string_view kCurrentLevelToPlay = "currentLevelToPlay";  // int, 1-based
+// Stunt track.
+inline constexpr std::string_view kMegaModeCompleted = "MegaModeCompleted";  // int: 1 finished
+inline constexpr std::string_view kMegaModeTime = "MegaModeTime";            // text: best time
+inline constexpr std::string_view kMegaIntTime = "MegaIntTime";              // int: best, s
+inline constexpr std::string_view kCurrentProgressPercent = "_CurrentProgressPercent";  // float
+// Wallet and balances.
+inline constexpr std::string_view kDefaultWalletCoins = "Coins";  // the wallet's key by default
+inline constexpr std::string_view kFirstTimeUpdate = "firstTimeUpdate";  // int: wallet set up
+inline constexpr std::string_view kCoins = "coins";                      // int
+inline constexpr std::string_view kCrystals = "Crystals";                // int: gems
+inline constexpr std::string_view kXp = "Xp";                            // int
+// Garage.
+inline constexpr std::string_view kSelectedWeapon = "SelectedWeapon";  // int: bicycle index
+inline constexpr std::string_view kSelectedChar = "SelectedChar";      // int: character index
+// Skins and profile.
+inline constexpr std::string_view kSelectedSkin = "selectedSkin";      // int
+inline constexpr std::string_view kSelectedAvatar = "SelectedAvatar";  // int
+inline constexpr std::string_view kPlayerName = "PlayerName";          // text, default "You"
+// Rewards.
+inline constexpr std::string_view kHasFreeSpin = "hasFreeSpin";            // int: > 0 waiting
+inline constexpr std::string_view kLastFreeSpinUsed = "lastFreeSpinUsed";  // text: ticks
+inline constexpr std::string_view kLastReward = "lastReward";              // int: day, -1 none
+inline constexpr std::string_view kLastRewardTime = "lastRewardTime";  // "yyyy/MM/dd HH:mm:ss"
+// Settings.
+inline constexpr std::string_view kQuality = "Quality";  // int: quality level, default 2
+inline constexpr std::string_view kSfx = "Sfx";          // int 0/1, default 1
+inline constexpr std::string_view kMusic = "Music";      // int 0/1, default 1
+
+// prefix + decimal index.
+std::string Indexed(std::string_view prefix, int index);
+
+std::string lvlunlock(int levelIndex);         // int: 1 when the 0-based level is unlocked
+std::string lvlAlreadyPlayed(int levelIndex);  // int: 1 when the level has been completed
+std::string LevelTime(int levelIndex);         // text: best time as shown ("1:5 sec")
+std::string LevelIntTime(int levelIndex);      // int: best time in whole seconds
+std::string uWeapon(int bicycleIndex);         // boolean: the bicycle is owned
+std::string uCharacter(int characterIndex);    // boolean: the character is owned
+std::string AdtoWatch(int itemIndex);          // int: ads watched toward bicycle/character i
+std::string skinOwned(int skinIndex);          // int "u" + i: owned when > 0
+
+}  // namespace cranked::keys

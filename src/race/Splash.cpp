@@ -1,0 +1,26 @@
+#include "race/Splash.h"
+
+#include "platform/scenes/SceneManager.h"
+#include "race/Loading.h"
+
+namespace cranked {
+
+namespace {
+constexpr int kMainMenuScene = 1;
+}
+
+void Splash::Start() { StartRoutine(LoadMenuCo()); }
+
+platform::Routine Splash::LoadMenuCo() {
+  co_await platform::Seconds{1.0f};
+  auto operation = platform::SceneManager::LoadSceneAsync(kMainMenuScene);
+  while (!operation->isDone) {
+    const float p = Loading::DisplayedProgress(operation->progress);
+    if (LoadingBarFillingImage) LoadingBarFillingImage->SetFillAmount(p);
+    if (LogoFillImg) LogoFillImg->SetFillAmount(p);
+    if (LoadingScreenPercentText) LoadingScreenPercentText->text = Loading::PercentText(operation->progress);
+    co_await platform::NextFrame{};
+  }
+}
+
+}  // namespace cranked

@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+
+namespace cranked {
+
+// The start-up screen: waits a second, then loads the main menu with a filling bar, a
+// filling logo and the percent.
+class Splash : public platform::Behaviour {
+ public:
+  platform::Ref<platform::Image> LoadingBarFillingImage;
+  platform::Ref<platform::Image> LogoFillImg;
+  platform::Ref<platform::Label> LoadingScreenPercentText;
+
+ protected:
+  void Start() override;
+
+ private:
+  platform::Routine LoadMenuCo();
+};
+
+}  // namespace cranked

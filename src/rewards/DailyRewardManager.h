@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/system/DateTime.h"
+#include "platform/ui/Label.h"
+
+namespace cranked {
+
+class DailyReward;
+class RewardBox;
+
+// The seven-day login streak: a day becomes claimable 24 hours after the last claim and
+// stays so until 48 hours after it; missing the window, or finishing day 7, starts again at
+// day 1.
+class DailyRewardManager : public platform::Behaviour {
+ public:
+  std::int32_t lastReward = -1;
+  platform::DateTime lastRewardTime;
+  std::int32_t availableReward = -1;
+  platform::Ref<platform::Label> TimeRemainingText;
+  platform::Ref<platform::GameObject> reaminigTime;
+  platform::Ref<platform::GameObject> ClaimBtn;
+  std::vector<platform::Ref<DailyReward>> _dailyRewards;
+  platform::Ref<RewardBox> _Rewardbox;
+
+  bool isRewardAvailable();
+  void UpdateInfo();
+  void Claim();
+
+ protected:
+  void Start() override;
+  void FixedUpdate() override;
+
+ private:
+  void Refresh();
+  void WriteCountdown(double elapsedSeconds);
+};
+
+}  // namespace cranked

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/SoundBank.h"
+#include "platform/core/Log.h"
+
+using cranked::SoundBank;
+
+namespace {
+bool Known(const std::string& name) {
+  const auto& n = SoundBank::Names();
+  return std::find(n.begin(), n.end(), name) != n.end();
+}
+}  // namespace
+
+TEST(SoundBankTest, EveryListNamesASoundOfTheBank) {
+  for (const char* name : {"Click", "MainMenu", "GamePlay", "GamePlay1", "GameWinPanel", "Spin",
+                           "Pedalling", "Freewheel", "TyreHitFront", "TyreHitRear", "FrameHit",
+                           "Checkpoint", "Splash", "LevelComplete", "Respawn", "Cheer"}) {
+    EXPECT_TRUE(Known(name)) << name;
+  }
+  for (const auto* list : {&SoundBank::HurtCries(false), &SoundBank::HurtCries(true),
+                           &SoundBank::CelebrationCries(false), &SoundBank::CelebrationCries(true),
+                           &SoundBank::SitLines(), &SoundBank::BoostLines()}) {
+    EXPECT_GE(list->size(), 2u);
+    for (const auto& name : *list) EXPECT_TRUE(Known(name)) << name;
+  }
+  for (const char* loop : {"MainMenu", "GamePlay", "GamePlay1", "GameWinPanel", "Pedalling", "Freewheel"}) {
+    EXPECT_TRUE(SoundBank::Loops(loop)) << loop;
+  }
+  EXPECT_FALSE(SoundBank::Loops("Click"));
+}
+
+// Short sounds of each kind of recipe: audible, below full scale, identical run to run.
+TEST(SoundBankTest, SoundsAreAudibleUnclippedAndDeterministic) {
+  SoundBank a, b;
+  for (const char* name : {"Click", "Spin", "Freewheel", "TyreHitFront", "FrameHit", "HurtFemale1", "Boost3"}) {
+    auto clip = a.Clip(name);
+    ASSERT_NE(clip, nullptr) << name;
+    EXPECT_EQ(clip->frequency(), SoundBank::kSampleRate);
+    EXPECT_EQ(clip->channels(), 1);
+    const auto& s = clip->floatData();
+    float peak = 0.0f;
+    double energy = 0.0;
+    for (float x : s) {
+      peak = std::max(peak, std::fabs(x));
+      energy += static_cast<double>(x) * x;
+    }
+    EXPECT_GT(std::sqrt(energy / static_cast<double>(s.size())), 0.02) << name;
+    EXPECT_LT(peak, 0.95f) << name;
+    EXPECT_EQ(s, b.Clip(name)->floatData()) << name;
+    EXPECT_EQ(a.Clip(name), clip) << "made once";
+  }
+}
+
+TEST(SoundBankTest, AnUnknownNameGivesNothingAndOneWarning) {
+  std::vector<std::string> lines;
+  const int id = platform::Log::AddListener([&](platform::Log::Level, std::string_view l) { lines.emplace_back(l); });
+  SoundBank bank;
+  EXPECT_EQ(bank.Clip("click"), nullptr);
+  platform::Log::RemoveListener(id);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("'click'"), std::string::npos);
+}

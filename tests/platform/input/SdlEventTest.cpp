@@ -1,0 +1,79 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#include "support/TestWorld.h"
+
+namespace cranked::test {
+namespace {
+
+using platform::InputSystem;
+using platform::Key;
+
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode code, Uint8 repeat = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = code;
+  e.key.repeat = repeat;
+  return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event Mouse(Uint32 type, Uint32 which, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.which = which;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+TEST(InputSdl, KeysByPositionFingersEachAPointerAndNoDoubledTouches) {
+  TestWorld tw;
+  auto& input = InputSystem::Of(tw.world());
+  input.SetWindowSize(1280, 720);
+  input.HandleEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W));
+  input.HandleEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT));
+  input.HandleEvent(Finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f));
+  input.HandleEvent(Finger(SDL_FINGERDOWN, 78, 0.75f, 0.5f));
+  // SDL's mouse copy of a touch must not add a third pointer.
+  input.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, 320, 360));
+  tw.Frame();
+  EXPECT_EQ(platform::Input::GetAxisRaw("Vertical"), 1);
+  EXPECT_TRUE(platform::Input::GetKeyDown(Key::LeftShift));
+  ASSERT_EQ(input.pointersDown().size(), 2u);
+  EXPECT_FLOAT_EQ(input.pointersDown().begin()->second.x, 320.0f);
+  EXPECT_FLOAT_EQ(input.pointersDown().rbegin()->second.x, 960.0f);
+
+  // A held key's auto-repeat is not a new press; lifting a finger frees only that one.
+  input.HandleEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W, 1));
+  input.HandleEvent(Finger(SDL_FINGERUP, 77, 0.25f, 0.5f));
+  input.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 0, 10, 10));
+  tw.Frame();
+  EXPECT_FALSE(platform::Input::GetKeyDown(Key::W));
+  EXPECT_EQ(input.pointersDown().size(), 2u);  // finger 78 and the real mouse
+  EXPECT_EQ(input.pointersDown().count(0), 1u);
+
+  // Losing the focus lets go of everything (the key-up would go to another window).
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  input.HandleEvent(focus);
+  tw.Frame();
+  EXPECT_EQ(platform::Input::GetAxisRaw("Vertical"), 0);
+  EXPECT_TRUE(platform::Input::GetKeyUp(Key::LeftShift));
+  EXPECT_TRUE(input.pointersDown().empty());
+}
+
+}  // namespace
+}  // namespace cranked::test

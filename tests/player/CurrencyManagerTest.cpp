@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "player/CurrencyManager.h"
+#include "player/CurrencyUi.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+using cranked::CurrencyManager;
+using cranked::CurrencyUi;
+
+namespace {
+
+CurrencyManager& MakeWallet(std::int32_t coinDefault = 0, const std::string& key = "coins") {
+  GameObject& g = GameObject::Create("CurrencyManager");
+  World::Current().BeginDefer();
+  auto& wallet = g.AddComponent<CurrencyManager>();
+  wallet._coinsPref = key;
+  wallet.SetDefaults(coinDefault, 0);
+  World::Current().EndDefer();
+  return wallet;
+}
+
+// Records what the two events announce while alive.
+struct Announcements {
+  std::vector<std::string> coins, gems;
+  int coinId, gemId;
+  Announcements() {
+    coinId = CurrencyManager::coinsChangedEvent.AddListener([this](const std::string& k) { coins.push_back(k); });
+    gemId = CurrencyManager::gemsChangedEvent.AddListener([this](const std::string& k) { gems.push_back(k); });
+  }
+  ~Announcements() {
+    CurrencyManager::coinsChangedEvent.RemoveListener(coinId);
+    CurrencyManager::gemsChangedEvent.RemoveListener(gemId);
+  }
+};
+
+}  // namespace
+
+TEST(CurrencyManager, FirstStartWritesTheDefaultOnceEvenWhenASecondWalletWakes) {
+  cranked::test::TestWorld tw;
+  CurrencyManager& first = MakeWallet(250);
+  EXPECT_EQ(PreferenceStore::ReadInt("coins", -1), 250);
+  EXPECT_EQ(PreferenceStore::ReadInt("firstTimeUpdate", 0), 1);
+  first.AddCoins(5);
+  Ref<GameObject> second(MakeWallet(999).gameObject());
+  EXPECT_EQ(CurrencyManager::instance.get(), &first);
+  EXPECT_EQ(PreferenceStore::ReadInt("coins", -1), 255);
+  tw.Frame();
+  EXPECT_FALSE(second);  // the duplicate destroyed itself
+  EXPECT_EQ(first.GetCoins(), 255);
+}
+
+TEST(CurrencyManager, SubtractingTheWholeBalanceWorksOneMoreIsRefusedSilently) {
+  cranked::test::TestWorld tw;
+  CurrencyManager& wallet = MakeWallet(100);
+  Announcements heard;
+  std::vector<std::string> lines;
+  const int logId = platform::Log::AddListener([&](platform::Log::Level, std::string_view l) { lines.emplace_back(l); });
+  wallet.SubtractCoins(100);
+  EXPECT_EQ(wallet.GetCoins(), 0);
+  EXPECT_EQ(heard.coins, (std::vector<std::string>{"coins"}));
+  wallet.SubtractCoins(1);
+  platform::Log::RemoveListener(logId);
+  EXPECT_EQ(wallet.GetCoins(), 0);
+  EXPECT_EQ(heard.coins.size(), 1u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "'dont have enough coins"), lines.end());
+}
+
+TEST(CurrencyManager, OtherKeysUseTheGemDefaultAndTheOtherEvent) {
+  cranked::test::TestWorld tw;
+  CurrencyManager& wallet = MakeWallet(500);
+  wallet.SetDefaults(500, 7);
+  Announcements heard;
+  wallet.AddCurrency("Crystals", 3);
+  EXPECT_EQ(PreferenceStore::ReadInt("Crystals", 0), 10);
+  EXPECT_EQ(heard.gems, (std::vector<std::string>{"Crystals"}));
+  EXPECT_TRUE(heard.coins.empty());
+}
+
+TEST(CurrencyManager, AdditionsSaturateInsteadOfWrapping) {
+  cranked::test::TestWorld tw;
+  CurrencyManager& wallet = MakeWallet(INT32_MAX - 5);
+  wallet.AddCoins(100);
+  EXPECT_EQ(wallet.GetCoins(), INT32_MAX);
+}
+
+TEST(CurrencyUi, ShowsTheBalanceThenOnlyChangesHeardWhileEnabled) {
+  cranked::test::TestWorld tw;
+  CurrencyManager& wallet = MakeWallet(40);
+  GameObject& g = GameObject::Create("coins");
+  auto& label = g.AddComponent<Label>();
+  auto& ui = g.AddComponent<CurrencyUi>();
+  ui._coinsText = &label;
+  tw.Frame();
+  EXPECT_EQ(label.text, "40");
+  wallet.AddCoins(2);
+  EXPECT_EQ(label.text, "42");
+  ui.SetEnabled(false);
+  wallet.AddCoins(8);
+  ui.SetEnabled(true);
+  tw.Frame();
+  EXPECT_EQ(label.text, "42");  // missed while disabled
+  wallet.AddCoins(1);
+  EXPECT_EQ(label.text, "51");
+}
