@@ -296,7 +296,6 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   bike.inelasticCollision = d.inelasticCollision;
   bike.bunnyHopStrength = d.bunnyHopStrength;
   bike.airTimeSettings = {d.freestyle, d.airTimeRotationSensitivity, d.heightThreshold, d.groundSnapSensitivity};
-  bike._FollowObj = &seat;
   bike._dcontroll = &driver;
 
   auto& suspension = root.AddComponent<SuspensionManager>();
