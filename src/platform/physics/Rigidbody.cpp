@@ -32,7 +32,7 @@ void Rigidbody::OnDestroy() {
   if (!state_) return;
   state_->world->RemoveBody(*this);
   // The colliders that were part of this body become static (or join a body above).
-  state_->world->ReassignColliders();
+  state_->world->ReassignColliders(this);
 }
 
 void Rigidbody::SetMass(float kg) {

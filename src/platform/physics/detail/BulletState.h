@@ -161,6 +161,7 @@ struct WorldImpl {
   btManifoldArray manifoldScratch;
   Collision collision;  // reused for OnCollisionEnter
   bool dispatching = false;
+  Rigidbody* dyingBody = nullptr;  // skipped as an owner while it is being destroyed
   int substepIndex = 0;
 
   // Colliders
@@ -170,7 +171,8 @@ struct WorldImpl {
   void AttachCollider(Collider& c);  // builds shape, joins owner or becomes static
   void DetachCollider(Collider& c);  // leaves compound / world, frees Bullet objects
   Rigidbody* DesiredOwner(const Collider& c) const;
-  void ReassignColliders();
+  // Moves colliders to the body they now belong to; `dying` loses all of its colliders.
+  void ReassignColliders(Rigidbody* dying = nullptr);
 
   // Bodies
   void InitBody(Rigidbody& rb, BodyState& s);

@@ -183,7 +183,8 @@ bool WorldImpl::PairAllowed(const btCollisionObject* a, const btCollisionObject*
 
 Rigidbody* WorldImpl::DesiredOwner(const Collider& c) const {
   for (const Transform* t = &c.transform(); t; t = t->parent()) {
-    if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>()) return rb;
+    Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
+    if (rb && rb != dyingBody) return rb;
   }
   return nullptr;
 }
@@ -214,13 +215,25 @@ void WorldImpl::RebuildCollider(Collider& c) {
   AttachCollider(c);
 }
 
-void WorldImpl::ReassignColliders() {
+void WorldImpl::ReassignColliders(Rigidbody* dying) {
+  dyingBody = dying;
   for (Collider* c : colliders) {
-    if (c->gameObject().destroyRequested() || c->destroyRequested()) continue;
-    Rigidbody* want = DesiredOwner(*c);
-    if (want && c->Describe().kind == ColliderShape::Kind::Mesh) want = nullptr;
-    if (want != c->state()->owner) RebuildCollider(*c);
+    ColliderState& s = *c->state();
+    bool going = c->destroyRequested();
+    for (const Transform* t = &c->transform(); t && !going; t = t->parent()) {
+      going = t->gameObject().destroyRequested();
+    }
+    if (dying && s.owner == dying) {
+      // Never keep a pointer to a body that is about to be deleted.
+      DetachCollider(*c);
+      if (!going) AttachCollider(*c);
+      continue;
+    }
+    if (going) continue;
+    Rigidbody* want = s.convex ? DesiredOwner(*c) : nullptr;  // meshes stay static
+    if (want != s.owner) RebuildCollider(*c);
   }
+  dyingBody = nullptr;
 }
 
 void WorldImpl::AttachCollider(Collider& c) {
@@ -297,8 +310,8 @@ void WorldImpl::AttachCollider(Collider& c) {
           static_cast<int>(3 * sizeof(std::uint32_t)), static_cast<int>(d.mesh->vertices.size()),
           reinterpret_cast<btScalar*>(const_cast<Vector3*>(d.mesh->vertices.data())),
           static_cast<int>(sizeof(Vector3)));
-      auto mesh = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true, false);
-      mesh->setLocalScaling(btVector3(sc.x, sc.y, sc.z));  // also builds the tree
+      auto mesh = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true, true);
+      if (sc != Vector3{1, 1, 1}) mesh->setLocalScaling(btVector3(sc.x, sc.y, sc.z));  // rebuilds the tree
       s.infoMap = std::make_unique<btTriangleInfoMap>();
       btGenerateInternalEdgeInfo(mesh.get(), s.infoMap.get());
       s.shape = std::move(mesh);
@@ -361,7 +374,7 @@ void WorldImpl::DetachCollider(Collider& c) {
     }
   }
   if (s.object) {
-    world.removeCollisionObject(s.object.get());
+    if (s.object->getBroadphaseHandle()) world.removeCollisionObject(s.object.get());
     s.object.reset();
   }
   s.shape.reset();

@@ -36,6 +36,14 @@ void ForSide(Collider& self, F&& f) {
   if (rb && &rb->gameObject() != &g) ForBehaviours(rb->gameObject(), f);
 }
 
+const PhysicMaterial kDefaultMaterial;
+
+const PhysicMaterial* MaterialOf(const btCollisionObject* obj, int childIndex) {
+  auto* tag = static_cast<const ObjectTag*>(obj->getUserPointer());
+  const Collider* c = tag ? tag->world->ColliderOf(obj, childIndex) : nullptr;
+  return c && c->material() ? c->material().get() : &kDefaultMaterial;
+}
+
 btVector3 PreVelocity(const ObjectTag* tag, const btVector3& p) {
   if (!tag || !tag->body || !tag->body->state()) return {0, 0, 0};
   const BodyState& s = *tag->body->state();
@@ -186,7 +194,14 @@ void WorldImpl::GatherContacts() {
     const bool trigger = t0->trigger || t1->trigger;
     const float threshold = trigger ? 0.0f : kTouchDistance;
     for (int p = 0; p < points; ++p) {
-      const btManifoldPoint& pt = man->getContactPoint(p);
+      btManifoldPoint& pt = man->getContactPoint(p);
+      if (!trigger) {
+        // Shared materials may have been edited since the point was made.
+        const PhysicMaterial* m0 = MaterialOf(o0, pt.m_index0);
+        const PhysicMaterial* m1 = MaterialOf(o1, pt.m_index1);
+        pt.m_combinedFriction = m0->staticFriction * m1->staticFriction;
+        pt.m_combinedRestitution = m0->bounciness * m1->bounciness;
+      }
       if (pt.getDistance() >= threshold) continue;
       Collider* c0 = ColliderOf(o0, pt.m_index0);
       Collider* c1 = ColliderOf(o1, pt.m_index1);
@@ -237,9 +252,14 @@ void WorldImpl::WriteBack() {
     for (const Transform* t = rb->transform().parent(); t; t = t->parent()) ++depth;
     rb->state()->depth = depth;
   }
-  // Parents first, so a child body's world pose is set after its parent moved.
-  std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                   [](const Rigidbody* a, const Rigidbody* b) { return a->state()->depth < b->state()->depth; });
+  // Parents first, so a child body's world pose is set after its parent moved. Insertion
+  // sort: stable, and without the buffer std::stable_sort allocates every step.
+  for (std::size_t i = 1; i < writeOrder.size(); ++i) {
+    Rigidbody* rb = writeOrder[i];
+    std::size_t k = i;
+    for (; k > 0 && writeOrder[k - 1]->state()->depth > rb->state()->depth; --k) writeOrder[k] = writeOrder[k - 1];
+    writeOrder[k] = rb;
+  }
   for (Rigidbody* rb : writeOrder) {
     const btTransform obj = rb->state()->ObjectFrameOfBody();
     rb->transform().SetPositionAndRotation(FromBt(obj.getOrigin()), glm::normalize(FromBt(obj.getRotation())));

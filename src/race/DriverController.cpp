@@ -1,0 +1,86 @@
+#include "race/DriverController.h"
+
+#include "bicycle/BicycleStatus.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "race/AppController.h"
+#include "race/GameManager.h"
+#include "race/GameUIManager.h"
+#include "rider/CyclistAnimController.h"
+#include "rider/_CyclistRigs.h"
+
+namespace cranked {
+
+void DriverController::Awake() { TurnSelCyclist(); }
+
+void DriverController::TurnSelCyclist() {
+  const auto i = static_cast<std::size_t>(AppController::SelectedCharacter);
+  if (i >= DriversPrefab.size() || !DriversPrefab[i]) return;
+  platform::Transform& spawn = _CyclistSpawn ? *_CyclistSpawn : transform();
+  platform::GameObject& rider =
+      gameObject().world().Instantiate(DriversPrefab[i], spawn.position(), spawn.rotation());
+  rider.transform().SetParent(&transform(), true);
+  seatedRider = &rider;
+  if (auto* rigs = rider.GetComponent<_CyclistRigs>()) {
+    rigs->SetIkTransforms(HipIk.get(), ChestIk.get(), RightFootIk.get(), LeftFootIk.get(), LeftfootIdleIk.get(),
+                          RighthandIk.get(), LeftHandIk.get(), HeadIk.get());
+  }
+  if (auto* anim = rider.GetComponentInChildren<CyclistAnimController>(true))
+    _IsMaleDriver = anim->_maleDriver;
+}
+
+void DriverController::OnTriggerEnter(platform::Collider& other) {
+  platform::GameObject& zone = other.gameObject();
+  GameManager* gm = GameManager::instance.get();
+  if (zone.CompareTag("Water") && _bStatus && !_bStatus->dislodged) {
+    if (gm) gm->WaterTriggerFun();
+    PlayHurtSound();
+    _bStatus->dislodged = true;
+    GameUIManager* hud = GameUIManager::Instance.get();
+    const std::int32_t c = gm ? gm->RespawnChances : 0;
+    if (hud) {
+      if (c == 0) {
+        hud->ShowRespawnAdPanel();
+      } else if (c >= 1 && !hud->AlreadyCalled) {
+        hud->AlreadyCalled = true;
+        hud->ShowRespawnPanel();
+        platform::Log::Info("RespawnPanelCalledmain");
+      }
+    }
+  }
+  if (zone.CompareTag("StuntTrack") && gm) gm->_performStunt = true;
+  if (zone.CompareTag("StuntFalse") && gm) gm->_performStunt = false;
+}
+
+void DriverController::PlayHurtSound() {
+  if (GameUIManager* hud = GameUIManager::Instance.get()) {
+    hud->DisableControlInputs();
+    if (hud->ControlButtons) hud->ControlButtons->SetActive(false);
+  }
+  if (!_playhurt) {
+    _playhurt = true;
+    StartRoutine(SoundCo(false));
+  }
+}
+
+void DriverController::PlayCelebSound() {
+  ++celebRequests_;
+  if (!_playCeleb) {
+    _playCeleb = true;
+    StartRoutine(SoundCo(true));
+  }
+}
+
+platform::Routine DriverController::SoundCo(bool Celebration) {
+  // The cry's clip is chosen from the rider's voice set by the audio work; the timing and
+  // the flags that drop overlapping requests live here.
+  if (Celebration) ++celebCries_;
+  else ++hurtCries_;
+  co_await platform::Seconds{1.0f};
+  _playhurt = false;
+  _playCeleb = false;
+}
+
+}  // namespace cranked
