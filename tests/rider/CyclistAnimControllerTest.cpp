@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
+#include "rider/RagdollJointImitation.h"
 #include "rider/RiderFixture.h"
 
 using namespace platform;
@@ -66,6 +67,13 @@ TEST(CyclistAnimController, ThrownRiderStaysHiddenUntilRespawnWithAChanceLeft) {
   EXPECT_FALSE(f.rider().cyclist->ActiveSelf());
   EXPECT_TRUE(f.status().dislodged);
   EXPECT_EQ(f.respawns(), 0);
+  // Crash detection threw this character's own ragdoll, which took over its joints.
+  ASSERT_TRUE(f.status().instantiatedRagdoll);
+  EXPECT_EQ(f.status().instantiatedRagdoll->name(), "Ragdoll_" + cranked::test::ShippedRiders()[0].name);
+  auto* imitation = f.status().instantiatedRagdoll->GetComponent<cranked::RagdollJointImitation>();
+  ASSERT_NE(imitation, nullptr);
+  EXPECT_EQ(imitation->confJoints.size(), 11u);
+  EXPECT_EQ(imitation->CharacterCopyPosition.get(), &f.rider().gameObject());
 
   f.gameManager().RespawnChances = 1;
   f.gameManager()._isdidislodgedinWater = true;
