@@ -33,8 +33,8 @@ std::vector<BoneSpec> RiderBones(const RiderLook& look) {
     const float x = side == 0 ? -1.0f : 1.0f;  // the character's left is -x
     b.push_back({n + "Shoulder", "Spine2", {x * 0.05f * s, 0.11f * s, 0}});
     b.push_back({n + "Arm", n + "Shoulder", {x * shoulder, 0, 0}});
-    b.push_back({n + "ForeArm", n + "Arm", {x * 0.30f * s, 0, 0}});
-    b.push_back({n + "Hand", n + "ForeArm", {x * 0.28f * s, 0, 0}});
+    b.push_back({n + "ForeArm", n + "Arm", {x * 0.31f * s, 0, 0}});
+    b.push_back({n + "Hand", n + "ForeArm", {x * 0.29f * s, 0, 0}});
     b.push_back({n + "UpLeg", "Hips", {x * hip, -0.06f * s, 0}});
     b.push_back({n + "Leg", n + "UpLeg", {0, -0.43f * s, 0}});
     b.push_back({n + "Foot", n + "Leg", {0, -0.42f * s, 0}});

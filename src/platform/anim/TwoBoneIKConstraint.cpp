@@ -29,6 +29,13 @@ Quaternion ShortestArc(Vector3 from, Vector3 to) {
 }
 } // namespace
 
+void TwoBoneIKConstraint::Bind() {
+  rotationOffset_ = kIdentityRotation;
+  if (data.maintainTargetRotationOffset && data.tip && data.target) {
+    rotationOffset_ = glm::inverse(data.target->rotation()) * data.tip->rotation();
+  }
+}
+
 void TwoBoneIKConstraint::Evaluate(float w) {
   Transform *a = data.root.get();
   Transform *b = data.mid.get();
