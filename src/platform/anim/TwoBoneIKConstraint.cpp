@@ -51,7 +51,8 @@ void TwoBoneIKConstraint::Evaluate(float w) {
   const Vector3 tPos =
       cPos + (target->position() - cPos) * Clamp01(data.targetPositionWeight);
   const Quaternion tRot =
-      Slerp(c->rotation(), target->rotation(), data.targetRotationWeight);
+      Slerp(c->rotation(), target->rotation() * rotationOffset_,
+            data.targetRotationWeight);
   Transform *hint = data.hint.get();
 
   const Vector3 ab = bPos - aPos, bc = cPos - bPos, ac = cPos - aPos,
