@@ -19,11 +19,15 @@ float Weight(const Ref<GameObject>& holder) { return holder->GetComponent<RigCon
 TEST(CyclistAnimController, ReturnGetsOffOnlyWhenNotRollingForward) {
   struct Case {
     float speed;  // m/s along the bicycle's forward axis
+    bool withWalker;
     bool getsOff;
   };
-  const Case cases[] = {{1.0f, false}, {0.3f, false}, {0.0f, true}, {-0.8f, true}, {-4.0f, true}};
+  const Case cases[] = {{1.0f, true, false}, {0.3f, true, false}, {0.0f, true, true},
+                        {-0.8f, true, true}, {-4.0f, true, true},
+                        {0.0f, false, false}};  // no walking character: nothing to swap to
   for (const Case& c : cases) {
     RiderFixture f;
+    if (!c.withWalker) f.rider().externalCharacter = nullptr;
     f.Roll(c.speed);
     f.Hold("Return", true);
     f.tw().Frame();
