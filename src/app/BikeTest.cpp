@@ -45,7 +45,8 @@ struct Report {
   float stopTime = -1, maxRoll = 0, maxPitch = 0, maxRollRate = 0;
   bool upright = true;
   bool passed() const {
-    return upright && maxSpeed > 0.6f * topSpeed && hopHeight > 0.2f && headingChange > 20.0f && stopTime >= 0.0f;
+    // Steady: the frame's roll never whips round (pedalling sway and turn-ins stay far below).
+    return upright && maxRollRate < 200.0f && speedBeforeHop > 0.9f * topSpeed && hopHeight > 0.2f && headingChange > 20.0f && stopTime >= 0.0f;
   }
 };
 

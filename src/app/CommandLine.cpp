@@ -41,6 +41,7 @@ int RunCommandLine(int argc, char** argv) {
   app.add_option("--clock", clock, "start the local clock at \"yyyy/MM/dd HH:mm:ss\" (it runs on from there)");
   app.add_flag("--offline", options.offline, "run as if there were no internet connection");
   app.add_option("--input", options.inputScript, "play timed input from a JSON file")->check(CLI::ExistingFile);
+  app.add_option("--ads", options.ads, "the simulated ad network: fill=0.9,latency=1.5,watch=complete|skip|random");
   app.add_option("--report", report, "print a report when the run ends")->check(CLI::IsMember({"json", "text"}));
 
   try {
@@ -90,6 +91,9 @@ int RunCommandLine(int argc, char** argv) {
     if (!report.empty()) std::printf("%s\n", run.Report().c_str());
     return code;
   } catch (const platform::ScriptedInputError& e) {
+    std::fprintf(stderr, "cranked: %s\n", e.what());
+    return kUsageError;
+  } catch (const std::invalid_argument& e) {  // a bad option value found while starting
     std::fprintf(stderr, "cranked: %s\n", e.what());
     return kUsageError;
   } catch (const std::exception& e) {

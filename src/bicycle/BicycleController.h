@@ -14,6 +14,7 @@
 #include "platform/core/Routine.h"
 #include "platform/math/Curve.h"
 #include "platform/math/Types.h"
+#include "platform/physics/JointDrive.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 
@@ -136,6 +137,7 @@ class BicycleController : public platform::Behaviour {
   bool StuntInput = false;
   platform::RaycastHit hitGround;
   platform::Vector3 theRay{0.0f};
+  platform::JointDrive fDrive, rYDrive, rZDrive;
 };
 
 }  // namespace cranked

@@ -241,8 +241,9 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   GameObject& seat = Holder(root, "CyclistSpawn", d.saddle);
   GameObject& hip = Holder(root, "HipIk", d.saddle + Vector3(0.0f, 0.08f, -0.02f));
   GameObject& chest = Holder(root, "ChestIk", (d.saddle + d.headTop) * 0.5f + Vector3(0.0f, 0.35f, 0.0f));
-  GameObject& rFoot = Holder(drive, "RightFootIk", d.rPedalOffset + Vector3(0.06f, 0.03f, 0.0f));
-  GameObject& lFoot = Holder(drive, "LeftFootIk", d.lPedalOffset + Vector3(-0.06f, 0.03f, 0.0f));
+  // Feet ride on the pedals, hands on the grips: the targets move with them.
+  GameObject& rFoot = Holder(rPedal, "RightFootIk", Vector3(0.06f, 0.03f, 0.0f));
+  GameObject& lFoot = Holder(lPedal, "LeftFootIk", Vector3(-0.06f, 0.03f, 0.0f));
   GameObject& lFootIdle = Holder(root, "LeftfootIdleIk", {-0.35f, 0.0f, d.bottomBracket.z + 0.1f});
   const Vector3 bar = d.headTop + Vector3(0.0f, d.barRise, 0.06f);
   GameObject& rHand = Holder(handles, "RighthandIk", bar - d.headTop + Vector3(d.barWidth * 0.5f - 0.05f, 0.02f, 0.0f));

@@ -76,6 +76,20 @@ TEST(BicycleStatus, OnlyAHardEnoughHitThrowsTheRiderAndOpensTheRightPrompt) {
   }
 }
 
+TEST(BicycleStatus, RidingIntoWaterThrowsTheRiderAndEndsTheStuntSection) {
+  BikeFixture f({.bike = 0, .spawn = BikeTestTrack::Spawn(BikeTestTrack::kWater, 10.0f)});
+  f.track().gameManager->_performStunt = true;
+  f.Place(f.Position(), 0.0f, 6.0f);
+  ASSERT_TRUE(f.RunUntil([&] { return f.status().dislodged; }, 3.0f));
+  EXPECT_TRUE(f.track().gameManager->_isdidislodgedinWater);
+  EXPECT_FALSE(f.track().gameManager->_performStunt);
+  EXPECT_EQ(f.driver().hurtCries(), 1);
+  EXPECT_TRUE(f.track().hud->AlreadyCalled);
+  EXPECT_FALSE(f.track().hud->ControlButtons->ActiveSelf());
+  f.Seconds(1.7f);
+  EXPECT_TRUE(f.track().freeRespawnPanel->ActiveSelf());
+}
+
 TEST(BicycleStatus, BackOnAfterAThrowRemovesTheRagdollAndRestoresTheBicycle) {
   BikeFixture f({.bike = 1, .spawn = BikeTestTrack::Spawn(BikeTestTrack::kPlainBeam, BikeTestTrack::kBeamZ - 3.0f)});
   f.Place(f.Position(), 0.0f, 12.0f);

@@ -12,6 +12,9 @@ namespace {
 
 // Stick travel below this reads as centred; beyond it the raw axis is -1 or 1.
 constexpr float kStickDeadZone = 0.35f;
+// The right stick fully over turns the view as a drag of this many look units a second.
+constexpr float kLookStickSpeed = 60.0f;
+constexpr float kLookStickDeadZone = 0.2f;
 // Trigger travel beyond this holds the trigger's named button.
 constexpr float kTriggerThreshold = 0.5f;
 
@@ -149,6 +152,17 @@ int InputSystem::FingerPointer(long long fingerId, bool create) {
   return id;
 }
 
+void InputSystem::ReleaseAll() {
+  for (std::size_t i = 1; i < kKeys; ++i) SetKey(static_cast<Key>(i), false);
+  while (!pointersDown_.empty()) {
+    const auto [id, at] = *pointersDown_.begin();
+    PointerUp(id, at);
+  }
+  fingers_.clear();
+  for (std::size_t i = 0; i < pad_.size(); ++i) SetGamepadButton(static_cast<GamepadButton>(i), false);
+  stick_ = lookStick_ = {0.0f, 0.0f};
+}
+
 void InputSystem::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -190,6 +204,8 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetWindowSize(e.window.data1, e.window.data2);
+      // Keys released while another window has the focus never reach us: let go of them all.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
       break;
     case SDL_CONTROLLERDEVICEADDED:
       SDL_GameControllerOpen(e.cdevice.which);
@@ -199,7 +215,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
         SDL_GameControllerClose(pad);
       }
       for (std::size_t i = 0; i < pad_.size(); ++i) SetGamepadButton(static_cast<GamepadButton>(i), false);
-      stick_ = {0.0f, 0.0f};
+      stick_ = lookStick_ = {0.0f, 0.0f};
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
@@ -210,6 +226,8 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       switch (e.caxis.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX: stick_.x = v; break;
         case SDL_CONTROLLER_AXIS_LEFTY: stick_.y = -v; break;  // SDL's y grows downward
+        case SDL_CONTROLLER_AXIS_RIGHTX: lookStick_.x = v; break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: lookStick_.y = -v; break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
           SetGamepadButton(GamepadButton::LeftTrigger, v > kTriggerThreshold);
           break;
@@ -306,6 +324,10 @@ void InputSystem::Input() {
   pendingPointers_.clear();
   lookDelta_ = {0.0f, 0.0f};
   if (sink_) sink_->RoutePointers(framePointers_);
+  const float dt = world_->clock().unscaledDeltaTime;
+  for (int i = 0; i < 2; ++i) {
+    if (std::abs(lookStick_[i]) > kLookStickDeadZone) lookDelta_[i] += lookStick_[i] * kLookStickSpeed * dt;
+  }
   frameLook_ = lookDelta_;
 
   for (auto& [name, b] : named_) {

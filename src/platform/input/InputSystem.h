@@ -54,8 +54,12 @@ class InputSystem : public WorldSystem {
   void PointerUp(int pointerId, Vector2 windowPosition);
   void AddText(std::string_view utf8);
   void SetGamepadButton(GamepadButton button, bool down);
-  // Stick values in [-1, 1], x right, y up.
+  // Stick values in [-1, 1], x right, y up. The left stick drives the axes, the right one
+  // turns the view like a drag in the look area.
   void SetGamepadStick(Vector2 left);
+  void SetGamepadLookStick(Vector2 right) { lookStick_ = right; }
+  // Lets go of every key, pointer and pad button (the window lost the focus).
+  void ReleaseAll();
   // The window's size in pixels (the headless virtual window is 1920x1080).
   void SetWindowSize(int width, int height);
   Vector2 windowSize() const { return windowSize_; }
@@ -114,6 +118,7 @@ class InputSystem : public WorldSystem {
   std::array<bool, static_cast<std::size_t>(GamepadButton::Count)> pad_{};
   std::array<std::string, static_cast<std::size_t>(GamepadButton::Count)> padMap_;
   Vector2 stick_{0.0f, 0.0f};
+  Vector2 lookStick_{0.0f, 0.0f};
   Vector2 windowSize_{1920.0f, 1080.0f};
   Vector2 lookDelta_{0.0f, 0.0f}, frameLook_{0.0f, 0.0f};
   std::map<std::string, Named, std::less<>> named_;

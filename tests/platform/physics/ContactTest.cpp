@@ -156,3 +156,32 @@ TEST_F(PhysicsTest, SharedMaterialFrictionActsAndCanBeEditedInContact) {
 
 }  // namespace
 }  // namespace cranked::test
+
+namespace cranked::test {
+namespace {
+
+// A trigger on a child of a body rides with it and reports to both the child's and the
+// body's object; the body's solid colliders still collide.
+TEST_F(PhysicsTest, TriggerOnABodyFollowsIt) {
+  physics().SetGravity({0, 0, 0});
+  platform::GameObject& wall = Object("wall", {0, 0, 3});
+  wall.AddComponent<platform::BoxCollider>().SetSize({4, 4, 0.2f});
+  Rigidbody& cart = Ball("cart", {0, 0, 0}, 0.2f);
+  auto& cartRec = cart.gameObject().AddComponent<PhysicsRecorder>();
+  platform::GameObject& sensor = Object("sensor", {0, 0, 1}, &cart.transform());
+  auto& s = sensor.AddComponent<platform::SphereCollider>();
+  s.SetRadius(0.3f);
+  s.SetIsTrigger(true);
+  auto& sensorRec = sensor.AddComponent<PhysicsRecorder>();
+  EXPECT_EQ(s.attachedRigidbody(), &cart);
+  cart.SetVelocity({0, 0, 2});
+  Step(80);  // the sensor reaches the wall when the cart is at 1.6 m, the cart itself at 2.7 m
+  ASSERT_FALSE(sensorRec.events.empty());
+  EXPECT_EQ(sensorRec.events.front(), "enter:wall");
+  EXPECT_EQ(cartRec.events.front(), "enter:wall");
+  EXPECT_NE(std::find(cartRec.events.begin(), cartRec.events.end(), "collision:wall"), cartRec.events.end());
+  EXPECT_LT(cart.position().z, 2.8f);
+}
+
+}  // namespace
+}  // namespace cranked::test

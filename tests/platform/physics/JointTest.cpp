@@ -122,3 +122,41 @@ TEST_F(PhysicsTest, AxleJointHoldsAWheelThroughALanding) {
 
 }  // namespace
 }  // namespace cranked::test
+
+namespace cranked::test {
+namespace {
+
+// The bicycle imposes its front wheel's heading every step and re-takes the joint's frame
+// so the joint does not pull it back; the wheel keeps its heading and still rolls.
+TEST_F(PhysicsTest, ReframedJointKeepsAnImposedHeading) {
+  Ground();
+  platform::GameObject& frameObj = Object("frame", {0, 0.9f, 0});
+  frameObj.AddComponent<platform::BoxCollider>().SetSize({0.2f, 0.2f, 0.6f});
+  auto& frame = frameObj.AddComponent<Rigidbody>();
+  frame.SetMass(18.0f);
+  frame.SetConstraints(platform::RigidbodyConstraints::FreezeRotation | platform::RigidbodyConstraints::FreezePositionY);
+  Rigidbody& wheel = Ball("front", {0, 0.33f, 0.6f}, 0.33f, 2.0f);
+  wheel.maxAngularVelocity = Rigidbody::kUnlimited;
+  auto& j = LockedJoint(wheel);
+  j.angularXMotion = kFree;
+  j.SetConnectedBody(&frame);
+  for (Rigidbody* b : {&frame, &wheel}) b->SetVelocity({0, 0, 3});
+  const Quaternion heading = glm::angleAxis(glm::radians(20.0f), Vector3{0, 1, 0});
+  for (int i = 0; i < 50; ++i) {
+    wheel.transform().SetRotation(frame.transform().rotation() * heading);
+    j.SetAxis({1, 0, 0});
+    Step();
+  }
+  // Yaw of the wheel's axle against the frame's.
+  const Vector3 axle = wheel.rotation() * Vector3{1, 0, 0};
+  const float yaw = glm::degrees(std::atan2(-axle.z, axle.x));
+  EXPECT_NEAR(yaw, 20.0f, 1.0f);
+  const Vector3 anchor = frame.transform().TransformPoint(j.connectedAnchor());
+  EXPECT_LT(glm::length(anchor - wheel.position()), 0.002f);
+  EXPECT_GT(frame.velocity().z, 1.0f);
+  // Rolling: the spin about the axle carries the contact speed.
+  EXPECT_GT(glm::dot(wheel.angularVelocity(), axle) * 0.33f, 1.0f);
+}
+
+}  // namespace
+}  // namespace cranked::test
