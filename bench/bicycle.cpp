@@ -16,7 +16,7 @@
 #include "content/BicycleTemplates.h"
 #include "content/BikeTestTrack.h"
 #include "content/DataPaths.h"
-#include "content/SimpleRider.h"
+#include "content/RiderTemplates.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -50,7 +50,7 @@ struct Ride {
     track = cranked::BikeTestTrack::Build();
     const auto defs = cranked::LoadBicycles(cranked::DataFile("bicycles.json"));
     platform::GameObject& root = world.Instantiate(
-        cranked::BicycleTemplate(defs.at(static_cast<std::size_t>(bike)), {cranked::SimpleRiderTemplate()}),
+        cranked::BicycleTemplate(defs.at(static_cast<std::size_t>(bike)), cranked::RiderTemplates()),
         cranked::BikeTestTrack::Spawn(cranked::BikeTestTrack::kFlat));
     track.gameManager->_currentCycle = root.GetComponent<cranked::BicycleController>();
     platform::InputSystem::Of(world).SetKey(platform::Key::W, true);
