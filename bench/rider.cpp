@@ -1,6 +1,6 @@
 // A rigged rider on a bicycle riding the proving ground: the whole game frame with the
-// rider's animator, rig and IK handler against the same frame with the plain capsule
-// rider, and heap allocations per steady frame (the aim is none).
+// rider's animator, rig and IK handler against the same frame with no rider seated, and
+// heap allocations per steady frame (the aim is none).
 #include "AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +12,6 @@
 #include "content/DataPaths.h"
 #include "content/RiderData.h"
 #include "content/RiderTemplates.h"
-#include "content/SimpleRider.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "race/GameManager.h"
@@ -26,8 +25,9 @@ struct Ride {
     track = cranked::BikeTestTrack::Build();
     const auto bikes = cranked::LoadBicycles(cranked::DataFile("bicycles.json"));
     const auto riders = cranked::LoadRiders(cranked::DataFile("riders.json"));
-    platform::Template rider = rigged ? cranked::RiderTemplate(riders.at(0)) : cranked::SimpleRiderTemplate();
-    platform::GameObject& root = world.Instantiate(cranked::BicycleTemplate(bikes.at(1), {rider}),
+    std::vector<platform::Template> seated;
+    if (rigged) seated.push_back(cranked::RiderTemplate(riders.at(0)));
+    platform::GameObject& root = world.Instantiate(cranked::BicycleTemplate(bikes.at(1), seated),
                                                    cranked::BikeTestTrack::Spawn(cranked::BikeTestTrack::kFlat));
     track.gameManager->_currentCycle = root.GetComponent<cranked::BicycleController>();
     platform::InputSystem::Of(world).SetKey(platform::Key::W, true);
@@ -38,7 +38,7 @@ struct Ride {
 void BM_FrameWithRider(benchmark::State& state) {
   Ride ride(state.range(0) != 0);
   for (auto _ : state) ride.world.Frame(1.0f / 60.0f);
-  state.SetLabel(state.range(0) ? "rigged rider" : "capsule rider");
+  state.SetLabel(state.range(0) ? "rigged rider" : "no rider");
 }
 BENCHMARK(BM_FrameWithRider)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -129,3 +129,25 @@ TEST(CyclistAnimController, RidingOffBringsThePedalFootInAndStoppingPutsItDown) 
   EXPECT_EQ(Weight(c.leftFootIK), 0.0f);
   EXPECT_EQ(Weight(c.leftFootIdleIK), 1.0f);
 }
+
+TEST(CyclistAnimController, OffTheBicycleTheWalkerWalksWithTheKeyboardAxes) {
+  RiderFixture f;
+  f.Hold("Return", true);
+  f.tw().Frame();
+  f.Hold("Return", false);
+  f.tw().Seconds(1.5f);  // the walker has taken the model's place
+  GameObject& walker = *f.rider().externalCharacter;
+  ASSERT_TRUE(walker.ActiveInHierarchy());
+  const Vector3 start = walker.transform().position();
+  const Vector3 facing = walker.transform().forward();
+  InputSystem::Of(f.tw().world()).SetAxisOverride("Vertical", 1.0f);
+  f.tw().Seconds(1.0f);
+  const Vector3 moved = walker.transform().position() - start;
+  EXPECT_NEAR(glm::dot(moved, facing), cranked::test::ShippedRiders()[0].walkSpeed, 0.1f);
+  EXPECT_NEAR(moved.y, 0.0f, 0.02f);  // only the parked bicycle settling on its stand
+  EXPECT_GT(walker.transform().up().y, 0.9999f);
+  InputSystem::Of(f.tw().world()).SetAxisOverride("Horizontal", 1.0f);
+  const float yaw = eul(walker.transform().rotation()).y;
+  f.tw().Seconds(0.5f);
+  EXPECT_NEAR(DeltaAngle(yaw, eul(walker.transform().rotation()).y), 75.0f, 3.0f);
+}
