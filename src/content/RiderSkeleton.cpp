@@ -111,8 +111,9 @@ void DressSkeleton(const std::vector<platform::Transform*>& bones, const RiderLo
   d.Add(bone("Spine2"), platform::MeshBuilder::Box({look.shoulderWidth * 0.95f, 0.16f * s, 0.21f * g}), look.shirt,
         {0, 0.08f * s, 0});
   if (look.backpack) {
-    d.Add(bone("Spine2"), platform::MeshBuilder::Box({0.26f * s, 0.3f * s, 0.12f * s}), look.helmetStripe,
-          {0, 0.02f * s, -0.15f * g});
+    // A small pack low on the back, clear of the helmet when the rider leans over the bars.
+    d.Add(bone("Spine1"), platform::MeshBuilder::Box({0.24f * s, 0.16f * s, 0.08f * s}), look.helmetStripe,
+          {0, 0.04f * s, -0.14f * g});
   }
   d.Limb(bone("Neck"), child("Head"), 0.045f * g, look.skin);
 
