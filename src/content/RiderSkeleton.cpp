@@ -127,8 +127,9 @@ void DressSkeleton(const std::vector<platform::Transform*>& bones, const RiderLo
   d.Add(head, platform::MeshBuilder::Box({0.2f * s, 0.02f * s, 0.06f * s}), look.helmet, {0, 0.15f * s, 0.13f * s},
         platform::rot(-10, 0, 0));
   if (look.ponytail) {
-    d.Add(head, platform::MeshBuilder::Capsule(0.035f * s, 0.2f * s, 8, 3, look.hair), look.hair,
-          {0, 0.02f * s, -0.13f * s}, platform::rot(25, 0, 0));
+    // Out from under the back of the helmet, trailing behind.
+    d.Add(head, platform::MeshBuilder::Capsule(0.035f * s, 0.18f * s, 8, 3, look.hair), look.hair,
+          {0, 0.04f * s, -0.16f * s}, platform::rot(-70, 0, 0));
   } else {
     d.Add(head, platform::MeshBuilder::Box({0.17f * s, 0.05f * s, 0.04f * s}), look.hair, {0, 0.06f * s, -0.09f * s});
   }
