@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/BikeTest.h"
 #include "app/GameRun.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceFile.h"
@@ -44,6 +45,9 @@ int RunCommandLine(int argc, char** argv) {
   app.add_flag("--offline", options.offline, "run as if there were no internet connection");
   app.add_option("--input", options.inputScript, "play timed input from a JSON file")->check(CLI::ExistingFile);
   app.add_option("--ads", options.ads, "the simulated ad network: fill=0.9,latency=1.5,watch=complete|skip|random");
+  int bikeTest = -1;
+  app.add_option("--bike-test", bikeTest, "headless: ride bicycle N through the proving ground and report")
+      ->check(CLI::NonNegativeNumber);
   platform::WindowOptions window;
   std::string windowSize;
   app.add_option("--window", windowSize, "window size in pixels, WxH (default 1280x720)");
@@ -74,6 +78,8 @@ int RunCommandLine(int argc, char** argv) {
     }
   }
   options.jsonReport = report == "json";
+
+  if (bikeTest >= 0) return RunBikeTest(bikeTest, options.jsonReport);
 
   if (prefsDump) {
     const std::filesystem::path dir =
