@@ -15,6 +15,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Environment.h"
@@ -159,6 +160,7 @@ struct Renderer::Gpu {
   std::vector<Item> items;
   Material fallback{Color::Hex(0xD8D8D8), "Default"};
   std::uint64_t frames = 0;
+  bool reportedError = false;
 
   const GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
   GLuint TextureFor(const std::shared_ptr<Texture>& texture);
@@ -233,6 +235,7 @@ GLuint Renderer::Gpu::TextureFor(const std::shared_ptr<Texture>& texture) {
   g.owner = texture;
   g.version = texture->version();
   if (!g.id) glGenTextures(1, &g.id);
+  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, texture->width, texture->height, 0, GL_RGBA,
@@ -277,6 +280,7 @@ void Renderer::Gpu::EnsureShadowMap(int size) {
   shadowSize = size;
   if (size <= 0) return;
   glGenTextures(1, &shadowTexture);
+  glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
@@ -292,6 +296,7 @@ void Renderer::Gpu::EnsureShadowMap(int size) {
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void Renderer::Gpu::EnsureMsaa(int samples, int w, int h) {
@@ -395,6 +400,8 @@ bool Renderer::Attach(Window& window, std::string& error) {
   glBindTexture(GL_TEXTURE_2D, g.whiteTexture);
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
   if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
       epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
@@ -506,7 +513,10 @@ void Renderer::Render() {
     }
     std::sort(g.items.begin(), g.items.end(), [](const Gpu::Item& a, const Gpu::Item& b) {
       if (a.transparent != b.transparent) return !a.transparent;
-      if (a.transparent) return a.distance > b.distance;  // far to near
+      if (a.transparent) return a.distance > b.distance;  // far to near, for blending
+      // Opaque near to far, so hidden fragments fail the depth test before shading
+      // (fill rate, not state changes, limits a software rasteriser); ties by state.
+      if (a.distance != b.distance) return a.distance < b.distance;
       if (a.material != b.material) return a.material < b.material;
       return a.mesh < b.mesh;
     });
@@ -601,7 +611,8 @@ void Renderer::Render() {
     glUniform3fv(su.cameraPosition, 1, &eye[0]);
     glUniform1f(su.shadowStrength, std::clamp(sky.shadowStrength, 0.0f, 1.0f));
     const bool shadows = g.shadowSize > 0;
-    glUniform1i(su.shadowRadius, shadows ? (g.shadowSize >= 4096 ? 2 : 1) : -1);
+    // PCF kernel grows with the map: 1, 4 or 9 hardware-filtered taps.
+    glUniform1i(su.shadowRadius, !shadows ? -1 : g.shadowSize >= 4096 ? 2 : g.shadowSize >= 2048 ? 1 : 0);
     glUniform1f(su.shadowTexel, shadows ? 1.0f / static_cast<float>(g.shadowSize) : 0.0f);
     glUniform1f(su.normalOffset, shadows ? 1.5f * 2.0f * shadowRadius / g.shadowSize : 0.0f);
     glUniform1i(su.texture, 0);
@@ -628,7 +639,9 @@ void Renderer::Render() {
         glUniform4f(su.color, c.x, c.y, c.z, m.color.a);
         glUniform1i(su.useVertexColor, m.useVertexColors ? 1 : 0);
         glUniform1i(su.useTexture, m.texture ? 1 : 0);
-        if (m.texture) glBindTexture(GL_TEXTURE_2D, g.TextureFor(m.texture));
+        // Unit 0 always holds a complete colour texture, so the sampler's state never
+        // depends on what was bound last.
+        glBindTexture(GL_TEXTURE_2D, m.texture ? g.TextureFor(m.texture) : g.whiteTexture);
         const Vector2 off = m.textureOffset();
         glUniform4f(su.uvTransform, m.textureScale.x, m.textureScale.y, off.x, off.y);
         const Vector3 e(m.emission.r, m.emission.g, m.emission.b);
@@ -680,6 +693,12 @@ void Renderer::Render() {
   }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  // A GL error is a bug in this file; say so once instead of drawing wrong in silence.
+  if (const GLenum e = glGetError(); e != GL_NO_ERROR && !g.reportedError) {
+    g.reportedError = true;
+    Log::Warning("renderer: OpenGL error 0x" + std::to_string(e) + " in frame " +
+                 std::to_string(g.frames));
+  }
 }
 
 }  // namespace platform

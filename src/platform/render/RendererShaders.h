@@ -55,18 +55,22 @@ uniform sampler2DShadow uShadowMap;
 uniform bool uReceiveShadows;
 uniform float uShadowStrength;
 uniform float uShadowTexel;   // one texel in shadow-map uv
-uniform int uShadowRadius;    // PCF kernel: (2r + 1)^2 hardware-filtered taps
+uniform int uShadowRadius;    // PCF kernel: 0 one tap, 1 a 2x2 box, 2 a 3x3 box (texels)
 
 float SunVisibility() {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.z >= 1.0) return 1.0;
   vec2 edge = min(p.xy, 1.0 - p.xy);
   if (edge.x <= 0.0 || edge.y <= 0.0) return 1.0;
+  // Each tap is already a bilinear 2x2 comparison; taps sit a texel and a half apart.
   float sum = 0.0;
   float count = 0.0;
-  for (int x = -uShadowRadius; x <= uShadowRadius; ++x) {
-    for (int y = -uShadowRadius; y <= uShadowRadius; ++y) {
-      sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.5, p.z));
+  int n = uShadowRadius + 1;
+  float start = -0.5 * float(n - 1);
+  for (int x = 0; x < n; ++x) {
+    for (int y = 0; y < n; ++y) {
+      vec2 o = (vec2(x, y) + start) * uShadowTexel * 1.5;
+      sum += texture(uShadowMap, vec3(p.xy + o, p.z));
       count += 1.0;
     }
   }
@@ -76,13 +80,16 @@ float SunVisibility() {
 }
 
 void main() {
+  // Both samplers are read outside branches: implicit derivatives stay defined.
+  vec4 texel = texture(uTexture, vUv);
+  float visible = uShadowRadius >= 0 ? SunVisibility() : 1.0;
+  if (!uReceiveShadows) visible = 1.0;
   vec4 base = uColor;
   if (uUseVertexColor) base *= vec4(pow(vColor.rgb, vec3(2.2)), vColor.a);
-  if (uUseTexture) base *= texture(uTexture, vUv);
+  if (uUseTexture) base *= texel;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float facing = max(dot(n, uToSun), 0.0);
-  float visible = uReceiveShadows && uShadowRadius >= 0 ? SunVisibility() : 1.0;
   float direct = facing * mix(1.0 - uShadowStrength, 1.0, visible);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 toEye = normalize(uCameraPosition - vWorld);

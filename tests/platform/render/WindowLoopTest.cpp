@@ -51,8 +51,10 @@ void BuildScene() {
   auto& env = GameObject::Create("Environment").AddComponent<Environment>();
   env.settings.skyTopColor = Color::Hex(0x3F8EE0);
   auto& ground = GameObject::Create("Ground");
-  ground.AddComponent<MeshRenderer>(MeshBuilder::Plane(200, 200, 4, 4),
-                                    Material::Create(Color::Hex(0xE8E4D8), "Ground"));
+  auto groundMaterial = Material::Create(Color::Hex(0xE8E4D8), "Ground");
+  groundMaterial->texture = Texture::Checker(64, 2, Color::White(), Color::Hex(0xD0D0D0));
+  groundMaterial->textureScale = {50, 50};
+  ground.AddComponent<MeshRenderer>(MeshBuilder::Plane(200, 200, 4, 4), groundMaterial);
   auto& box = GameObject::Create("Box");
   box.transform().SetPosition({0, 1, 0});
   box.AddComponent<MeshRenderer>(MeshBuilder::Box({2, 2, 2}), Material::Create(Color::Hex(0xFF8A00), "Box"));
