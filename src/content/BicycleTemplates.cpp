@@ -8,6 +8,8 @@
 #include "bicycle/BicycleStatus.h"
 #include "bicycle/SuspensionManager.h"
 #include "content/DataPaths.h"
+#include "content/SoundBank.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Math.h"
@@ -267,6 +269,19 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   driver.LeftHandIk = &lHand.transform();
   driver.HeadIk = &head.transform();
   driver._bStatus = &status;
+  // The rider's voice: one source on the bicycle, clips from the shared sound bank.
+  GameObject& voice = Holder(root, "Voice", d.saddle + Vector3(0.0f, 0.6f, 0.0f));
+  driver._audioSource = &voice.AddComponent<platform::AudioSource>();
+  auto clips = [](const std::vector<std::string>& names) {
+    std::vector<platform::AudioClipRef> out;
+    for (const std::string& n : names)
+      if (auto c = SoundBank::Shared().Clip(n)) out.push_back(std::move(c));
+    return out;
+  };
+  driver._maleHurtEffects = clips(SoundBank::HurtCries(false));
+  driver._femaleHurtEffects = clips(SoundBank::HurtCries(true));
+  driver.MaleStuntClips = clips(SoundBank::CelebrationCries(false));
+  driver.FemaleStuntClips = clips(SoundBank::CelebrationCries(true));
   driver._CyclistSpawn = &seat.transform();
   status._driverController = &driver;
 

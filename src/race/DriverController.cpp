@@ -2,7 +2,9 @@
 
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -81,10 +83,17 @@ void DriverController::PlayCelebSound() {
 }
 
 platform::Routine DriverController::SoundCo(bool Celebration) {
-  // The cry's clip is chosen from the rider's voice set by the audio work; the timing and
-  // the flags that drop overlapping requests live here.
   if (Celebration) ++celebCries_;
   else ++hurtCries_;
+  const std::vector<platform::AudioClipRef>& clips =
+      _IsMaleDriver ? (Celebration ? MaleStuntClips : _maleHurtEffects)
+                    : (Celebration ? FemaleStuntClips : _femaleHurtEffects);
+  // An empty voice list stays silent rather than index past its end.
+  if (_audioSource && !clips.empty()) {
+    const int i = platform::Random::Range(0, static_cast<int>(clips.size()));
+    _audioSource->SetClip(clips[static_cast<std::size_t>(i)]);
+    _audioSource->Play();
+  }
   co_await platform::Seconds{1.0f};
   _playhurt = false;
   _playCeleb = false;

@@ -7,8 +7,10 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Template.h"
+#include "platform/audio/AudioClip.h"
 
 namespace platform {
+class AudioSource;
 class Transform;
 }
 
@@ -26,6 +28,9 @@ class DriverController : public platform::Behaviour {
       RighthandIk, LeftHandIk, HeadIk;  // the rider's rig targets on the bicycle
   platform::Ref<BicycleStatus> _bStatus;
   platform::Ref<platform::Transform> _CyclistSpawn;  // where the rider sits
+  platform::Ref<platform::AudioSource> _audioSource;  // plays the rider's cries
+  std::vector<platform::AudioClipRef> _maleHurtEffects, _femaleHurtEffects;  // fall cries
+  std::vector<platform::AudioClipRef> MaleStuntClips, FemaleStuntClips;     // celebration cries
   platform::Ref<platform::GameObject> _cycleSFXs;
   platform::Ref<platform::GameObject> seatedRider;   // the rider TurnSelCyclist created
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Math.h"
@@ -62,6 +63,8 @@ TEST(BicycleStatus, OnlyAHardEnoughHitThrowsTheRiderAndOpensTheRightPrompt) {
       EXPECT_FALSE(f.bike().rPhysicsWheel->GetComponent<platform::Collider>()->enabled());
       EXPECT_TRUE(f.status().inactiveColliders->ActiveSelf());
       EXPECT_EQ(f.driver().hurtCries(), 1);
+      ASSERT_TRUE(f.driver()._audioSource);
+      EXPECT_TRUE(f.driver()._audioSource->clip());  // one of the rider's fall cries
       f.Seconds(1.7f);
       EXPECT_EQ(f.track().freeRespawnPanel->ActiveSelf(), c.chances >= 1);
       EXPECT_EQ(f.track().adRespawnPanel->ActiveSelf(), c.chances == 0);

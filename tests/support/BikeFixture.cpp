@@ -87,8 +87,10 @@ void BikeFixture::Place(platform::Vector3 p, float yaw, float speed) {
   platform::Transform& t = bike_->transform();
   t.SetPositionAndRotation(p, platform::rot(0.0f, yaw, 0.0f));
   const platform::Vector3 v = t.forward() * speed;
-  body_->SetVelocity(v);
-  body_->SetAngularVelocity(platform::Vector3(0.0f));
+  for (platform::Rigidbody* b : bike_->gameObject().GetComponentsInChildren<platform::Rigidbody>(true)) {
+    b->SetVelocity(v);
+    b->SetAngularVelocity(platform::Vector3(0.0f));
+  }
   const platform::Vector3 spin = t.right() * (speed / def_.rear.radius);
   frontWheel().SetVelocity(v);
   frontWheel().SetAngularVelocity(spin);
