@@ -1,4 +1,5 @@
 #pragma once
+#include "content/DataReader.h"  // DataError
 // The designer's description of every bicycle in the garage, read from data/bicycles.json.
 // One BicycleDef per bicycle, in garage order (the index is AppController::SelectedCycle).
 #include <filesystem>
@@ -10,12 +11,6 @@
 #include "platform/math/Types.h"
 
 namespace cranked {
-
-// A bad data file: what() is one line "<file>: <JSON path>: <reason>".
-class DataError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // One frame tube between two named points of the look ("rearAxle" and "frontAxle" are the
 // wheels' anchors), drawn as a box of the given diameter.

@@ -24,7 +24,7 @@ TEST(RiderData, ABrokenFieldStopsWithTheFileThePathAndTheReason) {
   const Case cases[] = {
       {"/riders/1/look/height", "tall", "riders.json: /riders/1/look/height: expected a number"},
       {"/riders/0/look/height", 3.5, "/riders/0/look/height: must lie between"},
-      {"/riders/2/look/helmet", "#12345", "/riders/2/look/helmet: expected a colour"},
+      {"/riders/2/look/helmet", "#12345", "/riders/2/look/helmet: \"#12345\" is not a colour"},
       {"/riders/0/maleDriver", nullptr, "/riders/0/maleDriver: missing"},
       {"/riders/3/ik/chestIKRange", nlohmann::json::array({0.9, 0.2}), "/riders/3/ik/chestIKRange: low must not"},
       {"/riders/0/ik/noise/speedScale", 0, "/riders/0/ik/noise/speedScale: must be positive"},
