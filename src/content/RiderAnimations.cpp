@@ -34,9 +34,9 @@ Quaternion RidingPose(const std::string& bone) {
 }
 
 void ApplyRidingPose(const std::vector<platform::Transform*>& bones, const RiderLook& look) {
-  const auto specs = RiderBones(look);
-  for (std::size_t i = 0; i < specs.size() && i < bones.size(); ++i) {
-    bones[i]->SetLocalRotation(RidingPose(specs[i].name));
+  const auto defs = RiderBones(look);
+  for (std::size_t i = 0; i < defs.size() && i < bones.size(); ++i) {
+    bones[i]->SetLocalRotation(RidingPose(defs[i].name));
   }
 }
 

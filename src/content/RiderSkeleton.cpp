@@ -15,11 +15,11 @@ namespace cranked {
 using platform::Color;
 using platform::Vector3;
 
-std::vector<BoneSpec> RiderBones(const RiderLook& look) {
+std::vector<BoneDef> RiderBones(const RiderLook& look) {
   const float s = look.height / 1.75f;
   const float shoulder = 0.5f * look.shoulderWidth - 0.05f * s;
   const float hip = 0.5f * look.hipWidth;
-  std::vector<BoneSpec> b = {
+  std::vector<BoneDef> b = {
       {"Hips", "", {0, 0, 0}},
       {"Spine", "Hips", {0, 0.10f * s, 0}},
       {"Spine1", "Spine", {0, 0.12f * s, 0}},
@@ -46,15 +46,15 @@ std::vector<BoneSpec> RiderBones(const RiderLook& look) {
 std::vector<platform::Transform*> BuildSkeleton(platform::Transform& parent, const RiderLook& look,
                                                 const std::string& prefix, Vector3 hipsPosition,
                                                 const std::string& tag) {
-  const auto specs = RiderBones(look);
+  const auto defs = RiderBones(look);
   std::vector<platform::Transform*> bones;
-  for (const BoneSpec& spec : specs) {
+  for (const BoneDef& def : defs) {
     platform::Transform* p = &parent;
     for (std::size_t i = 0; i < bones.size(); ++i) {
-      if (specs[i].name == spec.parent) p = bones[i];
+      if (defs[i].name == def.parent) p = bones[i];
     }
-    platform::GameObject& g = platform::GameObject::Create(prefix + spec.name, p);
-    g.transform().SetLocalPosition(spec.parent.empty() ? hipsPosition : spec.offset);
+    platform::GameObject& g = platform::GameObject::Create(prefix + def.name, p);
+    g.transform().SetLocalPosition(def.parent.empty() ? hipsPosition : def.offset);
     if (!tag.empty()) g.SetTag(tag);
     bones.push_back(&g.transform());
   }
@@ -63,9 +63,9 @@ std::vector<platform::Transform*> BuildSkeleton(platform::Transform& parent, con
 
 platform::Transform* Bone(const std::vector<platform::Transform*>& bones, const RiderLook& look,
                           const std::string& name) {
-  const auto specs = RiderBones(look);
-  for (std::size_t i = 0; i < specs.size() && i < bones.size(); ++i) {
-    if (specs[i].name == name) return bones[i];
+  const auto defs = RiderBones(look);
+  for (std::size_t i = 0; i < defs.size() && i < bones.size(); ++i) {
+    if (defs[i].name == name) return bones[i];
   }
   return nullptr;
 }

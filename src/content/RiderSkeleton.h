@@ -18,14 +18,14 @@ namespace cranked {
 
 inline constexpr const char* kRigPrefix = "mixamorig:";
 
-struct BoneSpec {
+struct BoneDef {
   std::string name;    // without the prefix
   std::string parent;  // without the prefix; empty for the hips
   platform::Vector3 offset{0, 0, 0};  // local position in the parent, m
 };
 
 // Bones in hierarchy order (parents before children), scaled to the rider's proportions.
-std::vector<BoneSpec> RiderBones(const RiderLook& look);
+std::vector<BoneDef> RiderBones(const RiderLook& look);
 
 // Creates the bones under `parent` with the hips at `hipsPosition`; returns the transforms
 // in the order of RiderBones. `tag` goes on every bone when not empty.

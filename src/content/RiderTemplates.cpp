@@ -112,6 +112,7 @@ void BuildRider(GameObject& root, const RiderDef& def) {
   auto& walking = walker.AddComponent<WalkingCharacter>();
   walking.walkSpeed = def.walkSpeed;
   walking.animator = walkerAnim;
+  walking.groundLayers = platform::Physics::kDefaultRaycastLayers & ~(1u << kBicycleLayer) & ~(1u << kRagdollLayer);
   walker.SetActive(false);
 
   // The scripts on the root.

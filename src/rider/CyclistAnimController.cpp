@@ -53,8 +53,9 @@ void CyclistAnimController::Start() {
   if (hipIK && hipIK->transform().parent()) {
     rig = hipIK->transform().parent()->gameObject().GetComponent<platform::Rig>();
   }
-  if (bicycleStatus) onOffBike = bicycleStatus->onBike;
-  const bool onBike = bicycleStatus ? bicycleStatus->onBike : onOffBike;
+  // Without a bicycle status (a character shown on its own) the rider counts as seated.
+  onOffBike = bicycleStatus ? bicycleStatus->onBike : true;
+  const bool onBike = onOffBike;
   if (cyclist) cyclist->SetActive(onBike);
   if (externalCharacter) externalCharacter->SetActive(!onBike);
   anim = gameObject().GetComponent<platform::Animator>();

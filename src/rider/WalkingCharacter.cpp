@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
+#include "platform/physics/RaycastHit.h"
 
 namespace cranked {
 
@@ -22,6 +23,10 @@ void WalkingCharacter::Update() {
   if (speed != 0.0f) {
     const float r = yaw * platform::kDeg2Rad;
     t.Translate(platform::Vector3(std::sin(r), 0.0f, std::cos(r)) * (speed * dt));
+  }
+  platform::RaycastHit hit;
+  if (platform::Physics::Raycast(t.position() + platform::Vector3(0, 1, 0), {0, -1, 0}, hit, 3.0f, groundLayers)) {
+    t.SetPosition({t.position().x, hit.point.y, t.position().z});
   }
   if (animator) animator->SetFloat("Speed", std::fabs(speed));
 }

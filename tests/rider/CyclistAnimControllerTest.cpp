@@ -144,7 +144,7 @@ TEST(CyclistAnimController, OffTheBicycleTheWalkerWalksWithTheKeyboardAxes) {
   f.tw().Seconds(1.0f);
   const Vector3 moved = walker.transform().position() - start;
   EXPECT_NEAR(glm::dot(moved, facing), cranked::test::ShippedRiders()[0].walkSpeed, 0.1f);
-  EXPECT_NEAR(moved.y, 0.0f, 0.02f);  // only the parked bicycle settling on its stand
+  EXPECT_NEAR(walker.transform().position().y, 0.0f, 0.01f);  // feet on the flat ground
   EXPECT_GT(walker.transform().up().y, 0.9999f);
   InputSystem::Of(f.tw().world()).SetAxisOverride("Horizontal", 1.0f);
   const float yaw = eul(walker.transform().rotation()).y;
