@@ -90,8 +90,9 @@ void WorldImpl::Step(float dt) {
         b.setInterpolationWorldTransform(target * s.comOffset);
       }
       // Drag as the game defines it, once per fixed step; Bullet's own damping stays 0.
-      b.setLinearVelocity(b.getLinearVelocity() * std::max(0.0f, 1.0f - rb->drag * dt));
-      b.setAngularVelocity(b.getAngularVelocity() * std::max(0.0f, 1.0f - rb->angularDrag * dt));
+      // (Negative drag would feed energy in: it counts as 0.)
+      b.setLinearVelocity(b.getLinearVelocity() * std::clamp(1.0f - rb->drag * dt, 0.0f, 1.0f));
+      b.setAngularVelocity(b.getAngularVelocity() * std::clamp(1.0f - rb->angularDrag * dt, 0.0f, 1.0f));
     }
     s.movePosition = s.moveRotation = false;
   }
