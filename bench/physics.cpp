@@ -150,6 +150,45 @@ void BM_FixedStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedStep)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
+// The same step with a level's worth of static props (boxes three levels deep under
+// grouping objects) that the step checks for moves each time.
+void BM_FixedStepWithProps(benchmark::State& state) {
+  platform::World world(platform::WorldOptions{1, true});
+  auto& physics = platform::PhysicsWorld::Of(world);
+  BuildGround(world);
+  const int props = static_cast<int>(state.range(0));
+  auto& level = world.CreateObject("level");
+  for (int g = 0; g < props / 20; ++g) {
+    auto& group = world.CreateObject("group", &level.transform());
+    group.transform().SetLocalPosition({static_cast<float>(g % 10) * 7 - 30, 0, static_cast<float>(g / 10) * 7 - 30});
+    for (int i = 0; i < 20; ++i) {
+      auto& prop = world.CreateObject("prop", &group.transform());
+      prop.transform().SetLocalPosition({static_cast<float>(i % 5), 0.5f, static_cast<float>(i / 5)});
+      prop.AddComponent<platform::BoxCollider>().SetSize({0.5f, 1, 0.5f});
+    }
+  }
+  const Bicycle bike = BuildBicycle(world);
+  bike.frame->transform().SetPosition({2.5f, 0, -34});
+  for (int i = 0; i < 50; ++i) physics.PhysicsStep(0.02f);
+  using Clock = std::chrono::steady_clock;
+  double wrapped = 0, bare = 0;
+  long steps = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    physics.PhysicsStep(0.02f);
+    const auto t1 = Clock::now();
+    physics.StepBulletOnly(0.02f);
+    const auto t2 = Clock::now();
+    wrapped += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    bare += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    ++steps;
+  }
+  state.counters["world_step_us"] = wrapped / static_cast<double>(steps);
+  state.counters["bare_bullet_us"] = bare / static_cast<double>(steps);
+  state.counters["ratio"] = wrapped / bare;
+}
+BENCHMARK(BM_FixedStepWithProps)->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,6 +2,29 @@
 #include "content/DataReader.h"  // DataError
 // The designer's description of every bicycle in the garage, read from data/bicycles.json.
 // One BicycleDef per bicycle, in garage order (the index is AppController::SelectedCycle).
+//
+// File layout: {"bicycles": [ {...}, ... ]}, each entry with every field below (none is
+// optional, so a typo stops the load instead of riding on a default):
+//   name
+//   body        mass, drag, angularDrag, boxCenter, boxSize, centerOfMassOffset
+//   frontWheel, rearWheel
+//               radius, mass, tyreWidth, anchor (axle, frame-local), friction [static,
+//               dynamic], drag, angularDrag
+//   suspension  enable, frontSpring, frontDamper, rearSpring, rearDamper, rearPivot,
+//               rearTravel (degrees each way; a swing arm exists where rearSpring > 0)
+//   ride        accelerationCurve, steerAngle, leanCurve (curves: [[t, v], ...] or keys with
+//               tangents), axisAngle, torque, topSpeed, relaxedSpeed, reversingSpeed,
+//               oscillationAmount, oscillationAffectSteerRatio, bunnyHopStrength,
+//               wheelieToggle, groundConformity, inelasticCollision
+//   airTime     freestyle, airTimeRotationSensitivity, heightThreshold (ground-ray length
+//               from 1 m above the root, so 1 is on the ground), groundSnapSensitivity
+//   pedals      crankRadius, lPedalOffset, rPedalOffset, pedalingSpeed
+//   crash       impactThreshold, HurdleimpactThreshold
+//   look        points {headTop, headBottom, seatTop, bottomBracket, saddle}, tubes
+//               [{from, to, diameter}], barWidth, barRise, chainringRadius, sprocketRadius,
+//               frameColor, accentColor, tyreColor ("#RRGGBB")
+// Vectors are [x, y, z] in metres in the frame's space: root at ground level between the
+// wheels, x right, y up, z forward.
 #include <filesystem>
 #include <stdexcept>
 #include <string>

@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
 #include "support/BikeFixture.h"
@@ -77,6 +78,25 @@ TEST(BicycleStatus, OnlyAHardEnoughHitThrowsTheRiderAndOpensTheRightPrompt) {
     }
     platform::Log::RemoveListener(listener);
   }
+}
+
+TEST(BicycleStatus, ASecondHardHitWhileThrownOpensNoSecondPrompt) {
+  BikeFixture f({.bike = 1, .spawn = BikeTestTrack::Spawn(BikeTestTrack::kPlainBeam, BikeTestTrack::kBeamZ - 3.0f)});
+  int prompts = 0;
+  const int id = platform::Log::AddListener([&](platform::Log::Level, std::string_view l) {
+    if (l == "RespawnPanelCalledmain") ++prompts;
+  });
+  f.Place(f.Position(), 0.0f, 12.0f);
+  ASSERT_TRUE(f.RunUntil([&] { return f.status().dislodged; }, 1.5f));
+  f.Seconds(1.2f);  // the first cry is over
+  platform::Collision again;
+  again.relativeVelocity = {0.0f, 0.0f, 20.0f};
+  f.status().OnCollisionEnter(again);
+  f.Seconds(1.7f);
+  platform::Log::RemoveListener(id);
+  EXPECT_EQ(f.driver().hurtCries(), 2);  // the cry again
+  EXPECT_EQ(prompts, 1);                 // but one prompt
+  EXPECT_TRUE(f.track().freeRespawnPanel->ActiveSelf());
 }
 
 TEST(BicycleStatus, RidingIntoWaterThrowsTheRiderAndEndsTheStuntSection) {

@@ -128,9 +128,9 @@ void Physics2D::PhysicsStep(float /*dt*/) {
   std::sort(current_.begin(), current_.end());
   // Enter events for the pairs that are new; callbacks may disable colliders, so look the
   // pair's colliders up again before each delivery.
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> entered;
+  entered_.clear();
   std::set_difference(current_.begin(), current_.end(), previous_.begin(), previous_.end(),
-                      std::back_inserter(entered));
+                      std::back_inserter(entered_));
   previous_.swap(current_);
   auto find = [&](std::uint64_t id) -> Collider2D* {
     for (const Entry& e : colliders_) {
@@ -138,7 +138,7 @@ void Physics2D::PhysicsStep(float /*dt*/) {
     }
     return nullptr;
   };
-  for (const auto& [ia, ib] : entered) {
+  for (const auto& [ia, ib] : entered_) {
     Collider2D* a = find(ia);
     Collider2D* b = find(ib);
     if (a && b) Deliver(*a, *b);

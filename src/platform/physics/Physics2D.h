@@ -31,7 +31,7 @@ class Physics2D final : public WorldSystem {
     std::uint64_t id;
   };
   std::vector<Entry> colliders_;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> previous_, current_;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> previous_, current_, entered_;
   std::uint64_t nextId_ = 1;
 };
 

@@ -255,3 +255,32 @@ TEST_F(PhysicsTest, ShapesHaveTheirSizeAlongTheirAxis) {
 
 }  // namespace
 }  // namespace cranked::test
+
+namespace cranked::test {
+namespace {
+
+// Static colliders follow their objects (and their objects' parents) from the next step.
+TEST_F(PhysicsTest, MovedStaticCollidersAreFoundWhereTheyWentAfterAStep) {
+  GameObject& group = Object("group", {0, 0, 0});
+  for (int i = 0; i < 3; ++i) {
+    GameObject& prop = Object("prop" + std::to_string(i), {static_cast<float>(i) * 3, 0, 0}, &group.transform());
+    prop.AddComponent<platform::BoxCollider>();  // 1 m cube, top at 0.5
+  }
+  RaycastHit hit;
+  auto topAt = [&](float x) {
+    return Physics::Raycast({x, 10, 0}, {0, -1, 0}, hit) ? hit.point.y : -100.0f;
+  };
+  EXPECT_NEAR(topAt(3), 0.5f, 1e-3f);
+  GameObject::Find("prop1")->transform().SetLocalPosition({3, 2, 0});
+  Step();
+  EXPECT_NEAR(topAt(3), 2.5f, 1e-3f);
+  EXPECT_NEAR(topAt(6), 0.5f, 1e-3f);
+  group.transform().SetPosition({0, 1, 0});
+  Step();
+  EXPECT_NEAR(topAt(0), 1.5f, 1e-3f);
+  EXPECT_NEAR(topAt(3), 3.5f, 1e-3f);
+  EXPECT_NEAR(topAt(6), 1.5f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace cranked::test

@@ -48,6 +48,7 @@ struct ObjectTag {
 
 struct ColliderState {
   WorldImpl* world = nullptr;
+  const Transform* transform = nullptr;  // its object's
   std::uint32_t id = 0;
   bool registered = false;
   Rigidbody* owner = nullptr;  // body it belongs to (compound child or following trigger)
@@ -152,6 +153,13 @@ struct WorldImpl {
   Vector3 gravity{0, -9.81f, 0};
   std::uint32_t ignore[32] = {};  // bit b of ignore[a]: layers a and b do not collide
 
+  // Static colliders with a Bullet object, packed so the per-step move check stays cheap.
+  struct StaticEntry {
+    Collider* collider;
+    const Transform* transform;
+    std::uint64_t stamp;
+  };
+  std::vector<StaticEntry> statics;
   std::vector<Rigidbody*> bodies;           // enabled, in the world
   std::vector<Collider*> colliders;         // registered (enabled)
   std::vector<ConfigurableJoint*> joints;   // registered (enabled)
@@ -217,7 +225,10 @@ void CombineMaterials(const btCollisionObject* o0, int index0, const btCollision
 
 // Object frame (position and rotation, no scale) of a transform.
 btTransform ObjectFrame(const Transform& t);
-// Sum of the versions of a transform and its ancestors: changes whenever any of them moves.
+// A hash of the versions of a transform and its ancestors: changes whenever any of them
+// moves or the chain of parents changes. stamp(t) = StampOnParent(stamp(parent), t).
 std::uint64_t PoseStamp(const Transform& t);
+std::uint64_t PoseStamp(const Transform* t);  // 0 for nullptr
+std::uint64_t StampOnParent(std::uint64_t parentStamp, const Transform& t);
 
 }  // namespace platform::physics_detail

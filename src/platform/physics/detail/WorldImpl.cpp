@@ -131,12 +131,14 @@ bool FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphase
 
 btTransform ObjectFrame(const Transform& t) { return MakeTransform(t.rotation(), t.position()); }
 
-std::uint64_t PoseStamp(const Transform& t) {
-  std::uint64_t s = 0;
-  for (const Transform* p = &t; p; p = p->parent()) {
-    s = s * 1000003u + p->version() + reinterpret_cast<std::uintptr_t>(p);
-  }
-  return s;
+std::uint64_t PoseStamp(const Transform* t) {
+  return t ? StampOnParent(PoseStamp(t->parent()), *t) : 0;
+}
+
+std::uint64_t PoseStamp(const Transform& t) { return PoseStamp(&t); }
+
+std::uint64_t StampOnParent(std::uint64_t parentStamp, const Transform& t) {
+  return parentStamp * 1000003u + t.version() + reinterpret_cast<std::uintptr_t>(&t);
 }
 
 WorldImpl::WorldImpl(PhysicsWorld& o)
@@ -149,6 +151,9 @@ WorldImpl::WorldImpl(PhysicsWorld& o)
   world.setGravity(ToBt(gravity));
   world.getSolverInfo().m_numIterations = 10;
   world.getDispatchInfo().m_useContinuous = false;
+  // Only moving objects get their bounds refreshed each substep; static colliders are
+  // refreshed when game code moves them (SyncIn), so a level full of props costs nothing.
+  world.setForceUpdateAllAabbs(false);
   current.reserve(64);
   previous.reserve(64);
   collision.contacts.reserve(4);
@@ -202,6 +207,7 @@ void WorldImpl::AddCollider(Collider& c) {
   ColliderState& s = *c.state();
   if (s.registered) return;
   s.world = this;
+  s.transform = &c.transform();
   s.id = nextColliderId++;
   s.registered = true;
   byId[s.id] = &c;
@@ -364,10 +370,12 @@ void WorldImpl::AttachCollider(Collider& c) {
     s.object = std::make_unique<btCollisionObject>();
     s.object->setCollisionShape(s.shape.get());
     s.object->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+    s.object->setActivationState(ISLAND_SLEEPING);  // static: never simulated, bounds kept
     s.object->setUserPointer(&s.tag);
     s.object->setWorldTransform(ObjectFrame(t) * centre);
     s.stamp = PoseStamp(t);
     world.addCollisionObject(s.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    statics.push_back({&c, &t, s.stamp});
   }
 }
 
@@ -385,6 +393,11 @@ void WorldImpl::DetachCollider(Collider& c) {
   if (s.object) {
     if (s.object->getBroadphaseHandle()) world.removeCollisionObject(s.object.get());
     s.object.reset();
+    if (!s.owner) {
+      statics.erase(std::remove_if(statics.begin(), statics.end(),
+                                   [&](const StaticEntry& e) { return e.collider == &c; }),
+                    statics.end());
+    }
   }
   s.shape.reset();
   s.infoMap.reset();

@@ -49,13 +49,22 @@ void WorldImpl::SyncIn() {
     BodyState& s = *rb->state();
     if (PoseStamp(rb->transform()) != s.stamp) PlaceBodyFromTransform(*rb);
   }
-  for (Collider* c : colliders) {
-    ColliderState& s = *c->state();
-    if (s.owner || !s.object) continue;
-    const std::uint64_t stamp = PoseStamp(c->transform());
-    if (stamp == s.stamp) continue;
+  // Props come in groups under a shared parent: remember the last parent's stamp so most
+  // colliders cost one look at their own transform.
+  const Transform* lastParent = nullptr;
+  std::uint64_t lastParentStamp = 0;
+  for (StaticEntry& e : statics) {
+    const Transform* parent = e.transform->parent();
+    if (parent != lastParent || !parent) {
+      lastParent = parent;
+      lastParentStamp = PoseStamp(parent);
+    }
+    const std::uint64_t stamp = StampOnParent(lastParentStamp, *e.transform);
+    if (stamp == e.stamp) continue;
+    e.stamp = stamp;
+    ColliderState& s = *e.collider->state();
     s.stamp = stamp;
-    s.object->setWorldTransform(ObjectFrame(c->transform()) * s.localPose);
+    s.object->setWorldTransform(ObjectFrame(*e.transform) * s.localPose);
     world.updateSingleAabb(s.object.get());
   }
 }
@@ -90,8 +99,9 @@ void WorldImpl::Step(float dt) {
         b.setInterpolationWorldTransform(target * s.comOffset);
       }
       // Drag as the game defines it, once per fixed step; Bullet's own damping stays 0.
-      b.setLinearVelocity(b.getLinearVelocity() * std::max(0.0f, 1.0f - rb->drag * dt));
-      b.setAngularVelocity(b.getAngularVelocity() * std::max(0.0f, 1.0f - rb->angularDrag * dt));
+      // (Negative drag would feed energy in: it counts as 0.)
+      b.setLinearVelocity(b.getLinearVelocity() * std::clamp(1.0f - rb->drag * dt, 0.0f, 1.0f));
+      b.setAngularVelocity(b.getAngularVelocity() * std::clamp(1.0f - rb->angularDrag * dt, 0.0f, 1.0f));
     }
     s.movePosition = s.moveRotation = false;
   }
@@ -168,13 +178,18 @@ void WorldImpl::Step(float dt) {
     js.lastTorque = js.torqueSum * k;
   }
   WriteBack();
+  // Bounds for queries until the next step: only bodies and what follows them moved.
   for (Rigidbody* rb : bodies) {
     BodyState& s = *rb->state();
+    world.updateSingleAabb(s.body.get());
     if (s.triggers.empty()) continue;
     const btTransform obj = s.ObjectFrameOfBody();
-    for (Collider* t : s.triggers) t->state()->object->setWorldTransform(obj * t->state()->localPose);
+    for (Collider* t : s.triggers) {
+      btCollisionObject& o = *t->state()->object;
+      o.setWorldTransform(obj * t->state()->localPose);
+      if (o.getBroadphaseHandle()) world.updateSingleAabb(&o);
+    }
   }
-  world.updateAabbs();
   Dispatch();
 }
 
