@@ -8,8 +8,10 @@
 #include "bicycle/BicycleController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Key.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/BikeFixture.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -170,4 +172,34 @@ TEST_F(BicycleSoundsTest, AReleasedHopStillBlocksTyreKnocksBriefly) {
   world->Seconds(0.2f);
   EXPECT_TRUE(tyreF->isPlaying());
   EXPECT_TRUE(tyreR->isPlaying());
+}
+
+// The shipped bicycle on the proving ground, ridden with the keyboard.
+TEST(BicycleSoundsRideTest, TheBicycleTemplateSoundsWhileRidden) {
+  cranked::test::BikeFixture f;
+  auto* sounds = f.world().FindObjectOfType<BicycleSounds>();
+  ASSERT_NE(sounds, nullptr);
+  ASSERT_EQ(f.driver()._cycleSFXs.get(), &sounds->gameObject());
+  AudioSource& ped = *sounds->pedallingAudioSource;
+  AudioSource& fw = *sounds->freeWheelAudioSource;
+  f.Seconds(0.5f);
+  EXPECT_TRUE(ped.isPlaying() && fw.isPlaying() && ped.loop() && fw.loop());
+  EXPECT_LT(ped.volume(), 0.1f) << "at rest";
+  EXPECT_LT(fw.volume(), 0.1f) << "at rest";
+
+  f.Key(Key::W, true);
+  f.Seconds(3.0f);
+  ASSERT_GT(f.Speed(), 3.0f);
+  EXPECT_GT(ped.volume(), 0.9f) << "pedalling hard";
+  EXPECT_LT(fw.volume(), 0.1f) << "no freewheel while pedalling";
+  EXPECT_GT(ped.pitch(), 1.1f);
+
+  f.Key(Key::W, false);
+  f.Seconds(1.0f);
+  EXPECT_NEAR(ped.volume(), 0.2f, 1e-3) << "coasting";
+  EXPECT_GT(fw.volume(), 0.9f) << "coasting";
+
+  // Dropped from a metre and a half, the bicycle lands with a knock.
+  f.Place(f.Position() + platform::Vector3(0.0f, 1.5f, 0.0f), f.Heading(), 0.0f);
+  EXPECT_TRUE(f.RunUntil([&] { return sounds->tyreHitFAudioSource->isPlaying() || sounds->tyreHitRAudioSource->isPlaying(); }, 2.0f));
 }
