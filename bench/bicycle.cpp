@@ -16,7 +16,7 @@
 #include "content/BicycleTemplates.h"
 #include "content/BikeTestTrack.h"
 #include "content/DataPaths.h"
-#include "content/SimpleRider.h"
+#include "content/RiderTemplates.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -42,15 +42,17 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// A world with bicycle `bike` riding at speed with the throttle held, steered gently.
+// A world with bicycle `bike` riding at speed with the throttle held; with `rider` the
+// seated rider (its animation and IK run in the frame's work) and its ragdoll come along.
 struct Ride {
   platform::World world{platform::WorldOptions{1, true}};
   cranked::BikeTestTrack track;
-  explicit Ride(int bike) {
+  explicit Ride(int bike, bool rider = false) {
     track = cranked::BikeTestTrack::Build();
     const auto defs = cranked::LoadBicycles(cranked::DataFile("bicycles.json"));
     platform::GameObject& root = world.Instantiate(
-        cranked::BicycleTemplate(defs.at(static_cast<std::size_t>(bike)), {cranked::SimpleRiderTemplate()}),
+        cranked::BicycleTemplate(defs.at(static_cast<std::size_t>(bike)),
+                                 rider ? cranked::RiderTemplates() : std::vector<platform::Template>{}),
         cranked::BikeTestTrack::Spawn(cranked::BikeTestTrack::kFlat));
     track.gameManager->_currentCycle = root.GetComponent<cranked::BicycleController>();
     platform::InputSystem::Of(world).SetKey(platform::Key::W, true);
@@ -59,13 +61,22 @@ struct Ride {
   }
 };
 
-// One frame of 0.02 s: exactly one fixed step and the frame's work around it.
+// One frame of 0.02 s: exactly one fixed step (the bicycle's step, Bullet, trigger and
+// contact dispatch) and the little frame work a bicycle alone has (its input and hop).
 void BM_GameFixedStep(benchmark::State& state) {
   Ride ride(static_cast<int>(state.range(0)));
   for (auto _ : state) ride.world.Frame(0.02f);
   state.SetLabel("one bicycle, whole game step");
 }
 BENCHMARK(BM_GameFixedStep)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same with the rider seated: its animation, IK and rigs add frame work on top.
+void BM_GameFrameWithRider(benchmark::State& state) {
+  Ride ride(static_cast<int>(state.range(0)), true);
+  for (auto _ : state) ride.world.Frame(0.02f);
+  state.SetLabel("bicycle and rider, whole frame");
+}
+BENCHMARK(BM_GameFrameWithRider)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Bullet alone stepping the same bodies: four 5 ms substeps, as the game's physics does.
 // Between timed steps an untimed game frame keeps the ride going as in the game's own
@@ -86,7 +97,7 @@ BENCHMARK(BM_BareBulletStep)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosec
 
 // Heap allocations per steady fixed step while riding (the aim is none).
 void BM_AllocationsPerStep(benchmark::State& state) {
-  Ride ride(static_cast<int>(state.range(0)));
+  Ride ride(static_cast<int>(state.range(0)), true);
   long long allocations = 0, steps = 0;
   for (auto _ : state) {
     const long long before = gAllocations.load(std::memory_order_relaxed);

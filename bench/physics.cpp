@@ -2,14 +2,13 @@
 // sphere wheels with axle joints, riding a 10k-triangle mesh), against Bullet's bare
 // stepSimulation of the same world in the same run; and heap allocations per steady step.
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
+
+#include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -19,26 +18,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-// Out of line, so the compiler does not pair inlined frees with library allocations.
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -102,6 +81,22 @@ Bicycle BuildBicycle(platform::World& world) {
   return b;
 }
 
+// Counts what a trigger handler would hear while the bicycle rides inside a zone.
+class ZoneListener : public platform::Behaviour {
+ public:
+  long stays = 0;
+  void OnTriggerStay(platform::Collider&) override { ++stays; }
+};
+
+// A trigger volume over the whole riding line (a stunt zone): a stay every step.
+void BuildZone(platform::World& world) {
+  auto& zone = world.CreateObject("zone");
+  zone.transform().SetPosition({0, 1, 0});
+  auto& box = zone.AddComponent<platform::BoxCollider>();
+  box.SetSize({10, 4, 70});
+  box.SetIsTrigger(true);
+}
+
 // Back to the start at riding speed (outside the timed region).
 void Respawn(const Bicycle& b) {
   b.frame->transform().SetPositionAndRotation({0, 0, -20}, platform::kIdentityRotation);
@@ -115,13 +110,16 @@ void BM_FixedStep(benchmark::State& state) {
   platform::World world(platform::WorldOptions{1, true});
   auto& physics = platform::PhysicsWorld::Of(world);
   BuildGround(world);
+  BuildZone(world);
   const Bicycle bike = BuildBicycle(world);
+  auto& listener = bike.frame->gameObject().AddComponent<ZoneListener>();
   Respawn(bike);
   for (int i = 0; i < 50; ++i) physics.PhysicsStep(0.02f);
 
   using Clock = std::chrono::steady_clock;
   double wrapped = 0, bare = 0;
-  long steps = 0, allocations = 0;
+  long steps = 0;
+  long long allocations = 0;
   int sinceRespawn = 0;
   for (auto _ : state) {
     if (++sinceRespawn == 200) {
@@ -132,13 +130,13 @@ void BM_FixedStep(benchmark::State& state) {
       state.ResumeTiming();
     }
     bike.rear->AddTorque(bike.frame->transform().right() * 6.0f);
-    const long before = gAllocations.load(std::memory_order_relaxed);
+    const long long before = bench::Allocations();
     const auto t0 = Clock::now();
     physics.PhysicsStep(0.02f);
     const auto t1 = Clock::now();
-    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    allocations += bench::Allocations() - before;
     // Bullet alone, four substeps of 5 ms, on the same bodies.
-    physics.bulletWorld().stepSimulation(0.02f, 4, 0.005f);
+    physics.StepBulletOnly(0.02f);
     const auto t2 = Clock::now();
     wrapped += std::chrono::duration<double, std::micro>(t1 - t0).count();
     bare += std::chrono::duration<double, std::micro>(t2 - t1).count();
@@ -147,6 +145,7 @@ void BM_FixedStep(benchmark::State& state) {
   state.counters["world_step_us"] = wrapped / static_cast<double>(steps);
   state.counters["bare_bullet_us"] = bare / static_cast<double>(steps);
   state.counters["ratio"] = wrapped / bare;
+  state.counters["zone_stays_per_step"] = static_cast<double>(listener.stays) / static_cast<double>(steps + 50);
   state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
 }
 BENCHMARK(BM_FixedStep)->Iterations(20000)->Unit(benchmark::kMicrosecond);

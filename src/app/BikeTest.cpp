@@ -12,7 +12,7 @@
 #include "content/BicycleTemplates.h"
 #include "content/BikeTestTrack.h"
 #include "content/DataPaths.h"
-#include "content/SimpleRider.h"
+#include "content/RiderTemplates.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
@@ -70,7 +70,7 @@ int RunBikeTest(int bikeIndex, bool jsonReport) {
 
   platform::World world(platform::WorldOptions{1, true});
   BikeTestTrack track = BikeTestTrack::Build();
-  platform::GameObject& root = world.Instantiate(BicycleTemplate(def, {SimpleRiderTemplate()}),
+  platform::GameObject& root = world.Instantiate(BicycleTemplate(def, RiderTemplates()),
                                                  BikeTestTrack::Spawn(BikeTestTrack::kFlat), platform::kIdentityRotation);
   auto* bike = root.GetComponent<BicycleController>();
   auto* body = root.GetComponent<platform::Rigidbody>();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bicycle/MobileButtonHandler.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -106,6 +107,10 @@ void BicycleController::Start() {
     initialLowerForkLocalRotaion = cycleGeometry.lowerFork->transform().localRotation();
   fPhysicsWheelConfigJoint = fPhysicsWheel ? fPhysicsWheel->GetComponent<platform::ConfigurableJoint>() : nullptr;
   rPhysicsWheelConfigJoint = rPhysicsWheel ? rPhysicsWheel->GetComponent<platform::ConfigurableJoint>() : nullptr;
+  if (wayPointSystem.recordingState != RecordingState::DoNothing && wayPointSystem.frameIncrement <= 0)
+    platform::Log::Warning("BicycleController on " + gameObject().name() +
+                           ": wayPointSystem.frameIncrement must be positive to record or play back; "
+                           "nothing is recorded or played");
   if (wayPointSystem.recordingState != RecordingState::Playback) {
     wayPointSystem.bicyclePositionTransform.clear();
     wayPointSystem.bicycleRotationTransform.clear();

@@ -83,7 +83,8 @@ void BicycleStatus::Update() {
         platform::GameObject& ragdoll =
             gameObject().world().Instantiate(ragdollPrefab, at.position(), transform().rotation());
         instantiatedRagdoll = &ragdoll;
-        if (auto* body = ragdoll.GetComponent<platform::Rigidbody>()) {
+        // Its root body: on the root itself, else the top-most body of its bones.
+        if (auto* body = ragdoll.GetComponentInChildren<platform::Rigidbody>()) {
           body->SetVelocity(rb->velocity());
           body->SetAngularVelocity(rb->angularVelocity());
         }

@@ -8,7 +8,10 @@
 namespace cranked {
 
 void SuspensionManager::Start() {
-  bicycleController = gameObject().world().FindObjectOfType<BicycleController>();
+  // The bicycle this manager sits on; only a manager placed apart from any bicycle takes the
+  // first one in the scene (with several bicycles that could be the wrong one).
+  bicycleController = gameObject().GetComponent<BicycleController>();
+  if (!bicycleController) bicycleController = gameObject().world().FindObjectOfType<BicycleController>();
   auto* front = fSuspension ? fSuspension->GetComponent<platform::ConfigurableJoint>() : nullptr;
   auto* rear = rSuspension ? rSuspension->GetComponent<platform::ConfigurableJoint>() : nullptr;
   if (enable) {

@@ -158,6 +158,10 @@ BicycleDef ReadBicycle(const Reader& r) {
   b.suspension.frontDamper = sus.NonNegative("frontDamper");
   b.suspension.rearSpring = sus.NonNegative("rearSpring");
   b.suspension.rearDamper = sus.NonNegative("rearDamper");
+  b.suspension.rearPivot = sus.Vec3("rearPivot");
+  b.suspension.rearTravel = sus.NonNegative("rearTravel");
+  if (b.suspension.enable && b.suspension.rearSpring > 0.0f && !(b.suspension.rearTravel > 0.0f))
+    sus.Fail("rearTravel", "a sprung swing arm needs some travel");
 
   const Reader ride = r.Object("ride");
   b.accelerationCurve = ride.ReadCurve("accelerationCurve");

@@ -37,7 +37,10 @@ struct SuspensionDef {
   bool enable = false;
   float frontSpring = 0.0f, frontDamper = 0.0f;  // fork travel drive
   float rearSpring = 0.0f, rearDamper = 0.0f;    // swing-arm pitch drive
-  float rearArmLength = 0.0f;                    // m, pivot to rear axle
+  // A rear swing arm exists where rearSpring > 0: its pivot (frame-local) and how far it
+  // may swing each way, degrees.
+  platform::Vector3 rearPivot{0.0f};
+  float rearTravel = 0.0f;
 };
 
 struct BicycleDef {

@@ -183,7 +183,7 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   GameObject* swingArm = nullptr;
   platform::Rigidbody* rearTo = &frameBody;
   if (d.suspension.enable && d.suspension.rearSpring > 0.0f) {
-    swingArm = &Holder(root, "RSuspension", d.bottomBracket + Vector3(0.0f, 0.05f, -0.05f));
+    swingArm = &Holder(root, "RSuspension", d.suspension.rearPivot);
     swingArm->SetLayer(kBicycleLayer);
     auto& armBody = Body(*swingArm, 3.0f, 0.0f, 0.05f);
     auto& armBox = swingArm->AddComponent<platform::BoxCollider>();
@@ -196,8 +196,8 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
     j.SetConnectedBody(&frameBody);
     j.xMotion = j.yMotion = j.zMotion = platform::ConfigurableJointMotion::Locked;
     j.angularXMotion = platform::ConfigurableJointMotion::Limited;
-    j.lowAngularXLimit.limit = -12.0f;
-    j.highAngularXLimit.limit = 12.0f;
+    j.lowAngularXLimit.limit = -d.suspension.rearTravel;
+    j.highAngularXLimit.limit = d.suspension.rearTravel;
     j.angularYMotion = j.angularZMotion = platform::ConfigurableJointMotion::Locked;
     for (float side : {-1.0f, 1.0f})
       Tube(*swingArm, side < 0 ? "LeftStay" : "RightStay", {side * 0.05f, 0.0f, 0.0f},
@@ -299,7 +299,6 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   bike.inelasticCollision = d.inelasticCollision;
   bike.bunnyHopStrength = d.bunnyHopStrength;
   bike.airTimeSettings = {d.freestyle, d.airTimeRotationSensitivity, d.heightThreshold, d.groundSnapSensitivity};
-  bike._FollowObj = &seat;
   bike._dcontroll = &driver;
 
   auto& suspension = root.AddComponent<SuspensionManager>();

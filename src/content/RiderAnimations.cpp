@@ -22,9 +22,9 @@ Quaternion RidingPose(const std::string& bone) {
   // forward and down to the grips, head up to look ahead. Degrees.
   if (bone == "LeftUpLeg" || bone == "RightUpLeg") return rot(-75, 0, 0);
   if (bone == "LeftLeg" || bone == "RightLeg") return rot(80, 0, 0);
-  if (bone == "Spine") return rot(15, 0, 0);
-  if (bone == "Spine1" || bone == "Spine2") return rot(10, 0, 0);
-  if (bone == "Neck") return rot(-25, 0, 0);
+  if (bone == "Spine") return rot(20, 0, 0);
+  if (bone == "Spine1" || bone == "Spine2") return rot(15, 0, 0);
+  if (bone == "Neck") return rot(-35, 0, 0);
   if (bone == "Head") return rot(-5, 0, 0);
   if (bone == "LeftArm") return rot(0, 70, 25);
   if (bone == "RightArm") return rot(0, -70, -25);

@@ -33,8 +33,8 @@ std::vector<BoneSpec> RiderBones(const RiderLook& look) {
     const float x = side == 0 ? -1.0f : 1.0f;  // the character's left is -x
     b.push_back({n + "Shoulder", "Spine2", {x * 0.05f * s, 0.11f * s, 0}});
     b.push_back({n + "Arm", n + "Shoulder", {x * shoulder, 0, 0}});
-    b.push_back({n + "ForeArm", n + "Arm", {x * 0.30f * s, 0, 0}});
-    b.push_back({n + "Hand", n + "ForeArm", {x * 0.28f * s, 0, 0}});
+    b.push_back({n + "ForeArm", n + "Arm", {x * 0.31f * s, 0, 0}});
+    b.push_back({n + "Hand", n + "ForeArm", {x * 0.29f * s, 0, 0}});
     b.push_back({n + "UpLeg", "Hips", {x * hip, -0.06f * s, 0}});
     b.push_back({n + "Leg", n + "UpLeg", {0, -0.43f * s, 0}});
     b.push_back({n + "Foot", n + "Leg", {0, -0.42f * s, 0}});
@@ -111,8 +111,9 @@ void DressSkeleton(const std::vector<platform::Transform*>& bones, const RiderLo
   d.Add(bone("Spine2"), platform::MeshBuilder::Box({look.shoulderWidth * 0.95f, 0.16f * s, 0.21f * g}), look.shirt,
         {0, 0.08f * s, 0});
   if (look.backpack) {
-    d.Add(bone("Spine2"), platform::MeshBuilder::Box({0.26f * s, 0.3f * s, 0.12f * s}), look.helmetStripe,
-          {0, 0.02f * s, -0.15f * g});
+    // A small pack low on the back, clear of the helmet when the rider leans over the bars.
+    d.Add(bone("Spine1"), platform::MeshBuilder::Box({0.24f * s, 0.16f * s, 0.08f * s}), look.helmetStripe,
+          {0, 0.04f * s, -0.14f * g});
   }
   d.Limb(bone("Neck"), child("Head"), 0.045f * g, look.skin);
 
@@ -126,8 +127,9 @@ void DressSkeleton(const std::vector<platform::Transform*>& bones, const RiderLo
   d.Add(head, platform::MeshBuilder::Box({0.2f * s, 0.02f * s, 0.06f * s}), look.helmet, {0, 0.15f * s, 0.13f * s},
         platform::rot(-10, 0, 0));
   if (look.ponytail) {
-    d.Add(head, platform::MeshBuilder::Capsule(0.035f * s, 0.2f * s, 8, 3, look.hair), look.hair,
-          {0, 0.02f * s, -0.13f * s}, platform::rot(25, 0, 0));
+    // Out from under the back of the helmet, trailing behind.
+    d.Add(head, platform::MeshBuilder::Capsule(0.035f * s, 0.18f * s, 8, 3, look.hair), look.hair,
+          {0, 0.04f * s, -0.16f * s}, platform::rot(-70, 0, 0));
   } else {
     d.Add(head, platform::MeshBuilder::Box({0.17f * s, 0.05f * s, 0.04f * s}), look.hair, {0, 0.06f * s, -0.09f * s});
   }

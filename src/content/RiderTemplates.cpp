@@ -85,7 +85,9 @@ void BuildRider(GameObject& root, const RiderDef& def) {
   hip.data.maintainPositionOffset = false;
   hip.data.maintainRotationOffset = false;
   GameObject& chestHolder = holder("ChestIK");
-  auto& chestIk = Chain(chestHolder, bone("Spine"), bone("Spine1"), bone("Spine2"), nullptr, 0.6f);
+  // The chest keeps its riding lean and takes the turns the IK handler gives its target.
+  auto& chestIk = Chain(chestHolder, bone("Spine"), bone("Spine2"), bone("Neck"), nullptr, 1.0f);
+  chestIk.data.maintainTargetRotationOffset = true;
   GameObject& leftFootHolder = holder("LeftFootIK");
   auto& leftFoot = Chain(leftFootHolder, bone("LeftUpLeg"), bone("LeftLeg"), bone("LeftFoot"), &leftKnee, 0.7f);
   GameObject& leftIdleHolder = holder("LeftFootIdleIK");

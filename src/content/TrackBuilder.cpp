@@ -34,7 +34,7 @@ using Type = TrackPiece::Type;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kGroundY = -0.35f;    // the ground sits below the start so the track reads as a road
+constexpr float kGroundY = -0.04f;    // just under the surface: a rider who runs wide can ride back on
 constexpr float kSlab = 0.35f;        // visible thickness of the riding surface
 constexpr float kKerb = 0.35f;        // width of the striped edges
 constexpr float kRailingHeight = 1.0f;
@@ -52,7 +52,7 @@ constexpr Color kTeal = Color::Hex(0x1FB5AD);
 constexpr Color kWater = Color::Hex(0x1B5FB8);
 
 struct Point {
-  Vector3 position;
+  Vector3 position{0.0f, 0.0f, 0.0f};
   float yaw = 0.0f;     // degrees; 0 heads +z, positive turns toward +x
   float bank = 0.0f;    // degrees; positive lowers the right edge
   float width = 6.0f;
@@ -124,7 +124,13 @@ Layout Lay(const TrackDefinition& track) {
       p.connected = piece.type != Type::Gap;
       p.railings = piece.railings;
       p.ramp = piece.type == Type::Ramp || piece.type == Type::Kicker || piece.type == Type::Landing;
-      p.width = piece.type == Type::Bridge ? piece.width : track.width;
+      p.width = track.width;
+      if (piece.type == Type::Bridge) {
+        // Narrow over the middle, widening to the track's width over 4 m at each end.
+        const float along = t * piece.length;
+        const float edge = std::min(along, piece.length - along);
+        p.width = track.width + (piece.width - track.width) * std::clamp(edge / 4.0f, 0.0f, 1.0f);
+      }
       out.points.push_back(p);
     }
     cursor = out.points.back();
@@ -136,8 +142,10 @@ Layout Lay(const TrackDefinition& track) {
   for (const TrackPiece& piece : track.pieces) {
     switch (piece.type) {
       case Type::Straight:
-      case Type::Bridge:
         advance(piece, 2.0f, [](float, float&, float&, float&) {});
+        break;
+      case Type::Bridge:
+        advance(piece, 1.0f, [](float, float&, float&, float&) {});
         break;
       case Type::Ramp:
         advance(piece, 0.5f, [&](float t, float& dy, float&, float&) { dy = piece.rise * t * t * (3.0f - 2.0f * t); });

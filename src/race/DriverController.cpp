@@ -1,5 +1,6 @@
 #include "race/DriverController.h"
 
+#include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -29,6 +30,12 @@ void DriverController::TurnSelCyclist() {
   }
   if (auto* anim = rider.GetComponentInChildren<CyclistAnimController>(true))
     _IsMaleDriver = anim->_maleDriver;
+  // The seated rider is the one the cameras follow; its walking character takes over when
+  // the rider gets off.
+  if (auto* bike = gameObject().GetComponent<BicycleController>()) {
+    bike->_FollowObj = &rider;
+    if (platform::Transform* walker = rider.transform().Find("Walker")) bike->_playerArmature = &walker->gameObject();
+  }
 }
 
 void DriverController::OnTriggerEnter(platform::Collider& other) {

@@ -15,9 +15,14 @@ void WalkingCharacter::Update() {
   const float forward = platform::Input::GetAxisRaw("Vertical");
   const float turn = platform::Input::GetAxisRaw("Horizontal");
   platform::Transform& t = transform();
-  if (turn != 0.0f) t.SetRotation(platform::AngleAxis(turn * turnSpeed * dt, {0, 1, 0}) * t.rotation());
+  // Upright and on the level whatever the parked bicycle it hangs from leans.
+  const float yaw = platform::eul(t.rotation()).y + turn * turnSpeed * dt;
+  t.SetRotation(platform::rot(0.0f, yaw, 0.0f));
   const float speed = forward > 0.0f ? forward * walkSpeed : forward * backSpeed;
-  if (speed != 0.0f) t.Translate(t.forward() * (speed * dt));
+  if (speed != 0.0f) {
+    const float r = yaw * platform::kDeg2Rad;
+    t.Translate(platform::Vector3(std::sin(r), 0.0f, std::cos(r)) * (speed * dt));
+  }
   if (animator) animator->SetFloat("Speed", std::fabs(speed));
 }
 

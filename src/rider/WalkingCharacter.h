@@ -9,7 +9,8 @@ class Animator;
 namespace cranked {
 
 // The rider on foot, while off the bicycle: "Vertical" walks forward and back along its
-// facing, "Horizontal" turns it. Its animator gets "Speed" (m/s, never negative).
+// facing, "Horizontal" turns it; it stays upright and walks on the level. Its animator gets
+// "Speed" (m/s, never negative).
 class WalkingCharacter final : public platform::Behaviour {
  public:
   float walkSpeed = 1.4f;   // m/s forward

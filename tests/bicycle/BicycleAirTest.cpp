@@ -65,6 +65,22 @@ TEST(BicycleAir, EachStuntJumpChoosesOneStuntAndOneCryAndPlainJumpsDoNotFlip) {
   EXPECT_LT(std::fabs(plain.Roll()), 20.0f);
 }
 
+TEST(BicycleAir, EveryBicycleLandsAPlainKickerUprightWithItsRider) {
+  for (int i = 0; i < static_cast<int>(test::ShippedBicycles().size()); ++i) {
+    SCOPED_TRACE(test::ShippedBicycles()[static_cast<std::size_t>(i)].name);
+    BikeFixture f({.bike = i});
+    f.Key(Key::W, true);
+    const JumpResult r = Jump(f, BikeTestTrack::kRamp, 15.0f, BikeTestTrack::kFirstKickerZ);
+    f.Seconds(1.0f);
+    EXPECT_FALSE(f.status().dislodged);
+    EXPECT_LT(r.maxPitch, 40.0f);
+    EXPECT_LT(std::fabs(f.Roll()), 15.0f);
+    EXPECT_LT(std::fabs(f.Pitch()), 10.0f);
+    EXPECT_GT(f.ForwardSpeed(), 5.0f);  // still riding on
+    EXPECT_NEAR(f.Position().x, BikeTestTrack::kRamp, 1.5f) << "heading " << platform::DeltaAngle(0.0f, f.Heading());
+  }
+}
+
 TEST(BicycleAir, AHardLandingCountsThirtyThenFifteenDownAndKeepsTheWheelsFromRising) {
   for (bool inelastic : {true, false}) {
     SCOPED_TRACE(inelastic);

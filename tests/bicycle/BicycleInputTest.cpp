@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bicycle/MobileButtonHandler.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -188,6 +189,44 @@ TEST(BicycleInput, PlaybackRidesTheRecordedPath) {
   EXPECT_GT(end.z, 20.0f);
   // The recording is kept on the first frame in playback.
   EXPECT_EQ(g.bike().wayPointSystem.movementInstructionSet.size(), recorded.movementInstructionSet.size());
+}
+
+}  // namespace
+}  // namespace cranked
+
+namespace cranked {
+namespace {
+
+TEST(BicycleInput, RecordingWithoutAPositiveFrameIncrementWarnsAndRecordsNothing) {
+  for (RecordingState state : {RecordingState::Record, RecordingState::Playback}) {
+    std::vector<std::string> warnings;
+    const int id = platform::Log::AddListener([&](platform::Log::Level l, std::string_view line) {
+      if (l == platform::Log::Level::Warning) warnings.emplace_back(line);
+    });
+    test::BikeFixture f({.setUp = [&](BicycleController& b) {
+      b.wayPointSystem.recordingState = state;
+      b.wayPointSystem.frameIncrement = 0;
+      b.wayPointSystem.movementInstructionSet = {{1, 1}, {1, 1}, {1, 1}};
+    }});
+    f.Frames(10);
+    platform::Log::RemoveListener(id);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("frameIncrement"), std::string::npos);
+    EXPECT_EQ(f.bike().customAccelerationAxis, 0.0f);
+  }
+}
+
+TEST(BicycleInput, TheSameScriptAndSeedRideTheSamePath) {
+  platform::Vector3 end[2];
+  for (auto& e : end) {
+    test::BikeFixture f({.bike = 5, .spawn = BikeTestTrack::Spawn(BikeTestTrack::kStunt, 10.0f), .rider = false});
+    f.Script(R"([{"t": 0, "key": "W", "down": true}, {"t": 0, "key": "LeftShift", "down": true},
+                 {"t": 1.0, "key": "Space", "down": true}, {"t": 1.2, "key": "Space", "down": false}])");
+    f.Seconds(6.0f);
+    e = f.Position();
+  }
+  EXPECT_EQ(end[0], end[1]);
+  EXPECT_GT(end[0].z, 40.0f);  // over the kicker
 }
 
 }  // namespace

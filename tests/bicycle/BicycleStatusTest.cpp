@@ -53,7 +53,7 @@ TEST(BicycleStatus, OnlyAHardEnoughHitThrowsTheRiderAndOpensTheRightPrompt) {
     if (thrown) {
       // Same frame: the ragdoll flies on with the frame's momentum; the bicycle is let go.
       ASSERT_TRUE(f.status().instantiatedRagdoll);
-      auto* ragdoll = f.status().instantiatedRagdoll->GetComponent<platform::Rigidbody>();
+      auto* ragdoll = f.status().instantiatedRagdoll->GetComponentInChildren<platform::Rigidbody>();
       ASSERT_NE(ragdoll, nullptr);
       const platform::Vector3 v = f.body().velocity(), rv = ragdoll->velocity();
       EXPECT_NEAR(glm::length(rv - v), 0.0f, 1e-4f);

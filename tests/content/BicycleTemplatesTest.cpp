@@ -131,6 +131,22 @@ TEST(BicycleTemplates, SuspensionIsSetUpOnlyWhereEnabledAndItsVisualsFollow) {
   }
 }
 
+TEST(BicycleTemplates, EachSuspensionFollowsItsOwnBicycle) {
+  test::TestWorld tw;
+  BikeTestTrack::Build();
+  const auto& defs = ShippedBicycles();
+  platform::GameObject& first = tw->Instantiate(BicycleTemplate(defs[0], {}), {0.0f, 0.0f, 0.0f});
+  platform::GameObject& second = tw->Instantiate(BicycleTemplate(defs[4], {}), {BikeTestTrack::kRamp, 0.0f, 20.0f});
+  second.GetComponent<platform::Rigidbody>()->SetVelocity({0.0f, 0.0f, 6.0f});
+  tw.Seconds(2.5f);  // the second rides over the kicker, its fork working
+  auto* bike = second.GetComponent<BicycleController>();
+  EXPECT_LT(glm::length(bike->cycleGeometry.fWheelVisual->transform().position() -
+                        bike->fPhysicsWheel->transform().position()),
+            1e-4f);
+  EXPECT_EQ(first.GetComponent<BicycleController>()->cycleGeometry.fWheelVisual->transform().localPosition(),
+            defs[0].front.anchor);
+}
+
 TEST(BicycleTemplates, RidesWithoutChainringAndSprocket) {
   BikeFixture f({.bike = 0, .setUp = [](BicycleController& b) {
                    b.cycleGeometry.fGear = nullptr;

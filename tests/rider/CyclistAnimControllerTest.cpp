@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
+#include "rider/RagdollJointImitation.h"
 #include "rider/RiderFixture.h"
 
 using namespace platform;
@@ -18,11 +19,15 @@ float Weight(const Ref<GameObject>& holder) { return holder->GetComponent<RigCon
 TEST(CyclistAnimController, ReturnGetsOffOnlyWhenNotRollingForward) {
   struct Case {
     float speed;  // m/s along the bicycle's forward axis
+    bool withWalker;
     bool getsOff;
   };
-  const Case cases[] = {{1.0f, false}, {0.3f, false}, {0.0f, true}, {-0.8f, true}, {-4.0f, true}};
+  const Case cases[] = {{1.0f, true, false}, {0.3f, true, false}, {0.0f, true, true},
+                        {-0.8f, true, true}, {-4.0f, true, true},
+                        {0.0f, false, false}};  // no walking character: nothing to swap to
   for (const Case& c : cases) {
     RiderFixture f;
+    if (!c.withWalker) f.rider().externalCharacter = nullptr;
     f.Roll(c.speed);
     f.Hold("Return", true);
     f.tw().Frame();
@@ -66,6 +71,13 @@ TEST(CyclistAnimController, ThrownRiderStaysHiddenUntilRespawnWithAChanceLeft) {
   EXPECT_FALSE(f.rider().cyclist->ActiveSelf());
   EXPECT_TRUE(f.status().dislodged);
   EXPECT_EQ(f.respawns(), 0);
+  // Crash detection threw this character's own ragdoll, which took over its joints.
+  ASSERT_TRUE(f.status().instantiatedRagdoll);
+  EXPECT_EQ(f.status().instantiatedRagdoll->name(), "Ragdoll_" + cranked::test::ShippedRiders()[0].name);
+  auto* imitation = f.status().instantiatedRagdoll->GetComponent<cranked::RagdollJointImitation>();
+  ASSERT_NE(imitation, nullptr);
+  EXPECT_EQ(imitation->confJoints.size(), 11u);
+  EXPECT_EQ(imitation->CharacterCopyPosition.get(), &f.rider().gameObject());
 
   f.gameManager().RespawnChances = 1;
   f.gameManager()._isdidislodgedinWater = true;
@@ -116,4 +128,26 @@ TEST(CyclistAnimController, RidingOffBringsThePedalFootInAndStoppingPutsItDown) 
   EXPECT_EQ(c.clipInfoCurrent, "Idle");
   EXPECT_EQ(Weight(c.leftFootIK), 0.0f);
   EXPECT_EQ(Weight(c.leftFootIdleIK), 1.0f);
+}
+
+TEST(CyclistAnimController, OffTheBicycleTheWalkerWalksWithTheKeyboardAxes) {
+  RiderFixture f;
+  f.Hold("Return", true);
+  f.tw().Frame();
+  f.Hold("Return", false);
+  f.tw().Seconds(1.5f);  // the walker has taken the model's place
+  GameObject& walker = *f.rider().externalCharacter;
+  ASSERT_TRUE(walker.ActiveInHierarchy());
+  const Vector3 start = walker.transform().position();
+  const Vector3 facing = walker.transform().forward();
+  InputSystem::Of(f.tw().world()).SetAxisOverride("Vertical", 1.0f);
+  f.tw().Seconds(1.0f);
+  const Vector3 moved = walker.transform().position() - start;
+  EXPECT_NEAR(glm::dot(moved, facing), cranked::test::ShippedRiders()[0].walkSpeed, 0.1f);
+  EXPECT_NEAR(moved.y, 0.0f, 0.02f);  // only the parked bicycle settling on its stand
+  EXPECT_GT(walker.transform().up().y, 0.9999f);
+  InputSystem::Of(f.tw().world()).SetAxisOverride("Horizontal", 1.0f);
+  const float yaw = eul(walker.transform().rotation()).y;
+  f.tw().Seconds(0.5f);
+  EXPECT_NEAR(DeltaAngle(yaw, eul(walker.transform().rotation()).y), 75.0f, 3.0f);
 }

@@ -21,6 +21,7 @@
 #include "race/DriverController.h"
 #include "race/GameManager.h"
 #include "rider/CyclistAnimController.h"
+#include "support/BikeFixture.h"
 #include "support/TestWorld.h"
 
 namespace cranked::test {
@@ -32,12 +33,11 @@ inline const std::vector<RiderDef>& ShippedRiders() {
 
 class RiderFixture {
  public:
-  explicit RiderFixture(std::size_t rider = 0, platform::Vector3 spawn = BikeTestTrack::Spawn(BikeTestTrack::kFlat))
-      : tw_(1) {
+  explicit RiderFixture(std::size_t rider = 0, std::size_t bicycle = 0) : tw_(1) {
     track_ = BikeTestTrack::Build();
-    static const std::vector<BicycleDef> bikes = LoadBicycles(DataFile("bicycles.json"));
-    platform::GameObject& root =
-        tw_->Instantiate(BicycleTemplate(bikes.at(0), {RiderTemplate(ShippedRiders().at(rider))}), spawn);
+    platform::GameObject& root = tw_->Instantiate(
+        BicycleTemplate(ShippedBicycles().at(bicycle), {RiderTemplate(ShippedRiders().at(rider))}),
+        BikeTestTrack::Spawn(BikeTestTrack::kFlat));
     bike_ = root.GetComponent<BicycleController>();
     status_ = root.GetComponent<BicycleStatus>();
     body_ = root.GetComponent<platform::Rigidbody>();

@@ -5,7 +5,7 @@
 #include "bicycle/MobileButtonHandler.h"
 #include "content/BicycleTemplates.h"
 #include "content/DataPaths.h"
-#include "content/SimpleRider.h"
+#include "content/RiderTemplates.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -30,7 +30,7 @@ BikeFixture::BikeFixture(BikeOptions o) : tw_(o.seed) {
   def_ = ShippedBicycles().at(static_cast<std::size_t>(o.bike));
   if (o.tune) o.tune(def_);
   std::vector<platform::Template> riders;
-  if (o.rider) riders.push_back(SimpleRiderTemplate());
+  if (o.rider) riders = RiderTemplates();
   platform::GameObject& root =
       world().Instantiate(BicycleTemplate(def_, riders), o.spawn, platform::rot(0.0f, o.yaw, 0.0f));
   bike_ = root.GetComponent<BicycleController>();

@@ -29,6 +29,13 @@ Quaternion ShortestArc(Vector3 from, Vector3 to) {
 }
 } // namespace
 
+void TwoBoneIKConstraint::Bind() {
+  rotationOffset_ = kIdentityRotation;
+  if (data.maintainTargetRotationOffset && data.tip && data.target) {
+    rotationOffset_ = glm::inverse(data.target->rotation()) * data.tip->rotation();
+  }
+}
+
 void TwoBoneIKConstraint::Evaluate(float w) {
   Transform *a = data.root.get();
   Transform *b = data.mid.get();
@@ -44,7 +51,8 @@ void TwoBoneIKConstraint::Evaluate(float w) {
   const Vector3 tPos =
       cPos + (target->position() - cPos) * Clamp01(data.targetPositionWeight);
   const Quaternion tRot =
-      Slerp(c->rotation(), target->rotation(), data.targetRotationWeight);
+      Slerp(c->rotation(), target->rotation() * rotationOffset_,
+            data.targetRotationWeight);
   Transform *hint = data.hint.get();
 
   const Vector3 ab = bPos - aPos, bc = cPos - bPos, ac = cPos - aPos,

@@ -16,11 +16,18 @@ public:
     float targetPositionWeight = 1.0f;
     float targetRotationWeight = 1.0f;
     float hintWeight = 1.0f;
+    // Keep the tip's rotation relative to the target's as it was when the rig was built, so
+    // the target's turns are added to the tip's own pose instead of replacing it.
+    bool maintainTargetRotationOffset = false;
   } data;
 
+  void Bind() override;
   void Evaluate(float w) override;
   void CollectDriven(std::vector<Transform *> &out) const override;
   std::size_t Signature() const override;
+
+ private:
+  Quaternion rotationOffset_ = kIdentityRotation;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace platform {
@@ -67,6 +68,18 @@ std::optional<GamepadButton> PadButton(Uint8 b) {
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DPadRight;
     default: return std::nullopt;
   }
+}
+
+// Mouse positions come in window points; the canvas works in drawable pixels (they differ on
+// high-density screens).
+Vector2 MousePixels(Uint32 windowId, int x, int y, Vector2 pixels) {
+  Vector2 p{static_cast<float>(x), static_cast<float>(y)};
+  if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(w, &pw, &ph);
+    if (pw > 0 && ph > 0) p *= Vector2{pixels.x / static_cast<float>(pw), pixels.y / static_cast<float>(ph)};
+  }
+  return p;
 }
 
 float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
@@ -177,14 +190,14 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       // Touches come as finger events; SDL's mouse copies of them would press twice.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       if (e.type == SDL_MOUSEBUTTONDOWN) {
-        PointerDown(0, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        PointerDown(0, MousePixels(e.button.windowID, e.button.x, e.button.y, windowSize_));
       } else {
-        PointerUp(0, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        PointerUp(0, MousePixels(e.button.windowID, e.button.x, e.button.y, windowSize_));
       }
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      PointerMove(0, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      PointerMove(0, MousePixels(e.motion.windowID, e.motion.x, e.motion.y, windowSize_));
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -266,6 +279,9 @@ float InputSystem::GetAxisRaw(std::string_view axis) const {
     v -= (GetKey(Key::S) || GetKey(Key::DownArrow)) ? 1.0f : 0.0f;
     v += StickAxes().y;
   } else {
+    if (unknownAxes_.insert(std::string(axis)).second) {
+      Log::Warning("input: no axis named \"" + std::string(axis) + "\" (Horizontal, Vertical, Mouse X, Mouse Y)");
+    }
     return 0.0f;
   }
   if (auto it = axisOverride_.find(axis); it != axisOverride_.end()) v += it->second;

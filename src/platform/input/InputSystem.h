@@ -3,6 +3,7 @@
 #include <bitset>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +70,8 @@ class InputSystem : public WorldSystem {
   bool GetKeyDown(Key key) const { return down_[Index(key)]; }
   bool GetKeyUp(Key key) const { return up_[Index(key)]; }
   // "Horizontal" (A/D, left/right arrows, stick x) and "Vertical" (S/W, down/up arrows,
-  // stick y) as -1, 0 or 1; "Mouse X"/"Mouse Y" as this frame's look drag. 0 for others.
+  // stick y) as -1, 0 or 1; "Mouse X"/"Mouse Y" as this frame's look drag. Any other name
+  // reads 0 and is named once in the log (a typo in a script would otherwise go unseen).
   float GetAxisRaw(std::string_view axis) const;
   // Text typed this frame (UTF-8), for a focused text field.
   const std::string& textThisFrame() const { return text_; }
@@ -125,6 +127,7 @@ class InputSystem : public WorldSystem {
   PointerSink* sink_ = nullptr;
   std::vector<Feeder> feeders_;
   bool textInputOn_ = false;
+  mutable std::set<std::string, std::less<>> unknownAxes_;  // each named once in the log
 };
 
 }  // namespace platform

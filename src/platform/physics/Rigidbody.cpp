@@ -125,6 +125,20 @@ Quaternion Rigidbody::rotation() const {
   return glm::normalize(FromBt(state_->ObjectFrameOfBody().getRotation()));
 }
 
+void Rigidbody::SetPosition(Vector3 p) {
+  auto& s = EnsureState();
+  btTransform obj = s.ObjectFrameOfBody();
+  obj.setOrigin(ToBt(p));
+  s.world->TeleportBody(*this, obj);
+}
+
+void Rigidbody::SetRotation(Quaternion q) {
+  auto& s = EnsureState();
+  btTransform obj = s.ObjectFrameOfBody();
+  obj.setRotation(ToBt(glm::normalize(q)));
+  s.world->TeleportBody(*this, obj);
+}
+
 void Rigidbody::MovePosition(Vector3 p) {
   auto& s = EnsureState();
   s.movePosition = true;

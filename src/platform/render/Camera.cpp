@@ -19,9 +19,10 @@ CameraView CameraView::Mix(const CameraView& a, const CameraView& b, float t) {
           a.fieldOfView + (b.fieldOfView - a.fieldOfView) * t};
 }
 
-Camera* Camera::main() {
-  if (!World::HasCurrent()) return nullptr;
-  auto* registry = World::Current().GetSystem<RenderRegistry>();
+Camera* Camera::main() { return World::HasCurrent() ? MainOf(World::Current()) : nullptr; }
+
+Camera* Camera::MainOf(World& world) {
+  auto* registry = world.GetSystem<RenderRegistry>();
   if (!registry) return nullptr;
   for (Camera* c : registry->cameras()) {
     if (c->gameObject().CompareTag("MainCamera")) return c;

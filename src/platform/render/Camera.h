@@ -4,6 +4,8 @@
 
 namespace platform {
 
+class World;
+
 // A view into the world from its object's transform, looking along the object's forward
 // (+z) axis with +y up and +x to the right of the picture.
 class Camera final : public Component {
@@ -16,6 +18,7 @@ class Camera final : public Component {
   // The enabled, active camera tagged "MainCamera", else the first enabled one; nullptr when
   // the current World has none.
   static Camera* main();
+  static Camera* MainOf(World& world);
 
   // What this camera shows now: its CameraDirector's view while that is switched on and
   // has one, else its own transform and field of view.

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/WorldSystem.h"
+
+struct ImDrawList;
 
 namespace platform {
 
@@ -39,6 +42,19 @@ class RenderRegistry final : public WorldSystem {
   const Environment* environment() const {
     return environments_.empty() ? nullptr : environments_.back();
   }
+  // 2D drawing over the 3D view (the UI, ad overlays), called every drawn frame in
+  // ascending `order` (equal orders in the order added) with the window's size in pixels.
+  // Registering is allowed headless; only a running Renderer calls them.
+  using Overlay = std::function<void(ImDrawList&, int width, int height)>;
+  struct OverlayEntry {
+    int order;
+    int id;
+    Overlay draw;
+  };
+  int AddOverlay(int order, Overlay draw);  // returns an id for RemoveOverlay
+  void RemoveOverlay(int id);
+  const std::vector<OverlayEntry>& overlays() const { return overlays_; }
+
   // Highest priority; of equals, the one activated last. nullptr when none is live.
   VirtualCamera* BestVirtualCamera() const;
 
@@ -62,7 +78,9 @@ class RenderRegistry final : public WorldSystem {
   std::vector<MeshRenderer*> renderers_;
   std::vector<VirtualCamera*> virtualCameras_;
   std::vector<Environment*> environments_;
+  std::vector<OverlayEntry> overlays_;
   std::uint64_t serial_ = 0;
+  int nextOverlayId_ = 0;
 };
 
 }  // namespace platform

@@ -6,7 +6,7 @@ namespace platform {
 // The light and sky of a scene. Colours are as a designer picks them (sRGB hex); the renderer
 // lights in linear space. Distances in metres.
 struct SkySettings {
-  Vector3 sunDirection{-0.45f, -0.78f, 0.43f};  // the way sunlight travels (need not be unit)
+  Vector3 sunDirection{-0.5f, -0.75f, 0.3f};  // the way sunlight travels (need not be unit)
   Color sunColor = Color::Hex(0xFFF2DC);
   float sunIntensity = 1.05f;
   Color skyTopColor = Color::Hex(0x3F8EE0);

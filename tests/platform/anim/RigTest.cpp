@@ -175,3 +175,15 @@ TEST(MultiAim, PointsAimAxisAtSourcesWithUpKept) {
                                       head.transform().forward().z)),
               22.5f, 0.05f);
 }
+
+TEST(TwoBoneIK, KeptRotationOffsetAddsTheTargetsTurnsToTheTipsPose) {
+  ArmFixture f;
+  f.tip.transform().SetLocalRotation(rot(30, 0, 0));  // the tip's own pose at build time
+  f.target.transform().SetPosition({0, 2, 0});
+  f.ik.data.targetRotationWeight = 1.0f;
+  f.ik.data.maintainTargetRotationOffset = true;
+  f.ik.Bind();  // what the builder does when the rig is built
+  f.target.transform().SetRotation(rot(0, 90, 0));
+  f.tw.Frame();
+  EXPECT_LT(Angle(f.tip.transform().rotation(), rot(0, 90, 0) * rot(30, 0, 0)), 0.05f);
+}

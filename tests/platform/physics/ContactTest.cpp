@@ -185,3 +185,37 @@ TEST_F(PhysicsTest, TriggerOnABodyFollowsIt) {
 
 }  // namespace
 }  // namespace cranked::test
+
+namespace cranked::test {
+namespace {
+
+// A checkpoint that switches itself off when reached, from inside the callback.
+class OneShot : public PhysicsRecorder {
+ public:
+  void OnTriggerEnter(platform::Collider& c) override {
+    PhysicsRecorder::OnTriggerEnter(c);
+    gameObject().GetComponent<platform::BoxCollider>()->SetEnabled(false);
+  }
+};
+
+TEST_F(PhysicsTest, ACallbackMayDisableItsOwnTrigger) {
+  physics().SetGravity({0, 0, 0});
+  platform::GameObject& gate = Object("gate", {0, 0, 0});
+  auto& box = gate.AddComponent<platform::BoxCollider>();
+  box.SetSize({2, 2, 0.5f});
+  box.SetIsTrigger(true);
+  auto& rec = gate.AddComponent<OneShot>();
+  Rigidbody& a = Ball("a", {-0.5f, 0, 0}, 0.2f);
+  Rigidbody& b = Ball("b", {0.5f, 0, 0}, 0.2f);
+  auto& bRec = b.gameObject().AddComponent<PhysicsRecorder>();
+  (void)a;
+  Step(5);
+  // Both balls entered in the same step; the first delivery switched the gate off. The gate
+  // hears that enter and its exit; the other ball, never announced, hears nothing.
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"enter:a", "exit:a"}));
+  EXPECT_TRUE(bRec.events.empty());
+  EXPECT_FALSE(box.enabled());
+}
+
+}  // namespace
+}  // namespace cranked::test

@@ -34,7 +34,7 @@ TEST_F(PhysicsTest, LinearDrivePullsTowardTheTargetAndReportsItsForce) {
     float maximumForce;
     float firstForceMin, firstForceMax;
   };
-  for (const Case c : {Case{platform::Rigidbody::kUnlimited, 35.0f, 50.0f}, Case{10.0f, 9.0f, 10.001f}}) {
+  for (const Case c : {Case{platform::Rigidbody::kUnlimited, 40.0f, 50.01f}, Case{10.0f, 9.0f, 10.001f}}) {
     Rigidbody& rb = Ball("slider", {0, 0, 0}, 0.2f, 1.0f);
     auto& j = LockedJoint(rb);
     j.xMotion = kFree;
@@ -52,30 +52,48 @@ TEST_F(PhysicsTest, LinearDrivePullsTowardTheTargetAndReportsItsForce) {
   }
 }
 
+// The drive turns the joint into targetRotation's inverse (the body's joint frame seen from
+// the connected frame); with swapped bodies the roles exchange, so the body itself turns
+// into targetRotation relative to the connected body (a ragdoll bone following its
+// animated local rotation).
 TEST_F(PhysicsTest, AngularDrivesTurnTheBodyToTheTargetRotation) {
   physics().SetGravity({0, 0, 0});
   struct Case {
     platform::RotationDriveMode mode;
     Quaternion target;
+    bool swap;
+    float spring = 50.0f, damper = 2.0f, radius = 0.2f, mass = 3.0f;
   };
+  const Quaternion tilt = glm::angleAxis(glm::radians(60.0f), glm::normalize(Vector3{0, 1, 1}));
   const Case cases[] = {
-      {platform::RotationDriveMode::Slerp, glm::angleAxis(glm::radians(60.0f), glm::normalize(Vector3{0, 1, 1}))},
-      {platform::RotationDriveMode::XYAndZ, glm::angleAxis(glm::radians(30.0f), Vector3{1, 0, 0})},
+      {platform::RotationDriveMode::Slerp, tilt, false},
+      {platform::RotationDriveMode::XYAndZ, glm::angleAxis(glm::radians(30.0f), Vector3{1, 0, 0}), false},
+      {platform::RotationDriveMode::Slerp, tilt, true},
+      // A ragdoll's stiff drive on a light hand (inertia 1e-3 kg·m²) stays stable.
+      {platform::RotationDriveMode::Slerp, tilt, true, 1000.0f, 100.0f, 0.05f, 1.0f},
   };
   for (const Case& c : cases) {
-    Rigidbody& rb = Ball("limb", {0, 0, 0}, 0.2f, 3.0f);
+    Rigidbody& parent = Ball("parent", {0, 0, 0}, 0.2f, 3.0f);
+    parent.SetKinematic(true);
+    Rigidbody& rb = Ball("limb", {0, -0.5f, 0}, c.radius, c.mass);
+    rb.maxAngularVelocity = Rigidbody::kUnlimited;
     auto& j = LockedJoint(rb);
+    j.SetConnectedBody(&parent);
+    j.swapBodies = c.swap;
     j.angularXMotion = kFree;
     if (c.mode == platform::RotationDriveMode::Slerp) j.angularYMotion = j.angularZMotion = kFree;
     j.rotationDriveMode = c.mode;
-    j.slerpDrive = {50.0f, 2.0f};
-    j.angularXDrive = {50.0f, 2.0f};
+    j.slerpDrive = {c.spring, c.damper};
+    j.angularXDrive = {c.spring, c.damper};
     j.targetRotation = c.target;
     Step(250);
-    // The joint turns into the inverse of targetRotation.
-    EXPECT_LT(AngleBetween(rb.rotation(), glm::inverse(c.target)), 1.0f) << static_cast<int>(c.mode);
-    EXPECT_NEAR(glm::length(rb.position()), 0.0f, 1e-3f);
+    const Quaternion expected = c.swap ? c.target : glm::inverse(c.target);
+    EXPECT_LT(AngleBetween(rb.rotation(), expected), 1.0f) << static_cast<int>(c.mode) << c.swap << c.spring;
+    EXPECT_LT(glm::length(rb.angularVelocity()), 0.01f);
+    // It turns about its anchor, which stays where it was.
+    EXPECT_NEAR(glm::length(rb.position() - Vector3{0, -0.5f, 0}), 0.0f, 1e-3f);
     platform::GameObject::Destroy(rb.gameObject());
+    platform::GameObject::Destroy(parent.gameObject());
     testWorld().Frame(0.0f);
   }
 }
@@ -156,6 +174,108 @@ TEST_F(PhysicsTest, ReframedJointKeepsAnImposedHeading) {
   EXPECT_GT(frame.velocity().z, 1.0f);
   // Rolling: the spin about the axle carries the contact speed.
   EXPECT_GT(glm::dot(wheel.angularVelocity(), axle) * 0.33f, 1.0f);
+}
+
+}  // namespace
+}  // namespace cranked::test
+
+namespace cranked::test {
+namespace {
+
+// The bicycle's arrangement: a frame whose centre of mass is shifted off its box, two sphere
+// wheels on axle joints as children of the frame's object, riding a triangle mesh with the
+// rear wheel driven. The joints hold within a millimetre and the wheels stay on the ground.
+TEST_F(PhysicsTest, ShiftedFrameOnTwoJointedWheelsRidesAMesh) {
+  std::vector<Vector3> v;
+  std::vector<std::uint32_t> idx;
+  constexpr int kCells = 40;
+  for (int z = 0; z <= kCells; ++z) {
+    for (int x = 0; x <= kCells; ++x) v.push_back({static_cast<float>(x) - 20.0f, 0.0f, static_cast<float>(z) - 20.0f});
+  }
+  for (std::uint32_t z = 0; z < kCells; ++z) {
+    for (std::uint32_t x = 0; x < kCells; ++x) {
+      const std::uint32_t a = z * (kCells + 1) + x, row = kCells + 1;
+      idx.insert(idx.end(), {a, a + row, a + 1, a + 1, a + row, a + row + 1});
+    }
+  }
+  ASSERT_TRUE(Object("track", {0, 0, 0}).AddComponent<platform::MeshCollider>().SetMesh(v, idx));
+
+  platform::GameObject& root = Object("bicycle", {0.3f, 0, -15});
+  auto& box = root.AddComponent<platform::BoxCollider>();
+  box.SetCenter({0, 0.75f, 0});
+  box.SetSize({0.2f, 0.3f, 1.0f});
+  auto& frame = root.AddComponent<Rigidbody>();
+  frame.SetMass(18.0f);
+  frame.SetCenterOfMass({0, 0.35f, 0});
+  frame.SetConstraints(platform::RigidbodyConstraints::FreezeRotation);
+  frame.drag = 0.05f;
+  std::vector<Rigidbody*> wheels;
+  for (float z : {0.525f, -0.525f}) {
+    platform::GameObject& w = Object(z > 0 ? "front" : "rear", {0, 0, 0}, &root.transform());
+    w.transform().SetLocalPosition({0, 0.33f, z});
+    w.AddComponent<platform::SphereCollider>().SetRadius(0.33f);
+    auto& rb = w.AddComponent<Rigidbody>();
+    rb.SetMass(2.0f);
+    rb.maxAngularVelocity = Rigidbody::kUnlimited;
+    auto& j = LockedJoint(rb);
+    j.angularXMotion = kFree;
+    j.SetConnectedBody(&frame);
+    wheels.push_back(&rb);
+  }
+  for (Rigidbody* b : {&frame, wheels[0], wheels[1]}) b->SetVelocity({0, 0, 8});
+  for (Rigidbody* w : wheels) w->SetAngularVelocity({8 / 0.33f, 0, 0});
+  float worstJoint = 0, worstLift = 0;
+  for (int i = 0; i < 150; ++i) {
+    wheels[1]->AddTorque(root.transform().right() * 6.0f);
+    Step();
+    for (Rigidbody* w : wheels) {
+      const auto* j = w->gameObject().GetComponent<ConfigurableJoint>();
+      worstJoint = std::max(worstJoint, glm::length(root.transform().TransformPoint(j->connectedAnchor()) - w->position()));
+      if (i > 5) worstLift = std::max(worstLift, std::fabs(w->position().y - 0.33f));
+    }
+  }
+  EXPECT_LT(worstJoint, 0.001f);
+  EXPECT_LT(worstLift, 0.001f);
+  EXPECT_GT(frame.velocity().z, 7.5f);
+  EXPECT_NEAR(frame.worldCenterOfMass().y, 0.35f, 0.002f);
+  EXPECT_GT(root.transform().position().z, 5.0f);
+}
+
+}  // namespace
+}  // namespace cranked::test
+
+namespace cranked::test {
+namespace {
+
+// A 2 kg body hanging on a joint that may slide along y: a hard limit holds it at the
+// limit, a soft one lets it sink until the limit spring carries its weight, a drive alone
+// holds it where its spring does.
+TEST_F(PhysicsTest, LinearLimitAndDriveCarryAHangingBody) {
+  struct Case {
+    ConfigurableJointMotion motion;
+    float limitSpring;
+    float driveSpring;
+    float expectedY;
+  };
+  const float weight = 2.0f * 9.81f;
+  const Case cases[] = {
+      {ConfigurableJointMotion::Limited, 0.0f, 0.0f, -0.01f},
+      {ConfigurableJointMotion::Limited, 10000.0f, 0.0f, -0.01f - weight / 10000.0f},
+      {ConfigurableJointMotion::Free, 0.0f, 1000.0f, -weight / 1000.0f},
+      {ConfigurableJointMotion::Limited, 10000.0f, 1000.0f, -0.01f - (weight - 0.01f * 1000.0f) / 10000.0f},
+  };
+  for (const Case& c : cases) {
+    Rigidbody& rb = Ball("fork", {0, 0, 0}, 0.1f, 2.0f);
+    auto& j = LockedJoint(rb);
+    j.yMotion = c.motion;
+    j.linearLimit.limit = 0.01f;
+    j.linearLimitSpring = {c.limitSpring, 500.0f};
+    j.yDrive = {c.driveSpring, 100.0f, Rigidbody::kUnlimited};
+    Step(150);
+    EXPECT_NEAR(rb.position().y, c.expectedY, 2e-4f) << c.limitSpring << " " << c.driveSpring;
+    platform::GameObject::Destroy(rb.gameObject());
+    testWorld().Frame(0.0f);
+  }
 }
 
 }  // namespace

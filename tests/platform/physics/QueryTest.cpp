@@ -199,3 +199,59 @@ TEST(TriangleMeshTest, WeldingRefusesBrokenArraysAndDropsDegenerateTriangles) {
 
 }  // namespace
 }  // namespace cranked::test
+
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CylinderCollider.h"
+
+namespace cranked::test {
+namespace {
+
+// Shape sizes, axes and object scale, read back by rays from above and from the side.
+TEST_F(PhysicsTest, ShapesHaveTheirSizeAlongTheirAxis) {
+  struct Case {
+    const char* kind;
+    int direction;
+    Vector3 scale;
+    float top;   // highest y
+    float side;  // largest x
+  };
+  const Case cases[] = {
+      {"capsule", 1, {1, 1, 1}, 1.0f, 0.25f},    // radius 0.25, height 2 along y
+      {"capsule", 0, {1, 1, 1}, 0.25f, 1.0f},
+      {"capsule", 2, {1, 1, 1}, 0.25f, 0.25f},
+      {"cylinder", 1, {1, 1, 1}, 1.0f, 0.25f},
+      {"cylinder", 0, {1, 1, 1}, 0.25f, 1.0f},
+      {"box", 0, {2, 3, 1}, 0.3f * 3 / 2, 0.4f * 2 / 2},  // size (0.4, 0.3, 0.5), scaled
+      {"sphere", 0, {1, 3, 1}, 0.2f * 3, 0.2f * 3},        // largest scale component
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    x += 10;
+    GameObject& g = Object(c.kind, {x, 5, 0});
+    g.transform().SetLocalScale(c.scale);
+    const std::string kind = c.kind;
+    if (kind == "capsule") {
+      auto& s = g.AddComponent<platform::CapsuleCollider>();
+      s.SetRadius(0.25f);
+      s.SetHeight(2.0f);
+      s.SetDirection(c.direction);
+    } else if (kind == "cylinder") {
+      auto& s = g.AddComponent<platform::CylinderCollider>();
+      s.SetRadius(0.25f);
+      s.SetHeight(2.0f);
+      s.SetDirection(c.direction);
+    } else if (kind == "box") {
+      g.AddComponent<platform::BoxCollider>().SetSize({0.4f, 0.3f, 0.5f});
+    } else {
+      g.AddComponent<platform::SphereCollider>().SetRadius(0.2f);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({x, 20, 0}, {0, -1, 0}, hit)) << kind << c.direction;
+    EXPECT_NEAR(hit.point.y, 5 + c.top, 2e-3f) << kind << c.direction;
+    ASSERT_TRUE(Physics::Raycast({x + 5, 5, 0}, {-1, 0, 0}, hit)) << kind << c.direction;
+    EXPECT_NEAR(hit.point.x, x + c.side, 2e-3f) << kind << c.direction;
+  }
+}
+
+}  // namespace
+}  // namespace cranked::test

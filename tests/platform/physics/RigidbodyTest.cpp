@@ -147,6 +147,16 @@ TEST_F(PhysicsTest, MovingTheObjectMovesTheBodyAndKeepsItsVelocity) {
   Step();
   EXPECT_NEAR(rb.position().y, 11.0f, 1e-4f);
   EXPECT_NEAR(rb.velocity().x, 1.0f, 1e-5f);
+  // Teleporting a parent's body leaves a child's body where it is.
+  root.AddComponent<platform::BoxCollider>();
+  auto& parentBody = root.AddComponent<Rigidbody>();
+  const Vector3 wheelAt = rb.position();
+  parentBody.SetPosition({0, 20, 0});
+  parentBody.SetRotation(glm::angleAxis(0.3f, Vector3{0, 0, 1}));
+  EXPECT_NEAR(parentBody.position().y, 20.0f, 1e-5f);
+  Step();
+  EXPECT_NEAR(root.transform().position().y, 20.0f, 1e-5f);
+  EXPECT_NEAR(glm::length(rb.position() - wheelAt - Vector3{kStep, 0, 0}), 0.0f, 1e-4f);
 }
 
 }  // namespace
@@ -187,6 +197,29 @@ TEST_F(PhysicsTest, CollidersFollowTheirBodyThroughItsLife) {
   testWorld().Frame(0.0f);
   Step(100);
   EXPECT_LT(ball.position().y, 0.25f);
+}
+
+}  // namespace
+}  // namespace cranked::test
+
+namespace cranked::test {
+namespace {
+
+// A body whose only collider is switched off (a thrown rider's bicycle wheels) keeps
+// moving as a bare mass, and collides again once it is back on.
+TEST_F(PhysicsTest, BodyWithoutCollidersStillMoves) {
+  Ground();
+  Rigidbody& rb = Ball("wheel", {0, 2, 0}, 0.5f, 2.0f);
+  auto* sphere = rb.gameObject().GetComponent<platform::SphereCollider>();
+  sphere->SetEnabled(false);
+  EXPECT_NEAR(rb.mass(), 2.0f, 1e-6f);
+  Step(25);  // 0.5 s
+  EXPECT_NEAR(rb.position().y, 2.0f - 0.5f * 9.81f * 0.25f, 0.05f);
+  rb.transform().SetPosition({0, 2, 0});
+  rb.SetVelocity({0, 0, 0});
+  sphere->SetEnabled(true);
+  Step(100);
+  EXPECT_NEAR(rb.position().y, 0.5f, 0.01f);
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ struct JointState {
   Rigidbody* own = nullptr;
   Rigidbody* conn = nullptr;
   bool swapped = false;  // Bullet's first body is the owner
+  bool collide = false;  // the linked bodies collide with each other
   Vector3 forceSum{0, 0, 0}, torqueSum{0, 0, 0};
   int samples = 0;
   Vector3 lastForce{0, 0, 0}, lastTorque{0, 0, 0};
@@ -122,6 +123,7 @@ struct PairRecord {
   Collider* cb = nullptr;
   bool trigger = false;
   bool dead = false;
+  bool delivered = false;  // its enter or stay went out in this dispatch
   int substep = 0;  // the substep the pair was first seen in this fixed step
   int contactCount = 0;
   ContactPoint contacts[4];
@@ -180,6 +182,7 @@ struct WorldImpl {
   void RemoveBody(Rigidbody& rb);
   void RebuildMass(Rigidbody& rb);  // compound children, CoM, inertia, kinematic flags
   void PlaceBodyFromTransform(Rigidbody& rb);
+  void TeleportBody(Rigidbody& rb, const btTransform& objectFrame);
   void ApplyBodyFlags(Rigidbody& rb);
 
   // Joints
@@ -207,6 +210,10 @@ struct WorldImpl {
   bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
   bool LayersCollide(int a, int b) const { return ((ignore[a] >> b) & 1u) == 0; }
 };
+
+// Friction and restitution of a contact from the two colliders' materials.
+void CombineMaterials(const btCollisionObject* o0, int index0, const btCollisionObject* o1, int index1,
+                      btManifoldPoint& cp);
 
 // Object frame (position and rotation, no scale) of a transform.
 btTransform ObjectFrame(const Transform& t);

@@ -36,14 +36,6 @@ void ForSide(Collider& self, F&& f) {
   if (rb && &rb->gameObject() != &g) ForBehaviours(rb->gameObject(), f);
 }
 
-const PhysicMaterial kDefaultMaterial;
-
-const PhysicMaterial* MaterialOf(const btCollisionObject* obj, int childIndex) {
-  auto* tag = static_cast<const ObjectTag*>(obj->getUserPointer());
-  const Collider* c = tag ? tag->world->ColliderOf(obj, childIndex) : nullptr;
-  return c && c->material() ? c->material().get() : &kDefaultMaterial;
-}
-
 btVector3 PreVelocity(const ObjectTag* tag, const btVector3& p) {
   if (!tag || !tag->body || !tag->body->state()) return {0, 0, 0};
   const BodyState& s = *tag->body->state();
@@ -107,7 +99,13 @@ void WorldImpl::Step(float dt) {
     JointState& js = *j->state();
     js.forceSum = js.torqueSum = Vector3{0, 0, 0};
     js.samples = 0;
-    if (js.constraint) ApplyJointSettings(*j);
+    if (!js.constraint) continue;
+    if (js.swapped != (j->swapBodies && js.conn) || js.collide != j->enableCollision) {
+      DestroyConstraint(*j);  // these two are fixed in a built constraint
+      BuildConstraint(*j);
+    } else {
+      ApplyJointSettings(*j);
+    }
   }
 
   current.clear();
@@ -197,10 +195,7 @@ void WorldImpl::GatherContacts() {
       btManifoldPoint& pt = man->getContactPoint(p);
       if (!trigger) {
         // Shared materials may have been edited since the point was made.
-        const PhysicMaterial* m0 = MaterialOf(o0, pt.m_index0);
-        const PhysicMaterial* m1 = MaterialOf(o1, pt.m_index1);
-        pt.m_combinedFriction = m0->staticFriction * m1->staticFriction;
-        pt.m_combinedRestitution = m0->bounciness * m1->bounciness;
+        CombineMaterials(o0, pt.m_index0, o1, pt.m_index1, pt);
       }
       if (pt.getDistance() >= threshold) continue;
       Collider* c0 = ColliderOf(o0, pt.m_index0);
@@ -334,22 +329,26 @@ void WorldImpl::Dispatch() {
       previous[i++].dead = true;
       if (!r.dead && r.trigger) SendTriggerEvent(r, 2);
     } else if (takeCur) {
-      const PairRecord& r = current[j++];
+      PairRecord& r = current[j++];
       if (r.dead) continue;
-      if (r.trigger) SendTriggerEvent(r, 0);
-      else SendCollisionEnter(r);
+      r.delivered = true;
+      const PairRecord copy = r;
+      if (copy.trigger) SendTriggerEvent(copy, 0);
+      else SendCollisionEnter(copy);
     } else {
       PairRecord old = previous[i];
       previous[i++].dead = true;
-      const PairRecord& r = current[j++];
-      if (old.trigger != r.trigger) {
+      PairRecord& r = current[j++];
+      r.delivered = !r.dead;
+      const PairRecord copy = r;
+      if (old.trigger != copy.trigger) {
         if (!old.dead && old.trigger) SendTriggerEvent(old, 2);
-        if (!r.dead) {
-          if (r.trigger) SendTriggerEvent(r, 0);
-          else SendCollisionEnter(r);
+        if (!copy.dead) {
+          if (copy.trigger) SendTriggerEvent(copy, 0);
+          else SendCollisionEnter(copy);
         }
-      } else if (r.trigger && !r.dead) {
-        SendTriggerEvent(r, old.dead ? 0 : 1);
+      } else if (copy.trigger && !copy.dead) {
+        SendTriggerEvent(copy, old.dead ? 0 : 1);
       }
     }
   }
@@ -366,12 +365,19 @@ void WorldImpl::EndOverlaps(const Collider& c) {
   auto inCurrent = [&](std::uint64_t key) {
     return std::any_of(current.begin(), current.end(), [key](const PairRecord& r) { return r.Key() == key; });
   };
+  auto livePrevious = [&](std::uint64_t key) {
+    return std::any_of(previous.begin(), previous.end(),
+                       [key](const PairRecord& r) { return !r.dead && r.Key() == key; });
+  };
   if (dispatching) {
     for (std::size_t k = 0; k < current.size(); ++k) {
       if (!involved(current[k])) continue;
+      // An overlap that has not been announced yet (its enter is still to come in this
+      // dispatch) ends silently; one that was, or that carries on from the last step, exits.
+      const bool announced = current[k].delivered || livePrevious(current[k].Key());
       current[k].dead = true;
       const PairRecord r = current[k];
-      if (r.trigger) SendTriggerEvent(r, 2);
+      if (r.trigger && announced) SendTriggerEvent(r, 2);
     }
     for (std::size_t k = 0; k < previous.size(); ++k) {
       if (!involved(previous[k])) continue;

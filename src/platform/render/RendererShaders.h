@@ -1,0 +1,148 @@
+#pragma once
+// GLSL 3.30 sources of the renderer's three programs. Colours arrive linear; the scene and
+// sky write sRGB-encoded colour to an ordinary (non-sRGB) framebuffer.
+
+namespace platform::shaders {
+
+inline constexpr const char* kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform vec4 uUvTransform;   // xy scale, zw offset
+uniform float uNormalOffset; // metres: pushes the shadow lookup off the surface
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec4 vLight;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = normalize(uNormalMatrix * aNormal);
+  vColor = aColor;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vLight = uLightViewProjection * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kSceneFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec4 vLight;
+out vec4 fragColor;
+uniform vec4 uColor;          // linear
+uniform bool uUseVertexColor;
+uniform bool uUseTexture;
+uniform sampler2D uTexture;   // sRGB texture: sampled linear
+uniform vec3 uEmission;
+uniform float uSmoothness;
+uniform vec3 uToSun;          // unit, toward the sun
+uniform vec3 uSunColor;       // linear, times intensity
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFog;            // start, end (metres from the camera)
+uniform vec3 uCameraPosition;
+uniform sampler2DShadow uShadowMap;
+uniform bool uReceiveShadows;
+uniform float uShadowStrength;
+uniform float uShadowTexel;   // one texel in shadow-map uv
+uniform int uShadowRadius;    // PCF kernel: 0 one tap, 1 a 2x2 box, 2 a 3x3 box (texels)
+
+float SunVisibility() {
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.z >= 1.0) return 1.0;
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  if (edge.x <= 0.0 || edge.y <= 0.0) return 1.0;
+  // Each tap is already a bilinear 2x2 comparison; taps sit a texel and a half apart.
+  float sum = 0.0;
+  float count = 0.0;
+  int n = uShadowRadius + 1;
+  float start = -0.5 * float(n - 1);
+  for (int x = 0; x < n; ++x) {
+    for (int y = 0; y < n; ++y) {
+      vec2 o = (vec2(x, y) + start) * uShadowTexel * 1.5;
+      sum += texture(uShadowMap, vec3(p.xy + o, p.z));
+      count += 1.0;
+    }
+  }
+  // Fade out toward the border of the shadowed area instead of ending in a hard line.
+  float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+  return mix(1.0, sum / count, fade);
+}
+
+void main() {
+  // Both samplers are read outside branches: implicit derivatives stay defined.
+  vec4 texel = texture(uTexture, vUv);
+  float visible = uShadowRadius >= 0 ? SunVisibility() : 1.0;
+  if (!uReceiveShadows) visible = 1.0;
+  vec4 base = uColor;
+  if (uUseVertexColor) base *= vec4(pow(vColor.rgb, vec3(2.2)), vColor.a);
+  if (uUseTexture) base *= texel;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float facing = max(dot(n, uToSun), 0.0);
+  float direct = facing * mix(1.0 - uShadowStrength, 1.0, visible);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 toEye = normalize(uCameraPosition - vWorld);
+  vec3 halfway = normalize(uToSun + toEye);
+  float shine = pow(max(dot(n, halfway), 0.0), mix(8.0, 128.0, uSmoothness));
+  vec3 color = base.rgb * (ambient + uSunColor * direct)
+             + uSunColor * shine * uSmoothness * facing * visible * 0.35 + uEmission;
+  float fog = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPosition));
+  color = mix(color, uFogColor, fog);
+  fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), base.a);
+}
+)";
+
+inline constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+void main() {
+  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+  float h = dir.y;
+  vec3 sky = h >= 0.0 ? mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 0.6))
+                      : mix(uHorizon, uGround, clamp(-h * 5.0, 0.0, 1.0));
+  float s = max(dot(dir, uToSun), 0.0);
+  sky += uSunColor * (pow(s, 1200.0) * 3.0 + pow(s, 16.0) * 0.12) * step(-0.02, h);
+  fragColor = vec4(pow(sky, vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+}  // namespace platform::shaders

@@ -1,0 +1,171 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/UiFonts.h"
+
+// The system's X11, D-Bus and Mesa libraries keep a few process-lifetime allocations that
+// the leak checker of sanitized builds would report at exit; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
+  return "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libGLX.so\n"
+         "leak:swrast_dri.so\n"
+         "leak:libLLVM\n";
+}
+
+namespace platform {
+
+std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options, Failure& failure,
+                                     std::string& message) {
+  failure = Failure::None;
+  message.clear();
+  // Game controllers are welcome but not required.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    failure = Failure::NoDisplay;
+    message = std::string("cranked needs a display (or --headless)");
+    return nullptr;
+  }
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    failure = Failure::NoDisplay;
+    message = "cranked needs a display (or --headless)";
+    return nullptr;
+  }
+
+  std::unique_ptr<Window> w(new Window());
+  w->world_ = &world;
+  auto fail = [&](const char* what) {
+    failure = Failure::Error;
+    message = std::string(what) + ": " + SDL_GetError();
+    return nullptr;
+  };
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  // Multisampling happens in the renderer's own framebuffer, so the quality level can
+  // change it at run time.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, options.width > 0 ? options.width : 1280,
+                                options.height > 0 ? options.height : 720, flags);
+  if (!w->window_) return fail("cannot open the window");
+  w->fullscreen_ = options.fullscreen;
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) return fail("cannot create an OpenGL 3.3 core context");
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  if (epoxy_gl_version() < 33) {
+    failure = Failure::Error;
+    message = "OpenGL 3.3 is needed; this driver offers " +
+              std::to_string(epoxy_gl_version() / 10) + "." +
+              std::to_string(epoxy_gl_version() % 10);
+    return nullptr;
+  }
+  // Adaptive vsync first, then plain vsync; the frame cap still applies without either.
+  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini next to the game
+  io.LogFilename = nullptr;
+  UiFonts::Build();
+  w->imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_);
+  w->imguiGl_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!w->imguiSdl_ || !w->imguiGl_) {
+    failure = Failure::Error;
+    message = "cannot start the UI's drawing backend";
+    return nullptr;
+  }
+  w->UpdateSize();
+  return w;
+}
+
+Window::~Window() {
+  if (imguiGl_) ImGui_ImplOpenGL3_Shutdown();
+  if (imguiSdl_) ImGui_ImplSDL2_Shutdown();
+  if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  // SDL's video stays initialised for the rest of the process: closing the display would
+  // unload the GL driver, and a window opened later in the same process (tests) reuses it.
+}
+
+void Window::UpdateSize() {
+  SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  InputSystem::Of(*world_).SetWindowSize(w, h);
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  minimized_ = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0 || drawableW_ <= 0 ||
+               drawableH_ <= 0;
+}
+
+void Window::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void Window::HandleEvent(const SDL_Event& e) {
+  ImGui_ImplSDL2_ProcessEvent(&e);
+  switch (e.type) {
+    case SDL_QUIT:
+      world_->RequestQuit();
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) SetFullscreen(!fullscreen_);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          world_->RequestQuit();
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          minimized_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          UpdateSize();
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  InputSystem::Of(*world_).HandleEvent(e);
+}
+
+void Window::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    fullscreen_ = on;
+  }
+  UpdateSize();
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/render/WindowLoop.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace platform {
+
+namespace {
+
+bool WritePng(const std::string& path, std::vector<std::uint8_t>& rgba, int w, int h) {
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the picture is opaque
+  return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+}
+
+}  // namespace
+
+int RunWindowLoop(World& world, const WindowOptions& options) {
+  Window::Failure failure = Window::Failure::None;
+  std::string message;
+  std::unique_ptr<Window> window = Window::Open(world, options, failure, message);
+  if (!window) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return failure == Window::Failure::NoDisplay ? 2 : 1;
+  }
+  Renderer* renderer = Renderer::Find(world);
+  if (!renderer) renderer = &world.AddSystem<Renderer>(world);
+  if (!renderer->Attach(*window, message)) {
+    std::fprintf(stderr, "cranked cannot draw: %s\n", message.c_str());
+    return 1;
+  }
+
+  const bool wantShot = !options.screenshotPath.empty();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  int code = 0;
+  bool first = true;
+  std::vector<std::uint8_t> pixels;
+  while (!world.quitRequested()) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    window->PumpEvents();
+    if (world.quitRequested()) break;
+    const int target = world.clock().targetFrameRate;
+    float dt = static_cast<float>(static_cast<double>(frameStart - last) / frequency);
+    if (first) dt = 1.0f / static_cast<float>(target > 0 ? target : 60);
+    first = false;
+    last = frameStart;
+    world.Frame(dt);
+
+    if (wantShot && world.clock().unscaledTime >= options.screenshotAfter &&
+        !window->minimized()) {
+      int w = 0, h = 0;
+      if (!renderer->ReadPixels(pixels, w, h) || !WritePng(options.screenshotPath, pixels, w, h)) {
+        std::fprintf(stderr, "cannot write the screenshot to %s\n", options.screenshotPath.c_str());
+        code = 1;
+      }
+      break;
+    }
+    if (window->minimized()) {
+      SDL_Delay(30);  // nothing to draw: do not spin
+      continue;
+    }
+    window->Swap();
+    if (target > 0) {
+      // Frame cap on top of vsync (which may be off or unsupported).
+      const double budget = 1.0 / target;
+      double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+      if (spent + 0.002 < budget) SDL_Delay(static_cast<Uint32>((budget - spent - 0.001) * 1000.0));
+      while ((spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency) <
+             budget) {
+      }
+    }
+  }
+  world.Quit();
+  renderer->Detach();
+  window.reset();
+  return code;
+}
+
+}  // namespace platform

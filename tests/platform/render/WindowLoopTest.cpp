@@ -1,0 +1,112 @@
+#include "platform/render/WindowLoop.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Environment.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using namespace platform;
+
+struct Pixel {
+  int r, g, b;
+};
+
+class Picture {
+ public:
+  explicit Picture(const std::string& path) {
+    int n = 0;
+    data_.reset(stbi_load(path.c_str(), &w, &h, &n, 3));
+  }
+  bool loaded() const { return data_ != nullptr; }
+  Pixel at(float fx, float fy) const {
+    const int x = std::min(w - 1, static_cast<int>(fx * w)), y = std::min(h - 1, static_cast<int>(fy * h));
+    const unsigned char* p = data_.get() + (static_cast<std::size_t>(y) * w + x) * 3;
+    return {p[0], p[1], p[2]};
+  }
+  int w = 0, h = 0;
+
+ private:
+  struct Free {
+    void operator()(unsigned char* p) const { stbi_image_free(p); }
+  };
+  std::unique_ptr<unsigned char, Free> data_;
+};
+
+// Ground, an orange box straight ahead, the sun and a camera looking at the box.
+void BuildScene() {
+  auto& env = GameObject::Create("Environment").AddComponent<Environment>();
+  env.settings.skyTopColor = Color::Hex(0x3F8EE0);
+  auto& ground = GameObject::Create("Ground");
+  auto groundMaterial = Material::Create(Color::Hex(0xE8E4D8), "Ground");
+  groundMaterial->texture = Texture::Checker(64, 2, Color::White(), Color::Hex(0xD0D0D0));
+  groundMaterial->textureScale = {50, 50};
+  ground.AddComponent<MeshRenderer>(MeshBuilder::Plane(200, 200, 4, 4), groundMaterial);
+  auto& box = GameObject::Create("Box");
+  box.transform().SetPosition({0, 1, 0});
+  box.AddComponent<MeshRenderer>(MeshBuilder::Box({2, 2, 2}), Material::Create(Color::Hex(0xFF8A00), "Box"));
+  auto& cam = GameObject::Create("Camera");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 2.5f, -7});
+  cam.transform().LookAt({0, 1, 0});
+  cam.AddComponent<Camera>().fieldOfView = 50;
+}
+
+// Runs first in the program: once a window has opened, SDL's video stays up for the process.
+TEST(WindowLoop, NoDisplayIsReportedWithExitCodeTwo) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  ::unsetenv("DISPLAY");
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);  // what SDL falls back to with no display
+  cranked::test::TestWorld w;
+  WindowOptions options;  // should a window open after all, end at once
+  options.screenshotPath = (std::filesystem::temp_directory_path() / "cranked-no-display.png").string();
+  testing::internal::CaptureStderr();
+  const int code = RunWindowLoop(w.world(), options);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ::unsetenv("SDL_VIDEODRIVER");
+  if (!saved.empty()) ::setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(err, "cranked needs a display (or --headless)\n");
+}
+
+TEST(WindowLoop, ScreenshotShowsSkyAboveAndTheBoxInTheMiddle) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  cranked::test::TestWorld w;
+  BuildScene();
+  // CRANKED_SCREENSHOT_DIR keeps the picture for a look; else it goes to the temp folder.
+  const char* keep = std::getenv("CRANKED_SCREENSHOT_DIR");
+  const std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path();
+  const std::string path = (dir / ("cranked-render-" + std::to_string(::getpid()) + ".png")).string();
+  WindowOptions options;
+  options.width = 320;
+  options.height = 180;
+  options.screenshotPath = path;
+  options.screenshotAfter = 0.3f;
+  ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
+  Picture pic(path);
+  ASSERT_TRUE(pic.loaded()) << path;
+  EXPECT_EQ(pic.w, 320);
+  EXPECT_EQ(pic.h, 180);
+  const Pixel sky = pic.at(0.5f, 0.02f), box = pic.at(0.5f, 0.5f), ground = pic.at(0.5f, 0.95f);
+  EXPECT_GT(sky.b, sky.r + 30) << "sky is blue at the top";
+  EXPECT_GT(box.r, box.g + 40) << "the orange box is in the middle";
+  EXPECT_GT(box.g, box.b + 20);
+  EXPECT_GT(ground.r + ground.g + ground.b, 400) << "the ground is light";
+  if (!keep && !HasFailure()) std::filesystem::remove(path);
+}
+
+}  // namespace
