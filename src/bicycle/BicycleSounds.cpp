@@ -85,7 +85,8 @@ void BicycleSounds::Update() {
 
   const float front = WheelForce(bike->fWheelRb.get());
   if (front > kTyreKnockForce && fHitCoolDown == 0.0f && hopCoolDown == 0.0f) {
-    Knock(tyreHitFAudioSource.get(), std::clamp(front / 1000.0f, 0.75f, 1.5f), std::min(front / 5000.0f, 0.2f));
+    Knock(tyreHitFAudioSource.get(), std::clamp(front / 1000.0f, 0.75f, 1.5f),
+          std::min(front / 5000.0f, 0.2f));
     fHitCoolDown = 1.0f;
   }
   fHitCoolDown = Clamp01(fHitCoolDown - dt);

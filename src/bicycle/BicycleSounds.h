@@ -24,7 +24,7 @@ class BicycleSounds : public platform::Behaviour {
   platform::Ref<platform::AudioSource> tyreHitFAudioSource;
   platform::Ref<platform::AudioSource> tyreHitRAudioSource;
 
-  static constexpr float kLoopSpeed = 2.0f;       // m/s: below it the loops follow speed
+  static constexpr float kLoopSpeed = 2.0f;         // m/s: below it the loops follow speed
   static constexpr float kTyreKnockForce = 500.0f;  // N in a wheel joint
   static constexpr float kFrameKnockForce = 1000.0f;
 

@@ -88,11 +88,11 @@ TEST_F(BicycleSoundsTest, LoopsFollowSpeedAndPedalling) {
     float pedVolume, fwVolume, pitch;  // pitch of the loop that was set, 1 if none
   };
   const Case cases[] = {
-      {0.0f, 0.0f, 0.0f, false, 0.1f, 0.0f, 0.0f, 1.0f},   // at rest both loops are silent
-      {2.0f, 1.0f, 1.0f, false, 0.1f, 0.5f, 0.5f, 1.0f},   // at 2 m/s both play at 0.5
-      {6.0f, 1.0f, 0.5f, false, 0.1f, 1.0f, 0.5f - 0.2f, 1.3f},  // pedalling: 0.5 + 0.5
-      {6.0f, 0.0f, 0.0f, false, 1.0f, 0.2f, 1.0f, 1.3f},   // coasting: pedal fades to 0.2
-      {6.0f, 2.0f, 1.0f, true, 0.2f, 0.5f - 0.2f, 0.5f + 0.4f, 1.3f},  // airborne pedalling coasts
+      {0.0f, 0.0f, 0.0f, false, 0.1f, 0.0f, 0.0f, 1.0f},                 // at rest both loops are silent
+      {2.0f, 1.0f, 1.0f, false, 0.1f, 0.5f, 0.5f, 1.0f},                 // at 2 m/s both play at 0.5
+      {6.0f, 1.0f, 0.5f, false, 0.1f, 1.0f, 0.5f - 0.2f, 1.3f},          // pedalling: 0.5 + 0.5
+      {6.0f, 0.0f, 0.0f, false, 1.0f, 0.2f, 1.0f, 1.3f},                 // coasting: pedal fades to 0.2
+      {6.0f, 2.0f, 1.0f, true, 0.2f, 0.5f - 0.2f, 0.5f + 0.4f, 1.3f},    // airborne pedalling coasts
       {50.0f, 0.0f, 0.0f, false, 0.1f, 0.5f - 0.1f, 0.5f + 0.2f, 3.0f},  // pitch tops out at 3
   };
   for (const Case& c : cases) {
@@ -201,5 +201,7 @@ TEST(BicycleSoundsRideTest, TheBicycleTemplateSoundsWhileRidden) {
 
   // Dropped from a metre and a half, the bicycle lands with a knock.
   f.Place(f.Position() + platform::Vector3(0.0f, 1.5f, 0.0f), f.Heading(), 0.0f);
-  EXPECT_TRUE(f.RunUntil([&] { return sounds->tyreHitFAudioSource->isPlaying() || sounds->tyreHitRAudioSource->isPlaying(); }, 2.0f));
+  EXPECT_TRUE(f.RunUntil(
+      [&] { return sounds->tyreHitFAudioSource->isPlaying() || sounds->tyreHitRAudioSource->isPlaying(); },
+      2.0f));
 }
