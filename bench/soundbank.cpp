@@ -23,7 +23,9 @@ void BM_SynthesiseOne(benchmark::State& state) {
     benchmark::DoNotOptimize(bank.Clip(name));
   }
 }
-BENCHMARK(BM_SynthesiseOne)->DenseRange(0, static_cast<int>(cranked::SoundBank::Names().size()) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SynthesiseOne)
+    ->DenseRange(0, static_cast<int>(cranked::SoundBank::Names().size()) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -32,8 +32,8 @@ void SettingsManager::SetQuality(int q) {
   // brought to the nearest level; that level is what is shown and stored.
   const int applied = platform::QualitySettings::GetQualityLevel();
   if (applied != q) {
-    platform::Log::Warning("SettingsManager: quality level " + std::to_string(q) +
-                           " does not exist, using " + std::to_string(applied));
+    platform::Log::Warning("SettingsManager: quality level " + std::to_string(q) + " does not exist, using " +
+                           std::to_string(applied));
   }
   SetHighlight(QualityImage, applied);
   PreferenceStore::WriteInt(keys::kQuality, applied);

@@ -13,11 +13,11 @@ namespace cranked {
 
 // One named entry of the audio manager's registry, set by the scene's designer.
 struct Sound {
-  std::string name;                          // matched exactly (case-sensitive)
-  platform::AudioClipRef clip;               // none: the entry plays nothing
+  std::string name;                            // matched exactly (case-sensitive)
+  platform::AudioClipRef clip;                 // none: the entry plays nothing
   platform::AudioMixerGroup* mixer = nullptr;  // output group; the settings scale it
-  float volume = 0.7f;                       // applied to the source at every play
-  float pitch = 1.0f;                        // applied to the source at every play
+  float volume = 0.7f;                         // applied to the source at every play
+  float pitch = 1.0f;                          // applied to the source at every play
   bool loop = false;
   platform::Ref<platform::AudioSource> source;  // created by the manager, owned by it
 

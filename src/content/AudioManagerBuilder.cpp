@@ -9,7 +9,7 @@
 namespace cranked {
 
 namespace {
-constexpr float kMusicVolume = 0.5f;   // music sits under the effects
+constexpr float kMusicVolume = 0.5f;  // music sits under the effects
 constexpr float kEffectVolume = 0.7f;
 constexpr float kVoiceVolume = 0.8f;
 }  // namespace
@@ -40,11 +40,15 @@ platform::GameObject& BuildAudioManager() {
     m.sounds.push_back(entry(effect, mixer.effects(), kEffectVolume));
   }
   for (bool female : {false, true}) {
-    for (const auto& n : SoundBank::HurtCries(female)) m.sounds.push_back(entry(n, mixer.effects(), kVoiceVolume));
-    for (const auto& n : SoundBank::CelebrationCries(female)) m.sounds.push_back(entry(n, mixer.effects(), kVoiceVolume));
+    for (const auto& n : SoundBank::HurtCries(female))
+      m.sounds.push_back(entry(n, mixer.effects(), kVoiceVolume));
+    for (const auto& n : SoundBank::CelebrationCries(female))
+      m.sounds.push_back(entry(n, mixer.effects(), kVoiceVolume));
   }
-  for (const auto& n : SoundBank::SitLines()) m._randomSoundsOnSit.push_back(entry(n, mixer.effects(), kVoiceVolume));
-  for (const auto& n : SoundBank::BoostLines()) m._randomSoundsOnBoost.push_back(entry(n, mixer.effects(), kVoiceVolume));
+  for (const auto& n : SoundBank::SitLines())
+    m._randomSoundsOnSit.push_back(entry(n, mixer.effects(), kVoiceVolume));
+  for (const auto& n : SoundBank::BoostLines())
+    m._randomSoundsOnBoost.push_back(entry(n, mixer.effects(), kVoiceVolume));
   return go;
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "bicycle/BicycleController.h"
+#include "bicycle/BicycleSounds.h"
 #include "bicycle/BicycleStatus.h"
 #include "bicycle/SuspensionManager.h"
+#include "content/BicycleSoundsBuilder.h"
 #include "content/DataPaths.h"
 #include "content/SoundBank.h"
 #include "platform/audio/AudioSource.h"
@@ -284,6 +286,7 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   driver.FemaleStuntClips = clips(SoundBank::CelebrationCries(true));
   driver._CyclistSpawn = &seat.transform();
   status._driverController = &driver;
+  driver._cycleSFXs = &AddBicycleSounds(root).gameObject();
 
   auto& bike = root.AddComponent<BicycleController>();
   bike.raycastLayer = platform::Physics::kDefaultRaycastLayers & ~(1 << kBicycleLayer) & ~(1 << kRagdollLayer);

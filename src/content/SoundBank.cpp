@@ -50,13 +50,21 @@ struct Biquad {
     const float cw = std::cos(w), alpha = std::sin(w) / (2.0f * q);
     const float a0 = 1.0f + alpha;
     if (kind == 0) {
-      b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = (1 - cw) / 2;
+      b0 = (1 - cw) / 2;
+      b1 = 1 - cw;
+      b2 = (1 - cw) / 2;
     } else if (kind == 1) {
-      b0 = alpha; b1 = 0; b2 = -alpha;
+      b0 = alpha;
+      b1 = 0;
+      b2 = -alpha;
     } else {
-      b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = (1 + cw) / 2;
+      b0 = (1 + cw) / 2;
+      b1 = -(1 + cw);
+      b2 = (1 + cw) / 2;
     }
-    b0 /= a0; b1 /= a0; b2 /= a0;
+    b0 /= a0;
+    b1 /= a0;
+    b2 /= a0;
     a1 = -2 * cw / a0;
     a2 = (1 - alpha) / a0;
   }
@@ -323,8 +331,8 @@ struct Song {
   float bpm;
   int bars;
   std::array<std::array<int, 3>, 4> chords;  // MIDI notes of a triad per bar, cycling
-  std::array<int, 7> scale;                   // MIDI notes the tune may use
-  int style;                                  // 0 calm menu, 1 riding, 2 driving, 3 victory
+  std::array<int, 7> scale;                  // MIDI notes the tune may use
+  int style;                                 // 0 calm menu, 1 riding, 2 driving, 3 victory
   std::uint32_t seed;
 };
 
@@ -345,7 +353,9 @@ std::vector<std::pair<int, int>> Tune(const Song& s, Rng& r) {  // (eighth index
       // find the nearest scale degree to keep the walk going
       deg = 0;
       for (int i = 0; i < 7; ++i) {
-        if (std::abs(s.scale[static_cast<std::size_t>(i)] - note) < std::abs(s.scale[static_cast<std::size_t>(deg)] - note)) deg = i;
+        if (std::abs(s.scale[static_cast<std::size_t>(i)] - note) <
+            std::abs(s.scale[static_cast<std::size_t>(deg)] - note))
+          deg = i;
       }
     } else if (r.Unit() < 0.22f) {
       note = -1;
@@ -380,18 +390,27 @@ platform::AudioClipRef RenderSong(const std::string& name, const Song& s) {
     // Harmony.
     if (s.style == 0) {
       for (int n : ch) Pad(b, t0, bar - 0.05f, static_cast<float>(n), 0.10f);
-      for (int k = 0; k < 4; ++k) Keys(b, t0 + beat * static_cast<float>(k), beat * 0.9f, static_cast<float>(ch[static_cast<std::size_t>(k % 3)] + (k == 3 ? 12 : 0)), 0.09f, 0.8f);
+      for (int k = 0; k < 4; ++k)
+        Keys(b, t0 + beat * static_cast<float>(k), beat * 0.9f,
+             static_cast<float>(ch[static_cast<std::size_t>(k % 3)] + (k == 3 ? 12 : 0)), 0.09f, 0.8f);
     } else if (s.style == 1) {
-      for (int k = 0; k < 8; ++k) Pluck(b, t0 + beat * 0.5f * static_cast<float>(k), static_cast<float>(ch[static_cast<std::size_t>(k % 3)] + ((k / 3) % 2) * 12), 0.16f, ++hit, 0.994f);
+      for (int k = 0; k < 8; ++k)
+        Pluck(b, t0 + beat * 0.5f * static_cast<float>(k),
+              static_cast<float>(ch[static_cast<std::size_t>(k % 3)] + ((k / 3) % 2) * 12), 0.16f, ++hit,
+              0.994f);
       for (int n : ch) Pad(b, t0, bar - 0.05f, static_cast<float>(n), 0.05f);
     } else if (s.style == 2) {
       for (int k = 0; k < 4; ++k) {
-        for (int n : ch) Keys(b, t0 + beat * static_cast<float>(k) + (k % 2 ? beat * 0.5f : 0.0f), beat * 0.35f, static_cast<float>(n), 0.06f, 1.6f);
+        for (int n : ch)
+          Keys(b, t0 + beat * static_cast<float>(k) + (k % 2 ? beat * 0.5f : 0.0f), beat * 0.35f,
+               static_cast<float>(n), 0.06f, 1.6f);
       }
     } else {
       for (int n : ch) Brass(b, t0, beat * 1.5f, static_cast<float>(n), 0.07f);
       for (int n : ch) Brass(b, t0 + beat * 2.5f, beat * 1.2f, static_cast<float>(n + 12), 0.05f);
-      for (int k = 0; k < 4; ++k) Bell(b, t0 + beat * static_cast<float>(k), static_cast<float>(ch[static_cast<std::size_t>(k % 3)] + 24), 0.06f, 0.4f);
+      for (int k = 0; k < 4; ++k)
+        Bell(b, t0 + beat * static_cast<float>(k),
+             static_cast<float>(ch[static_cast<std::size_t>(k % 3)] + 24), 0.06f, 0.4f);
     }
     // Bass: root, with octave jumps when riding.
     const float root = static_cast<float>(ch[0] - 24 + (ch[0] - 24 < 33 ? 12 : 0));
@@ -399,7 +418,9 @@ platform::AudioClipRef RenderSong(const std::string& name, const Song& s) {
       Bass(b, t0, beat * 1.8f, root, 0.32f);
       Bass(b, t0 + beat * 2, beat * 1.8f, root + 7, 0.28f);
     } else {
-      for (int k = 0; k < 8; ++k) Bass(b, t0 + beat * 0.5f * static_cast<float>(k), beat * 0.42f, root + ((s.style == 2 && k % 2) ? 12.0f : 0.0f), 0.3f);
+      for (int k = 0; k < 8; ++k)
+        Bass(b, t0 + beat * 0.5f * static_cast<float>(k), beat * 0.42f,
+             root + ((s.style == 2 && k % 2) ? 12.0f : 0.0f), 0.3f);
     }
     // Drums.
     for (int k = 0; k < 16; ++k) {
@@ -437,10 +458,19 @@ platform::AudioClipRef RenderSong(const std::string& name, const Song& s) {
   auto play = [&](Buffer& into, int e, int note) {
     const float t = beat * 0.5f * static_cast<float>(e);
     switch (s.style) {
-      case 0: Keys(into, t, beat * 0.45f, static_cast<float>(note + 12), 0.18f, 1.0f); break;
-      case 1: Lead(into, t, beat * 0.4f, static_cast<float>(note), 0.12f); break;
-      case 2: Lead(into, t, beat * 0.3f, static_cast<float>(note), 0.11f); Pluck(into, t, static_cast<float>(note + 12), 0.08f, s.seed * 1000u + static_cast<std::uint32_t>(e)); break;
-      default: Bell(into, t, static_cast<float>(note + 12), 0.16f, 0.5f); break;
+      case 0:
+        Keys(into, t, beat * 0.45f, static_cast<float>(note + 12), 0.18f, 1.0f);
+        break;
+      case 1:
+        Lead(into, t, beat * 0.4f, static_cast<float>(note), 0.12f);
+        break;
+      case 2:
+        Lead(into, t, beat * 0.3f, static_cast<float>(note), 0.11f);
+        Pluck(into, t, static_cast<float>(note + 12), 0.08f, s.seed * 1000u + static_cast<std::uint32_t>(e));
+        break;
+      default:
+        Bell(into, t, static_cast<float>(note + 12), 0.16f, 0.5f);
+        break;
     }
   };
   auto shared = [&](int e) { return twice && e < half - 4; };
@@ -468,7 +498,7 @@ constexpr Vowel kA{730, 1090, 2440}, kO{570, 840, 2410}, kU{300, 870, 2240}, kE{
     kI{270, 2290, 3010}, kAe{660, 1720, 2410}, kSchwa{500, 1500, 2500};
 
 struct Syllable {
-  float start, length;     // seconds
+  float start, length;       // seconds
   float pitchFrom, pitchTo;  // times the speaker's base pitch
   Vowel from, to;
   float loudness = 1.0f;
@@ -502,7 +532,8 @@ void Speak(Buffer& b, const std::vector<Syllable>& syllables, float basePitch, b
       phase += f0 / kRate;
       phase -= std::floor(phase);
       // Glottal flow derivative: a smooth opening, then a sharp closure.
-      const float pulse = phase < 0.6f ? std::sin(kPi * phase / 0.6f) * 0.5f : -(1.0f - (phase - 0.6f) / 0.4f);
+      const float pulse =
+          phase < 0.6f ? std::sin(kPi * phase / 0.6f) * 0.5f : -(1.0f - (phase - 0.6f) / 0.4f);
       const float src = pulse + breath * r.Noise();
       const float env = Gate(t, 0.03f, syl.length - 0.08f, 0.08f) * syl.loudness;
       const float voiced = formant[0](src) * 1.0f + formant[1](src) * 0.6f + formant[2](src) * 0.3f;
@@ -511,8 +542,8 @@ void Speak(Buffer& b, const std::vector<Syllable>& syllables, float basePitch, b
   }
 }
 
-platform::AudioClipRef Voice(const std::string& name, float seconds, std::vector<Syllable> syl,
-                             bool female, std::uint32_t seed, float breath = 0.15f) {
+platform::AudioClipRef Voice(const std::string& name, float seconds, std::vector<Syllable> syl, bool female,
+                             std::uint32_t seed, float breath = 0.15f) {
   Buffer b(seconds, false);
   Speak(b, syl, female ? 230.0f : 125.0f, female, seed, breath);
   return Finish(name, b, 0.8f);
@@ -535,7 +566,8 @@ platform::AudioClipRef Spin() {  // a peg flicking the wheel's pointer: a dry wo
   Rng r(12);
   Biquad bp = Biquad::Make(2600.0f, 3.0f, 1);
   b.Render(0.0f, 0.05f, [&](float t) {
-    return 1.5f * bp(r.Noise()) * std::exp(-t / 0.006f) + 0.5f * std::sin(kTau * 950.0f * t) * std::exp(-t / 0.01f);
+    return 1.5f * bp(r.Noise()) * std::exp(-t / 0.006f) +
+           0.5f * std::sin(kTau * 950.0f * t) * std::exp(-t / 0.01f);
   });
   return Finish("Spin", b, 0.6f);
 }
@@ -553,7 +585,8 @@ platform::AudioClipRef Pedalling() {
   for (int k = 0; k < 24; ++k) {  // 24 links a second
     Rng rk(100u + static_cast<std::uint32_t>(k));
     Biquad hp = Biquad::Make(3000.0f, 2.0f, 1);
-    b.Render(static_cast<float>(k) / 24.0f, 0.02f, [&](float t) { return 0.5f * hp(rk.Noise()) * std::exp(-t / 0.003f); });
+    b.Render(static_cast<float>(k) / 24.0f, 0.02f,
+             [&](float t) { return 0.5f * hp(rk.Noise()) * std::exp(-t / 0.003f); });
   }
   return Finish("Pedalling", b, 0.6f);
 }
@@ -593,7 +626,8 @@ platform::AudioClipRef FrameHit() {
     const float clank = 0.5f * std::sin(kTau * 523.0f * t) * std::exp(-t / 0.12f) +
                         0.35f * std::sin(kTau * 1377.0f * t) * std::exp(-t / 0.07f) +
                         0.2f * std::sin(kTau * 2291.0f * t) * std::exp(-t / 0.04f);
-    return clank + 0.6f * std::sin(kTau * 90.0f * t) * std::exp(-t / 0.05f) + 0.3f * r.Noise() * std::exp(-t / 0.004f);
+    return clank + 0.6f * std::sin(kTau * 90.0f * t) * std::exp(-t / 0.05f) +
+           0.3f * r.Noise() * std::exp(-t / 0.004f);
   });
   return Finish("FrameHit", b, 0.8f);
 }
@@ -620,13 +654,15 @@ platform::AudioClipRef Splash() {
   });
   for (int k = 0; k < 14; ++k) {
     const float t0 = r.Range(0.05f, 0.7f), f = r.Range(500.0f, 1400.0f);
-    b.Render(t0, 0.06f, [&](float t) { return 0.25f * std::sin(kTau * f * (1.0f + 6.0f * t) * t) * std::exp(-t / 0.02f); });
+    b.Render(t0, 0.06f, [&](float t) {
+      return 0.25f * std::sin(kTau * f * (1.0f + 6.0f * t) * t) * std::exp(-t / 0.02f);
+    });
   }
   return Finish("Splash", b, 0.75f);
 }
 
 platform::AudioClipRef LevelComplete() {  // brass arpeggio up to a held major chord
-  Buffer b(2.8f, false);  // long enough for the bells to ring out
+  Buffer b(2.8f, false);                  // long enough for the bells to ring out
   const float notes[] = {60, 64, 67, 72};
   for (int i = 0; i < 4; ++i) Brass(b, 0.13f * static_cast<float>(i), 0.12f, notes[i], 0.3f);
   for (float n : {60.0f, 64.0f, 67.0f, 72.0f}) Brass(b, 0.55f, 1.1f, n, 0.2f);
@@ -643,7 +679,8 @@ platform::AudioClipRef Respawn() {  // a rising shimmer: the rider reappears
   float phase = 0.0f;
   b.Render(0.0f, 0.8f, [&](float t) {
     phase += (300.0f + 1500.0f * t * t) / kRate;
-    const float x = std::sin(kTau * phase) + 0.5f * std::sin(kTau * phase * 2.01f) + 0.25f * std::sin(kTau * phase * 3.02f);
+    const float x = std::sin(kTau * phase) + 0.5f * std::sin(kTau * phase * 2.01f) +
+                    0.25f * std::sin(kTau * phase * 3.02f);
     return x * Gate(t, 0.05f, 0.55f, 0.25f) * (0.6f + 0.4f * std::sin(kTau * 18.0f * t));
   });
   Bell(b, 0.5f, 96.0f, 0.25f, 0.25f);
@@ -659,10 +696,12 @@ platform::AudioClipRef Cheer() {
     const bool female = v % 2 == 1;
     const float start = r.Range(0.0f, 0.25f), len = r.Range(1.0f, 1.5f), up = r.Range(1.1f, 1.4f);
     const Vowel from = vowels[r.Pick(4)], to = vowels[r.Pick(4)];
-    Speak(b, {{start, len, up, up * 0.85f, from, to, r.Range(0.5f, 1.0f)}}, r.Range(0.85f, 1.25f) * (female ? 240.0f : 130.0f),
-          female, 300u + static_cast<std::uint32_t>(v), 0.3f);
+    Speak(b, {{start, len, up, up * 0.85f, from, to, r.Range(0.5f, 1.0f)}},
+          r.Range(0.85f, 1.25f) * (female ? 240.0f : 130.0f), female, 300u + static_cast<std::uint32_t>(v),
+          0.3f);
   }
-  for (int c = 0; c < 70; ++c) Clap(b, r.Range(0.1f, 2.0f), r.Range(0.05f, 0.12f), 400u + static_cast<std::uint32_t>(c));
+  for (int c = 0; c < 70; ++c)
+    Clap(b, r.Range(0.1f, 2.0f), r.Range(0.05f, 0.12f), 400u + static_cast<std::uint32_t>(c));
   return Finish("Cheer", b, 0.75f);
 }
 
@@ -683,10 +722,30 @@ const std::vector<Recipe>& Recipes() {
     };
     auto add = [&](const std::string& name, bool loop, Maker m) { v.push_back({name, loop, std::move(m)}); };
     // Music: calm and warm for the menu, two riding moods, and a bright victory loop.
-    song("MainMenu", {96, 8, {{{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}}, {72, 74, 76, 79, 81, 84, 86}, 0, 1});
-    song("GamePlay", {124, 8, {{{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}}}, {69, 72, 74, 76, 79, 81, 84}, 1, 2});
-    song("GamePlay1", {140, 8, {{{62, 65, 69}, {55, 59, 62}, {62, 65, 69}, {60, 64, 67}}}, {62, 64, 65, 67, 69, 71, 74}, 2, 3});
-    song("GameWinPanel", {112, 4, {{{53, 57, 60}, {58, 62, 65}, {60, 64, 67}, {53, 57, 60}}}, {65, 67, 69, 72, 74, 77, 79}, 3, 4});
+    song("MainMenu", {96,
+                      8,
+                      {{{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}},
+                      {72, 74, 76, 79, 81, 84, 86},
+                      0,
+                      1});
+    song("GamePlay", {124,
+                      8,
+                      {{{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}}},
+                      {69, 72, 74, 76, 79, 81, 84},
+                      1,
+                      2});
+    song("GamePlay1", {140,
+                       8,
+                       {{{62, 65, 69}, {55, 59, 62}, {62, 65, 69}, {60, 64, 67}}},
+                       {62, 64, 65, 67, 69, 71, 74},
+                       2,
+                       3});
+    song("GameWinPanel", {112,
+                          4,
+                          {{{53, 57, 60}, {58, 62, 65}, {60, 64, 67}, {53, 57, 60}}},
+                          {65, 67, 69, 72, 74, 77, 79},
+                          3,
+                          4});
     add("Click", false, Click);
     add("Spin", false, Spin);
     add("Pedalling", true, Pedalling);
@@ -703,20 +762,37 @@ const std::vector<Recipe>& Recipes() {
     for (bool female : {false, true}) {
       const std::string who = female ? "Female" : "Male";
       const std::uint32_t s = female ? 50 : 40;
-      add("Hurt" + who + "1", false, [=] { return Voice("Hurt" + who + "1", 0.6f, {{0.0f, 0.5f, 1.5f, 0.95f, kA, kU}}, female, s + 1, 0.2f); });
-      add("Hurt" + who + "2", false, [=] { return Voice("Hurt" + who + "2", 0.45f, {{0.0f, 0.35f, 1.2f, 0.8f, kSchwa, kSchwa}}, female, s + 2, 0.35f); });
-      add("Celebrate" + who + "1", false, [=] { return Voice("Celebrate" + who + "1", 0.75f, {{0.0f, 0.65f, 1.2f, 1.45f, kI, kAe}}, female, s + 3); });
+      add("Hurt" + who + "1", false, [=] {
+        return Voice("Hurt" + who + "1", 0.6f, {{0.0f, 0.5f, 1.5f, 0.95f, kA, kU}}, female, s + 1, 0.2f);
+      });
+      add("Hurt" + who + "2", false, [=] {
+        return Voice("Hurt" + who + "2", 0.45f, {{0.0f, 0.35f, 1.2f, 0.8f, kSchwa, kSchwa}}, female, s + 2,
+                     0.35f);
+      });
+      add("Celebrate" + who + "1", false, [=] {
+        return Voice("Celebrate" + who + "1", 0.75f, {{0.0f, 0.65f, 1.2f, 1.45f, kI, kAe}}, female, s + 3);
+      });
       add("Celebrate" + who + "2", false, [=] {
-        return Voice("Celebrate" + who + "2", 0.9f, {{0.0f, 0.3f, 1.3f, 1.5f, kU, kO}, {0.35f, 0.5f, 1.6f, 1.3f, kU, kO}}, female, s + 4);
+        return Voice("Celebrate" + who + "2", 0.9f,
+                     {{0.0f, 0.3f, 1.3f, 1.5f, kU, kO}, {0.35f, 0.5f, 1.6f, 1.3f, kU, kO}}, female, s + 4);
       });
     }
     // Lines on taking a seat: "hup!" and "o-kay".
-    add("Sit1", false, [] { return Voice("Sit1", 0.25f, {{0.0f, 0.18f, 1.1f, 0.9f, kSchwa, kU}}, false, 61, 0.4f); });
-    add("Sit2", false, [] { return Voice("Sit2", 0.6f, {{0.0f, 0.22f, 1.0f, 1.05f, kO, kO}, {0.22f, 0.34f, 1.2f, 0.95f, kE, kI}}, false, 62); });
+    add("Sit1", false, [] {
+      return Voice("Sit1", 0.25f, {{0.0f, 0.18f, 1.1f, 0.9f, kSchwa, kU}}, false, 61, 0.4f);
+    });
+    add("Sit2", false, [] {
+      return Voice("Sit2", 0.6f, {{0.0f, 0.22f, 1.0f, 1.05f, kO, kO}, {0.22f, 0.34f, 1.2f, 0.95f, kE, kI}},
+                   false, 62);
+    });
     // Lines on a speed boost: "whoo!", "yah!" and "go!".
     add("Boost1", false, [] { return Voice("Boost1", 0.7f, {{0.0f, 0.6f, 1.2f, 1.8f, kU, kU}}, false, 71); });
-    add("Boost2", false, [] { return Voice("Boost2", 0.45f, {{0.0f, 0.38f, 1.5f, 1.2f, kI, kA}}, true, 72); });
-    add("Boost3", false, [] { return Voice("Boost3", 0.4f, {{0.0f, 0.32f, 1.4f, 1.1f, kSchwa, kO}}, false, 73); });
+    add("Boost2", false, [] {
+      return Voice("Boost2", 0.45f, {{0.0f, 0.38f, 1.5f, 1.2f, kI, kA}}, true, 72);
+    });
+    add("Boost3", false, [] {
+      return Voice("Boost3", 0.4f, {{0.0f, 0.32f, 1.4f, 1.1f, kSchwa, kO}}, false, 73);
+    });
     return v;
   }();
   return kRecipes;

@@ -54,8 +54,8 @@ struct AudioManagerTest : ::testing::Test {
     return mgr;
   }
   void SetUp() override {
-    m = &Make({Entry("Click", 0.3f), Entry("Click", 0.9f), Entry("MainMenu", 0.5f, true)},
-              {Entry("hup")}, {Entry("whoo")});
+    m = &Make({Entry("Click", 0.3f), Entry("Click", 0.9f), Entry("MainMenu", 0.5f, true)}, {Entry("hup")},
+              {Entry("whoo")});
     tw.Frame();  // Start creates the sources
   }
   AudioSource& Src(std::vector<Sound>& list, std::size_t i) { return *list[i].source; }
@@ -65,10 +65,11 @@ struct AudioManagerTest : ::testing::Test {
 }  // namespace
 
 TEST_F(AudioManagerTest, EachEntryGetsANamedSourceUnderTheManager) {
-  const std::vector<std::pair<const char*, Sound*>> cases = {
-      {"Sound_0_Click", &m->sounds[0]}, {"Sound_1_Click", &m->sounds[1]},
-      {"Sound_2_MainMenu", &m->sounds[2]}, {"Sound1_0_hup", &m->_randomSoundsOnSit[0]},
-      {"Sound2_0_whoo", &m->_randomSoundsOnBoost[0]}};
+  const std::vector<std::pair<const char*, Sound*>> cases = {{"Sound_0_Click", &m->sounds[0]},
+                                                             {"Sound_1_Click", &m->sounds[1]},
+                                                             {"Sound_2_MainMenu", &m->sounds[2]},
+                                                             {"Sound1_0_hup", &m->_randomSoundsOnSit[0]},
+                                                             {"Sound2_0_whoo", &m->_randomSoundsOnBoost[0]}};
   for (auto [name, sound] : cases) {
     GameObject* g = GameObject::Find(name);
     ASSERT_NE(g, nullptr) << name;
@@ -84,7 +85,8 @@ TEST_F(AudioManagerTest, NamesMatchExactlyAndOnlyTheFirstEntryActs) {
     const char* play;
     bool first, second;
   };
-  const Case cases[] = {{"Click", true, false}, {"click", false, false}, {"Nope", false, false}, {"", false, false}};
+  const Case cases[] = {
+      {"Click", true, false}, {"click", false, false}, {"Nope", false, false}, {"", false, false}};
   for (const Case& c : cases) {
     for (Sound& s : m->sounds) s.Stop();
     AudioManager::instance->PlaySound(c.play);
@@ -199,11 +201,12 @@ TEST(AudioManagerBuilderTest, TheGamesRegistryHoldsEveryNameTheGameUses) {
     AudioMixerGroup* group;
     bool loop;
   };
-  const Case cases[] = {{"Click", &mixer.effects(), false}, {"Spin", &mixer.effects(), false},
-                        {"MainMenu", &mixer.music(), true}, {"GamePlay", &mixer.music(), true},
+  const Case cases[] = {{"Click", &mixer.effects(), false},  {"Spin", &mixer.effects(), false},
+                        {"MainMenu", &mixer.music(), true},  {"GamePlay", &mixer.music(), true},
                         {"GamePlay1", &mixer.music(), true}, {"GameWinPanel", &mixer.music(), true}};
   for (const Case& c : cases) {
-    auto it = std::find_if(m.sounds.begin(), m.sounds.end(), [&](const Sound& s) { return s.name == c.name; });
+    auto it =
+        std::find_if(m.sounds.begin(), m.sounds.end(), [&](const Sound& s) { return s.name == c.name; });
     ASSERT_NE(it, m.sounds.end()) << c.name;
     EXPECT_EQ(it->source->outputAudioMixerGroup(), c.group) << c.name;
     EXPECT_EQ(it->source->loop(), c.loop) << c.name;

@@ -49,7 +49,8 @@ struct SettingsManagerTest : ::testing::Test {
 
   std::vector<Ref<Image>> Row(const char* name, int n) {
     std::vector<Ref<Image>> row;
-    for (int i = 0; i < n; ++i) row.emplace_back(GameObject::Create(name + std::to_string(i)).AddComponent<Image>());
+    for (int i = 0; i < n; ++i)
+      row.emplace_back(GameObject::Create(name + std::to_string(i)).AddComponent<Image>());
     return row;
   }
   void Fresh() {
@@ -119,7 +120,7 @@ TEST_F(SettingsManagerTest, StoredChoicesApplyWhenTheScreenOpens) {
   const Case cases[] = {
       {0, 1, 0, -80.0f, 0.0f, 0},
       {1, 0, 1, 0.0f, -80.0f, 1},
-      {2, -3, 2, 0.0f, 0.0f, 2},  // anything but 0 is on
+      {2, -3, 2, 0.0f, 0.0f, 2},     // anything but 0 is on
       {0, 0, 9, -80.0f, -80.0f, 2},  // a level the build lacks: the nearest one
   };
   for (const Case& c : cases) {
@@ -144,8 +145,9 @@ TEST_F(SettingsManagerTest, TogglesTurnOnAnythingButOne) {
     bool on;
   };
   constexpr int kNoKey = -99;
-  const Case cases[] = {{"Sfx", 0, true},   {"Sfx", 1, false},   {"Sfx", 2, true},   {"Sfx", kNoKey, false},
-                        {"Music", 0, true}, {"Music", 1, false}, {"Music", 5, true}, {"Music", kNoKey, false}};
+  const Case cases[] = {{"Sfx", 0, true},       {"Sfx", 1, false},       {"Sfx", 2, true},
+                        {"Sfx", kNoKey, false}, {"Music", 0, true},      {"Music", 1, false},
+                        {"Music", 5, true},     {"Music", kNoKey, false}};
   for (const Case& c : cases) {
     Fresh();
     Make(false);  // the toggle alone, without the screen's own start-up

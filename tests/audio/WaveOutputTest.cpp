@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
       world.Frame(1.0f / 60.0f);
     }
-  }  // the device closes here, which completes the file
+  }                  // the device closes here, which completes the file
   std::_Exit(code);  // skip exit-time leak checks of the sound library's own allocations
 }
 
@@ -88,13 +88,15 @@ TEST(WaveOutputTest, PlayingClickWritesAudibleSamples) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // fork and exec: a fresh OpenAL
   // The child re-runs this test up to the EXPECT_EXIT; it inherits the folder chosen here.
   if (!std::getenv("CRANKED_WAVE_DIR")) {
-    setenv("CRANKED_WAVE_DIR", (fs::temp_directory_path() / ("cranked-wave-" + std::to_string(getpid()))).c_str(), 1);
+    setenv("CRANKED_WAVE_DIR",
+           (fs::temp_directory_path() / ("cranked-wave-" + std::to_string(getpid()))).c_str(), 1);
   }
   const fs::path dir = std::getenv("CRANKED_WAVE_DIR");
   const fs::path wav = dir / "out.wav", conf = dir / "alsoft.conf";
   fs::create_directories(dir);
-  std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
-                      << "[wave]\nfile = " << wav.string() << "\n";
+  std::ofstream(conf)
+      << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
+      << "[wave]\nfile = " << wav.string() << "\n";
   {
     EnvGuard drivers("ALSOFT_DRIVERS", "wave");
     EnvGuard config("ALSOFT_CONF", conf.string());

@@ -16,14 +16,14 @@ bool Known(const std::string& name) {
 }  // namespace
 
 TEST(SoundBankTest, EveryListNamesASoundOfTheBank) {
-  for (const char* name : {"Click", "MainMenu", "GamePlay", "GamePlay1", "GameWinPanel", "Spin",
-                           "Pedalling", "Freewheel", "TyreHitFront", "TyreHitRear", "FrameHit",
-                           "Checkpoint", "Splash", "LevelComplete", "Respawn", "Cheer"}) {
+  for (const char* name : {"Click", "MainMenu", "GamePlay", "GamePlay1", "GameWinPanel", "Spin", "Pedalling",
+                           "Freewheel", "TyreHitFront", "TyreHitRear", "FrameHit", "Checkpoint", "Splash",
+                           "LevelComplete", "Respawn", "Cheer"}) {
     EXPECT_TRUE(Known(name)) << name;
   }
-  for (const auto* list : {&SoundBank::HurtCries(false), &SoundBank::HurtCries(true),
-                           &SoundBank::CelebrationCries(false), &SoundBank::CelebrationCries(true),
-                           &SoundBank::SitLines(), &SoundBank::BoostLines()}) {
+  for (const auto* list :
+       {&SoundBank::HurtCries(false), &SoundBank::HurtCries(true), &SoundBank::CelebrationCries(false),
+        &SoundBank::CelebrationCries(true), &SoundBank::SitLines(), &SoundBank::BoostLines()}) {
     EXPECT_GE(list->size(), 2u);
     for (const auto& name : *list) EXPECT_TRUE(Known(name)) << name;
   }
@@ -36,7 +36,8 @@ TEST(SoundBankTest, EveryListNamesASoundOfTheBank) {
 // Short sounds of each kind of recipe: audible, below full scale, identical run to run.
 TEST(SoundBankTest, SoundsAreAudibleUnclippedAndDeterministic) {
   SoundBank a, b;
-  for (const char* name : {"Click", "Spin", "Freewheel", "TyreHitFront", "FrameHit", "HurtFemale1", "Boost3"}) {
+  for (const char* name :
+       {"Click", "Spin", "Freewheel", "TyreHitFront", "FrameHit", "HurtFemale1", "Boost3"}) {
     auto clip = a.Clip(name);
     ASSERT_NE(clip, nullptr) << name;
     EXPECT_EQ(clip->frequency(), SoundBank::kSampleRate);
@@ -57,7 +58,8 @@ TEST(SoundBankTest, SoundsAreAudibleUnclippedAndDeterministic) {
 
 TEST(SoundBankTest, AnUnknownNameGivesNothingAndOneWarning) {
   std::vector<std::string> lines;
-  const int id = platform::Log::AddListener([&](platform::Log::Level, std::string_view l) { lines.emplace_back(l); });
+  const int id =
+      platform::Log::AddListener([&](platform::Log::Level, std::string_view l) { lines.emplace_back(l); });
   SoundBank bank;
   EXPECT_EQ(bank.Clip("click"), nullptr);
   platform::Log::RemoveListener(id);

@@ -30,8 +30,7 @@ std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name, std::vec
   return clip;
 }
 
-std::shared_ptr<const AudioClip> AudioClip::FromPcm16(std::string name,
-                                                      std::vector<std::int16_t> samples,
+std::shared_ptr<const AudioClip> AudioClip::FromPcm16(std::string name, std::vector<std::int16_t> samples,
                                                       int channels, int frequency) {
   if (!Valid(name, channels, frequency)) return nullptr;
   std::shared_ptr<AudioClip> clip(new AudioClip());

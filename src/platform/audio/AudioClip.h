@@ -19,8 +19,7 @@ class AudioClip {
   // result).
   static std::shared_ptr<const AudioClip> FromFloat(std::string name, std::vector<float> samples,
                                                     int channels, int frequency);
-  static std::shared_ptr<const AudioClip> FromPcm16(std::string name,
-                                                    std::vector<std::int16_t> samples,
+  static std::shared_ptr<const AudioClip> FromPcm16(std::string name, std::vector<std::int16_t> samples,
                                                     int channels, int frequency);
 
   const std::string& name() const { return name_; }
@@ -32,7 +31,7 @@ class AudioClip {
   // Seconds at pitch 1.
   float length() const { return static_cast<float>(frames_) / static_cast<float>(frequency_); }
 
-  const std::vector<float>& floatData() const { return floats_; }       // Float32 only
+  const std::vector<float>& floatData() const { return floats_; }        // Float32 only
   const std::vector<std::int16_t>& pcm16Data() const { return pcm16_; }  // Pcm16 only
   // The samples as 16-bit integers whatever the format (floats are clipped to [-1, 1]).
   std::vector<std::int16_t> ToPcm16() const;

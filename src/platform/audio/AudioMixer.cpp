@@ -31,9 +31,8 @@ AudioMixer::AudioMixer() {
   groups_.push_back(std::make_unique<AudioMixerGroup>("Master", nullptr));
   groups_.push_back(std::make_unique<AudioMixerGroup>("Music", groups_[0].get()));
   groups_.push_back(std::make_unique<AudioMixerGroup>("Effects", groups_[0].get()));
-  exposed_ = {{"MasterVolume", groups_[0].get()},
-              {"MusicVolume", groups_[1].get()},
-              {"SfxVolume", groups_[2].get()}};
+  exposed_ = {
+      {"MasterVolume", groups_[0].get()}, {"MusicVolume", groups_[1].get()}, {"SfxVolume", groups_[2].get()}};
 }
 
 AudioMixerGroup* AudioMixer::FindGroup(std::string_view name) {

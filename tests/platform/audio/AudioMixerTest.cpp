@@ -10,9 +10,9 @@ using namespace platform;
 
 TEST(AudioMixerTest, DecibelsBecomeGain) {
   const std::pair<float, float> cases[] = {
-      {0.0f, 1.0f}, {-6.0206f, 0.5f}, {-20.0f, 0.1f}, {20.0f, 10.0f},
-      {40.0f, 10.0f},  // the mixer tops out at +20 dB
-      {-79.0f, 1.122e-4f}, {-80.0f, 0.0f}, {-200.0f, 0.0f}};
+      {0.0f, 1.0f},        {-6.0206f, 0.5f}, {-20.0f, 0.1f},
+      {20.0f, 10.0f},      {40.0f, 10.0f},  // the mixer tops out at +20 dB
+      {-79.0f, 1.122e-4f}, {-80.0f, 0.0f},   {-200.0f, 0.0f}};
   for (auto [db, gain] : cases) {
     AudioMixer m;
     ASSERT_TRUE(m.SetFloat("SfxVolume", db));

@@ -60,13 +60,13 @@ TEST_F(AudioSourceTest, PlayheadFollowsUnscaledTimeAndPitch) {
     bool loop;
     float pitch;
     float timeScale;
-    float run;        // seconds of frames after Play
+    float run;  // seconds of frames after Play
     bool playing;
     float time;
   };
   const Case cases[] = {
       {false, 1.0f, 1.0f, 0.5f, true, 0.5f},
-      {false, 1.0f, 0.0f, 0.5f, true, 0.5f},   // pausing the game does not hold sound
+      {false, 1.0f, 0.0f, 0.5f, true, 0.5f},  // pausing the game does not hold sound
       {false, 2.0f, 1.0f, 0.4f, true, 0.8f},
       {false, 1.0f, 1.0f, 1.2f, false, 0.0f},  // a one-shot ends and rewinds
       {true, 1.0f, 1.0f, 1.3f, true, 0.3f},    // a loop wraps

@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class AudioMixer;
+class AudioSource;
+class Rigidbody;
+}  // namespace platform
+
+namespace cranked {
+
+class BicycleController;
+
+// Mixes the bicycle's own sounds every frame from the simulation: a pedalling loop and a
+// freewheel loop cross-fading with pedalling, their pitch rising with speed; and one-shot
+// tyre and frame knocks set off by the force in the wheel joints, each at most about once
+// a second. The two loop sources are expected to be looping from the start.
+class BicycleSounds : public platform::Behaviour {
+ public:
+  platform::Ref<platform::AudioSource> pedallingAudioSource;
+  platform::Ref<platform::AudioSource> freeWheelAudioSource;
+  platform::Ref<platform::AudioSource> bodyHitAudioSource;
+  platform::Ref<platform::AudioSource> tyreHitFAudioSource;
+  platform::Ref<platform::AudioSource> tyreHitRAudioSource;
+
+  static constexpr float kLoopSpeed = 2.0f;         // m/s: below it the loops follow speed
+  static constexpr float kTyreKnockForce = 500.0f;  // N in a wheel joint
+  static constexpr float kFrameKnockForce = 1000.0f;
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Loops(float s, float dt);
+  // Force (N) the configurable joint on the wheel body's object applied in the last step.
+  static float WheelForce(platform::Rigidbody* wheel);
+  static void Knock(platform::AudioSource* source, float pitch, float volume);
+
+  float fHitCoolDown = 0.0f;
+  float rHitCoolDown = 0.0f;
+  float bHitCoolDown = 0.0f;
+  float hopCoolDown = 0.0f;
+  platform::AudioMixer* mixer = nullptr;  // kept for the scenes; nothing reads it
+  platform::Ref<BicycleController> bicycleController;
+};
+
+}  // namespace cranked
