@@ -141,7 +141,7 @@ GameObject& Dialog(GameObject& parent, const std::string& name, const std::strin
 
 GameObject& Window(GameObject& canvas, const std::string& name, const std::string& title) {
   GameObject& panel = Stretch(name, &canvas.transform());
-  Text(panel, "Title", title, 64, {0.5f, 1.0f}, {0, -90}, {1200, 90}, Color::White(), true);
+  Text(panel, "Title", title, 64, {0.5f, 1.0f}, {0, -170}, {1200, 90}, Color::White(), true);
   panel.SetActive(false);
   return panel;
 }
@@ -202,11 +202,11 @@ GarageWidgets BuildTabWidgets(GameObject& tab, const std::string& prefix, platfo
                               std::function<void()> next, std::function<void()> watchAd) {
   GarageWidgets w;
   // The item row along the bottom.
-  GameObject& row = Node(prefix + "Row", &tab.transform(), {0.5f, 0.0f}, {0, 150}, {1500, 170});
+  GameObject& row = Node(prefix + "Row", &tab.transform(), {0.5f, 0.0f}, {60, 150}, {1300, 170});
   AddPanel(row, palette::kNavy);
   w.content = &Node("Content", &row.transform(), {0.0f, 0.5f}, {0, 0}, {0, 170});
   // Name (and description) on the left.
-  GameObject& info = Node(prefix + "Info", &tab.transform(), {0.0f, 0.5f}, {330, 60}, {560, 420});
+  GameObject& info = Node(prefix + "Info", &tab.transform(), {0.0f, 0.5f}, {330, 130}, {560, 300});
   AddPanel(info, palette::kNavy);
   w.name = &Text(info, "Name", "", 56, {0.5f, 1.0f}, {0, -60}, {500, 80}, Color::White(), true);
   w.description = &Text(info, "Description", "", 28, {0.5f, 1.0f}, {0, -170}, {500, 130}, palette::kGrey);
@@ -360,10 +360,10 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   camera.transform().SetPosition({3, 2, 5});
   camera.AddComponent<platform::Camera>().fieldOfView = 50.0f;
   camera.AddComponent<platform::CameraDirector>().blendTime = 0.6f;
-  GameObject& menuCam = Cam("MainMenuCam", kMenuStand + Vector3{-1.2f, 1.5f, 4.2f}, kMenuStand + Vector3{-1.8f, 0.8f, 0}, 45);
-  GameObject& garageCam = Cam("GarageCam", kGarageStand + Vector3{0.9f, 1.6f, 3.6f}, kGarageStand + Vector3{0.6f, 0.8f, 0}, 45);
+  GameObject& menuCam = Cam("MainMenuCam", kMenuStand + Vector3{-0.6f, 1.6f, 4.6f}, kMenuStand + Vector3{-0.9f, 0.8f, 0}, 45);
+  GameObject& garageCam = Cam("GarageCam", kGarageStand + Vector3{1.2f, 1.9f, 5.0f}, kGarageStand + Vector3{0.5f, 0.9f, 0}, 45);
   GameObject& characterCam =
-      Cam("CharacterCam", kCharacterStand + Vector3{0.6f, 1.5f, 3.2f}, kCharacterStand + Vector3{0.5f, 1.0f, 0}, 45);
+      Cam("CharacterCam", kCharacterStand + Vector3{0.8f, 1.7f, 4.2f}, kCharacterStand + Vector3{0.4f, 1.0f, 0}, 45);
   garageCam.SetActive(false);
   characterCam.SetActive(false);
   co_yield 0.6f;
@@ -385,7 +385,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   };
 
   // Always on top of the panels: coins, player.
-  GameObject& top = Node("TopBar", &canvas.transform(), {0.5f, 1.0f}, {0, -70}, {1824, 100});
+  GameObject& top = Node("TopBar", &canvas.transform(), {0.5f, 1.0f}, {0, -160}, {1824, 100});
   GameObject& coins = Node("Coins", &top.transform(), {0.0f, 0.5f}, {160, 0}, {300, 80});
   AddPanel(coins, palette::kNavy, 40);
   GameObject& coinIcon = Node("Icon", &coins.transform(), {0.0f, 0.5f}, {40, 0}, {56, 56});
@@ -432,11 +432,12 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
     const char* icon;
     std::function<void()> run;
   };
-  GameObject* settingsPanelPtr = nullptr;
+  // Filled once the settings panel is built further down.
+  auto settingsSlot = std::make_shared<platform::Ref<GameObject>>();
   std::vector<Small> smalls = {
-      {"OpenSettings", "gear", [&menu, &settingsPanelPtr] {
+      {"OpenSettings", "gear", [&menu, settingsSlot] {
          menu.PlayClickSound();
-         if (settingsPanelPtr != nullptr) settingsPanelPtr->SetActive(true);
+         if (*settingsSlot) (*settingsSlot)->SetActive(true);
        }},
       {"RateUS", "star", [&menu] {
          menu.PlayClickSound();
@@ -491,7 +492,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   megaCard.ModeProgress = &progress;
   Btn(stunt, "LoadMegaStuntMode", {0.5f, 0.0f}, {0, 90}, {380, 110}, palette::kOrange, "RIDE",
       [&menu] { menu.LoadMegaStuntMode(); }, 40, "play");
-  Btn(modePanel, "modeSelBackBtn", {0.0f, 1.0f}, {110, -90}, {110, 110}, palette::kNavySolid, "",
+  Btn(modePanel, "modeSelBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
       [&menu] { menu.modeSelBackBtn(); }, 30, "home");
 
   // --- Level list -----------------------------------------------------------------------
@@ -501,7 +502,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   levels._loading = menu._loading;
   for (int n = 1; n <= kLevelCount; ++n) {
     const int col = (n - 1) % 5, rowIndex = (n - 1) / 5;
-    const Vector2 at{-640.0f + 320.0f * static_cast<float>(col), 230.0f - 220.0f * static_cast<float>(rowIndex)};
+    const Vector2 at{-620.0f + 310.0f * static_cast<float>(col), 230.0f - 220.0f * static_cast<float>(rowIndex)};
     GameObject& highlight = Node("Highlight" + std::to_string(n), &levelPanel.transform(), {0.5f, 0.5f}, at, {284, 194});
     AddImage(highlight, palette::kGold, "rounded");
     highlight.SetActive(false);
@@ -545,20 +546,20 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
     if (levelsRef) levelsRef->StartSelectedLevel();
   });
   levels._playBtn = &start.gameObject();
-  Btn(levelPanel, "LevelBackBtn", {0.0f, 1.0f}, {110, -90}, {110, 110}, palette::kNavySolid, "",
+  Btn(levelPanel, "LevelBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
       [&menu] { menu.LevelBackBtn(); }, 30, "home");
 
   // --- Garage ---------------------------------------------------------------------------
   GameObject& garagePanel = Window(canvas, "GaragePanel", "GARAGE");
   menu.GaragePanel = &garagePanel;
-  platform::Button& bikeTab = Btn(garagePanel, "ChracterPanelOff", {0.5f, 1.0f}, {-170, -190}, {320, 80}, palette::kTrack,
+  platform::Button& bikeTab = Btn(garagePanel, "ChracterPanelOff", {0.5f, 1.0f}, {-170, -270}, {320, 80}, Color::White(),
                                   "BICYCLES", [&menu] { menu.ChracterPanelOff(); }, 32);
-  platform::Button& riderTab = Btn(garagePanel, "ChracterPanelOn", {0.5f, 1.0f}, {170, -190}, {320, 80}, palette::kTrack,
+  platform::Button& riderTab = Btn(garagePanel, "ChracterPanelOn", {0.5f, 1.0f}, {170, -270}, {320, 80}, Color::White(),
                                    "RIDERS", [&menu] { menu.ChracterPanelOn(); }, 32);
   menu.ColorChangeBtn = {bikeTab.image(), riderTab.image()};
   bikeTab.image()->sprite = menu.SelectedGarageImg;
   riderTab.image()->sprite = menu.DullSelectedImg;
-  Btn(garagePanel, "GarageBackBtn", {0.0f, 1.0f}, {110, -90}, {110, 110}, palette::kNavySolid, "",
+  Btn(garagePanel, "GarageBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
       [&menu] { menu.GarageBackBtn(); }, 30, "home");
   GameObject& noCoins = Dialog(canvas, "NoCashCoins", "NOT ENOUGH COINS", "Ride levels, spin the wheel or watch a video for more coins.");
   GameObject& noGems = Dialog(canvas, "NoCashGems", "NOT ENOUGH GEMS", "Gems come from the spin wheel and the daily reward.");
@@ -576,7 +577,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   auto& bikesTab = bikeTabPanel.AddComponent<CarSelectionManager>();
   GarageWidgets bw = BuildTabWidgets(bikeTabPanel, "", &bikesTab, menu, [&menu] { menu.ChracterPanelOn(); },
                                      [rewardedAd] { rewardedAd(kAdBicycle)(); });
-  GameObject& stats = Node("Stats", &bikeTabPanel.transform(), {0.0f, 0.5f}, {330, -230}, {560, 240});
+  GameObject& stats = Node("Stats", &bikeTabPanel.transform(), {0.0f, 0.5f}, {330, -150}, {560, 240});
   AddPanel(stats, palette::kNavy);
   BuildStatRow(stats, "Speed", -40, bikesTab.SpeedFillImage, bikesTab.SpeedValue);
   BuildStatRow(stats, "Handling", -95, bikesTab.HandlingFillImage, bikesTab.HandlingValue);
@@ -631,7 +632,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
 
   // --- Settings -------------------------------------------------------------------------
   GameObject& settingsPanel = Dialog(canvas, "SettingsPanel", "SETTINGS", "", {980, 620});
-  settingsPanelPtr = &settingsPanel;
+  *settingsSlot = &settingsPanel;
   GameObject& sbox = settingsPanel.transform().Find("Box")->gameObject();
   auto& settings = sbox.AddComponent<SettingsManager>();
   settings._OnBtnSprite = platform::Sprites::Shape("rounded", palette::kOrange);
