@@ -16,6 +16,7 @@
 #include "content/DataPaths.h"
 #include "content/GarageData.h"
 #include "content/LoadingOverlay.h"
+#include "content/ProfileData.h"
 #include "content/RiderTemplates.h"
 #include "content/Services.h"
 #include "content/UiBuilder.h"
@@ -23,8 +24,10 @@
 #include "menu/CarSelectionManager.h"
 #include "menu/CharacterBtn.h"
 #include "menu/DialogueManager.h"
+#include "menu/AvatarsSel.h"
 #include "menu/LevelSelManager.h"
 #include "menu/MainMenu.h"
+#include "menu/SelectionManager.h"
 #include "menu/SelectionManagerForCharacter.h"
 #include "menu/WeaponBtn.h"
 #include "menu/checkMegaModeStatus.h"
@@ -43,6 +46,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Sprites.h"
 #include "player/CurrencyUi.h"
 #include "player/PrefKeys.h"
@@ -320,6 +324,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   data.garage = LoadGarageData(DataFile("garage.json"), bicycles.size(), riders.size());
   for (std::size_t i = 0; i < bicycles.size(); ++i) data.garage.bicycles._weapons[i]._model = ShowBicycle(bicycles[i]);
   for (std::size_t i = 0; i < riders.size(); ++i) data.garage.characters._weapons[i]._model = riders[i];
+  const std::vector<SkinDef> skins = LoadSkins(DataFile("skins.json"));
+  const std::vector<platform::SpriteRef> avatars = LoadAvatars(DataFile("avatars.json"));
   AdSettings adSettings;
   if (std::string error = LoadAdSettings(DataFile("ads.json"), adSettings); !error.empty()) throw DataError(error);
   HouseAds houseAds;
@@ -394,12 +400,17 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   coinUi._coinsText = &Text(coins, "CoinsText", "0", 40, {0.5f, 0.5f}, {30, 0}, {200, 70}, palette::kGold, true);
   GameObject& player = Node("Player", &top.transform(), {1.0f, 0.5f}, {-190, 0}, {380, 90});
   AddPanel(player, palette::kNavy, 45);
-  GameObject& avatar = Node("Avatar", &player.transform(), {0.0f, 0.5f}, {46, 0}, {72, 72});
-  AddImage(avatar, palette::kTeal, "circle");
+  GameObject& avatarBack = Node("AvatarBack", &player.transform(), {0.0f, 0.5f}, {46, 0}, {76, 76});
+  AddImage(avatarBack, palette::kNavySolid, "circle");
+  GameObject& avatar = Node("Avatar", &player.transform(), {0.0f, 0.5f}, {46, 0}, {52, 52});
+  platform::Image& avatarImage = AddImage(avatar, Color::White());
+  {
+    const int stored = platform::PreferenceStore::ReadInt(keys::kSelectedAvatar, 0);
+    avatarImage.sprite = avatars[stored >= 0 && stored < static_cast<int>(avatars.size()) ? static_cast<std::size_t>(stored) : 0];
+  }
   platform::Label& playerName =
-      Text(player, "PlayerName", platform::PreferenceStore::ReadString(keys::kPlayerName, "You"), 34, {0.5f, 0.5f},
+      Text(player, "PlayerName", AvatarsSel::CleanName(platform::PreferenceStore::ReadString(keys::kPlayerName, "You")), 34, {0.5f, 0.5f},
            {36, 0}, {280, 70}, Color::White(), true);
-  (void)playerName;
 
   // --- Main menu ------------------------------------------------------------------------
   GameObject& mainPanel = Stretch("MainMenuPanel", &canvas.transform());
@@ -434,10 +445,20 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   };
   // Filled once the settings panel is built further down.
   auto settingsSlot = std::make_shared<platform::Ref<GameObject>>();
+  auto skinsSlot = std::make_shared<platform::Ref<GameObject>>();
+  auto profileSlot = std::make_shared<platform::Ref<GameObject>>();
   std::vector<Small> smalls = {
       {"OpenSettings", "gear", [&menu, settingsSlot] {
          menu.PlayClickSound();
          if (*settingsSlot) (*settingsSlot)->SetActive(true);
+       }},
+      {"OpenSkins", "gem", [&menu, skinsSlot] {
+         menu.PlayClickSound();
+         if (*skinsSlot) (*skinsSlot)->SetActive(true);
+       }},
+      {"OpenProfile", "heart", [&menu, profileSlot] {
+         menu.PlayClickSound();
+         if (*profileSlot) (*profileSlot)->SetActive(true);
        }},
       {"RateUS", "star", [&menu] {
          menu.PlayClickSound();
@@ -653,7 +674,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   }
   auto row = [&](const std::string& caption, float y, std::vector<platform::Ref<platform::Image>>& images,
                  std::function<void(bool)> set) {
-    Text(sbox, caption + "Caption", caption, 30, {0.5f, 1.0f}, {-260, y}, {300, 60}, Color::White(), true);
+    Text(sbox, caption + "Caption", caption == "Sfx" ? "SOUND" : "MUSIC", 30, {0.5f, 1.0f}, {-260, y}, {300, 60}, Color::White(), true);
     for (int i = 0; i < 2; ++i) {
       platform::Button& b = Btn(sbox, "Set" + caption + (i == 0 ? "On" : "Off"), {0.5f, 1.0f},
                                 {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
@@ -670,6 +691,105 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   Btn(sbox, "CloseSettingsPanel", {0.5f, 0.0f}, {0, 70}, {260, 80}, palette::kOrange, "DONE", [click, &settingsPanel] {
     click();
     settingsPanel.SetActive(false);
+  });
+
+  // --- Skins ----------------------------------------------------------------------------
+  GameObject& skinPanel = Window(canvas, "SelectionPanel", "SKINS");
+  *skinsSlot = &skinPanel;
+  auto& shop = skinPanel.AddComponent<SelectionManager>();
+  for (const SkinDef& skin : skins) {
+    shop._character.push_back(platform::Material::Create(skin.color, skin.name));
+    shop.Price.push_back(skin.price);
+  }
+  if (Transform* frame = show.transform().Find("Frame")) shop._skin = &frame->gameObject();
+  shop.menuPanel = &mainPanel;
+  shop.SelectionPanel = &skinPanel;
+  platform::Ref<SelectionManager> shopRef = &shop;
+  GameObject& shopBar = Node("ShopBar", &skinPanel.transform(), {1.0f, 0.5f}, {-420, -60}, {700, 520});
+  AddPanel(shopBar, palette::kNavy);
+  GameObject& shopCoins = Node("ShopCoins", &shopBar.transform(), {0.5f, 1.0f}, {0, -70}, {400, 80});
+  AddImage(Node("Icon", &shopCoins.transform(), {0.0f, 0.5f}, {40, 0}, {56, 56}), Color::White(), "icon:coin");
+  shop.T_Coins = &Text(shopCoins, "T_Coins", "", 44, {0.5f, 0.5f}, {30, 0}, {300, 70}, palette::kGold, true);
+  shop._PriceText = &Text(shopBar, "PriceText", "", 56, {0.5f, 1.0f}, {0, -190}, {500, 80}, Color::White(), true);
+  Btn(shopBar, "PreCar", {0.5f, 1.0f}, {-260, -190}, {100, 100}, palette::kTeal, "<", [click, shopRef] {
+    click();
+    if (shopRef) shopRef->PreCar();
+  }, 56);
+  Btn(shopBar, "NextCar", {0.5f, 1.0f}, {260, -190}, {100, 100}, palette::kTeal, ">", [click, shopRef] {
+    click();
+    if (shopRef) shopRef->NextCar();
+  }, 56);
+  shop.BuyBtn = &Btn(shopBar, "Buy", {0.5f, 0.0f}, {0, 190}, {360, 100}, palette::kGold, "BUY", [click, shopRef] {
+    click();
+    if (shopRef) shopRef->Buy();
+  }, 40, "coin").gameObject();
+  shop.selectbtn = &Btn(shopBar, "OnSelectPlayer", {0.5f, 0.0f}, {0, 190}, {360, 100}, palette::kOrange, "SELECT",
+                        [click, shopRef] {
+                          click();
+                          if (shopRef) shopRef->OnSelectPlayer();
+                        }, 40).gameObject();
+  GameObject& skinSelected = Node("SkinSelected", &shopBar.transform(), {0.5f, 0.0f}, {0, 190}, {360, 100});
+  AddImage(skinSelected, palette::kTeal, "rounded");
+  Text(skinSelected, "Text", "SELECTED", 40, {0.5f, 0.5f}, {0, 0}, {360, 100}, Color::White(), true);
+  shop._selected = &skinSelected;
+  Btn(shopBar, "SkinsBackBtn", {0.5f, 0.0f}, {0, 70}, {360, 90}, palette::kNavySolid, "BACK", [click, shopRef] {
+    click();
+    if (shopRef) shopRef->BackBtn(0);
+  }, 34, "home");
+  GameObject& noShopCoins = Dialog(canvas, "NoCashSkin", "NOT ENOUGH COINS", "This paint job costs more than you have.");
+  GameObject& bought = Dialog(canvas, "SkinUnlocked", "UNLOCKED", "The new paint job is yours. Select it to ride in style.");
+  for (GameObject* d : {&noShopCoins, &bought}) {
+    GameObject& box = d->transform().Find("Box")->gameObject();
+    Btn(box, "Close" + d->name(), {0.5f, 0.0f}, {0, 80}, {260, 90}, palette::kOrange, "OK", [click, d] {
+      click();
+      d->SetActive(false);
+    });
+  }
+  shop.nocashD = &noShopCoins;
+  shop.unlockedD = &bought;
+
+  // --- Profile --------------------------------------------------------------------------
+  GameObject& profilePanel = Dialog(canvas, "ProfilePanel", "PROFILE", "", {1100, 640});
+  *profileSlot = &profilePanel;
+  GameObject& pbox = profilePanel.transform().Find("Box")->gameObject();
+  auto& profile = pbox.AddComponent<AvatarsSel>();
+  profile.Avatars = avatars;
+  profile.profileImage1 = &avatarImage;
+  profile.MainMenuNameTxt = &playerName;
+  platform::Ref<AvatarsSel> profileRef = &profile;
+  GameObject& field = Node("NameField", &pbox.transform(), {0.5f, 1.0f}, {-110, -160}, {560, 80});
+  auto& input = field.AddComponent<platform::InputField>();
+  input.characterLimit = static_cast<int>(AvatarsSel::kNameLimit);
+  input.placeholder = "Your name";
+  input.fontSize = 36;
+  input.onEndEdit.emplace_back([profileRef](const std::string&) {
+    if (profileRef) profileRef->SaveName();
+  });
+  profile._nameField = &input;
+  Btn(pbox, "SaveName", {0.5f, 1.0f}, {300, -160}, {220, 80}, palette::kOrange, "SAVE", [click, profileRef] {
+    click();
+    if (profileRef) profileRef->SaveName();
+  }, 32);
+  for (std::size_t i = 0; i < avatars.size(); ++i) {
+    const int col = static_cast<int>(i % 4), rowIndex = static_cast<int>(i / 4);
+    const Vector2 at{-330.0f + 220.0f * static_cast<float>(col), -300.0f - 150.0f * static_cast<float>(rowIndex)};
+    GameObject& border = Node("AvatarBorder" + std::to_string(i), &pbox.transform(), {0.5f, 1.0f}, at, {140, 140});
+    profile.avatarBorders.emplace_back(&AddImage(border, palette::kGold, "circle"));
+    border.SetActive(false);
+    const int id = static_cast<int>(i);
+    platform::Button& b = Btn(pbox, "SelectAvatar" + std::to_string(i), {0.5f, 1.0f}, at, {120, 120},
+                              palette::kNavySolid, "", [click, profileRef, id] {
+                                click();
+                                if (profileRef) profileRef->SelectAvatar(id);
+                              });
+    b.image()->sprite = platform::Sprites::Shape("circle");
+    GameObject& pic = Node("Picture", &b.transform(), {0.5f, 0.5f}, {0, 0}, {80, 80});
+    AddImage(pic, Color::White()).sprite = avatars[i];
+    pic.GetComponent<platform::Image>()->raycastTarget = false;
+  }
+  Btn(pbox, "CloseProfilePanel", {0.5f, 0.0f}, {0, 60}, {260, 80}, palette::kOrange, "DONE", [click, &profilePanel] {
+    click();
+    profilePanel.SetActive(false);
   });
 
   // --- Rewarded ads ---------------------------------------------------------------------

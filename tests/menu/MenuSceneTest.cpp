@@ -17,6 +17,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "player/CurrencyManager.h"
 #include "race/AppController.h"
@@ -42,6 +43,7 @@ class MenuScene : public ::testing::Test {
     options.headless = true;
     options.dataDir = dir_;
     options.ads = "fill=0";
+    run_.reset();  // a test that starts afresh drops the previous run first
     run_ = std::make_unique<cranked::GameRun>(options);
   }
   void TearDown() override {
@@ -253,6 +255,98 @@ TEST_F(MenuScene, ScriptedClicksTakeTheChosenBicycleAndRiderFromTheSplashToARide
   EXPECT_EQ(cranked::LevelSelManager::levelNumber, 1);
   EXPECT_EQ(PreferenceStore::ReadInt("SelectedWeapon", 0), 3);
   EXPECT_EQ(PreferenceStore::ReadInt("SelectedChar", 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class MenuScreens : public MenuScene {};
+
+TEST_F(MenuScreens, StuntTrackCardShowsProgressUntilFinishedThenTheBestTime) {
+  struct Case {
+    int completed;
+    float percent;
+    const char* time;
+    bool showsTime;
+    const char* shown;
+  };
+  for (const Case c : {Case{0, 0.0f, "", false, "0 %"}, Case{0, 40.0f, "", false, "40 %"},
+                       Case{1, 96.0f, "3:7 sec", true, "3:7 sec"}}) {
+    SCOPED_TRACE(c.shown);
+    SetUp();
+    PreferenceStore::WriteInt("MegaModeCompleted", c.completed);
+    PreferenceStore::WriteFloat("_CurrentProgressPercent", c.percent);
+    if (*c.time != '\0') PreferenceStore::WriteString("MegaModeTime", c.time);
+    ToMenu();
+    Click("PlayBtn");
+    EXPECT_EQ(Active("StuntCard/BestTime"), c.showsTime);
+    EXPECT_EQ(Active("StuntCard/ModeProgress"), !c.showsTime);
+    EXPECT_EQ(Text(c.showsTime ? "StuntCard/BestTime/BestTimeTxt" : "StuntCard/ModeProgress/ModeProgressTxt"), c.shown);
+    TearDown();
+  }
+}
+
+TEST_F(MenuScreens, SkinShopOwnsTheFirstFourPagesRoundAndBuysWithItsOwnBalance) {
+  ToMenu();
+  PreferenceStore::WriteInt("coins", 300);
+  Click("OpenSkins");
+  EXPECT_FALSE(Active("MainMenuPanel"));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(PreferenceStore::ReadInt("u" + std::to_string(i), 0), 1) << i;
+  EXPECT_TRUE(Active("SkinSelected"));
+  Click("PreCar");  // from skin 0 to the last
+  EXPECT_EQ(Text("PriceText"), "$ 900");
+  Click("NextCar");  // and round again to skin 0
+  EXPECT_TRUE(Active("SkinSelected"));
+  for (int i = 0; i < 4; ++i) Click("NextCar");  // skin 4, 300 coins
+  EXPECT_EQ(Text("PriceText"), "$ 300");
+  ASSERT_TRUE(Active("Buy"));
+  Click("Buy");
+  EXPECT_EQ(PreferenceStore::ReadInt("u4", 0), 1);
+  EXPECT_EQ(PreferenceStore::ReadInt("coins", -1), 0);
+  EXPECT_TRUE(Active("SkinUnlocked"));
+  EXPECT_TRUE(Active("OnSelectPlayer"));
+  Click("CloseSkinUnlocked");
+  Click("NextCar");
+  Click("Buy");  // 450 with nothing left
+  EXPECT_TRUE(Active("NoCashSkin"));
+  EXPECT_EQ(PreferenceStore::ReadInt("u5", 0), 0);
+  Click("CloseNoCashSkin");
+  Click("SkinsBackBtn");
+  EXPECT_TRUE(Active("MainMenuPanel"));
+  EXPECT_FALSE(Active("SelectionPanel"));
+  EXPECT_EQ(PreferenceStore::ReadInt("selectedSkin", 0), 0);
+}
+
+TEST_F(MenuScreens, ProfileNameIsPlainTextWithinItsLimit) {
+  struct Case {
+    std::string typed, stored;
+  };
+  const std::vector<Case> cases = {
+      {"Rider", "Rider"},
+      {"", ""},  // an empty name stays empty, not "You"
+      {"a\nb\tc\x7f", "abc"},
+      {"<b>Bold</b>", "<b>Bold</b>"},  // kept as typed; no label reads it as markup
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOP"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+  };
+  ToMenu();
+  Click("OpenProfile");
+  EXPECT_EQ(Text("PlayerName"), "You");
+  auto* field = Lookup("NameField")->GetComponent<platform::InputField>();
+  EXPECT_EQ(field->text, "You");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    field->text = c.typed;
+    Click("SaveName");
+    EXPECT_EQ(PreferenceStore::ReadString("PlayerName", "You"), c.stored);
+    EXPECT_EQ(Text("PlayerName"), c.stored);
+    EXPECT_FALSE(GameObject::Find("PlayerName")->GetComponent<platform::Label>()->richText);
+  }
+  Click("SelectAvatar5");
+  EXPECT_TRUE(Active("AvatarBorder5"));
+  EXPECT_FALSE(Active("AvatarBorder0"));
+  EXPECT_EQ(PreferenceStore::ReadInt("SelectedAvatar", 0), 5);
 }
 
 }  // namespace
