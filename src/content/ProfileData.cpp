@@ -18,7 +18,8 @@ std::vector<SkinDef> LoadSkins(const std::filesystem::path& file) {
     skins.push_back(skin);
   }
   if (skins.size() < static_cast<std::size_t>(SelectionManager::kFreeSkins))
-    r.At("skins").Fail("needs at least " + std::to_string(SelectionManager::kFreeSkins) + " skins (the free ones)");
+    r.At("skins").Fail("needs at least " + std::to_string(SelectionManager::kFreeSkins) +
+                       " skins (the free ones)");
   return skins;
 }
 
@@ -28,7 +29,8 @@ std::vector<platform::SpriteRef> LoadAvatars(const std::filesystem::path& file) 
   for (const DataReader& a : r.Items("avatars")) {
     auto sprite = std::make_shared<platform::Sprite>();
     sprite->name = "avatar" + std::to_string(avatars.size());
-    sprite->shape = "icon:" + a.Choice("icon", {"star", "heart", "flag", "coin", "gem", "gear", "home", "play"});
+    sprite->shape =
+        "icon:" + a.Choice("icon", {"star", "heart", "flag", "coin", "gem", "gear", "home", "play"});
     sprite->tint = a.Colour("color");
     avatars.push_back(sprite);
   }

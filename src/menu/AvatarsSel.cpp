@@ -13,7 +13,11 @@ std::string AvatarsSel::CleanName(std::string_view typed) {
   std::string out;
   for (std::size_t i = 0; i < typed.size();) {
     const auto c = static_cast<unsigned char>(typed[i]);
-    const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    const std::size_t len = c < 0x80           ? 1
+                            : (c >> 5) == 0x6  ? 2
+                            : (c >> 4) == 0xE  ? 3
+                            : (c >> 3) == 0x1E ? 4
+                                               : 0;
     if (len == 0 || i + len > typed.size()) {  // a stray or cut byte of a broken sequence
       ++i;
       continue;
@@ -33,7 +37,8 @@ void AvatarsSel::LoadStats() {
   const std::int32_t stored = PreferenceStore::ReadInt(keys::kSelectedAvatar, 0);
   selectedAvatar = stored >= 0 && stored < static_cast<std::int32_t>(Avatars.size()) ? stored : 0;
   SelectAvatar(selectedAvatar);
-  if (profileImage1 && !Avatars.empty()) profileImage1->sprite = Avatars[static_cast<std::size_t>(selectedAvatar)];
+  if (profileImage1 && !Avatars.empty())
+    profileImage1->sprite = Avatars[static_cast<std::size_t>(selectedAvatar)];
   LoadName();
 }
 

@@ -25,7 +25,7 @@ class SelectionManager : public platform::Behaviour {
 
   std::int32_t CarNum = 0;
   std::vector<std::shared_ptr<platform::Material>> _character;  // the skins, in paging order
-  std::vector<std::int32_t> Price;                             // parallel to _character
+  std::vector<std::int32_t> Price;                              // parallel to _character
   platform::Ref<platform::GameObject> _skin;  // the preview model: every mesh under it takes the skin
   platform::Ref<platform::Label> _PriceText;
   platform::Ref<platform::GameObject> selectbtn, BuyBtn, _selected;

@@ -10,8 +10,8 @@
 #include "app/GameRun.h"
 #include "audio/AudioManager.h"
 #include "menu/LevelSelManager.h"
-#include "platform/core/GameObject.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -102,9 +102,13 @@ TEST_F(MenuScene, ModeSelectionBackLeadsWhereTheModeSelectionWasEnteredFrom) {
   };
   const std::vector<Case> cases = {
       {"through Play", {"PlayBtn"}, {"MainMenuPanel", "MainMenuCam"}, {"ModeSelPanel", "GaragePanel"}},
-      {"through the garage", {"GarageBtn", "NextBtn", "CharacterNextBtn"},
-       {"GaragePanel", "ChracterPanel", "CharacterCam"}, {"GarageBtns", "GarageCam", "MainMenuCam", "ModeSelPanel"}},
-      {"through Play after a garage visit", {"GarageBtn", "GarageBackBtn", "PlayBtn"}, {"MainMenuPanel"},
+      {"through the garage",
+       {"GarageBtn", "NextBtn", "CharacterNextBtn"},
+       {"GaragePanel", "ChracterPanel", "CharacterCam"},
+       {"GarageBtns", "GarageCam", "MainMenuCam", "ModeSelPanel"}},
+      {"through Play after a garage visit",
+       {"GarageBtn", "GarageBackBtn", "PlayBtn"},
+       {"MainMenuPanel"},
        {"GaragePanel", "ModeSelPanel"}},
   };
   ToMenu();
@@ -122,7 +126,8 @@ TEST_F(MenuScene, ModeSelectionBackLeadsWhereTheModeSelectionWasEnteredFrom) {
 TEST_F(MenuScene, ArrivalRestoresTimeAndStartsTheMenuMusic) {
   ToMenu();
   platform::Time::SetTimeScale(0.0f);
-  for (const char* s : {"GamePlay", "GamePlay1", "GameWinPanel"}) cranked::AudioManager::instance->PlaySound(s);
+  for (const char* s : {"GamePlay", "GamePlay1", "GameWinPanel"})
+    cranked::AudioManager::instance->PlaySound(s);
   cranked::AudioManager::instance->StopSound("MainMenu");
   platform::SceneManager::LoadSceneAsync(1);
   for (int i = 0; i < 600 && !Playing("MainMenu"); ++i) Frames(1);
@@ -240,9 +245,10 @@ TEST_F(MenuScene, ScriptedClicksTakeTheChosenBicycleAndRiderFromTheSplashToARide
   PreferenceStore::WriteInt("uCharacter1", 1);
   std::string script = "[";
   float t = 2.0f;
-  for (const char* name : {"GarageBtn", "Bicycle3", "SelectWeapon", "NextBtn", "Character1", "SelectCharacter",
-                           "CharacterNextBtn", "OpenLevelSel", "StartSelectedLevel"}) {
-    script += std::string(t > 2.0f ? "," : "") + "{\"t\": " + std::to_string(t) + ", \"click\": \"" + name + "\"}";
+  for (const char* name : {"GarageBtn", "Bicycle3", "SelectWeapon", "NextBtn", "Character1",
+                           "SelectCharacter", "CharacterNextBtn", "OpenLevelSel", "StartSelectedLevel"}) {
+    script +=
+        std::string(t > 2.0f ? "," : "") + "{\"t\": " + std::to_string(t) + ", \"click\": \"" + name + "\"}";
     t += 0.3f;
   }
   script += "]";
@@ -282,7 +288,8 @@ TEST_F(MenuScreens, StuntTrackCardShowsProgressUntilFinishedThenTheBestTime) {
     Click("PlayBtn");
     EXPECT_EQ(Active("StuntCard/BestTime"), c.showsTime);
     EXPECT_EQ(Active("StuntCard/ModeProgress"), !c.showsTime);
-    EXPECT_EQ(Text(c.showsTime ? "StuntCard/BestTime/BestTimeTxt" : "StuntCard/ModeProgress/ModeProgressTxt"), c.shown);
+    EXPECT_EQ(Text(c.showsTime ? "StuntCard/BestTime/BestTimeTxt" : "StuntCard/ModeProgress/ModeProgressTxt"),
+              c.shown);
     TearDown();
   }
 }
@@ -328,7 +335,8 @@ TEST_F(MenuScreens, ProfileNameIsPlainTextWithinItsLimit) {
       {"a\nb\tc\x7f", "abc"},
       {"<b>Bold</b>", "<b>Bold</b>"},  // kept as typed; no label reads it as markup
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOP"},
-      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
   };
   ToMenu();
   Click("OpenProfile");
