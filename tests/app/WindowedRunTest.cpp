@@ -45,8 +45,10 @@ TEST(WindowedRun, TheSplashThenTheMenu) {
 
   const Picture m(menu);
   ASSERT_TRUE(m.loaded());
-  // The splash is gone: the middle of the screen is no longer the splash's navy.
-  EXPECT_GT(m.At(0.5f, 0.6f).brightness(), 100);
+  // The splash is gone and the main menu shows: its orange Play button low on the right.
+  const auto play = m.At(0.8f, 0.74f);
+  EXPECT_GT(play.r, 200);
+  EXPECT_LT(play.b, 90);
   std::filesystem::remove(splash);
   std::filesystem::remove(menu);
   std::filesystem::remove_all(data);
