@@ -1,7 +1,11 @@
 #include "content/RewardPanels.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,8 @@
 #include "platform/math/Math.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/WindowLoop.h"
+#include "platform/render/WindowOptions.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/LocalClock.h"
 #include "platform/ui/Button.h"
@@ -16,11 +22,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteAnimator.h"
+#include "platform/ui/UiSystem.h"
 #include "player/CurrencyManager.h"
 #include "player/PrefKeys.h"
 #include "rewards/DailyReward.h"
 #include "rewards/RewardBox.h"
 #include "rewards/SpinWheel.h"
+#include "support/Picture.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -175,6 +183,50 @@ TEST(RewardPanels, ClaimingDayOneOpensTheBoxAndCreditsItsCoins) {
   EXPECT_TRUE(d._dailyRewards[0]->tickmark->ActiveSelf());
   f.Click(*f.panels.rewardBoxPanel, "OK");
   EXPECT_FALSE(f.panels.rewardBoxPanel->ActiveSelf());
+}
+
+// The open spin panel in a 1280x720 window, the wheel turned by one sector: the pointer at
+// 12 o'clock shows sector 1, and each sector's wedge shows its prize colour all the way
+// round.
+TEST(RewardPanels, TheOpenWheelShowsItsSectorColoursTurnedWithTheWheel) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  PanelsFixture f;
+  f.panels.spinManager->OpenSpinPanel();
+  SpinWheel& wheel = *f.panels.spinManager->_spinWheel;
+  wheel.transform().SetLocalRotation(rot(0, 0, 45));
+  const char* keep = std::getenv("CRANKED_SCREENSHOT_DIR");
+  const std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path();
+  const std::string path = (dir / ("cranked-spin-wheel-" + std::to_string(::getpid()) + ".png")).string();
+  WindowOptions options;
+  options.screenshotPath = path;
+  options.screenshotAfter = 0.4f;
+  ASSERT_EQ(RunWindowLoop(f.tw.world(), options), 0);
+  const test::Picture picture(path);
+  ASSERT_TRUE(picture.loaded()) << path;
+
+  // The wheel's centre and a radius between the sector labels and the pegs, reference
+  // pixels; the window shows the 1920x1080 canvas at two thirds.
+  const auto* rect = wheel.gameObject().GetComponent<RectTransform>();
+  const UiRect r = UiSystem::Of(f.tw.world()).ReferenceRect(*rect);
+  const Vector2 centre = r.center();
+  const float radius = r.width() * 0.5f * 0.83f;
+  const auto near = [](test::Picture::Pixel p, unsigned hex) {
+    return std::abs(p.r - int(hex >> 16)) <= 12 && std::abs(p.g - int((hex >> 8) & 0xFF)) <= 12 &&
+           std::abs(p.b - int(hex & 0xFF)) <= 12;
+  };
+  for (std::size_t shown = 0; shown < 8; ++shown) {
+    // Clockwise on screen from 12 o'clock: the pointer shows sector 1, then 2, ...
+    const float a = static_cast<float>(shown) * 45.0f * 3.14159265f / 180.0f;
+    const Vector2 at = centre + Vector2{std::sin(a), std::cos(a)} * radius;
+    const std::size_t sector = (shown + 1) % 8;
+    const Color c = wheel.prize[sector]._sp->tint;
+    const unsigned hex = (unsigned(std::lround(c.r * 255)) << 16) | (unsigned(std::lround(c.g * 255)) << 8) |
+                         unsigned(std::lround(c.b * 255));
+    const auto p = picture.At(at.x / 1920.0f, 1.0f - at.y / 1080.0f);
+    EXPECT_TRUE(near(p, hex)) << "sector " << sector << " at " << shown * 45 << " degrees: " << p.r << "," << p.g
+                              << "," << p.b;
+  }
+  if (!keep && !HasFailure()) std::filesystem::remove(path);
 }
 
 }  // namespace
