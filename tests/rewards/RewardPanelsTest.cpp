@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "audio/AudioManager.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Collider2D.h"
@@ -43,11 +47,19 @@ struct PanelsFixture {
   CurrencyManager* wallet = nullptr;
   Label* spinNow = nullptr;
   SpriteAnimator* pulse = nullptr;
+  AudioManager* audio = nullptr;
   RewardPanels panels;
 
   PanelsFixture() {
     LocalClock::Of(tw.world()).SetStart(DateTime(2026, 12, 24, 12, 0, 0));
     tw->BeginDefer();
+    audio = &GameObject::Create("AudioManager").AddComponent<AudioManager>();
+    for (const char* name : {"Click", "Spin"}) {
+      Sound s;
+      s.name = name;
+      s.clip = AudioClip::FromFloat(name, std::vector<float>(200, 0.1f), 1, 100);  // 2 s
+      audio->sounds.push_back(s);
+    }
     wallet = &GameObject::Create("CurrencyManager").AddComponent<CurrencyManager>();
     wallet->_coinsPref = std::string(keys::kCoins);
     GameObject& canvas = GameObject::Create("Canvas");
@@ -188,6 +200,34 @@ TEST(RewardPanels, ClaimingDayOneOpensTheBoxAndCreditsItsCoins) {
 // The open spin panel in a 1280x720 window, the wheel turned by one sector: the pointer at
 // 12 o'clock shows sector 1, and each sector's wedge shows its prize colour all the way
 // round.
+// Each peg that passes the pointer ticks "Spin" once, slow or at a spin's top speed (about
+// 540 degrees a second), counted as starts of the "Spin" source.
+TEST(RewardPanels, EachPegPassingThePointerTicksOnce) {
+  const struct {
+    float degreesPerFrame, turn;
+    int ticks;
+  } cases[] = {{1.5f, 45.0f, 1}, {9.0f, 360.0f, 8}, {-9.0f, -90.0f, 2}};
+  for (const auto& c : cases) {
+    PanelsFixture f;
+    f.panels.spinManager->OpenSpinPanel();
+    f.tw.Frame();
+    Transform& wheel = f.panels.spinManager->_spinWheel->transform();
+    const AudioSource& spin = *f.audio->sounds[1].source;
+    int ticks = 0;
+    bool wasPlaying = spin.isPlaying();
+    float lastTime = spin.time();
+    const int frames = static_cast<int>(std::lround(c.turn / c.degreesPerFrame));
+    for (int i = 1; i <= frames + 5; ++i) {
+      wheel.SetLocalRotation(rot(0, 0, c.degreesPerFrame * static_cast<float>(std::min(i, frames))));
+      f.tw.Frame();
+      if (spin.isPlaying() && (!wasPlaying || spin.time() < lastTime)) ++ticks;
+      wasPlaying = spin.isPlaying();
+      lastTime = spin.time();
+    }
+    EXPECT_EQ(ticks, c.ticks) << c.degreesPerFrame << " degrees a frame over " << c.turn;
+  }
+}
+
 TEST(RewardPanels, TheOpenWheelShowsItsSectorColoursTurnedWithTheWheel) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
   PanelsFixture f;
