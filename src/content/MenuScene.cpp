@@ -17,6 +17,7 @@
 #include "content/GarageData.h"
 #include "content/LoadingOverlay.h"
 #include "content/ProfileData.h"
+#include "content/RewardPanels.h"
 #include "content/RiderTemplates.h"
 #include "content/Services.h"
 #include "content/UiBuilder.h"
@@ -47,6 +48,7 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/SpriteAnimator.h"
 #include "platform/ui/Sprites.h"
 #include "player/CurrencyUi.h"
 #include "player/PrefKeys.h"
@@ -468,7 +470,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       [&menu] { menu.SpinPanelOpen(); }, 30, "flag");
   platform::Label& spinNow = Text(mainPanel, "SpinNowText", "SPIN NOW !", 30, {0.0f, 0.5f}, {200, -165},
                                   {300, 44}, palette::kGold, true);
-  (void)spinNow;
+  auto& spinPulse = spinNow.gameObject().AddComponent<platform::SpriteAnimator>();
   // Bottom row: small round buttons.
   struct Small {
     const char* name;
@@ -886,6 +888,12 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
         click();
         profilePanel.SetActive(false);
       });
+
+  // --- Rewards --------------------------------------------------------------------------
+  RewardPanels rewards = BuildRewardPanels(canvas.transform(), &spinNow, &spinPulse);
+  menu.SpinPanel = rewards.spinPanel;
+  menu.DailyRewardPanel = rewards.dailyRewardPanel;
+  menu.dailyRewardManager = rewards.dailyRewards;
 
   // --- Rewarded ads ---------------------------------------------------------------------
   RewardAdPanels& ads = BuildRewardedAds(&canvas.transform(), adSettings);

@@ -125,6 +125,9 @@ TEST_F(MenuScene, ModeSelectionBackLeadsWhereTheModeSelectionWasEnteredFrom) {
 
 TEST_F(MenuScene, ArrivalRestoresTimeAndStartsTheMenuMusic) {
   ToMenu();
+  // A fresh install has a daily reward waiting: it opens over the main menu.
+  EXPECT_TRUE(Active("CloseDailyRewardPanel"));
+  EXPECT_TRUE(Active("MainMenuPanel"));
   platform::Time::SetTimeScale(0.0f);
   for (const char* s : {"GamePlay", "GamePlay1", "GameWinPanel"})
     cranked::AudioManager::instance->PlaySound(s);
@@ -245,8 +248,9 @@ TEST_F(MenuScene, ScriptedClicksTakeTheChosenBicycleAndRiderFromTheSplashToARide
   PreferenceStore::WriteInt("uCharacter1", 1);
   std::string script = "[";
   float t = 2.0f;
-  for (const char* name : {"GarageBtn", "Bicycle3", "SelectWeapon", "NextBtn", "Character1",
-                           "SelectCharacter", "CharacterNextBtn", "OpenLevelSel", "StartSelectedLevel"}) {
+  for (const char* name :
+       {"CloseDailyRewardPanel", "GarageBtn", "Bicycle3", "SelectWeapon", "NextBtn", "Character1",
+        "SelectCharacter", "CharacterNextBtn", "OpenLevelSel", "StartSelectedLevel"}) {
     script +=
         std::string(t > 2.0f ? "," : "") + "{\"t\": " + std::to_string(t) + ", \"click\": \"" + name + "\"}";
     t += 0.3f;
