@@ -225,7 +225,12 @@ GarageWidgets BuildTabWidgets(GameObject& tab, const std::string& prefix, platfo
   const Vector2 size{360, 100};
   auto act = [&](const std::string& name, Color c, const std::string& caption, std::function<void()> run,
                  const std::string& icon = "") -> GameObject& {
-    return Btn(tab, name, {1.0f, 0.5f}, at, size, c, caption, std::move(run), 36, icon).gameObject();
+    GameObject& g = Btn(tab, name, {1.0f, 0.5f}, at, size, c, caption, std::move(run), 36).gameObject();
+    if (!icon.empty()) {  // the offers' icon sits left of their price or count
+      GameObject& i = Node("Icon", &g.transform(), {0.0f, 0.5f}, {60, 0}, {60, 60});
+      AddImage(i, Color::White(), "icon:" + icon).raycastTarget = false;
+    }
+    return g;
   };
   auto click = [&menu] { menu.PlayClickSound(); };
   w.selectBtn =
@@ -391,7 +396,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   GameObject& menuCam =
       Cam("MainMenuCam", kMenuStand + Vector3{-0.6f, 1.6f, 4.6f}, kMenuStand + Vector3{-0.9f, 0.8f, 0}, 45);
   GameObject& garageCam =
-      Cam("GarageCam", kGarageStand + Vector3{1.2f, 1.9f, 5.0f}, kGarageStand + Vector3{0.5f, 0.9f, 0}, 45);
+      Cam("GarageCam", kGarageStand + Vector3{1.3f, 2.0f, 5.4f}, kGarageStand + Vector3{0.5f, 1.2f, 0}, 45);
   GameObject& characterCam = Cam("CharacterCam", kCharacterStand + Vector3{0.8f, 1.7f, 4.2f},
                                  kCharacterStand + Vector3{0.4f, 1.0f, 0}, 45);
   garageCam.SetActive(false);
