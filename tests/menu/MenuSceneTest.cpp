@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ class MenuScene : public ::testing::Test {
     cranked::RunOptions options;
     options.headless = true;
     options.dataDir = dir_;
-    options.ads = "fill=0";
+    options.ads = Ads();
     run_.reset();  // a test that starts afresh drops the previous run first
     run_ = std::make_unique<cranked::GameRun>(options);
   }
@@ -51,6 +52,8 @@ class MenuScene : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
+  // The simulated ad network of the run.
+  virtual std::string Ads() const { return "fill=0"; }
   platform::World& world() { return run_->world(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world().Frame(1.0f / 60.0f);
@@ -359,6 +362,47 @@ TEST_F(MenuScreens, ProfileNameIsPlainTextWithinItsLimit) {
   EXPECT_TRUE(Active("AvatarBorder5"));
   EXPECT_FALSE(Active("AvatarBorder0"));
   EXPECT_EQ(PreferenceStore::ReadInt("SelectedAvatar", 0), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Every ad loads at once and is watched to the end.
+class MenuWithAds : public MenuScene {
+ protected:
+  std::string Ads() const override { return "fill=1,latency=0,watch=complete"; }
+  void Until(const std::function<bool()>& done) {
+    for (int i = 0; i < 60 * 40 && !done(); ++i) Frames(1);
+  }
+};
+
+TEST_F(MenuWithAds, WatchedAdsUnlockTheLevelTheBicycleCountAndGiveCoins) {
+  ToMenu();
+  Click("PlayBtn");
+  Click("OpenLevelSel");
+  ASSERT_TRUE(Active("WatchAd3"));
+  Click("WatchAd3");
+  Until([] { return PreferenceStore::ReadInt("lvlunlock2", 0) == 1; });
+  EXPECT_EQ(PreferenceStore::ReadInt("lvlunlock2", 0), 1);
+  EXPECT_FALSE(Active("WatchAd3"));
+  EXPECT_EQ(PreferenceStore::ReadInt("lvlunlock3", 0), 0);
+
+  Click("LevelBackBtn");
+  Click("modeSelBackBtn");
+  Click("GarageBtn");
+  Click("Bicycle2");
+  Click("UnlockWithAds");
+  Until([] { return PreferenceStore::ReadInt("AdtoWatch2", 0) == 1; });
+  EXPECT_EQ(Text("UnlockWithAds/Count"), "1/3");
+
+  Click("GarageBackBtn");
+  const int before = cranked::CurrencyManager::instance->GetCoins();
+  Click("OpenWatchAdPanel");
+  Click("WatchAdForCoins");
+  Until([&] { return cranked::CurrencyManager::instance->GetCoins() > before; });
+  EXPECT_EQ(cranked::CurrencyManager::instance->GetCoins(), before + cranked::RewardAdPanels::kFreeCoins);
+  EXPECT_FALSE(Active("WatchAdToGetCoins"));
 }
 
 }  // namespace
