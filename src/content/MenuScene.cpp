@@ -776,7 +776,15 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
     shop._character.push_back(platform::Material::Create(skin.color, skin.name));
     shop.Price.push_back(skin.price);
   }
-  if (Transform* frame = show.transform().Find("Frame")) shop._skin = &frame->gameObject();
+  if (Transform* frame = show.transform().Find("Frame")) {
+    shop._skin = &frame->gameObject();
+    // The chosen paint is on the bicycle from the start, not only once the shop opens.
+    const int chosen = platform::PreferenceStore::ReadInt(keys::kSelectedSkin, 0);
+    if (chosen >= 0 && chosen < static_cast<int>(shop._character.size()))
+      for (platform::MeshRenderer* mesh :
+           frame->gameObject().GetComponentsInChildren<platform::MeshRenderer>(true))
+        mesh->SetMaterial(shop._character[static_cast<std::size_t>(chosen)]);
+  }
   shop.menuPanel = &mainPanel;
   shop.SelectionPanel = &skinPanel;
   platform::Ref<SelectionManager> shopRef = &shop;
