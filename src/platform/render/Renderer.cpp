@@ -691,9 +691,12 @@ void Renderer::Render() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  // Draw lists work in window units (ImGui scales them to the framebuffer on high-DPI).
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const int uiW = static_cast<int>(size.x), uiH = static_cast<int>(size.y);
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   for (const auto& overlay : registry.overlays()) {
-    if (overlay.draw) overlay.draw(list, w, h);
+    if (overlay.draw) overlay.draw(list, uiW, uiH);
   }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -1,6 +1,7 @@
 #include "platform/render/WindowLoop.h"
 
 #include <gtest/gtest.h>
+#include <imgui/imgui.h>
 #include <stb/stb_image.h>
 
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderRegistry.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -83,30 +86,40 @@ TEST(WindowLoop, NoDisplayIsReportedWithExitCodeTwo) {
   EXPECT_EQ(err, "cranked needs a display (or --headless)\n");
 }
 
-TEST(WindowLoop, ScreenshotShowsSkyAboveAndTheBoxInTheMiddle) {
+TEST(WindowLoop, ScreenshotShowsSkyAboveTheBoxInTheMiddleAndOverlaysOnTop) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
-  cranked::test::TestWorld w;
-  BuildScene();
-  // CRANKED_SCREENSHOT_DIR keeps the picture for a look; else it goes to the temp folder.
-  const char* keep = std::getenv("CRANKED_SCREENSHOT_DIR");
-  const std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path();
-  const std::string path = (dir / ("cranked-render-" + std::to_string(::getpid()) + ".png")).string();
-  WindowOptions options;
-  options.width = 320;
-  options.height = 180;
-  options.screenshotPath = path;
-  options.screenshotAfter = 0.3f;
-  ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
-  Picture pic(path);
-  ASSERT_TRUE(pic.loaded()) << path;
-  EXPECT_EQ(pic.w, 320);
-  EXPECT_EQ(pic.h, 180);
-  const Pixel sky = pic.at(0.5f, 0.02f), box = pic.at(0.5f, 0.5f), ground = pic.at(0.5f, 0.95f);
-  EXPECT_GT(sky.b, sky.r + 30) << "sky is blue at the top";
-  EXPECT_GT(box.r, box.g + 40) << "the orange box is in the middle";
-  EXPECT_GT(box.g, box.b + 20);
-  EXPECT_GT(ground.r + ground.g + ground.b, 400) << "the ground is light";
-  if (!keep && !HasFailure()) std::filesystem::remove(path);
+  for (const int level : {0, 2}) {  // no MSAA and a small shadow map; MSAA and the big one
+    SCOPED_TRACE("quality level " + std::to_string(level));
+    cranked::test::TestWorld w;
+    BuildScene();
+    QualitySettings::SetQualityLevel(level);
+    // A 2D overlay (what the UI registers) draws over the 3D picture: a square top left.
+    RenderRegistry::Of(w.world()).AddOverlay(0, [](ImDrawList& list, int width, int height) {
+      list.AddRectFilled(ImVec2(0, 0), ImVec2(width * 0.1f, height * 0.1f), IM_COL32(255, 0, 255, 255));
+    });
+    // CRANKED_SCREENSHOT_DIR keeps the picture for a look; else it goes to the temp folder.
+    const char* keep = std::getenv("CRANKED_SCREENSHOT_DIR");
+    const std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path();
+    const std::string path = (dir / ("cranked-render-" + std::to_string(::getpid()) + "-" + std::to_string(level) + ".png")).string();
+    WindowOptions options;
+    options.width = 320;
+    options.height = 180;
+    options.screenshotPath = path;
+    options.screenshotAfter = 0.3f;
+    ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
+    Picture pic(path);
+    ASSERT_TRUE(pic.loaded()) << path;
+    EXPECT_EQ(pic.w, 320);
+    EXPECT_EQ(pic.h, 180);
+    const Pixel sky = pic.at(0.5f, 0.02f), box = pic.at(0.5f, 0.5f), ground = pic.at(0.5f, 0.95f);
+    EXPECT_GT(sky.b, sky.r + 30) << "sky is blue at the top";
+    EXPECT_GT(box.r, box.g + 40) << "the orange box is in the middle";
+    EXPECT_GT(box.g, box.b + 20);
+    EXPECT_GT(ground.r + ground.g + ground.b, 400) << "the ground is light";
+    const Pixel overlay = pic.at(0.05f, 0.05f);
+    EXPECT_TRUE(overlay.r > 240 && overlay.g < 20 && overlay.b > 240) << overlay.r << "," << overlay.g << "," << overlay.b;
+    if (!keep && !HasFailure()) std::filesystem::remove(path);
+  }
 }
 
 }  // namespace
