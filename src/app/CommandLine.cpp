@@ -7,9 +7,12 @@
 #include <iostream>
 #include <string>
 
+#include "app/BikeTest.h"
 #include "app/GameRun.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceFile.h"
+#include "platform/render/WindowLoop.h"
+#include "platform/render/WindowOptions.h"
 #include "platform/system/DateTime.h"
 #include "platform/core/Log.h"
 
@@ -41,6 +44,16 @@ int RunCommandLine(int argc, char** argv) {
   app.add_option("--clock", clock, "start the local clock at \"yyyy/MM/dd HH:mm:ss\" (it runs on from there)");
   app.add_flag("--offline", options.offline, "run as if there were no internet connection");
   app.add_option("--input", options.inputScript, "play timed input from a JSON file")->check(CLI::ExistingFile);
+  app.add_option("--ads", options.ads, "the simulated ad network: fill=0.9,latency=1.5,watch=complete|skip|random");
+  int bikeTest = -1;
+  app.add_option("--bike-test", bikeTest, "headless: ride bicycle N through the proving ground and report")
+      ->check(CLI::NonNegativeNumber);
+  platform::WindowOptions window;
+  std::string windowSize;
+  app.add_option("--window", windowSize, "window size in pixels, WxH (default 1280x720)");
+  app.add_flag("--fullscreen", window.fullscreen, "start fullscreen (F11 toggles)");
+  app.add_option("--screenshot", window.screenshotPath, "write a PNG of the frame on screen, then exit");
+  app.add_option("--after", window.screenshotAfter, "seconds before --screenshot is taken")->check(CLI::NonNegativeNumber);
   app.add_option("--report", report, "print a report when the run ends")->check(CLI::IsMember({"json", "text"}));
 
   try {
@@ -66,6 +79,8 @@ int RunCommandLine(int argc, char** argv) {
   }
   options.jsonReport = report == "json";
 
+  if (bikeTest >= 0) return RunBikeTest(bikeTest, options.jsonReport);
+
   if (prefsDump) {
     const std::filesystem::path dir =
         dataDir.empty() ? platform::PreferenceFile::DefaultDirectory() : std::filesystem::path(dataDir);
@@ -74,9 +89,29 @@ int RunCommandLine(int argc, char** argv) {
     return 0;
   }
 
+  if (!windowSize.empty()) {
+    int w = 0, h = 0;
+    char extra = 0;
+    if (std::sscanf(windowSize.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 320 || h < 200 || w > 16384 ||
+        h > 16384) {
+      std::fprintf(stderr, "cranked: --window \"%s\" is not a size like 1280x720\n", windowSize.c_str());
+      return kUsageError;
+    }
+    window.width = w;
+    window.height = h;
+  }
+
   if (!options.headless) {
-    std::fprintf(stderr, "cranked: this build has no window yet; run with --headless\n");
-    return kUsageError;
+    try {
+      GameRun run(options);
+      return platform::RunWindowLoop(run.world(), window);
+    } catch (const std::invalid_argument& e) {
+      std::fprintf(stderr, "cranked: %s\n", e.what());
+      return kUsageError;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "cranked: %s\n", e.what());
+      return 1;
+    }
   }
   try {
     GameRun run(options);
@@ -90,6 +125,9 @@ int RunCommandLine(int argc, char** argv) {
     if (!report.empty()) std::printf("%s\n", run.Report().c_str());
     return code;
   } catch (const platform::ScriptedInputError& e) {
+    std::fprintf(stderr, "cranked: %s\n", e.what());
+    return kUsageError;
+  } catch (const std::invalid_argument& e) {  // a bad option value found while starting
     std::fprintf(stderr, "cranked: %s\n", e.what());
     return kUsageError;
   } catch (const std::exception& e) {

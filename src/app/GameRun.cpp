@@ -2,8 +2,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
+#include "content/AdsBuilder.h"
+#include "content/AdsData.h"
+#include "content/DataPaths.h"
+#include "content/DataReader.h"
 #include "content/GameScenes.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceFile.h"
@@ -31,6 +36,11 @@ GameRun::GameRun(const RunOptions& options) : options_(options) {
     platform::Reachability::SetOverride(false);
   } else if (options.headless) {
     platform::Reachability::SetOverride(true);
+  }
+  AdSettings ads;
+  if (std::string error = LoadAdSettings(DataFile("ads.json"), ads); !error.empty()) throw DataError(error);
+  if (std::string error = ConfigureAdNetwork(*world_, ads, options.ads); !error.empty()) {
+    throw std::invalid_argument("--ads: " + error);
   }
   if (!options.inputScript.empty()) platform::ScriptedInput::Load(options.inputScript)->AttachTo(*world_);
   auto& scenes = platform::SceneManager::Of(*world_);

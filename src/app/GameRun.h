@@ -22,6 +22,7 @@ struct RunOptions {
   bool jsonReport = false;
   bool offline = false;              // the ad network sees no internet
   std::string inputScript;           // --input FILE: timed scripted input
+  std::string ads;                   // --ads fill=..,latency=..,watch=..: the simulated ad network
 };
 
 // One run: a World with the platform systems, the preference store and the build's scenes,

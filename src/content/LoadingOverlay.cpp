@@ -15,7 +15,7 @@ Loading& BuildLoadingOverlay() {
 
   GameObject& panel = Stretch("loadingPanel", &root.transform());
   panel.SetActive(false);
-  platform::Image& background = AddImage(panel, palette::kNavySolid);
+  platform::Image& background = AddImage(panel, platform::Color::White());  // the picked sprite tints it
   auto& random = panel.AddComponent<randomLoading>();
   random.BgImg = &background;
   // Background moods: the palette's deep colours, one picked each time the overlay shows.
@@ -23,7 +23,7 @@ Loading& BuildLoadingOverlay() {
                         platform::Color::Hex(0x23203F), platform::Color::Hex(0x0F2A2E)}) {
     auto sprite = std::make_shared<platform::Sprite>();
     sprite->name = "loading-background";
-    sprite->shape = "gradient";
+    sprite->shape = "rect";
     sprite->tint = c;
     random.BgSprites.push_back(sprite);
   }

@@ -2,6 +2,11 @@
 
 #include <string>
 
+#include "content/AdsBuilder.h"
+#include "content/AdsData.h"
+#include "content/AudioManagerBuilder.h"
+#include "content/DataPaths.h"
+#include "content/DataReader.h"
 #include "platform/core/GameObject.h"
 #include "player/CurrencyManager.h"
 #include "player/PrefKeys.h"
@@ -12,6 +17,12 @@ void BuildServices() {
   // One balance everywhere: the wallet keeps the key the skins shop and the reward box read.
   auto& wallet = platform::GameObject::Create("CurrencyManager").AddComponent<CurrencyManager>();
   wallet._coinsPref = std::string(keys::kCoins);
+
+  BuildAudioManager();
+
+  AdSettings ads;
+  if (std::string error = LoadAdSettings(DataFile("ads.json"), ads); !error.empty()) throw DataError(error);
+  BuildAdsManager(ads);
 }
 
 }  // namespace cranked

@@ -111,16 +111,28 @@ float Gate(float t, float a, float len, float r) {
 }
 
 // sin(2*pi*cycles) from a table: cheap, and the same on every machine.
-float Sin(float cycles) {
-  static const std::array<float, 4097> kTable = [] {
-    std::array<float, 4097> t{};
-    for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * static_cast<double>(i) / 4096.0));
-    return t;
-  }();
-  const float x = (cycles - std::floor(cycles)) * 4096.0f;
+std::array<float, 4097> MakeSinTable() {
+  std::array<float, 4097> t{};
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    t[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * static_cast<double>(i) / 4096.0));
+  }
+  return t;
+}
+const std::array<float, 4097> kSinTable = MakeSinTable();
+
+inline float Sin(float cycles) {
+  auto whole = static_cast<long>(cycles);  // floor without a library call
+  if (cycles < static_cast<float>(whole)) --whole;
+  const float x = (cycles - static_cast<float>(whole)) * 4096.0f;
   const auto i = std::min<std::size_t>(static_cast<std::size_t>(x), 4095);
   const float f = x - static_cast<float>(i);
-  return kTable[i] + (kTable[i + 1] - kTable[i]) * f;
+  return kSinTable[i] + (kSinTable[i + 1] - kSinTable[i]) * f;
+}
+
+// A smooth saturation close to tanh for |x| < 3, and cheap.
+inline float Soft(float x) {
+  x = std::clamp(x, -3.0f, 3.0f);
+  return x * (27.0f + x * x) / (27.0f + 9.0f * x * x);
 }
 
 // A phase in cycles at a fixed frequency, kept small so float precision holds.
@@ -146,13 +158,11 @@ struct Decay {
   }
 };
 
-// Brings the peak to `peak` (below full scale) after soft saturation of the mix.
+// Scales the mix so its peak is `peak` (below full scale). Linear: saturating here would
+// add harmonics to every bell and chord.
 platform::AudioClipRef Finish(const std::string& name, Buffer& b, float peak) {
   float top = 0.0f;
-  for (float& x : b.s) {
-    x = std::tanh(x);
-    top = std::max(top, std::fabs(x));
-  }
+  for (float x : b.s) top = std::max(top, std::fabs(x));
   const float k = top > 0.0f ? peak / top : 0.0f;
   for (float& x : b.s) x *= k;
   if (!b.circular) {  // a 2 ms fade at each end so one-shots never start or stop on a step
@@ -184,10 +194,10 @@ void Keys(Buffer& b, float start, float len, float note, float vel, float bright
 void Bell(Buffer& b, float start, float note, float vel, float ring = 0.9f) {
   const float f = Midi(note);
   Decay index(0.25f), body(ring);
-  Phase ph(f);
-  b.Render(start, ring * 4.0f, [&](float t) {
+  Phase ph(f), mod(f * 3.5f);  // a phase of its own: 3.5 x a wrapping phase would jump
+  b.Render(start, ring * 3.0f, [&](float t) {
     const float p = ph();
-    const float m = Sin(p * 3.5f) * 2.0f * index() / kTau;
+    const float m = Sin(mod()) * 2.0f * index() / kTau;
     return vel * std::min(1.0f, t / 0.002f) * body() * Sin(p + m);
   });
 }
@@ -219,7 +229,7 @@ void Bass(Buffer& b, float start, float len, float note, float vel) {
   b.Render(start, len + 0.05f, [&](float t) {
     const float p = ph();
     const float x = Sin(p) + 0.35f * Sin(2.0f * p);
-    return vel * Gate(t, 0.005f, len, 0.05f) * std::tanh(1.5f * x) * (0.7f + 0.3f * punch());
+    return vel * Gate(t, 0.005f, len, 0.05f) * Soft(1.5f * x) * (0.7f + 0.3f * punch());
   });
 }
 
@@ -246,18 +256,30 @@ void Lead(Buffer& b, float start, float len, float note, float vel) {
   });
 }
 
-// Brass-like stab: a band-limited saw (eight harmonics) whose brightness follows the
-// envelope.
+// Brass-like stab: an anti-aliased sawtooth through a low-pass that opens with the
+// attack, as a player's lips do.
 void Brass(Buffer& b, float start, float len, float note, float vel) {
   const float f = Midi(note);
+  const float dp = f / kRate;
   Phase ph(f);
+  Biquad lp;
+  int block = 0;
   b.Render(start, len + 0.2f, [&](float t) {
-    const float env = Gate(t, 0.03f, len, 0.2f);
-    const float bright = 0.35f + 0.65f * std::min(1.0f, t / 0.08f);
+    if (block-- <= 0) {
+      block = 32;
+      const float bright = 0.35f + 0.65f * std::min(1.0f, t / 0.08f);
+      lp.Set(f * (1.5f + 5.0f * bright), 0.8f, 0);
+    }
     const float p = ph();
-    float x = 0.0f, w = 1.0f;
-    for (int h = 1; h <= 8; ++h, w *= bright) x += Sin(p * static_cast<float>(h)) / static_cast<float>(h) * w;
-    return vel * env * x * 0.6f;
+    float saw = 2.0f * p - 1.0f;  // polyBLEP takes the step's aliasing out
+    if (p < dp) {
+      const float x = p / dp;
+      saw -= x + x - x * x - 1.0f;
+    } else if (p > 1.0f - dp) {
+      const float x = (p - 1.0f) / dp;
+      saw -= x * x + x + x + 1.0f;
+    }
+    return vel * Gate(t, 0.03f, len, 0.2f) * lp(saw) * 0.8f;
   });
 }
 
@@ -406,21 +428,33 @@ platform::AudioClipRef RenderSong(const std::string& name, const Song& s) {
       }
     }
   }
+  // The tune. Its second half repeats the first but for the ending, so when the song is
+  // two accompaniment cycles long the shared notes go into the cycle before it is laid
+  // out twice, and only the two endings are rendered on the whole song.
+  const auto tune = Tune(s, r);
+  const int half = s.bars * 4;  // eighths in half the song
+  const bool twice = s.bars == 2 * cycle;
+  auto play = [&](Buffer& into, int e, int note) {
+    const float t = beat * 0.5f * static_cast<float>(e);
+    switch (s.style) {
+      case 0: Keys(into, t, beat * 0.45f, static_cast<float>(note + 12), 0.18f, 1.0f); break;
+      case 1: Lead(into, t, beat * 0.4f, static_cast<float>(note), 0.12f); break;
+      case 2: Lead(into, t, beat * 0.3f, static_cast<float>(note), 0.11f); Pluck(into, t, static_cast<float>(note + 12), 0.08f, s.seed * 1000u + static_cast<std::uint32_t>(e)); break;
+      default: Bell(into, t, static_cast<float>(note + 12), 0.16f, 0.5f); break;
+    }
+  };
+  auto shared = [&](int e) { return twice && e < half - 4; };
+  for (auto [e, note] : tune) {
+    if (note >= 0 && shared(e)) play(b, e, note);
+  }
   if (s.bars > cycle) {
     std::vector<float> one = std::move(b.s);
     b.s.clear();
     for (int k = 0; k < s.bars / cycle; ++k) b.s.insert(b.s.end(), one.begin(), one.end());
   }
-  // The tune.
-  for (auto [e, note] : Tune(s, r)) {
-    if (note < 0) continue;
-    const float t = beat * 0.5f * static_cast<float>(e);
-    switch (s.style) {
-      case 0: Keys(b, t, beat * 0.45f, static_cast<float>(note + 12), 0.18f, 1.0f); break;
-      case 1: Lead(b, t, beat * 0.4f, static_cast<float>(note), 0.12f); break;
-      case 2: Lead(b, t, beat * 0.3f, static_cast<float>(note), 0.11f); Pluck(b, t, static_cast<float>(note + 12), 0.08f, ++hit); break;
-      default: Bell(b, t, static_cast<float>(note + 12), 0.16f, 0.5f); break;
-    }
+  for (auto [e, note] : tune) {
+    const bool repeat = twice && e >= half && e < 2 * half - 4;  // already in the cycle
+    if (note >= 0 && !shared(e) && !repeat) play(b, e, note);
   }
   return Finish(name, b, 0.7f);
 }
@@ -449,6 +483,8 @@ void Speak(Buffer& b, const std::vector<Syllable>& syllables, float basePitch, b
   const float fs = female ? 1.17f : 1.0f;
   for (const Syllable& syl : syllables) {
     std::array<Biquad, 3> formant;
+    // Real voices lose about 12 dB per octave above the formants; without this they buzz.
+    Biquad tilt = Biquad::Make(3200.0f, 0.6f, 0), air = Biquad::Make(4500.0f, 0.7f, 0);
     float phase = 0.0f, jitter = 0.0f;
     int block = 0;
     b.Render(syl.start, syl.length, [&](float t) {
@@ -469,7 +505,8 @@ void Speak(Buffer& b, const std::vector<Syllable>& syllables, float basePitch, b
       const float pulse = phase < 0.6f ? std::sin(kPi * phase / 0.6f) * 0.5f : -(1.0f - (phase - 0.6f) / 0.4f);
       const float src = pulse + breath * r.Noise();
       const float env = Gate(t, 0.03f, syl.length - 0.08f, 0.08f) * syl.loudness;
-      return env * (formant[0](src) * 1.0f + formant[1](src) * 0.6f + formant[2](src) * 0.3f);
+      const float voiced = formant[0](src) * 1.0f + formant[1](src) * 0.6f + formant[2](src) * 0.3f;
+      return env * air(tilt(voiced));
     });
   }
 }
@@ -589,7 +626,7 @@ platform::AudioClipRef Splash() {
 }
 
 platform::AudioClipRef LevelComplete() {  // brass arpeggio up to a held major chord
-  Buffer b(2.4f, false);
+  Buffer b(2.8f, false);  // long enough for the bells to ring out
   const float notes[] = {60, 64, 67, 72};
   for (int i = 0; i < 4; ++i) Brass(b, 0.13f * static_cast<float>(i), 0.12f, notes[i], 0.3f);
   for (float n : {60.0f, 64.0f, 67.0f, 72.0f}) Brass(b, 0.55f, 1.1f, n, 0.2f);

@@ -85,6 +85,8 @@ TEST(CommandLine, ExitCodes) {
       {{"--headless", "--frames", "2", "--data-dir", dir, "--clock", "2026/12/24 08:00:00"}, 0},
       {{"--headless", "--frames", "2", "--clock", "2026/02/30 08:00:00"}, 2},
       {{"--headless", "--frames", "2", "--input", "/no/such/file.json"}, 2},
+      {{"--headless", "--frames", "2", "--data-dir", dir, "--ads", "fill=0.5,watch=skip"}, 0},
+      {{"--headless", "--frames", "2", "--data-dir", dir, "--ads", "fill=lots"}, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunCli(c.args), c.code) << c.args.front();

@@ -23,6 +23,10 @@ float AudioSource::effectiveVolume() const { return volume_ * (group_ ? group_->
 
 void AudioSource::Play() {
   if (!clip_ || clip_->samples() == 0 || !system_ || !isActiveAndEnabled()) return;
+  if (paused_) {
+    UnPause();
+    return;
+  }
   playing_ = true;
   paused_ = false;
   time_ = 0.0f;

@@ -31,10 +31,11 @@ class AudioSource : public Component {
   float pitch() const { return pitch_; }
   void SetPitch(float pitch) { pitch_ = pitch; }
 
-  // Starts the clip from its beginning, also when it is already playing or paused. Does
-  // nothing without a clip or while the source is not enabled and active.
+  // Starts the clip from its beginning, also when it is already playing; a paused source
+  // continues from where it was paused (pause, then play, resumes the music). Does nothing
+  // without a clip or while the source is not enabled and active.
   void Play();
-  // Holds the playhead; UnPause continues from it.
+  // Holds the playhead; Play or UnPause continues from it.
   void Pause();
   void UnPause();
   // Stops and rewinds.

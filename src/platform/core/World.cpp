@@ -88,17 +88,35 @@ GameObject& World::Instantiate(const Template& tmpl, Vector3 position, Quaternio
   BeginDefer();
   GameObject& root = CreateObject(tmpl.name, parent);
   root.transform().SetPositionAndRotation(position, rotation);
-  if (tmpl.build) tmpl.build(root);
-  EndDefer();
+  BuildTemplate(tmpl, root);
   return root;
 }
 
 GameObject& World::Instantiate(const Template& tmpl, Transform* parent) {
   BeginDefer();
   GameObject& root = CreateObject(tmpl.name, parent);
-  if (tmpl.build) tmpl.build(root);
-  EndDefer();
+  BuildTemplate(tmpl, root);
   return root;
+}
+
+void World::BuildTemplate(const Template& tmpl, GameObject& root) {
+  try {
+    if (tmpl.build) tmpl.build(root);
+  } catch (...) {
+    // A builder that fails (a broken data file) leaves nothing half-made behind: the tree
+    // goes before it ever wakes, and the error goes on to the caller.
+    Ref<GameObject> made(root);
+    std::vector<Ref<Component>> queued;
+    queued.swap(pendingRefresh_);
+    for (Ref<Component>& c : queued) {
+      Component* comp = c.get();
+      if (comp && !comp->gameObject().transform().IsChildOf(root.transform())) pendingRefresh_.push_back(c);
+    }
+    --deferDepth_;
+    if (made) DestroyNow(*made);
+    throw;
+  }
+  EndDefer();
 }
 
 void World::EndDefer() {

@@ -74,6 +74,7 @@ class World {
   void ActivateScene(std::unique_ptr<Scene> scene);
 
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Throws what the template's builder throws; the half-built tree is then gone.
   GameObject& Instantiate(const Template& tmpl, Vector3 position = {0, 0, 0},
                           Quaternion rotation = kIdentityRotation, Transform* parent = nullptr);
   GameObject& Instantiate(const Template& tmpl, Transform* parent);
@@ -124,6 +125,7 @@ class World {
   void StartNewBehaviours();
   void ProcessDestroys();
   void DestroyNow(GameObject& object);
+  void BuildTemplate(const Template& tmpl, GameObject& root);
   void TeardownObjects(Scene& scene);
   void CompactBehaviours();
   void MergeIncoming();

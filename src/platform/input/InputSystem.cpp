@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace platform {
@@ -12,6 +13,9 @@ namespace {
 
 // Stick travel below this reads as centred; beyond it the raw axis is -1 or 1.
 constexpr float kStickDeadZone = 0.35f;
+// The right stick fully over turns the view as a drag of this many look units a second.
+constexpr float kLookStickSpeed = 60.0f;
+constexpr float kLookStickDeadZone = 0.2f;
 // Trigger travel beyond this holds the trigger's named button.
 constexpr float kTriggerThreshold = 0.5f;
 
@@ -64,6 +68,18 @@ std::optional<GamepadButton> PadButton(Uint8 b) {
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DPadRight;
     default: return std::nullopt;
   }
+}
+
+// Mouse positions come in window points; the canvas works in drawable pixels (they differ on
+// high-density screens).
+Vector2 MousePixels(Uint32 windowId, int x, int y, Vector2 pixels) {
+  Vector2 p{static_cast<float>(x), static_cast<float>(y)};
+  if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(w, &pw, &ph);
+    if (pw > 0 && ph > 0) p *= Vector2{pixels.x / static_cast<float>(pw), pixels.y / static_cast<float>(ph)};
+  }
+  return p;
 }
 
 float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
@@ -149,6 +165,17 @@ int InputSystem::FingerPointer(long long fingerId, bool create) {
   return id;
 }
 
+void InputSystem::ReleaseAll() {
+  for (std::size_t i = 1; i < kKeys; ++i) SetKey(static_cast<Key>(i), false);
+  while (!pointersDown_.empty()) {
+    const auto [id, at] = *pointersDown_.begin();
+    PointerUp(id, at);
+  }
+  fingers_.clear();
+  for (std::size_t i = 0; i < pad_.size(); ++i) SetGamepadButton(static_cast<GamepadButton>(i), false);
+  stick_ = lookStick_ = {0.0f, 0.0f};
+}
+
 void InputSystem::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -163,14 +190,14 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       // Touches come as finger events; SDL's mouse copies of them would press twice.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       if (e.type == SDL_MOUSEBUTTONDOWN) {
-        PointerDown(0, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        PointerDown(0, MousePixels(e.button.windowID, e.button.x, e.button.y, windowSize_));
       } else {
-        PointerUp(0, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        PointerUp(0, MousePixels(e.button.windowID, e.button.x, e.button.y, windowSize_));
       }
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      PointerMove(0, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      PointerMove(0, MousePixels(e.motion.windowID, e.motion.x, e.motion.y, windowSize_));
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -190,6 +217,8 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetWindowSize(e.window.data1, e.window.data2);
+      // Keys released while another window has the focus never reach us: let go of them all.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
       break;
     case SDL_CONTROLLERDEVICEADDED:
       SDL_GameControllerOpen(e.cdevice.which);
@@ -199,7 +228,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
         SDL_GameControllerClose(pad);
       }
       for (std::size_t i = 0; i < pad_.size(); ++i) SetGamepadButton(static_cast<GamepadButton>(i), false);
-      stick_ = {0.0f, 0.0f};
+      stick_ = lookStick_ = {0.0f, 0.0f};
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
@@ -210,6 +239,8 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       switch (e.caxis.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX: stick_.x = v; break;
         case SDL_CONTROLLER_AXIS_LEFTY: stick_.y = -v; break;  // SDL's y grows downward
+        case SDL_CONTROLLER_AXIS_RIGHTX: lookStick_.x = v; break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: lookStick_.y = -v; break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
           SetGamepadButton(GamepadButton::LeftTrigger, v > kTriggerThreshold);
           break;
@@ -248,6 +279,9 @@ float InputSystem::GetAxisRaw(std::string_view axis) const {
     v -= (GetKey(Key::S) || GetKey(Key::DownArrow)) ? 1.0f : 0.0f;
     v += StickAxes().y;
   } else {
+    if (unknownAxes_.insert(std::string(axis)).second) {
+      Log::Warning("input: no axis named \"" + std::string(axis) + "\" (Horizontal, Vertical, Mouse X, Mouse Y)");
+    }
     return 0.0f;
   }
   if (auto it = axisOverride_.find(axis); it != axisOverride_.end()) v += it->second;
@@ -306,6 +340,10 @@ void InputSystem::Input() {
   pendingPointers_.clear();
   lookDelta_ = {0.0f, 0.0f};
   if (sink_) sink_->RoutePointers(framePointers_);
+  const float dt = world_->clock().unscaledDeltaTime;
+  for (int i = 0; i < 2; ++i) {
+    if (std::abs(lookStick_[i]) > kLookStickDeadZone) lookDelta_[i] += lookStick_[i] * kLookStickSpeed * dt;
+  }
   frameLook_ = lookDelta_;
 
   for (auto& [name, b] : named_) {

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +55,12 @@ class InputSystem : public WorldSystem {
   void PointerUp(int pointerId, Vector2 windowPosition);
   void AddText(std::string_view utf8);
   void SetGamepadButton(GamepadButton button, bool down);
-  // Stick values in [-1, 1], x right, y up.
+  // Stick values in [-1, 1], x right, y up. The left stick drives the axes, the right one
+  // turns the view like a drag in the look area.
   void SetGamepadStick(Vector2 left);
+  void SetGamepadLookStick(Vector2 right) { lookStick_ = right; }
+  // Lets go of every key, pointer and pad button (the window lost the focus).
+  void ReleaseAll();
   // The window's size in pixels (the headless virtual window is 1920x1080).
   void SetWindowSize(int width, int height);
   Vector2 windowSize() const { return windowSize_; }
@@ -65,7 +70,8 @@ class InputSystem : public WorldSystem {
   bool GetKeyDown(Key key) const { return down_[Index(key)]; }
   bool GetKeyUp(Key key) const { return up_[Index(key)]; }
   // "Horizontal" (A/D, left/right arrows, stick x) and "Vertical" (S/W, down/up arrows,
-  // stick y) as -1, 0 or 1; "Mouse X"/"Mouse Y" as this frame's look drag. 0 for others.
+  // stick y) as -1, 0 or 1; "Mouse X"/"Mouse Y" as this frame's look drag. Any other name
+  // reads 0 and is named once in the log (a typo in a script would otherwise go unseen).
   float GetAxisRaw(std::string_view axis) const;
   // Text typed this frame (UTF-8), for a focused text field.
   const std::string& textThisFrame() const { return text_; }
@@ -114,12 +120,14 @@ class InputSystem : public WorldSystem {
   std::array<bool, static_cast<std::size_t>(GamepadButton::Count)> pad_{};
   std::array<std::string, static_cast<std::size_t>(GamepadButton::Count)> padMap_;
   Vector2 stick_{0.0f, 0.0f};
+  Vector2 lookStick_{0.0f, 0.0f};
   Vector2 windowSize_{1920.0f, 1080.0f};
   Vector2 lookDelta_{0.0f, 0.0f}, frameLook_{0.0f, 0.0f};
   std::map<std::string, Named, std::less<>> named_;
   PointerSink* sink_ = nullptr;
   std::vector<Feeder> feeders_;
   bool textInputOn_ = false;
+  mutable std::set<std::string, std::less<>> unknownAxes_;  // each named once in the log
 };
 
 }  // namespace platform

@@ -8,9 +8,11 @@
 #include <sstream>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PointerTarget.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
@@ -40,6 +42,15 @@ Button* FindButton(World& world, const std::string& name) {
     if (auto* b = node.object->GetComponent<Button>(); b && b->isActiveAndEnabled()) return b;
   }
   return nullptr;
+}
+
+// Something drawn over the widget takes the press, as it would a finger's: say so, since
+// the script's author most likely meant the widget itself.
+void WarnIfCovered(World& world, const std::string& source, int index, const std::string& name, Vector2 at) {
+  PointerTarget* hit = UiSystem::Of(world).HitTest(at);
+  if (hit && hit->gameObject().name() == name) return;
+  Log::Warning("input script " + source + ", event " + std::to_string(index) + ": the press on \"" + name +
+               "\" lands on " + (hit ? "\"" + hit->gameObject().name() + "\"" : std::string("nothing that takes it")));
 }
 
 }  // namespace
@@ -147,6 +158,7 @@ void ScriptedInput::Apply(InputSystem& input, const Event& e) {
         RectTransform* rt = FindWidget(world, e.name);
         if (!rt) Fail(e, "no active object named \"" + e.name + "\" on screen");
         const Vector2 c = UiSystem::Of(world).WindowRect(*rt).center();
+        WarnIfCovered(world, source_, e.index, e.name, c);
         const int id = kFirstScriptPointer + nextPointer_++;
         holds_.push_back({e.name, id, c.x, c.y});
         input.PointerDown(id, c);
@@ -163,6 +175,7 @@ void ScriptedInput::Apply(InputSystem& input, const Event& e) {
       if (!button) Fail(e, "no active Button named \"" + e.name + "\"");
       const auto* rt = button->gameObject().GetComponent<RectTransform>();
       const Vector2 c = UiSystem::Of(world).WindowRect(*rt).center();
+      WarnIfCovered(world, source_, e.index, e.name, c);
       const int id = kFirstScriptPointer + nextPointer_++;
       input.PointerDown(id, c);
       input.PointerUp(id, c);

@@ -15,7 +15,7 @@ bool TouchInput::GetButtonUp(std::string_view name) {
   return InputSystem::Of(World::Current()).GetButtonUp(name);
 }
 float TouchInput::GetAxis(std::string_view axis) {
-  if (axis != "Mouse X" && axis != "Mouse Y") return 0.0f;
+  if (axis == "Horizontal" || axis == "Vertical") return 0.0f;  // keyboard axes are Input's
   return InputSystem::Of(World::Current()).GetAxisRaw(axis);
 }
 

@@ -21,8 +21,9 @@ struct WorldImpl;
 // the connected body, when the joint was built (or last re-framed).
 //
 // Limits and locks are Bullet 6-DoF constraint rows (stop ERP 0.8, CFM 0). Drives act by
-// hand each substep as a spring-damper on the joint error, solved implicitly so stiff
-// drives stay stable, capped at maximumForce:
+// hand each substep as a spring-damper on the joint error, capped at maximumForce (the
+// damper is solved implicitly and the spring held to what a 5 ms substep can carry on the
+// bodies' effective mass, so stiff drives on light bodies stay stable):
 //  - linear drives: the position of this body's anchor in the connected frame is pulled
 //    toward targetPosition (velocity toward targetVelocity);
 //  - rotation: the joint rotation r (this body's joint frame seen from the connected
@@ -32,8 +33,9 @@ struct WorldImpl;
 //    angularYZDrive about y and z; Slerp uses slerpDrive on the whole rotation (error =
 //    axis-angle of target × current⁻¹), as a torque pair on the two bodies.
 // swapBodies exchanges the two roles (the connected body is then the one driven).
-// Settings are read every step; change axes, anchors or bodies at run time through the
-// setters, which rebuild the frames from the current pose.
+// Motions, limits, drives, targets, projection, swapBodies and enableCollision are read
+// every step; change axes, anchors or bodies at run time through the setters, which
+// rebuild the frames from the current pose.
 class ConfigurableJoint final : public Component {
  public:
   ConfigurableJoint();

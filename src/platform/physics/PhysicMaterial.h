@@ -7,7 +7,9 @@ namespace platform {
 // Changes apply from the next physics step, also to contacts that already exist.
 // Bullet has one friction coefficient per contact: it is staticFriction (contacts in
 // Bullet stick until they slip, so the static value is the one that bounds grip), and the
-// two colliders' values multiply, as do their bounciness values.
+// two colliders' values multiply, as do their bounciness values. A collider without a
+// material is neutral (the other's values apply as they are); two without one meet with
+// friction 0.6 and no bounce.
 struct PhysicMaterial {
   std::string name;
   float staticFriction = 0.6f;

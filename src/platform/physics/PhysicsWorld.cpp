@@ -58,6 +58,11 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
 
+void PhysicsWorld::StepBulletOnly(float dt) {
+  const int n = std::max(impl_->substeps, 1);
+  impl_->world.stepSimulation(dt, n, dt / static_cast<float>(n));
+}
+
 namespace {
 
 struct RawHit {

@@ -50,7 +50,10 @@ class PhysicsWorld final : public WorldSystem {
   void OverlapSphere(Vector3 center, float radius, LayerMask layerMask,
                      std::vector<Collider*>& out) const;
 
-  // The bare Bullet world (benchmarks and tests compare against it).
+  // Bullet's own stepSimulation(dt, substeps, dt / substeps) on this world, with none of
+  // the above (no sync, drag, drives, write-back or callbacks): the benchmark's baseline.
+  void StepBulletOnly(float dt);
+  // The bare Bullet world (physics-module tests and tools only).
   btDiscreteDynamicsWorld& bulletWorld();
   physics_detail::WorldImpl& impl() { return *impl_; }
 

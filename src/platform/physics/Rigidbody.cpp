@@ -32,7 +32,7 @@ void Rigidbody::OnDestroy() {
   if (!state_) return;
   state_->world->RemoveBody(*this);
   // The colliders that were part of this body become static (or join a body above).
-  state_->world->ReassignColliders();
+  state_->world->ReassignColliders(this);
 }
 
 void Rigidbody::SetMass(float kg) {
@@ -123,6 +123,20 @@ Vector3 Rigidbody::position() const {
 Quaternion Rigidbody::rotation() const {
   if (!state_) return transform().rotation();
   return glm::normalize(FromBt(state_->ObjectFrameOfBody().getRotation()));
+}
+
+void Rigidbody::SetPosition(Vector3 p) {
+  auto& s = EnsureState();
+  btTransform obj = s.ObjectFrameOfBody();
+  obj.setOrigin(ToBt(p));
+  s.world->TeleportBody(*this, obj);
+}
+
+void Rigidbody::SetRotation(Quaternion q) {
+  auto& s = EnsureState();
+  btTransform obj = s.ObjectFrameOfBody();
+  obj.setRotation(ToBt(glm::normalize(q)));
+  s.world->TeleportBody(*this, obj);
 }
 
 void Rigidbody::MovePosition(Vector3 p) {

@@ -64,6 +64,11 @@ class Rigidbody final : public Component {
   // The pose of the body's object as the physics holds it.
   Vector3 position() const;
   Quaternion rotation() const;
+  // Teleports the body now, keeping its velocities; its object's transform follows at the
+  // next step's write-back. Unlike moving the transform, child objects with bodies of their
+  // own (wheels) are not carried along.
+  void SetPosition(Vector3 p);
+  void SetRotation(Quaternion q);
   // Dynamic: placed there at the next step (velocity kept). Kinematic: moved there
   // smoothly over the next step, with the velocity that implies for contacts.
   void MovePosition(Vector3 p);

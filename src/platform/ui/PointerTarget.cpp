@@ -1,5 +1,9 @@
 #include "platform/ui/PointerTarget.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/UiSystem.h"
+
 namespace platform {
 
 void PointerTarget::PressBy(const PointerData& data) {
@@ -17,7 +21,10 @@ void PointerTarget::ReleaseBy(const PointerData& data, bool inside) {
   OnPointerUp(data, inside);
 }
 
+void PointerTarget::OnEnable() { UiSystem::Of(gameObject().world()).Register(*this); }
+
 void PointerTarget::OnDisable() {
+  if (auto* ui = gameObject().world().GetSystem<UiSystem>()) ui->Unregister(*this);
   if (holders_ == 0) return;
   holders_ = 0;
   OnPointerCancel();

@@ -41,6 +41,8 @@ class PointerTarget : public Behaviour {
   virtual void OnPointerUp(const PointerData&, bool /*inside*/) {}
   // Every holder was dropped because the widget went inactive or disabled.
   virtual void OnPointerCancel() {}
+  // Subclasses that override these call them first.
+  void OnEnable() override;
   void OnDisable() override;
 
  private:

@@ -1,12 +1,15 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -63,10 +66,15 @@ UiSystem::UiSystem(World& world) : world_(&world) {
   InputSystem::Of(world).SetPointerSink(this);
   nodes_.reserve(256);
   roots_.reserve(64);
+  routing_.reserve(32);
+  deferredUps_.reserve(8);
+  overlayId_ = RenderRegistry::Of(world).AddOverlay(
+      kOverlayOrder, [this](ImDrawList& list, int width, int height) { Draw(list, width, height); });
 }
 
 UiSystem::~UiSystem() {
   if (auto* input = world_->GetSystem<InputSystem>()) input->SetPointerSink(nullptr);
+  if (auto* registry = world_->GetSystem<RenderRegistry>()) registry->RemoveOverlay(overlayId_);
 }
 
 UiSystem& UiSystem::Of(World& world) {
@@ -108,12 +116,15 @@ UiRect UiSystem::ComputeReference(const RectTransform& rt, const UiRect& parent)
 
 UiRect UiSystem::ReferenceRect(const RectTransform& rect) const {
   // Collect the chain up to the canvas, then lay it out top-down with the visual scales.
-  std::vector<const RectTransform*> chain;
-  for (const Transform* t = &rect.transform(); t; t = t->parent()) {
+  // Widget trees are shallow; a fixed chain keeps this free of allocations.
+  std::array<const RectTransform*, 64> chainStore{};
+  std::size_t depth = 0;
+  for (const Transform* t = &rect.transform(); t && depth < chainStore.size(); t = t->parent()) {
     const auto* r = t->gameObject().GetComponent<RectTransform>();
     if (!r) break;
-    chain.push_back(r);
+    chainStore[depth++] = r;
   }
+  const std::span<const RectTransform* const> chain(chainStore.data(), depth);
   UiRect parent{{0.0f, 0.0f}, canvasSize()};
   float k = 1.0f;
   Vector2 offset{0.0f, 0.0f};
@@ -163,9 +174,16 @@ const std::vector<UiSystem::Node>& UiSystem::Layout() {
       roots_.push_back(o.get());
     }
   }
-  std::stable_sort(roots_.begin(), roots_.end(), [](GameObject* a, GameObject* b) {
-    return a->GetComponent<RectTransform>()->sortingOrder < b->GetComponent<RectTransform>()->sortingOrder;
-  });
+  // A stable insertion sort: few roots, mostly in order already, and unlike stable_sort it
+  // needs no scratch buffer (a steady frame allocates nothing).
+  auto order = [](GameObject* g) { return g->GetComponent<RectTransform>()->sortingOrder; };
+  for (std::size_t i = 1; i < roots_.size(); ++i) {
+    GameObject* g = roots_[i];
+    const int o = order(g);
+    std::size_t j = i;
+    for (; j > 0 && order(roots_[j - 1]) > o; --j) roots_[j] = roots_[j - 1];
+    roots_[j] = g;
+  }
   const UiRect canvas{{0.0f, 0.0f}, canvasSize()};
   for (GameObject* root : roots_) LayoutTree(*root, canvas, 1.0f, {0.0f, 0.0f});
   return nodes_;
@@ -190,8 +208,23 @@ void UiSystem::SetFocus(InputField* field) {
 }
 
 void UiSystem::RoutePointers(const std::vector<PointerEvent>& events) {
-  for (const PointerEvent& e : events) {
+  routing_.clear();
+  routing_.insert(routing_.end(), deferredUps_.begin(), deferredUps_.end());
+  deferredUps_.clear();
+  routing_.insert(routing_.end(), events.begin(), events.end());
+  for (std::size_t i = 0; i < routing_.size(); ++i) {
+    const PointerEvent e = routing_[i];
     const Vector2 p = WindowToReference(e.position);
+    if (e.kind == PointerEvent::Kind::Up) {
+      bool pressedNow = false;
+      for (std::size_t j = 0; j < i; ++j) {
+        pressedNow |= routing_[j].kind == PointerEvent::Kind::Down && routing_[j].pointerId == e.pointerId;
+      }
+      if (pressedNow) {
+        deferredUps_.push_back(e);
+        continue;
+      }
+    }
     switch (e.kind) {
       case PointerEvent::Kind::Down: {
         PointerTarget* target = HitTest(e.position);
@@ -251,21 +284,27 @@ void UiSystem::UpdateShortcuts() {
     shortcutHeld_.erase(shortcutHeld_.begin() + static_cast<std::ptrdiff_t>(i));
   }
   // Press the widgets whose shortcut key is held.
-  Layout();
-  for (const Node& node : nodes_) {
-    for (const auto& c : node.object->components()) {
-      auto* target = dynamic_cast<PointerTarget*>(c.get());
-      if (!target || c->destroyRequested()) continue;
-      if (target->shortcut == Key::None || !target->isActiveAndEnabled()) continue;
-      if (!input.GetKey(target->shortcut)) continue;
-      const bool already = std::any_of(shortcutHeld_.begin(), shortcutHeld_.end(),
-                                       [&](const Ref<PointerTarget>& r) { return r.get() == target; });
-      if (already) continue;
-      shortcutHeld_.emplace_back(target);
-      target->PressBy({PointerTarget::kShortcutPointer - static_cast<int>(target->shortcut),
-                       node.reference.center(), {}});
-    }
+  for (PointerTarget* target : targets_) {
+    if (target->shortcut == Key::None || !input.GetKey(target->shortcut)) continue;
+    if (!target->isActiveAndEnabled() || target->destroyRequested()) continue;
+    const bool already = std::any_of(shortcutHeld_.begin(), shortcutHeld_.end(),
+                                     [&](const Ref<PointerTarget>& r) { return r.get() == target; });
+    if (already) continue;
+    const auto* rt = target->gameObject().GetComponent<RectTransform>();
+    if (!rt) continue;
+    shortcutHeld_.emplace_back(target);
+    target->PressBy({PointerTarget::kShortcutPointer - static_cast<int>(target->shortcut),
+                     ReferenceRect(*rt).center(), {}});
   }
+}
+
+void UiSystem::Register(PointerTarget& target) {
+  if (std::find(targets_.begin(), targets_.end(), &target) == targets_.end()) targets_.push_back(&target);
+}
+
+void UiSystem::Unregister(PointerTarget& target) {
+  auto it = std::find(targets_.begin(), targets_.end(), &target);
+  if (it != targets_.end()) targets_.erase(it);
 }
 
 void UiSystem::Draw(ImDrawList& list, int width, int height) {

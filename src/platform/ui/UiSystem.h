@@ -31,6 +31,8 @@ class UiSystem : public WorldSystem, public PointerSink {
  public:
   static constexpr float kReferenceWidth = 1920.0f;
   static constexpr float kReferenceHeight = 1080.0f;
+  // Where the canvas draws among the renderer's overlays; ad overlays use higher orders.
+  static constexpr int kOverlayOrder = 0;
 
   explicit UiSystem(World& world);
   ~UiSystem() override;
@@ -55,10 +57,16 @@ class UiSystem : public WorldSystem, public PointerSink {
   PointerTarget* HitTest(Vector2 windowPoint);
 
   // Draws every active widget into `list` for a window of w x h pixels (needs a current
-  // ImGui context with a built font atlas). Also records the window size.
+  // ImGui context with a built font atlas). Also records the window size. The canvas
+  // registers this as the renderer's overlay (kOverlayOrder), so windowed runs draw it
+  // after the 3D view with nothing else to wire.
   void Draw(ImDrawList& list, int width, int height);
 
   void RoutePointers(const std::vector<PointerEvent>& events) override;
+
+  // Pointer targets while enabled (they call these), for their keyboard shortcuts.
+  void Register(PointerTarget& target);
+  void Unregister(PointerTarget& target);
 
   // The text field that receives typing (one at a time); nullptr clears the focus.
   void SetFocus(InputField* field);
@@ -89,8 +97,13 @@ class UiSystem : public WorldSystem, public PointerSink {
   std::vector<Node> nodes_;
   std::vector<GameObject*> roots_;
   std::map<int, Capture> captures_;
+  // Lifts of pointers that went down in the same frame, delivered the next frame so every
+  // press is seen held for at least one frame (a quick tap still hops).
+  std::vector<PointerEvent> deferredUps_, routing_;
   std::vector<Ref<PointerTarget>> shortcutHeld_;
+  std::vector<PointerTarget*> targets_;  // enabled ones, in the order they were enabled
   Ref<InputField> focus_;
+  int overlayId_ = 0;
 };
 
 }  // namespace platform

@@ -84,7 +84,7 @@ TEST_F(AudioSourceTest, PlayheadFollowsUnscaledTimeAndPitch) {
   }
 }
 
-TEST_F(AudioSourceTest, PlayRestartsPauseHoldsStopRewinds) {
+TEST_F(AudioSourceTest, PlayRestartsPauseHoldsAndResumesStopRewinds) {
   src.SetClip(Tone(2.0f));
   src.Play();
   Run(0.5f);
@@ -98,6 +98,10 @@ TEST_F(AudioSourceTest, PlayRestartsPauseHoldsStopRewinds) {
   EXPECT_NEAR(src.time(), 0.3f, 1e-3);
   src.UnPause();
   Run(0.2f);
+  EXPECT_NEAR(src.time(), 0.5f, 1e-3);
+  src.Pause();
+  src.Play();  // play after pause resumes
+  EXPECT_TRUE(src.isPlaying());
   EXPECT_NEAR(src.time(), 0.5f, 1e-3);
   src.Stop();
   EXPECT_FALSE(src.isPlaying());

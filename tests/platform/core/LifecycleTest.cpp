@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -180,4 +181,26 @@ TEST(Lifecycle, ExecutionOrderPutsHighOrdersLast) {
     if (l.find("LateUpdate") != std::string::npos) late.push_back(l);
   }
   EXPECT_EQ(late, (Log{"bike.LateUpdate@0", "cam.LateUpdate@0"}));
+}
+
+TEST(Lifecycle, AFailingTemplateLeavesNothingBehind) {
+  cranked::test::TestWorld tw;
+  struct Woke : Behaviour {
+    bool* flag;
+    explicit Woke(bool* f) : flag(f) {}
+    void Awake() override { *flag = true; }
+  };
+  bool woke = false;
+  Template broken{"broken", [&](GameObject& root) {
+                    GameObject::Create("part", &root.transform()).AddComponent<Woke>(&woke);
+                    throw std::runtime_error("bad data");
+                  }};
+  EXPECT_THROW(tw->Instantiate(broken), std::runtime_error);
+  EXPECT_FALSE(woke);
+  EXPECT_EQ(GameObject::Find("broken"), nullptr);
+  EXPECT_EQ(GameObject::Find("part"), nullptr);
+  EXPECT_FALSE(tw->deferring());
+  bool later = false;
+  GameObject::Create("fine").AddComponent<Woke>(&later);
+  EXPECT_TRUE(later);  // waking works as before
 }

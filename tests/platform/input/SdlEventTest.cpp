@@ -63,6 +63,16 @@ TEST(InputSdl, KeysByPositionFingersEachAPointerAndNoDoubledTouches) {
   EXPECT_FALSE(platform::Input::GetKeyDown(Key::W));
   EXPECT_EQ(input.pointersDown().size(), 2u);  // finger 78 and the real mouse
   EXPECT_EQ(input.pointersDown().count(0), 1u);
+
+  // Losing the focus lets go of everything (the key-up would go to another window).
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  input.HandleEvent(focus);
+  tw.Frame();
+  EXPECT_EQ(platform::Input::GetAxisRaw("Vertical"), 0);
+  EXPECT_TRUE(platform::Input::GetKeyUp(Key::LeftShift));
+  EXPECT_TRUE(input.pointersDown().empty());
 }
 
 }  // namespace

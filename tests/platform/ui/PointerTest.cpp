@@ -179,6 +179,20 @@ TEST(UiPointer, KeyboardShortcutHoldsAButtonWhileTheKeyIsHeld) {
   EXPECT_FALSE(platform::TouchInput::GetButton("Sprint"));
 }
 
+TEST(UiPointer, ATapBetweenTwoFramesIsHeldForOneFrame) {
+  TestWorld tw;
+  Widget("BHop", {0, 0}, {160, 160}).AddComponent<platform::TouchButton>();
+  auto& input = InputSystem::Of(tw.world());
+  input.PointerDown(1, At(960, 540));
+  input.PointerUp(1, At(960, 540));
+  tw.Frame();
+  EXPECT_TRUE(platform::TouchInput::GetButton("BHop"));
+  EXPECT_TRUE(platform::TouchInput::GetButtonDown("BHop"));
+  tw.Frame();
+  EXPECT_FALSE(platform::TouchInput::GetButton("BHop"));
+  EXPECT_TRUE(platform::TouchInput::GetButtonUp("BHop"));
+}
+
 TEST(UiPointer, SliderFollowsTheDragWithinItsRange) {
   TestWorld tw;
   auto& slider = Widget("Volume", {0, 0}, {400, 40}).AddComponent<platform::Slider>();
@@ -191,7 +205,7 @@ TEST(UiPointer, SliderFollowsTheDragWithinItsRange) {
   input.PointerDown(0, At(760 + 100, 540));  // a quarter along
   input.PointerMove(0, At(760 + 500, 540));  // past the end
   input.PointerUp(0, At(760 + 500, 540));
-  tw.Frame();
+  tw.Frames(2);
   EXPECT_EQ(seen, (std::vector<float>{3, 10}));  // a quarter of 10 rounds to 3; past the end clamps
   slider.SetValue(-4);
   EXPECT_EQ(slider.value(), 0);

@@ -97,6 +97,7 @@ TEST(UiEffects, PopsAndPulsesScaleTheWidgetAndSettle) {
 TEST(UiDraw, DrawsEveryActiveWidgetIntoTheDrawList) {
   TestWorld tw;
   ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // leave no imgui.ini behind
   platform::UiFonts::Build();
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;

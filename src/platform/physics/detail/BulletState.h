@@ -109,6 +109,7 @@ struct JointState {
   Rigidbody* own = nullptr;
   Rigidbody* conn = nullptr;
   bool swapped = false;  // Bullet's first body is the owner
+  bool collide = false;  // the linked bodies collide with each other
   Vector3 forceSum{0, 0, 0}, torqueSum{0, 0, 0};
   int samples = 0;
   Vector3 lastForce{0, 0, 0}, lastTorque{0, 0, 0};
@@ -122,6 +123,7 @@ struct PairRecord {
   Collider* cb = nullptr;
   bool trigger = false;
   bool dead = false;
+  bool delivered = false;  // its enter or stay went out in this dispatch
   int substep = 0;  // the substep the pair was first seen in this fixed step
   int contactCount = 0;
   ContactPoint contacts[4];
@@ -161,6 +163,7 @@ struct WorldImpl {
   btManifoldArray manifoldScratch;
   Collision collision;  // reused for OnCollisionEnter
   bool dispatching = false;
+  Rigidbody* dyingBody = nullptr;  // skipped as an owner while it is being destroyed
   int substepIndex = 0;
 
   // Colliders
@@ -170,7 +173,8 @@ struct WorldImpl {
   void AttachCollider(Collider& c);  // builds shape, joins owner or becomes static
   void DetachCollider(Collider& c);  // leaves compound / world, frees Bullet objects
   Rigidbody* DesiredOwner(const Collider& c) const;
-  void ReassignColliders();
+  // Moves colliders to the body they now belong to; `dying` loses all of its colliders.
+  void ReassignColliders(Rigidbody* dying = nullptr);
 
   // Bodies
   void InitBody(Rigidbody& rb, BodyState& s);
@@ -178,6 +182,7 @@ struct WorldImpl {
   void RemoveBody(Rigidbody& rb);
   void RebuildMass(Rigidbody& rb);  // compound children, CoM, inertia, kinematic flags
   void PlaceBodyFromTransform(Rigidbody& rb);
+  void TeleportBody(Rigidbody& rb, const btTransform& objectFrame);
   void ApplyBodyFlags(Rigidbody& rb);
 
   // Joints
@@ -205,6 +210,10 @@ struct WorldImpl {
   bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
   bool LayersCollide(int a, int b) const { return ((ignore[a] >> b) & 1u) == 0; }
 };
+
+// Friction and restitution of a contact from the two colliders' materials.
+void CombineMaterials(const btCollisionObject* o0, int index0, const btCollisionObject* o1, int index1,
+                      btManifoldPoint& cp);
 
 // Object frame (position and rotation, no scale) of a transform.
 btTransform ObjectFrame(const Transform& t);

@@ -69,13 +69,7 @@ bool IsMeshTriangle(const btCollisionObjectWrapper* w) {
 
 bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
                   const btCollisionObjectWrapper* w1, int part1, int index1) {
-  const PhysicMaterial* m0 = MaterialOf(w0->getCollisionObject(), index0);
-  const PhysicMaterial* m1 = MaterialOf(w1->getCollisionObject(), index1);
-  const PhysicMaterial def;
-  if (!m0) m0 = &def;
-  if (!m1) m1 = &def;
-  cp.m_combinedFriction = m0->staticFriction * m1->staticFriction;
-  cp.m_combinedRestitution = m0->bounciness * m1->bounciness;
+  CombineMaterials(w0->getCollisionObject(), index0, w1->getCollisionObject(), index1, cp);
   if (IsMeshTriangle(w1)) {
     FixMeshContact(cp, w1, part1, index1, w0);
   } else if (IsMeshTriangle(w0)) {
@@ -110,6 +104,21 @@ btMatrix3x3 Diagonal(const btVector3& d) {
 }
 
 }  // namespace
+
+void CombineMaterials(const btCollisionObject* o0, int index0, const btCollisionObject* o1, int index1,
+                      btManifoldPoint& cp) {
+  const PhysicMaterial* m0 = MaterialOf(o0, index0);
+  const PhysicMaterial* m1 = MaterialOf(o1, index1);
+  if (!m0 && !m1) {
+    static const PhysicMaterial kDefault;
+    cp.m_combinedFriction = kDefault.staticFriction;
+    cp.m_combinedRestitution = kDefault.bounciness;
+    return;
+  }
+  // A collider without a material is neutral: the other's values apply as they are.
+  cp.m_combinedFriction = (m0 ? m0->staticFriction : 1.0f) * (m1 ? m1->staticFriction : 1.0f);
+  cp.m_combinedRestitution = (m0 ? m0->bounciness : 1.0f) * (m1 ? m1->bounciness : 1.0f);
+}
 
 bool FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   auto* t0 = static_cast<ObjectTag*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
@@ -183,7 +192,8 @@ bool WorldImpl::PairAllowed(const btCollisionObject* a, const btCollisionObject*
 
 Rigidbody* WorldImpl::DesiredOwner(const Collider& c) const {
   for (const Transform* t = &c.transform(); t; t = t->parent()) {
-    if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>()) return rb;
+    Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
+    if (rb && rb != dyingBody) return rb;
   }
   return nullptr;
 }
@@ -214,13 +224,25 @@ void WorldImpl::RebuildCollider(Collider& c) {
   AttachCollider(c);
 }
 
-void WorldImpl::ReassignColliders() {
+void WorldImpl::ReassignColliders(Rigidbody* dying) {
+  dyingBody = dying;
   for (Collider* c : colliders) {
-    if (c->gameObject().destroyRequested() || c->destroyRequested()) continue;
-    Rigidbody* want = DesiredOwner(*c);
-    if (want && c->Describe().kind == ColliderShape::Kind::Mesh) want = nullptr;
-    if (want != c->state()->owner) RebuildCollider(*c);
+    ColliderState& s = *c->state();
+    bool going = c->destroyRequested();
+    for (const Transform* t = &c->transform(); t && !going; t = t->parent()) {
+      going = t->gameObject().destroyRequested();
+    }
+    if (dying && s.owner == dying) {
+      // Never keep a pointer to a body that is about to be deleted.
+      DetachCollider(*c);
+      if (!going) AttachCollider(*c);
+      continue;
+    }
+    if (going) continue;
+    Rigidbody* want = s.convex ? DesiredOwner(*c) : nullptr;  // meshes stay static
+    if (want != s.owner) RebuildCollider(*c);
   }
+  dyingBody = nullptr;
 }
 
 void WorldImpl::AttachCollider(Collider& c) {
@@ -297,8 +319,8 @@ void WorldImpl::AttachCollider(Collider& c) {
           static_cast<int>(3 * sizeof(std::uint32_t)), static_cast<int>(d.mesh->vertices.size()),
           reinterpret_cast<btScalar*>(const_cast<Vector3*>(d.mesh->vertices.data())),
           static_cast<int>(sizeof(Vector3)));
-      auto mesh = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true, false);
-      mesh->setLocalScaling(btVector3(sc.x, sc.y, sc.z));  // also builds the tree
+      auto mesh = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true, true);
+      if (sc != Vector3{1, 1, 1}) mesh->setLocalScaling(btVector3(sc.x, sc.y, sc.z));  // rebuilds the tree
       s.infoMap = std::make_unique<btTriangleInfoMap>();
       btGenerateInternalEdgeInfo(mesh.get(), s.infoMap.get());
       s.shape = std::move(mesh);
@@ -361,7 +383,7 @@ void WorldImpl::DetachCollider(Collider& c) {
     }
   }
   if (s.object) {
-    world.removeCollisionObject(s.object.get());
+    if (s.object->getBroadphaseHandle()) world.removeCollisionObject(s.object.get());
     s.object.reset();
   }
   s.shape.reset();
@@ -432,16 +454,20 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     JointState& js = *j->state();
     if (js.constraint && (js.own == &rb || js.conn == &rb)) DestroyConstraint(*j);
   }
-  // Overlaps of its colliders end: the body's colliders leave with it.
-  for (Collider* c : s->children) EndOverlaps(*c);
-  for (Collider* c : s->triggers) {
-    EndOverlaps(*c);
-    ColliderState& cs = *c->state();
-    if (cs.object && cs.object->getBroadphaseHandle()) world.removeCollisionObject(cs.object.get());
-  }
   world.removeRigidBody(s->body.get());
   s->inWorld = false;
   bodies.erase(std::remove(bodies.begin(), bodies.end(), &rb), bodies.end());
+  for (Collider* c : s->triggers) {
+    ColliderState& cs = *c->state();
+    if (cs.object && cs.object->getBroadphaseHandle()) world.removeCollisionObject(cs.object.get());
+  }
+  // Overlaps of its colliders end: the body's colliders leave with it. Exit callbacks may
+  // change the body's collider lists, so walk a copy.
+  std::vector<Collider*> leaving(s->children);
+  leaving.insert(leaving.end(), s->triggers.begin(), s->triggers.end());
+  for (Collider* c : leaving) {
+    if (c->state()->registered) EndOverlaps(*c);
+  }
 }
 
 void WorldImpl::PlaceBodyFromTransform(Rigidbody& rb) {
@@ -450,6 +476,14 @@ void WorldImpl::PlaceBodyFromTransform(Rigidbody& rb) {
   s.body->setCenterOfMassTransform(com);
   s.body->setInterpolationWorldTransform(com);
   s.stamp = PoseStamp(rb.transform());
+  if (s.inWorld) world.updateSingleAabb(s.body.get());
+}
+
+void WorldImpl::TeleportBody(Rigidbody& rb, const btTransform& objectFrame) {
+  BodyState& s = *rb.state();
+  const btTransform com = objectFrame * s.comOffset;
+  s.body->setCenterOfMassTransform(com);
+  s.body->setInterpolationWorldTransform(com);
   if (s.inWorld) world.updateSingleAabb(s.body.get());
 }
 

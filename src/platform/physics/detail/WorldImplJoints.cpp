@@ -32,16 +32,25 @@ btMatrix3x3 JointBasis(btVector3 x, btVector3 y) {
   return btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
 }
 
-// Implicit spring-damper: the force that, held over a step h on an effective mass m, gives
-// force = k * error + c * velocityError at the end of the step. Stable for any k, c.
-float ImplicitDrive(float m, float k, float c, float error, float velocityError, float h) {
+// Spring-damper force on an effective mass m over a substep h: spring * error + damper *
+// velocityError, as designers define it, so a drive carrying a load sags exactly load /
+// spring. Two guards keep stiff drives on light bodies stable: the damper is solved
+// implicitly (it can at most stop the relative motion within the substep), and the spring
+// is held to m / h² (one radian of step phase), beyond which explicit stepping would blow up.
+float DriveForce(float m, float k, float c, float error, float velocityError, float h) {
   if (!(m > 0) || !std::isfinite(m)) return k * error + c * velocityError;
-  return m * (k * error + (k * h + c) * velocityError) / (m + h * c + h * h * k);
+  const float spring = std::min(k, m / (h * h));
+  const float damper = c / (1.0f + c * h / m);
+  return spring * error + damper * velocityError;
 }
 
-float Cap(float f, float maxF) { return std::clamp(f, -maxF, maxF); }
+// A negative or NaN maximum force counts as 0 (the drive does nothing).
+float Limit(float maxF) { return maxF > 0 ? maxF : 0.0f; }
+
+float Cap(float f, float maxF) { return std::clamp(f, -Limit(maxF), Limit(maxF)); }
 
 btVector3 CapLength(const btVector3& v, float maxF) {
+  maxF = Limit(maxF);
   const float len = v.length();
   return len > maxF && len > 0 ? v * (maxF / len) : v;
 }
@@ -146,6 +155,7 @@ void WorldImpl::BuildConstraint(ConfigurableJoint& j) {
   js.own = own;
   js.conn = conn;
   js.swapped = j.swapBodies && conn;
+  js.collide = j.enableCollision;
 
   btRigidBody& ownBody = *own->state()->body;
   const btTransform ownFrame = own->state()->comOffset.inverse() * js.frameOwn;
@@ -264,14 +274,14 @@ void WorldImpl::ApplyJointDrives(ConfigurableJoint& j, float h) {
       if (lin[i] == ConfigurableJointMotion::Locked) continue;
       const JointDrive& d = *drives[i];
       if (d.positionSpring != 0 || d.positionDamper != 0) {
-        const float fi = ImplicitDrive(m, d.positionSpring, d.positionDamper, j.targetPosition[i] - p[i],
+        const float fi = DriveForce(m, d.positionSpring, d.positionDamper, j.targetPosition[i] - p[i],
                                        j.targetVelocity[i] - v[i], h);
         f[i] += Cap(fi, d.maximumForce);
       }
       if (lin[i] == ConfigurableJointMotion::Limited && j.linearLimitSpring.spring > 0) {
         const float excess = p[i] - std::clamp(p[i], -L, L);
         if (excess != 0) {
-          f[i] += ImplicitDrive(m, j.linearLimitSpring.spring, j.linearLimitSpring.damper, -excess, -v[i], h);
+          f[i] += DriveForce(m, j.linearLimitSpring.spring, j.linearLimitSpring.damper, -excess, -v[i], h);
         }
       }
     }
@@ -297,11 +307,12 @@ void WorldImpl::ApplyJointDrives(ConfigurableJoint& j, float h) {
     };
     if (slerp) {
       const JointDrive& d = j.slerpDrive;
-      const btVector3 raw = d.positionSpring * (error - h * w) + d.positionDamper * (wt - w);
+      const btVector3 raw = d.positionSpring * error + d.positionDamper * (wt - w);
       if (raw.length2() > 0) {
         const float I = inertiaAlong(raw.normalized());
-        const btVector3 t = raw * (I / (I + h * d.positionDamper + h * h * d.positionSpring));
-        tau = CapLength(t, d.maximumForce);
+        const float spring = I > 0 ? std::min(d.positionSpring, I / (h * h)) : d.positionSpring;
+        const float damper = I > 0 ? d.positionDamper / (1.0f + d.positionDamper * h / I) : d.positionDamper;
+        tau = CapLength(spring * error + damper * (wt - w), d.maximumForce);
       }
     } else {
       const ConfigurableJointMotion ang[3] = {j.angularXMotion, j.angularYMotion, j.angularZMotion};
@@ -312,7 +323,7 @@ void WorldImpl::ApplyJointDrives(ConfigurableJoint& j, float h) {
         btVector3 e(0, 0, 0);
         e[i] = 1;
         const float I = inertiaAlong(e);
-        tau[i] = Cap(ImplicitDrive(I, d.positionSpring, d.positionDamper, error[i], wt[i] - w[i], h),
+        tau[i] = Cap(DriveForce(I, d.positionSpring, d.positionDamper, error[i], wt[i] - w[i], h),
                      d.maximumForce);
       }
     }

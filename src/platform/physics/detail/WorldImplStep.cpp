@@ -99,7 +99,13 @@ void WorldImpl::Step(float dt) {
     JointState& js = *j->state();
     js.forceSum = js.torqueSum = Vector3{0, 0, 0};
     js.samples = 0;
-    if (js.constraint) ApplyJointSettings(*j);
+    if (!js.constraint) continue;
+    if (js.swapped != (j->swapBodies && js.conn) || js.collide != j->enableCollision) {
+      DestroyConstraint(*j);  // these two are fixed in a built constraint
+      BuildConstraint(*j);
+    } else {
+      ApplyJointSettings(*j);
+    }
   }
 
   current.clear();
@@ -186,7 +192,11 @@ void WorldImpl::GatherContacts() {
     const bool trigger = t0->trigger || t1->trigger;
     const float threshold = trigger ? 0.0f : kTouchDistance;
     for (int p = 0; p < points; ++p) {
-      const btManifoldPoint& pt = man->getContactPoint(p);
+      btManifoldPoint& pt = man->getContactPoint(p);
+      if (!trigger) {
+        // Shared materials may have been edited since the point was made.
+        CombineMaterials(o0, pt.m_index0, o1, pt.m_index1, pt);
+      }
       if (pt.getDistance() >= threshold) continue;
       Collider* c0 = ColliderOf(o0, pt.m_index0);
       Collider* c1 = ColliderOf(o1, pt.m_index1);
@@ -237,9 +247,14 @@ void WorldImpl::WriteBack() {
     for (const Transform* t = rb->transform().parent(); t; t = t->parent()) ++depth;
     rb->state()->depth = depth;
   }
-  // Parents first, so a child body's world pose is set after its parent moved.
-  std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                   [](const Rigidbody* a, const Rigidbody* b) { return a->state()->depth < b->state()->depth; });
+  // Parents first, so a child body's world pose is set after its parent moved. Insertion
+  // sort: stable, and without the buffer std::stable_sort allocates every step.
+  for (std::size_t i = 1; i < writeOrder.size(); ++i) {
+    Rigidbody* rb = writeOrder[i];
+    std::size_t k = i;
+    for (; k > 0 && writeOrder[k - 1]->state()->depth > rb->state()->depth; --k) writeOrder[k] = writeOrder[k - 1];
+    writeOrder[k] = rb;
+  }
   for (Rigidbody* rb : writeOrder) {
     const btTransform obj = rb->state()->ObjectFrameOfBody();
     rb->transform().SetPositionAndRotation(FromBt(obj.getOrigin()), glm::normalize(FromBt(obj.getRotation())));
@@ -314,22 +329,26 @@ void WorldImpl::Dispatch() {
       previous[i++].dead = true;
       if (!r.dead && r.trigger) SendTriggerEvent(r, 2);
     } else if (takeCur) {
-      const PairRecord& r = current[j++];
+      PairRecord& r = current[j++];
       if (r.dead) continue;
-      if (r.trigger) SendTriggerEvent(r, 0);
-      else SendCollisionEnter(r);
+      r.delivered = true;
+      const PairRecord copy = r;
+      if (copy.trigger) SendTriggerEvent(copy, 0);
+      else SendCollisionEnter(copy);
     } else {
       PairRecord old = previous[i];
       previous[i++].dead = true;
-      const PairRecord& r = current[j++];
-      if (old.trigger != r.trigger) {
+      PairRecord& r = current[j++];
+      r.delivered = !r.dead;
+      const PairRecord copy = r;
+      if (old.trigger != copy.trigger) {
         if (!old.dead && old.trigger) SendTriggerEvent(old, 2);
-        if (!r.dead) {
-          if (r.trigger) SendTriggerEvent(r, 0);
-          else SendCollisionEnter(r);
+        if (!copy.dead) {
+          if (copy.trigger) SendTriggerEvent(copy, 0);
+          else SendCollisionEnter(copy);
         }
-      } else if (r.trigger && !r.dead) {
-        SendTriggerEvent(r, old.dead ? 0 : 1);
+      } else if (copy.trigger && !copy.dead) {
+        SendTriggerEvent(copy, old.dead ? 0 : 1);
       }
     }
   }
@@ -346,12 +365,19 @@ void WorldImpl::EndOverlaps(const Collider& c) {
   auto inCurrent = [&](std::uint64_t key) {
     return std::any_of(current.begin(), current.end(), [key](const PairRecord& r) { return r.Key() == key; });
   };
+  auto livePrevious = [&](std::uint64_t key) {
+    return std::any_of(previous.begin(), previous.end(),
+                       [key](const PairRecord& r) { return !r.dead && r.Key() == key; });
+  };
   if (dispatching) {
     for (std::size_t k = 0; k < current.size(); ++k) {
       if (!involved(current[k])) continue;
+      // An overlap that has not been announced yet (its enter is still to come in this
+      // dispatch) ends silently; one that was, or that carries on from the last step, exits.
+      const bool announced = current[k].delivered || livePrevious(current[k].Key());
       current[k].dead = true;
       const PairRecord r = current[k];
-      if (r.trigger) SendTriggerEvent(r, 2);
+      if (r.trigger && announced) SendTriggerEvent(r, 2);
     }
     for (std::size_t k = 0; k < previous.size(); ++k) {
       if (!involved(previous[k])) continue;

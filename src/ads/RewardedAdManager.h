@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ads/AdNetwork.h"
+#include "platform/ads/FullScreenAd.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+
+namespace cranked {
+
+// Keeps one rewarded video loaded, shows it when a reward-offering button asks, and hands
+// the identifier of the latest request to RewardAdPanels when the user earned the reward.
+// Lives in each scene that offers rewards; the newest one to start is `instance`.
+class RewardedAdManager : public platform::Behaviour {
+ public:
+  // Build index of the gameplay scene, where a missing ad shows the no-ad panel.
+  static constexpr int kGameplaySceneIndex = 2;
+
+  static inline platform::Ref<RewardedAdManager> instance;
+  std::shared_ptr<platform::RewardedAd> rewardedAd;  // replaced (old one dropped) by each load
+  std::string rewardedAdId{platform::AdNetwork::kTestRewardedUnit};
+  std::int32_t rewardNum = 0;  // what the next earned-reward event grants
+
+  void ShowRewardedAd(std::int32_t Num);
+  void AdSkipped();
+  void NoAdAvailablee();
+  void CreateRewardedAd();
+
+ protected:
+  void Start() override;
+
+ private:
+  void HandleUserEarnedReward();
+};
+
+}  // namespace cranked

@@ -1,0 +1,155 @@
+#include "app/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "bicycle/BicycleController.h"
+#include "bicycle/BicycleStatus.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "race/TrackPath.h"
+
+namespace cranked {
+
+using platform::Key;
+using platform::Vector3;
+
+namespace {
+constexpr float kCruise = 0.92f;        // share of the bicycle's top speed on open track
+constexpr float kHurdleSpeed = 7.0f;    // m/s: a hop clears a bar best around here
+constexpr float kHopHoldFrom = 5.5f;    // metres before a hurdle: start charging the hop
+constexpr float kHopReleaseAt = 1.6f;   // metres before it: let go, the hop fires
+constexpr float kSteerDeadband = 2.5f;  // degrees
+
+float SignedYaw(Vector3 from, Vector3 to) {
+  const float cross = from.z * to.x - from.x * to.z;  // +: `to` lies to the right
+  const float dot = from.x * to.x + from.z * to.z;
+  return std::atan2(cross, dot) * 180.0f / 3.14159265f;
+}
+}  // namespace
+
+void Autopilot::AttachTo(platform::World& world) {
+  auto pilot = std::make_shared<Autopilot>();
+  platform::InputSystem::Of(world).AddFeeder(
+      [pilot](platform::InputSystem& input, float gameTime) { pilot->Step(input, gameTime); });
+}
+
+bool Autopilot::Find(platform::World& world) {
+  if (!bike_) {
+    bike_ = world.FindObjectOfType<BicycleController>();
+    status_ = bike_ ? bike_->gameObject().GetComponent<BicycleStatus>() : nullptr;
+    nearest_ = 0;
+  }
+  if (!path_) path_ = world.FindObjectOfType<TrackPath>();
+  return bike_ && path_ && bike_->rb && !path_->samples.empty();
+}
+
+float Autopilot::TargetSpeed(float along, float topSpeed) const {
+  float target = topSpeed * kCruise;
+  for (const TrackPath::Marker& m : path_->markers) {
+    const float ahead = m.distance - along;
+    if (m.kind == TrackPath::Marker::Kind::Hurdle && ahead > -1.0f && ahead < 25.0f) {
+      target = std::min(target, kHurdleSpeed);
+    }
+  }
+  // Bends: the sharper the heading changes over the next stretch, the slower.
+  const TrackPath::Sample here = path_->At(along);
+  const TrackPath::Sample later = path_->At(along + 18.0f);
+  const float turn = std::abs(SignedYaw(here.forward, later.forward));
+  if (turn > 20.0f) target = std::min(target, std::max(6.0f, 8.5f - (turn - 20.0f) / 20.0f));
+  return target;
+}
+
+void Autopilot::Step(platform::InputSystem& input, float gameTime) {
+  auto release = [&] {
+    if (steer_ != 0) input.SetKey(steer_ > 0 ? Key::D : Key::A, false);
+    if (throttle_ != 0) input.SetKey(throttle_ > 0 ? Key::W : Key::S, false);
+    steer_ = throttle_ = 0;
+  };
+  platform::World& world = platform::World::Current();
+  if (!Find(world)) {
+    release();
+    return;
+  }
+
+  // Thrown off: wait for the respawn prompt, then press "Respawn" (a tap).
+  if (respawnHeld_) {
+    input.HoldNamedButton("Respawn", false);
+    respawnHeld_ = false;
+  }
+  if (status_ && status_->dislodged) {
+    release();
+    if (thrownSince_ < 0.0f) thrownSince_ = gameTime;
+    if (gameTime - thrownSince_ > 2.5f) {
+      input.HoldNamedButton("Respawn", true);
+      respawnHeld_ = true;
+      thrownSince_ = gameTime;  // try again later if the first tap was too early
+    }
+    return;
+  }
+  thrownSince_ = -1.0f;
+
+  const Vector3 position = bike_->transform().position();
+  const Vector3 velocity = bike_->rb->velocity();
+  const float speed = std::hypot(velocity.x, velocity.z);
+  nearest_ = path_->Nearest(position, nearest_);
+  const float along = path_->samples[nearest_].distance;
+  progress_ = std::max(progress_, along);
+
+  // Steering: aim at a point ahead on the line, a little farther at speed.
+  const float lookAhead = std::clamp(speed * 0.7f, 3.5f, 11.0f);
+  const Vector3 target = path_->WorldPosition(path_->At(along + lookAhead));
+  Vector3 heading = bike_->transform().forward();
+  heading.y = 0.0f;
+  Vector3 toTarget = target - position;
+  toTarget.y = 0.0f;
+  const float error = SignedYaw(heading, toTarget);
+  const int steer = error > kSteerDeadband ? 1 : error < -kSteerDeadband ? -1 : 0;
+  if (steer != steer_) {
+    if (steer_ != 0) input.SetKey(steer_ > 0 ? Key::D : Key::A, false);
+    if (steer != 0) input.SetKey(steer > 0 ? Key::D : Key::A, true);
+    steer_ = steer;
+  }
+
+  // Pace: pedal below the target, coast a little above it, brake well above it.
+  const float wanted = TargetSpeed(along, bike_->topSpeed);
+  int throttle = speed < wanted - 0.3f ? 1 : speed > wanted + 2.5f ? -1 : 0;
+  // Stuck against something (a track edge after running wide): back off for a moment,
+  // then try again.
+  if (throttle > 0 && speed < 0.6f) {
+    if (slowSince_ < 0.0f) slowSince_ = gameTime;
+    if (gameTime - slowSince_ > 2.0f) {
+      backingUntil_ = gameTime + 1.5f;
+      slowSince_ = -1.0f;
+    }
+  } else {
+    slowSince_ = -1.0f;
+  }
+  if (gameTime < backingUntil_) throttle = -1;
+  if (throttle != throttle_) {
+    if (throttle_ != 0) input.SetKey(throttle_ > 0 ? Key::W : Key::S, false);
+    if (throttle != 0) input.SetKey(throttle > 0 ? Key::W : Key::S, true);
+    throttle_ = throttle;
+  }
+  const bool sprint = wanted > bike_->topSpeed * bike_->relaxedSpeed;
+  if (sprint != sprint_) {
+    input.SetKey(Key::LeftShift, sprint);
+    sprint_ = sprint;
+  }
+
+  // Hurdles: charge the hop on the approach and let go just before the bar.
+  bool hop = false;
+  for (const TrackPath::Marker& m : path_->markers) {
+    if (m.kind != TrackPath::Marker::Kind::Hurdle) continue;
+    const float ahead = m.distance - along;
+    if (ahead < kHopHoldFrom && ahead > kHopReleaseAt) hop = true;
+  }
+  if (hop != hopHeld_) {
+    input.SetKey(Key::Space, hop);
+    hopHeld_ = hop;
+  }
+}
+
+}  // namespace cranked

@@ -1,0 +1,464 @@
+#include "bicycle/BicycleController.h"
+
+#include <cmath>
+
+#include "bicycle/MobileButtonHandler.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/math/Math.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/Rigidbody.h"
+#include "race/DriverController.h"
+#include "race/GameManager.h"
+
+namespace cranked {
+
+using platform::Clamp;
+using platform::Clamp01;
+using platform::eul;
+using platform::ForceMode;
+using platform::kDeg2Rad;
+using platform::Lerp;
+using platform::Quaternion;
+using platform::rot;
+using platform::Vector3;
+
+namespace {
+
+bool PerformStunt() {
+  const GameManager* gm = GameManager::instance.get();
+  return gm && gm->_performStunt;
+}
+
+// The shared smoothing rule: toward a held value at sensitivity·|v| per second, back to 0 at
+// gravity per second, on unscaled frame time (so it still moves while the game is paused).
+float Smooth(float v, float& axis, float sensitivity, float gravity, bool isRaw) {
+  const float d = platform::Time::unscaledDeltaTime();
+  if (isRaw) {
+    axis = v;
+  } else if (v != 0.0f) {
+    axis = Clamp(axis + v * sensitivity * d, -1.0f, 1.0f);
+  } else {
+    const float sign = axis >= 0.0f ? 1.0f : -1.0f;
+    axis = sign * Clamp01(std::fabs(axis) - d * gravity);
+  }
+  return axis;
+}
+
+// Brings the body's attitude to `target` within this step without teleporting it: the
+// angular velocity about the correction's axis is replaced by angle/dt. Teleporting the
+// frame while keeping its spin lets a roll rate build up (the frame leans out of turns);
+// a servo also leaves the jointed wheels where the solver put them.
+void ServoRotation(platform::Rigidbody& body, Quaternion current, Quaternion target, float dt) {
+  Quaternion delta = target * glm::inverse(current);
+  if (delta.w < 0.0f) delta = -delta;
+  const Vector3 v(delta.x, delta.y, delta.z);
+  const float sinHalf = glm::length(v);
+  Vector3 w = body.angularVelocity();
+  if (sinHalf < 1e-7f) return;
+  const Vector3 axis = v / sinHalf;
+  const float angle = 2.0f * std::atan2(sinHalf, delta.w);  // radians, [0, pi]
+  w -= axis * glm::dot(w, axis);
+  w += axis * (angle / dt);
+  body.SetAngularVelocity(w);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- waking and first frame
+
+void BicycleController::Awake() {
+  struct Slot {
+    const char* name;
+    platform::Ref<MobileButtonHandler>* slot;
+  };
+  const Slot slots[] = {{"Forward", &mobileControls.forward}, {"Backward", &mobileControls.backward},
+                        {"Left", &mobileControls.left},       {"Right", &mobileControls.right},
+                        {"Sprint", &mobileControls.sprint},   {"BHop", &mobileControls.bHop},
+                        {"Wheelie", &mobileControls.wheelie}};
+  for (const Slot& s : slots) {
+    platform::GameObject* go = platform::GameObject::Find(s.name);
+    *s.slot = go ? go->GetComponent<MobileButtonHandler>() : nullptr;
+  }
+  Level();
+}
+
+void BicycleController::Level() {
+  const Vector3 e = eul(transform().rotation());
+  transform().SetRotation(rot(0.0f, e.y, 0.0f));
+}
+
+void BicycleController::Start() {
+  sprint = true;
+  rb = gameObject().GetComponent<platform::Rigidbody>();
+  if (rb) rb->maxAngularVelocity = platform::Rigidbody::kUnlimited;
+  fWheelRb = fPhysicsWheel ? fPhysicsWheel->GetComponent<platform::Rigidbody>() : nullptr;
+  rWheelRb = rPhysicsWheel ? rPhysicsWheel->GetComponent<platform::Rigidbody>() : nullptr;
+  if (fWheelRb) fWheelRb->maxAngularVelocity = platform::Rigidbody::kUnlimited;
+  if (rWheelRb) rWheelRb->maxAngularVelocity = platform::Rigidbody::kUnlimited;
+  currentTopSpeed = topSpeed;
+  if (cycleGeometry.handles) initialHandlesRotation = cycleGeometry.handles->transform().localRotation();
+  if (cycleGeometry.lowerFork)
+    initialLowerForkLocalRotaion = cycleGeometry.lowerFork->transform().localRotation();
+  fPhysicsWheelConfigJoint = fPhysicsWheel ? fPhysicsWheel->GetComponent<platform::ConfigurableJoint>() : nullptr;
+  rPhysicsWheelConfigJoint = rPhysicsWheel ? rPhysicsWheel->GetComponent<platform::ConfigurableJoint>() : nullptr;
+  if (wayPointSystem.recordingState != RecordingState::DoNothing && wayPointSystem.frameIncrement <= 0)
+    platform::Log::Warning("BicycleController on " + gameObject().name() +
+                           ": wayPointSystem.frameIncrement must be positive to record or play back; "
+                           "nothing is recorded or played");
+  if (wayPointSystem.recordingState != RecordingState::Playback) {
+    wayPointSystem.bicyclePositionTransform.clear();
+    wayPointSystem.bicycleRotationTransform.clear();
+    wayPointSystem.movementInstructionSet.clear();
+    wayPointSystem.sprintInstructionSet.clear();
+    wayPointSystem.bHopInstructionSet.clear();
+  }
+}
+
+// ---------------------------------------------------------------- input
+
+float BicycleController::CustomInput(const char* name, float& axis, float sensitivity, float gravity,
+                                     bool isRaw) {
+  return Smooth(platform::Input::GetAxisRaw(name), axis, sensitivity, gravity, isRaw);
+}
+
+float BicycleController::MobileInput(float instruction, float& axis, float sensitivity, float gravity,
+                                     bool isRaw) {
+  return Smooth(2.0f * instruction, axis, sensitivity, gravity, isRaw);
+}
+
+float BicycleController::WayPointInput(float instruction, float& axis, float sensitivity, float gravity,
+                                       bool isRaw) {
+  return Smooth(instruction, axis, sensitivity, gravity, isRaw);
+}
+
+void BicycleController::Update() {
+  InputStep();
+  BunnyHopStep();
+}
+
+void BicycleController::InputStep() {
+  const std::uint64_t frame = platform::Time::frameCount();
+  WayPointSystem& w = wayPointSystem;
+  if (w.recordingState == RecordingState::Playback) {
+    if (w.frameIncrement <= 0) return;
+    const std::size_t i = static_cast<std::size_t>(frame / static_cast<std::uint64_t>(w.frameIncrement));
+    const std::size_t n = w.movementInstructionSet.size();
+    if (n == 0 || i >= n - 1) return;  // recording exhausted: the fields keep their last values
+    // The lists are parallel; a shorter one ends the playback too rather than read past it.
+    if (i >= w.bicyclePositionTransform.size() || i >= w.bicycleRotationTransform.size() ||
+        i >= w.sprintInstructionSet.size() || i >= w.bHopInstructionSet.size())
+      return;
+    const float t = platform::Time::deltaTime() * static_cast<float>(w.frameIncrement);
+    auto& tr = transform();
+    tr.SetPosition(platform::Lerp(tr.position(), w.bicyclePositionTransform[i], t));
+    tr.SetRotation(platform::Nlerp(tr.rotation(), w.bicycleRotationTransform[i], t));
+    const glm::ivec2 m = w.movementInstructionSet[i];
+    WayPointInput(static_cast<float>(m.x), customSteerAxis, 5.0f, 5.0f, false);
+    WayPointInput(static_cast<float>(m.y), customAccelerationAxis, 1.0f, 1.0f, false);
+    WayPointInput(static_cast<float>(m.x), customLeanAxis, 1.0f, 1.0f, false);
+    rawCustomAccelerationAxis = static_cast<float>(m.y);
+    sprint = w.sprintInstructionSet[i];
+    bunnyHopInputState = w.bHopInstructionSet[i];
+    return;
+  }
+
+  CustomInput("Horizontal", customSteerAxis, 5.0f, 5.0f, false);
+  CustomInput("Vertical", customAccelerationAxis, 1.0f, 1.0f, false);
+  CustomInput("Horizontal", customLeanAxis, 1.0f, 1.0f, false);
+  rawCustomAccelerationAxis = platform::Input::GetAxisRaw("Vertical");
+
+  MobileControls& mc = mobileControls;
+  if (mc.forward && mc.backward) {
+    const float v = static_cast<float>(mc.forward->buttonPressed + mc.backward->buttonPressed);
+    MobileInput(v, customAccelerationAxis, 1.0f, 1.0f, false);
+    rawCustomAccelerationAxis = 2.0f * v;
+  }
+  if (mc.right && mc.left) {
+    const float h = static_cast<float>(mc.right->buttonPressed + mc.left->buttonPressed);
+    MobileInput(h, customSteerAxis, 5.0f, 5.0f, false);
+    MobileInput(h, customLeanAxis, 1.0f, 1.0f, false);
+  }
+  if (mc.sprint) sprint = mc.sprint->buttonPressed == 1;
+  else sprint = platform::Input::GetKey(platform::Key::LeftShift);
+  if (mc.wheelie) wheelieInput = mc.wheelie->buttonPressed == 1;
+  if (mc.bHop) {
+    const std::int32_t n = mc.bHop->buttonPressed;
+    bunnyHopInputState = (mc.prevBHopInput == 1 && n == 0) ? -1 : n;
+    mc.prevBHopInput = n;
+  } else if (platform::Input::GetKey(platform::Key::Space)) {
+    bunnyHopInputState = 1;
+  } else {
+    bunnyHopInputState = platform::Input::GetKeyUp(platform::Key::Space) ? -1 : 0;
+  }
+
+  if (w.recordingState == RecordingState::Record && w.frameIncrement > 0 &&
+      frame % static_cast<std::uint64_t>(w.frameIncrement) == 0) {
+    const Vector3 p = transform().position();
+    auto round2 = [](float v) { return static_cast<float>(std::nearbyint(v * 100.0f)) * 0.01f; };
+    w.bicyclePositionTransform.push_back({round2(p.x), round2(p.y), round2(p.z)});
+    w.bicycleRotationTransform.push_back(transform().rotation());
+    w.movementInstructionSet.push_back({static_cast<int>(platform::Input::GetAxisRaw("Horizontal")),
+                                        static_cast<int>(platform::Input::GetAxisRaw("Vertical"))});
+    w.sprintInstructionSet.push_back(sprint);
+    w.bHopInstructionSet.push_back(bunnyHopInputState);
+  }
+}
+
+// ---------------------------------------------------------------- bunny hop (per frame)
+
+void BicycleController::BunnyHopStep() {
+  const float dt = platform::Time::deltaTime();
+  if (bunnyHopInputState == 1) {
+    isBunnyHopping = true;
+    bunnyHopAmount += 16.0f;
+  } else if (bunnyHopInputState == -1) {
+    StartRoutine(BunnyHopReleaseCo());
+    if (!isAirborne) {
+      if (rb) rb->AddForce(transform().up() * bunnyHopAmount * bunnyHopStrength, ForceMode::VelocityChange);
+      bunnyHopAmount = Clamp01(bunnyHopAmount);
+      return;
+    }
+  }
+  bunnyHopAmount = Clamp01(Lerp(bunnyHopAmount, 0.0f, 8.0f * dt));
+}
+
+platform::Routine BicycleController::BunnyHopReleaseCo() {
+  co_await platform::Seconds{0.05f};
+  isBunnyHopping = false;
+  co_await platform::NextFrame{};
+}
+
+// ---------------------------------------------------------------- queries
+
+float BicycleController::GroundConformity(bool toggle) {
+  if (toggle) groundZ = eul(transform().rotation()).z;
+  return groundZ;
+}
+
+void BicycleController::GetRandomStuntVAlue() {
+  LeftorRightFlipValue = 0;
+  FrontOrBAckFlipVAlue = 2;
+  if (platform::Random::Range(0, 2) == 0) FrontOrBAckFlipVAlue = -2;
+}
+
+// ---------------------------------------------------------------- physics step
+
+void BicycleController::FixedUpdate() { PhysicsStep(); }
+
+void BicycleController::DriftDamping(platform::Rigidbody& wheel, platform::GameObject& wheelObject,
+                                     platform::Vector2 friction) {
+  const platform::Transform& t = wheelObject.transform();
+  if (!platform::Physics::Raycast(t.position(), Vector3(0.0f, -1.0f, 0.0f), hit, platform::kInfinity,
+                                  platform::Physics::kDefaultRaycastLayers))
+    return;
+  if (!(hit.distance < 0.5f)) return;
+  Vector3 w = t.InverseTransformDirection(wheel.velocity());
+  w.x *= Clamp01(1.0f / (friction.x + friction.y));
+  wheel.SetVelocity(t.TransformDirection(w));
+}
+
+void BicycleController::PhysicsStep() {
+  if (!rb) return;
+  platform::Rigidbody& body = *rb;
+  platform::Transform& tr = transform();
+  const float dt = platform::Time::fixedDeltaTime();
+  const float s = glm::length(body.velocity());
+  const bool stunt = PerformStunt();
+
+  // 1. Front wheel heading: imposed every step; its spin lives on in its angular velocity.
+  Vector3 e = eul(tr.rotation());
+  const float steer = customSteerAxis * steerAngle.Evaluate(s);
+  if (fPhysicsWheel) {
+    fPhysicsWheel->transform().SetRotation(rot(e.x, e.y + steer + oscillationSteerEffect, 0.0f));
+    // Setting the axis re-takes the joint frames from this pose, so the joint keeps the
+    // imposed heading instead of fighting it.
+    if (fPhysicsWheelConfigJoint) fPhysicsWheelConfigJoint->SetAxis(Vector3(1.0f, 0.0f, 0.0f));
+  }
+
+  // 2. Top speed eases toward the sprint or relaxed target.
+  const float target = sprint ? topSpeed : topSpeed * relaxedSpeed;
+  currentTopSpeed = Lerp(currentTopSpeed, target, dt);
+
+  // 3-5. Drive, reverse push, brake.
+  const Vector3 fwd = tr.forward();
+  const bool grounded = !isAirborne && !isBunnyHopping;
+  if (s < currentTopSpeed && rawCustomAccelerationAxis > 0.0f) {
+    if (rWheelRb) rWheelRb->AddTorque(tr.right() * torque * customAccelerationAxis, ForceMode::Force);
+    if (grounded) body.AddForce(fwd * accelerationCurve.Evaluate(customAccelerationAxis), ForceMode::Force);
+  }
+  if (s < reversingSpeed && rawCustomAccelerationAxis < 0.0f && grounded)
+    body.AddForce(-fwd * accelerationCurve.Evaluate(customAccelerationAxis) * 0.5f, ForceMode::Force);
+  const Vector3 L = tr.InverseTransformDirection(body.velocity());
+  isReversing = L.z < 0.0f;
+  if (rawCustomAccelerationAxis < 0.0f && L.z >= 0.0f && grounded)
+    body.AddForce(-fwd * accelerationCurve.Evaluate(customAccelerationAxis) * 2.0f, ForceMode::Force);
+
+  // 6. Centre of mass: the box's centre during stunts, the designer's offset otherwise.
+  if (stuntMode) {
+    if (auto* box = gameObject().GetComponent<platform::BoxCollider>()) body.SetCenterOfMass(box->center());
+  } else {
+    body.SetCenterOfMass(centerOfMassOffset);
+  }
+
+  // 7-8. Handlebar and fork.
+  const float a = steer + 5.0f * oscillationSteerEffect;
+  if (cycleGeometry.handles) cycleGeometry.handles->transform().SetLocalRotation(rot(0.0f, a, 0.0f) * initialHandlesRotation);
+  if (cycleGeometry.lowerFork)
+    cycleGeometry.lowerFork->transform().SetLocalRotation(rot(0.0f, a, -customSteerAxis * axisAngle) *
+                                                          initialLowerForkLocalRotaion);
+
+  // 9-10. Front visual wheel: steered and raked by its holder, spun like the rear wheel.
+  e = eul(tr.rotation());
+  xQuat = std::sin(e.y * kDeg2Rad);
+  zQuat = std::cos(e.y * kDeg2Rad);
+  if (cycleGeometry.fWheelVisual) {
+    const float k = -customSteerAxis * axisAngle;
+    platform::Transform& holder = cycleGeometry.fWheelVisual->transform();
+    holder.SetRotation(rot(xQuat * k, a, zQuat * k));
+    if (holder.childCount() > 0 && cycleGeometry.RWheel)
+      holder.GetChild(0)->SetLocalRotation(cycleGeometry.RWheel->transform().rotation());
+  }
+
+  // 11. Crank angle follows the rear wheel while pedalling, else winds back to rest.
+  if (cycleGeometry.RWheel) crankCurrentQuat = eul(cycleGeometry.RWheel->transform().rotation()).x;
+  if (customAccelerationAxis > 0.0f && grounded) {
+    const float d = platform::DeltaAngle(crankCurrentQuat, crankLastQuat);
+    crankSpeed = std::fmod(crankSpeed + std::sqrt(customAccelerationAxis * std::fabs(d * pedalAdjustments.pedalingSpeed)),
+                           360.0f);
+  } else {
+    const float f = std::floor(crankSpeed);
+    if (f > restingCrank) crankSpeed -= 6.0f;
+    else if (f < restingCrank) crankSpeed = Lerp(crankSpeed, restingCrank, 5.0f * dt);
+  }
+  crankLastQuat = crankCurrentQuat;
+
+  // 12-13. Crank, pedals and gears.
+  if (cycleGeometry.crank) cycleGeometry.crank->transform().SetLocalRotation(rot(crankSpeed, 0.0f, 0.0f));
+  const float r = pedalAdjustments.crankRadius;
+  const float c = crankSpeed * kDeg2Rad;
+  const float co = c + platform::kPi;
+  if (cycleGeometry.lPedal) {
+    const Vector3 o = pedalAdjustments.lPedalOffset;
+    cycleGeometry.lPedal->transform().SetLocalPosition({o.x, r * std::cos(co) + o.y, r * std::sin(co) + o.z});
+  }
+  if (cycleGeometry.rPedal) {
+    const Vector3 o = pedalAdjustments.rPedalOffset;
+    cycleGeometry.rPedal->transform().SetLocalPosition({o.x, r * std::cos(c) + o.y, r * std::sin(c) + o.z});
+  }
+  if (cycleGeometry.fGear && cycleGeometry.crank)
+    cycleGeometry.fGear->transform().SetRotation(cycleGeometry.crank->transform().rotation());
+  if (cycleGeometry.rGear && rPhysicsWheel)
+    cycleGeometry.rGear->transform().SetRotation(rPhysicsWheel->transform().rotation());
+
+  // 14. Pedalling vigour.
+  if ((s > 5.0f && sprint && !isReversing) || isAirborne || isBunnyHopping) pickUpSpeed += dt * _AccelerationSpeed;
+  else pickUpSpeed -= dt * _AccelerationSpeed;
+  pickUpSpeed = Clamp(pickUpSpeed, 0.1f, 1.0f);
+
+  // 15-17. Sway, turn lean, sway steering. At rest the speed ratios count as their cap.
+  const float currentRatio = s > 0.0f ? Clamp(currentTopSpeed / s, 1.0f, 1.5f) : 1.5f;
+  const float topRatio = s > 0.0f ? Clamp(topSpeed / s, 1.0f, 1.5f) : 1.5f;
+  cycleOscillation = pickUpSpeed * oscillationAmount * currentRatio * std::sin(-(crankSpeed + 90.0f) * kDeg2Rad);
+  turnLeanAmount = std::min(0.1f * s, 1.0f) * -leanCurve.Evaluate(customLeanAxis);
+  oscillationSteerEffect = cycleOscillation * Clamp01(customAccelerationAxis) * oscillationAffectSteerRatio * topRatio;
+
+  // 18. Friction of the wheel materials.
+  if (auto* m = wheelFrictionSettings.fPhysicMaterial) {
+    m->staticFriction = wheelFrictionSettings.fFriction.x;
+    m->dynamicFriction = wheelFrictionSettings.fFriction.y;
+  }
+  if (auto* m = wheelFrictionSettings.rPhysicMaterial) {
+    m->staticFriction = wheelFrictionSettings.rFriction.x;
+    m->dynamicFriction = wheelFrictionSettings.rFriction.y;
+  }
+
+  // 19. Drift damping of each wheel's sideways velocity.
+  if (fWheelRb && fPhysicsWheel) DriftDamping(*fWheelRb, *fPhysicsWheel, wheelFrictionSettings.fFriction);
+  if (rWheelRb && rPhysicsWheel) DriftDamping(*rWheelRb, *rPhysicsWheel, wheelFrictionSettings.rFriction);
+
+  // 20. Hard landing: a sharp upward change of the front wheel's velocity right after falling.
+  if (fWheelRb) {
+    const Vector3 V = fWheelRb->velocity();
+    deceleration = (V - lastVelocity) / dt;
+    lastVelocity = V;
+  }
+  impactFrames = std::clamp(impactFrames - 1, 0, 15);
+  if (deceleration.y > 200.0f && lastDeceleration.y < -1.0f) impactFrames = 30;
+  lastDeceleration = deceleration;
+  if (impactFrames >= 1 && inelasticCollision) {
+    for (platform::Rigidbody* w : {fWheelRb.get(), rWheelRb.get()}) {
+      if (!w) continue;
+      Vector3 v = w->velocity();
+      v.y = -std::fabs(v.y);
+      w->SetVelocity(v);
+    }
+  }
+
+  // 21. Ground test and air stunts.
+  if (platform::Physics::Raycast(tr.position() + Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), hit,
+                                 platform::kInfinity, raycastLayer)) {
+    const float h = hit.distance;
+    if (h > 1.5f || impactFrames > 0) {
+      isAirborne = true;
+      restingCrank = 100.0f;
+    } else if (isBunnyHopping) {
+      restingCrank = 100.0f;
+    } else {
+      isAirborne = false;
+      restingCrank = 10.0f;
+    }
+    if (h > airTimeSettings.heightThreshold && airTimeSettings.freestyle) {
+      if (stunt) {
+        if (!_randomNumDone) {
+          _randomNumDone = true;
+          GetRandomStuntVAlue();
+          if (_dcontroll) _dcontroll->PlayCelebSound();
+        }
+        stuntMode = true;
+        const float k = airTimeSettings.airTimeRotationSensitivity;
+        body.AddTorque(Vector3(0.0f, 1.0f, 0.0f) * static_cast<float>(LeftorRightFlipValue) * 4.0f * k,
+                       ForceMode::Impulse);
+        body.AddTorque(tr.right() * static_cast<float>(FrontOrBAckFlipVAlue) * -3.0f * k, ForceMode::Impulse);
+      }
+    } else {
+      _randomNumDone = false;
+      stuntMode = false;
+    }
+  }
+
+  // 22. Attitude toward upright with the turn lean and sway as roll.
+  e = eul(tr.rotation());
+  const float z = turnLeanAmount + cycleOscillation + GroundConformity(groundConformity);
+  const Quaternion current = tr.rotation();
+  if (airTimeSettings.freestyle) {
+    if ((!stuntMode && isAirborne) || !stunt) {
+      ServoRotation(body, current, platform::Nlerp(current, rot(0.0f, e.y, z), dt * airTimeSettings.groundSnapSensitivity), dt);
+    } else if (!stuntMode && !isAirborne) {
+      ServoRotation(body, current,
+                    platform::Nlerp(current, rot(e.x, e.y, z), 10.0f * dt * airTimeSettings.groundSnapSensitivity), dt);
+    }
+  } else {
+    ServoRotation(body, current, rot(e.x, e.y, z), dt);
+  }
+
+  // 23. Wheelie and angular drag.
+  if (isAirborne) {
+    body.angularDrag = 1.0f;
+  } else if (wheelieInput && rawCustomAccelerationAxis > 0.0f) {
+    body.angularDrag = 15.0f;
+    wheeliePower = customAccelerationAxis * 150.0f * (wheelieToggle ? 1.0f : 0.0f);
+    const Vector3 f = tr.forward();
+    const Quaternion q = platform::FromToRotation(f, Vector3(f.x, 0.75f, f.z));
+    body.AddTorque(Vector3(q.x, q.y, q.z) * wheeliePower, ForceMode::Acceleration);
+  } else {
+    body.angularDrag = 1.0f;
+  }
+}
+
+}  // namespace cranked

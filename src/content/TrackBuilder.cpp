@@ -1,0 +1,549 @@
+#include "content/TrackBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/math/Math.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/render/Environment.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/VirtualCamera.h"
+#include "race/IntroFlight.h"
+#include "race/LevelHandler.h"
+#include "race/MegaStuntModeHandler.h"
+#include "race/TrackPath.h"
+
+namespace cranked {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Vector3;
+using Type = TrackPiece::Type;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kGroundY = -0.04f;    // just under the surface: a rider who runs wide can ride back on
+constexpr float kSlab = 0.35f;        // visible thickness of the riding surface
+constexpr float kKerb = 0.35f;        // width of the striped edges
+constexpr float kRailingHeight = 1.0f;
+
+// The palette of the riding line: the surface is the calmest, lightest thing in view.
+constexpr Color kSurface = Color::Hex(0xDCE0E6);
+constexpr Color kSurfaceAlt = Color::Hex(0xD2D7DE);
+constexpr Color kKerbRed = Color::Hex(0xE5484D);
+constexpr Color kKerbWhite = Color::Hex(0xF7F7F7);
+constexpr Color kRampOrange = Color::Hex(0xFF9A2E);
+constexpr Color kChevronYellow = Color::Hex(0xFFC83D);
+constexpr Color kChevronDark = Color::Hex(0x2B2B33);
+constexpr Color kSide = Color::Hex(0x8D95A3);
+constexpr Color kTeal = Color::Hex(0x1FB5AD);
+constexpr Color kWater = Color::Hex(0x1B5FB8);
+
+struct Point {
+  Vector3 position{0.0f, 0.0f, 0.0f};
+  float yaw = 0.0f;     // degrees; 0 heads +z, positive turns toward +x
+  float bank = 0.0f;    // degrees; positive lowers the right edge
+  float width = 6.0f;
+  float distance = 0.0f;
+  bool surface = true;    // the riding surface is under this point
+  bool connected = true;  // ... and joins the point before (false at the far side of a gap)
+  bool stunt = false;
+  bool railings = false;
+  bool ramp = false;    // ramps, kickers and landings wear orange edges
+};
+
+Vector3 Forward(float yaw) {
+  const float r = yaw * kPi / 180.0f;
+  return {std::sin(r), 0.0f, std::cos(r)};
+}
+Vector3 Right(float yaw) {
+  const float r = yaw * kPi / 180.0f;
+  return {std::cos(r), 0.0f, -std::sin(r)};
+}
+
+// A point across the surface: s from -1 (left edge) to 1 (right edge), banked.
+Vector3 Across(const Point& p, float s) {
+  const float half = p.width * 0.5f;
+  const float b = p.bank * kPi / 180.0f;
+  return p.position + Right(p.yaw) * (s * half * std::cos(b)) + Vector3(0.0f, -s * half * std::sin(b), 0.0f);
+}
+
+struct MarkerAt {
+  TrackPath::Marker::Kind kind;
+  Point at;
+  float height = 0.0f;  // hurdle
+  float length = 0.0f;  // gap
+  bool water = false;
+};
+
+// Walks the pieces and samples the centre line.
+struct Layout {
+  std::vector<Point> points;
+  std::vector<MarkerAt> markers;
+};
+
+Layout Lay(const TrackDefinition& track) {
+  Layout out;
+  Point cursor;
+  cursor.width = track.width;
+  bool stunt = false;
+  out.points.push_back(cursor);
+  auto advance = [&](const TrackPiece& piece, float step, auto&& shape) {
+    // shape(t) sets height offset, yaw offset and bank along the piece at t in [0, 1].
+    const Point start = cursor;
+    const int n = std::max(1, static_cast<int>(std::ceil(piece.length / step)));
+    for (int i = 1; i <= n; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(n);
+      Point p = start;
+      float dy = 0.0f, dyaw = 0.0f, bank = 0.0f;
+      shape(t, dy, dyaw, bank);
+      // Integrate the heading over the sub-step so curves follow their arc.
+      const Point& prev = out.points.back();
+      const float ds = piece.length / static_cast<float>(n);
+      const float midYaw = (prev.yaw + start.yaw + dyaw) * 0.5f;
+      p.position = prev.position + Forward(midYaw) * ds;
+      p.position.y = start.position.y + dy;
+      p.yaw = start.yaw + dyaw;
+      p.bank = bank;
+      p.distance = prev.distance + ds;
+      p.stunt = stunt;
+      // Over a gap only the far side, where the surface begins again, has ground under it.
+      p.surface = piece.type != Type::Gap || i == n;
+      p.connected = piece.type != Type::Gap;
+      p.railings = piece.railings;
+      p.ramp = piece.type == Type::Ramp || piece.type == Type::Kicker || piece.type == Type::Landing;
+      p.width = track.width;
+      if (piece.type == Type::Bridge) {
+        // Narrow over the middle, widening to the track's width over 4 m at each end.
+        const float along = t * piece.length;
+        const float edge = std::min(along, piece.length - along);
+        p.width = track.width + (piece.width - track.width) * std::clamp(edge / 4.0f, 0.0f, 1.0f);
+      }
+      out.points.push_back(p);
+    }
+    cursor = out.points.back();
+    cursor.bank = 0.0f;
+    cursor.width = track.width;
+  };
+  auto marker = [&](TrackPath::Marker::Kind kind) { out.markers.push_back({kind, cursor}); };
+
+  for (const TrackPiece& piece : track.pieces) {
+    switch (piece.type) {
+      case Type::Straight:
+        advance(piece, 2.0f, [](float, float&, float&, float&) {});
+        break;
+      case Type::Bridge:
+        advance(piece, 1.0f, [](float, float&, float&, float&) {});
+        break;
+      case Type::Ramp:
+        advance(piece, 0.5f, [&](float t, float& dy, float&, float&) { dy = piece.rise * t * t * (3.0f - 2.0f * t); });
+        break;
+      case Type::Kicker:
+        advance(piece, 0.25f, [&](float t, float& dy, float&, float&) { dy = piece.rise * t * t; });
+        break;
+      case Type::Landing:
+        advance(piece, 0.25f, [&](float t, float& dy, float&, float&) {
+          dy = piece.rise * (1.0f - (1.0f - t) * (1.0f - t));
+        });
+        break;
+      case Type::Gap: {
+        MarkerAt m{TrackPath::Marker::Kind::Gap, cursor};
+        m.length = piece.length;
+        m.water = piece.water;
+        advance(piece, piece.length, [&](float t, float& dy, float&, float&) { dy = piece.rise * t; });
+        out.markers.push_back(m);
+        break;
+      }
+      case Type::Curve: {
+        const float bank = std::copysign(std::abs(piece.bank), piece.angle);
+        advance(piece, 0.5f, [&](float t, float&, float& dyaw, float& b) {
+          dyaw = piece.angle * t;
+          b = bank * std::sin(kPi * t);
+        });
+        break;
+      }
+      case Type::Hurdle: {
+        MarkerAt m{TrackPath::Marker::Kind::Hurdle, cursor};
+        m.height = piece.height;
+        out.markers.push_back(m);
+        break;
+      }
+      case Type::Checkpoint:
+        marker(TrackPath::Marker::Kind::Checkpoint);
+        break;
+      case Type::StuntStart:
+        marker(TrackPath::Marker::Kind::StuntStart);
+        stunt = true;
+        break;
+      case Type::StuntEnd:
+        marker(TrackPath::Marker::Kind::StuntEnd);
+        stunt = false;
+        break;
+      case Type::Finish:
+        marker(TrackPath::Marker::Kind::Finish);
+        break;
+    }
+  }
+  // A run-out past the finish so the completion braking has room.
+  TrackPiece runOut;
+  runOut.length = 30.0f;
+  advance(runOut, 2.0f, [](float, float&, float&, float&) {});
+  return out;
+}
+
+std::shared_ptr<platform::Material> Flat(Color c, const char* name, float smooth = 0.15f) {
+  auto m = platform::Material::Create(c, name);
+  m->smoothness = smooth;
+  return m;
+}
+
+void AddQuad(platform::Mesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color colour) {
+  // a-b-c-d counter-clockwise seen from the front, flat-shaded.
+  const auto base = static_cast<std::uint32_t>(m.positions.size());
+  const Vector3 n = glm::normalize(glm::cross(b - a, d - a));
+  for (const Vector3& v : {a, b, c, d}) {
+    m.positions.push_back(v);
+    m.normals.push_back(glm::length(n) > 0.0f ? n : Vector3(0, 1, 0));
+    m.colors.push_back(colour);
+    m.uvs.emplace_back(0.0f, 0.0f);
+  }
+  for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+}
+
+Color TopColour(const Point& a, int column, int index) {
+  if (column == 0 || column == 2) {
+    if (a.ramp) return (index / 2) % 2 ? kRampOrange : kKerbWhite;
+    return (index / 2) % 2 ? kKerbRed : kKerbWhite;
+  }
+  if (a.stunt) return (static_cast<int>(a.distance) / 2) % 2 ? kChevronYellow : kChevronDark;
+  return (static_cast<int>(a.distance) / 10) % 2 ? kSurface : kSurfaceAlt;
+}
+
+// One connected run of surface: a welded collision mesh and a flat-shaded look.
+void BuildRun(GameObject& root, const std::vector<Point>& pts, std::size_t from, std::size_t to, int runIndex,
+              const std::shared_ptr<platform::PhysicMaterial>& grip) {
+  GameObject& run = GameObject::Create("Surface" + std::to_string(runIndex), &root.transform());
+  std::vector<Vector3> vertices;
+  std::vector<std::uint32_t> indices;
+  for (std::size_t i = from; i <= to; ++i) {
+    vertices.push_back(Across(pts[i], -1.0f));
+    vertices.push_back(Across(pts[i], 1.0f));
+  }
+  for (std::uint32_t k = 0; k + 1 < static_cast<std::uint32_t>(to - from + 1); ++k) {
+    const std::uint32_t l0 = 2 * k, r0 = 2 * k + 1, l1 = 2 * k + 2, r1 = 2 * k + 3;
+    // Up-facing: left0, left1, right1 and left0, right1, right0 (y up, z forward, x right).
+    for (std::uint32_t i : {l0, l1, r1, l0, r1, r0}) indices.push_back(i);
+  }
+  auto& collider = run.AddComponent<platform::MeshCollider>();
+  collider.SetMesh(vertices, indices);
+  collider.SetMaterial(grip);
+
+  auto look = std::make_shared<platform::Mesh>();
+  look->name = run.name();
+  const float kerb[] = {-1.0f, 0.0f, 0.0f, 1.0f};
+  for (std::size_t i = from; i < to; ++i) {
+    const Point& a = pts[i];
+    const Point& b = pts[i + 1];
+    const float ka = kerb[0] + 2.0f * kKerb / a.width, kb = kerb[0] + 2.0f * kKerb / b.width;
+    const float cols[2][4] = {{-1.0f, ka, -ka, 1.0f}, {-1.0f, kb, -kb, 1.0f}};
+    const Vector3 lift(0.0f, 0.002f, 0.0f);
+    for (int c = 0; c < 3; ++c) {
+      AddQuad(*look, Across(a, cols[0][c]) + lift, Across(b, cols[1][c]) + lift, Across(b, cols[1][c + 1]) + lift,
+              Across(a, cols[0][c + 1]) + lift, TopColour(a, c, static_cast<int>(i)));
+    }
+    // Sides down to the ground (or a slab's thickness below, on high parts).
+    for (float s : {-1.0f, 1.0f}) {
+      const Vector3 ta = Across(a, s), tb = Across(b, s);
+      const Vector3 ba(ta.x, std::min(ta.y - kSlab, kGroundY - 0.05f), ta.z);
+      const Vector3 bb(tb.x, std::min(tb.y - kSlab, kGroundY - 0.05f), tb.z);
+      if (s < 0.0f) {
+        AddQuad(*look, ta, ba, bb, tb, kSide);
+      } else {
+        AddQuad(*look, tb, bb, ba, ta, kSide);
+      }
+    }
+  }
+  // Closing faces at both ends of the run (visible at gaps).
+  for (std::size_t i : {from, to}) {
+    const Vector3 l = Across(pts[i], -1.0f), r = Across(pts[i], 1.0f);
+    const Vector3 lb(l.x, std::min(l.y - kSlab, kGroundY - 0.05f), l.z);
+    const Vector3 rb(r.x, std::min(r.y - kSlab, kGroundY - 0.05f), r.z);
+    if (i == from) {
+      AddQuad(*look, l, r, rb, lb, kSide);
+    } else {
+      AddQuad(*look, r, l, lb, rb, kSide);
+    }
+  }
+  look->MarkModified();
+  run.AddComponent<platform::MeshRenderer>(look, Flat(Color::White(), "TrackSurface", 0.1f));
+}
+
+platform::Matrix4 MakeMatrix(Vector3 position, platform::Quaternion rotation, Vector3 scale) {
+  return glm::translate(platform::Matrix4(1.0f), position) * glm::mat4_cast(rotation) *
+         glm::scale(platform::Matrix4(1.0f), scale);
+}
+
+// Railings along high parts and where a piece asks for them: thin box colliders and one mesh.
+void BuildRailings(GameObject& root, const std::vector<Point>& pts) {
+  GameObject& holder = GameObject::Create("Railings", &root.transform());
+  auto look = std::make_shared<platform::Mesh>();
+  const auto unit = platform::MeshBuilder::Box({1.0f, 1.0f, 1.0f}, Color::White());
+  int count = 0;
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    const Point& a = pts[i];
+    const Point& b = pts[i + 1];
+    const bool high = std::min(a.position.y, b.position.y) - kGroundY > 1.6f;
+    if (!b.connected || !(a.railings || high)) continue;
+    for (float s : {-1.0f, 1.0f}) {
+      const Vector3 pa = Across(a, s) + Right(a.yaw) * (s * 0.06f);
+      const Vector3 pb = Across(b, s) + Right(b.yaw) * (s * 0.06f);
+      const float len = glm::length(pb - pa);
+      if (len < 1e-3f) continue;
+      const platform::Quaternion along = platform::LookRotation(pb - pa, Vector3(0, 1, 0));
+      const Vector3 mid = (pa + pb) * 0.5f;
+      GameObject& rail = GameObject::Create("Rail", &holder.transform());
+      rail.transform().SetLocalPosition(mid + Vector3(0.0f, kRailingHeight * 0.5f, 0.0f));
+      rail.transform().SetLocalRotation(along);
+      rail.AddComponent<platform::BoxCollider>().SetSize({0.08f, kRailingHeight, len + 0.02f});
+      look->Append(*unit, MakeMatrix(mid + Vector3(0.0f, kRailingHeight, 0.0f), along, {0.09f, 0.09f, len + 0.02f}));
+      look->Append(*unit, MakeMatrix(mid + Vector3(0.0f, kRailingHeight * 0.55f, 0.0f), along, {0.05f, 0.05f, len}));
+      look->Append(*unit, MakeMatrix(pa + Vector3(0.0f, kRailingHeight * 0.5f, 0.0f), along, {0.08f, kRailingHeight, 0.08f}));
+      ++count;
+    }
+  }
+  if (count == 0) {
+    GameObject::Destroy(holder);
+    return;
+  }
+  look->MarkModified();
+  holder.AddComponent<platform::MeshRenderer>(look, Flat(Color::Hex(0xF2F4F7), "Railing", 0.4f));
+}
+
+// A box trigger standing across the track at a point, tagged for the bicycle's handler.
+GameObject& Gate(GameObject& parent, const std::string& name, const std::string& tag, const Point& at,
+                 Vector3 size, float up = 0.0f) {
+  GameObject& g = GameObject::Create(name, &parent.transform());
+  g.SetTag(tag);
+  g.transform().SetLocalPosition(at.position);
+  g.transform().SetLocalRotation(platform::rot(0.0f, at.yaw, 0.0f));
+  auto& box = g.AddComponent<platform::BoxCollider>();
+  box.SetIsTrigger(true);
+  box.SetSize(size);
+  box.SetCenter({0.0f, size.y * 0.5f + up, 0.0f});
+  return g;
+}
+
+// An arch over the track: two posts and a beam, in one mesh.
+void Arch(GameObject& parent, const std::string& name, const Point& at, Color colour, Color beam, bool glow,
+          bool chequered) {
+  GameObject& g = GameObject::Create(name, &parent.transform());
+  g.transform().SetLocalPosition(at.position);
+  g.transform().SetLocalRotation(platform::rot(0.0f, at.yaw, 0.0f));
+  const float half = at.width * 0.5f + 0.5f;
+  auto look = std::make_shared<platform::Mesh>();
+  const auto post = platform::MeshBuilder::Cylinder(0.18f, 4.2f, 12, colour);
+  for (float s : {-1.0f, 1.0f}) look->Append(*post, glm::translate(platform::Matrix4(1.0f), Vector3(s * half, 2.1f, 0.0f)));
+  if (chequered) {
+    const int squares = static_cast<int>(std::round(half * 2.0f / 0.6f));
+    const float w = half * 2.0f / static_cast<float>(squares);
+    for (int row = 0; row < 2; ++row) {
+      for (int i = 0; i < squares; ++i) {
+        const Color c = (i + row) % 2 ? Color::Hex(0x15151A) : Color::White();
+        const auto square = platform::MeshBuilder::Box({w, 0.3f, 0.25f}, c);
+        look->Append(*square, glm::translate(platform::Matrix4(1.0f),
+                                             Vector3(-half + w * (static_cast<float>(i) + 0.5f), 3.95f + 0.3f * row, 0.0f)));
+      }
+    }
+  } else {
+    const auto top = platform::MeshBuilder::Box({half * 2.0f + 0.4f, 0.45f, 0.35f}, beam);
+    look->Append(*top, glm::translate(platform::Matrix4(1.0f), Vector3(0.0f, 4.2f, 0.0f)));
+  }
+  look->MarkModified();
+  auto material = Flat(Color::White(), name.c_str(), 0.35f);
+  if (glow) material->emission = Color{beam.r * 0.45f, beam.g * 0.45f, beam.b * 0.45f, 1.0f};
+  g.AddComponent<platform::MeshRenderer>(look, material);
+}
+
+void Hurdle(GameObject& parent, const Point& at, float height, int index) {
+  GameObject& g = GameObject::Create("Hurdle" + std::to_string(index), &parent.transform());
+  g.SetTag("Hurdle");
+  g.transform().SetLocalPosition(at.position);
+  g.transform().SetLocalRotation(platform::rot(0.0f, at.yaw, 0.0f));
+  const float span = at.width + 0.4f;
+  auto& bar = g.AddComponent<platform::BoxCollider>();
+  bar.SetSize({span, 0.12f, 0.12f});
+  bar.SetCenter({0.0f, height - 0.06f, 0.0f});
+  auto look = std::make_shared<platform::Mesh>();
+  const int stripes = 8;
+  for (int i = 0; i < stripes; ++i) {
+    const auto piece = platform::MeshBuilder::Box({span / stripes, 0.12f, 0.12f},
+                                                  i % 2 ? Color::White() : kKerbRed);
+    look->Append(*piece, glm::translate(platform::Matrix4(1.0f),
+                                        Vector3(-span * 0.5f + span / stripes * (static_cast<float>(i) + 0.5f),
+                                                height - 0.06f, 0.0f)));
+  }
+  const auto post = platform::MeshBuilder::Box({0.1f, height, 0.1f}, Color::White());
+  for (float s : {-1.0f, 1.0f}) {
+    look->Append(*post, glm::translate(platform::Matrix4(1.0f), Vector3(s * span * 0.5f, height * 0.5f, 0.0f)));
+  }
+  look->MarkModified();
+  g.AddComponent<platform::MeshRenderer>(look, Flat(Color::White(), "Hurdle", 0.3f));
+}
+
+void WaterPool(GameObject& parent, const MarkerAt& gap, const Point& far, int index) {
+  GameObject& g = GameObject::Create("Water" + std::to_string(index), &parent.transform());
+  g.SetTag("Water");
+  const Vector3 mid = (gap.at.position + far.position) * 0.5f;
+  const float len = glm::length(far.position - gap.at.position) + 3.0f;
+  const float wide = gap.at.width + 14.0f;
+  g.transform().SetLocalPosition({mid.x, kGroundY - 0.6f, mid.z});
+  g.transform().SetLocalRotation(platform::rot(0.0f, gap.at.yaw, 0.0f));
+  auto& box = g.AddComponent<platform::BoxCollider>();
+  box.SetIsTrigger(true);
+  box.SetSize({wide, 2.4f, len});
+  box.SetCenter({0.0f, 0.2f, 0.0f});
+  // The pool: a deep blue surface a little below the ground, with a floor to stop a fall.
+  auto surface = platform::MeshBuilder::Plane(wide, len, 8, 8, kWater);
+  auto water = Flat(Color::White(), "Water", 0.9f);
+  water->emission = Color{0.02f, 0.05f, 0.12f, 1.0f};
+  GameObject& look = GameObject::Create("WaterSurface", &g.transform());
+  look.transform().SetLocalPosition({0.0f, 0.1f, 0.0f});
+  look.AddComponent<platform::MeshRenderer>(surface, water);
+  GameObject& floor = GameObject::Create("PoolFloor", &g.transform());
+  floor.transform().SetLocalPosition({0.0f, -1.2f, 0.0f});
+  floor.AddComponent<platform::BoxCollider>().SetSize({wide, 0.4f, len});
+}
+
+void Ground(GameObject& root, const std::vector<Point>& pts, const std::vector<MarkerAt>& markers) {
+  Vector3 lo(1e9f), hi(-1e9f);
+  for (const Point& p : pts) {
+    lo = glm::min(lo, p.position);
+    hi = glm::max(hi, p.position);
+  }
+  const float margin = 160.0f;
+  const Vector3 centre = (lo + hi) * 0.5f;
+  const Vector3 size = hi - lo + Vector3(margin * 2.0f);
+  GameObject& ground = GameObject::Create("Ground", &root.transform());
+  // Pools cut through the ground: the ground is laid as strips between them along the line.
+  // A simple and seam-free choice: one big box below everything, its top at the ground
+  // level, with the pools' floors lower and their triggers catching a fall first.
+  bool anyWater = false;
+  for (const MarkerAt& m : markers) anyWater |= m.water;
+  ground.transform().SetLocalPosition({centre.x, kGroundY - 2.5f, centre.z});
+  auto& box = ground.AddComponent<platform::BoxCollider>();
+  box.SetSize({size.x, 5.0f, size.z});
+  auto grass = platform::MeshBuilder::Plane(size.x, size.z, 1, 1, Color::Hex(0x7DBA5A));
+  GameObject& look = GameObject::Create("Grass", &ground.transform());
+  look.transform().SetLocalPosition({0.0f, 2.5f - (anyWater ? 0.0f : 0.0f), 0.0f});
+  auto& renderer = look.AddComponent<platform::MeshRenderer>(grass, Flat(Color::White(), "Grass", 0.05f));
+  renderer.castShadows = false;
+}
+
+}  // namespace
+
+TrackPath& BuildTrack(const TrackDefinition& track, GameObject& root) {
+  const Layout layout = Lay(track);
+  const auto& pts = layout.points;
+
+  auto grip = std::make_shared<platform::PhysicMaterial>();
+  grip->staticFriction = 1.0f;
+  grip->dynamicFriction = 1.0f;
+
+  // Riding surface: one welded mesh per connected run.
+  int runs = 0;
+  std::size_t runStart = 0;
+  for (std::size_t i = 1; i <= pts.size(); ++i) {
+    if (i < pts.size() && pts[i].connected) continue;
+    if (i - 1 > runStart) BuildRun(root, pts, runStart, i - 1, runs++, grip);
+    runStart = i;  // a gap: the next run starts at its far side
+  }
+  BuildRailings(root, pts);
+  Ground(root, pts, layout.markers);
+
+  // Markers: checkpoints, hurdles, stunt gates, pools and the finish.
+  GameObject& gates = GameObject::Create("Gates", &root.transform());
+  auto& path = root.AddComponent<TrackPath>();
+  int checkpoints = 0, hurdles = 0, pools = 0, stuntGates = 0;
+  for (const MarkerAt& m : layout.markers) {
+    const Vector3 across{m.at.width + 1.0f, 4.0f, 1.0f};
+    switch (m.kind) {
+      case TrackPath::Marker::Kind::Checkpoint: {
+        ++checkpoints;
+        Gate(gates, "CheckPoint" + std::to_string(checkpoints), "CheckPoint", m.at, across);
+        Arch(gates, "CheckPointArch" + std::to_string(checkpoints), m.at, Color::Hex(0xE8F7F6), kTeal, true, false);
+        break;
+      }
+      case TrackPath::Marker::Kind::Hurdle:
+        Hurdle(gates, m.at, m.height, ++hurdles);
+        break;
+      case TrackPath::Marker::Kind::StuntStart:
+        Gate(gates, "StuntTrack" + std::to_string(++stuntGates), "StuntTrack", m.at, {m.at.width + 4.0f, 8.0f, 1.0f}, -2.0f);
+        break;
+      case TrackPath::Marker::Kind::StuntEnd:
+        Gate(gates, "StuntFalse" + std::to_string(++stuntGates), "StuntFalse", m.at, {m.at.width + 4.0f, 8.0f, 1.0f}, -2.0f);
+        break;
+      case TrackPath::Marker::Kind::Gap:
+        if (m.water) {
+          auto far = std::find_if(pts.begin(), pts.end(), [&](const Point& p) {
+            return p.distance >= m.at.distance + m.length - 1e-3f;
+          });
+          WaterPool(gates, m, far == pts.end() ? pts.back() : *far, ++pools);
+        }
+        break;
+      case TrackPath::Marker::Kind::Finish: {
+        const std::string tag = track.stunt ? "MegaFinishLine" : "FinishLine";
+        Gate(gates, tag, tag, m.at, {m.at.width + 1.0f, 5.0f, 1.5f});
+        Arch(gates, "FinishArch", m.at, Color::White(), Color::White(), false, true);
+        break;
+      }
+    }
+    path.markers.push_back({m.kind, m.at.distance, m.length});
+  }
+
+  for (const Point& p : pts) {
+    path.samples.push_back({p.position, Forward(p.yaw), p.distance, p.width, p.surface, p.stunt});
+  }
+
+  // The intro camera: off until the descriptor's first frame.
+  GameObject& cam = GameObject::Create("StartCam", &root.transform());
+  cam.SetActive(false);
+  cam.AddComponent<platform::VirtualCamera>().priority = 20;
+  auto& flight = cam.AddComponent<IntroFlight>();
+  flight.path = &path;
+  flight.duration = (track.stunt ? kStuntIntroSeconds : kCareerIntroSeconds) - 1.0f;
+
+  if (track.stunt) {
+    auto& handler = root.AddComponent<MegaStuntModeHandler>();
+    handler.StartCam = &cam;
+    handler._reward = track.reward;
+    handler.TitleText = track.titles;
+  } else {
+    auto& handler = root.AddComponent<LevelHandler>();
+    handler.StartCam = &cam;
+    handler.LevelReward = track.reward;
+  }
+  return path;
+}
+
+platform::Template CareerLevelTemplate(int levelNumber) {
+  return {"Level" + std::to_string(levelNumber),
+          [levelNumber](GameObject& root) { BuildTrack(LoadTrackDefinition(CareerLevelFile(levelNumber)), root); }};
+}
+
+platform::Template StuntTrackTemplate() {
+  return {"MegaStuntTrack", [](GameObject& root) { BuildTrack(LoadTrackDefinition(StuntTrackFile()), root); }};
+}
+
+}  // namespace cranked

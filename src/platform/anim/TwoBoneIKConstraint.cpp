@@ -1,0 +1,124 @@
+#include "platform/anim/TwoBoneIKConstraint.h"
+
+#include <cmath>
+#include <functional>
+
+#include "platform/core/Transform.h"
+#include "platform/math/Math.h"
+
+namespace platform {
+
+namespace {
+constexpr float kEpsilon = 1e-6f;
+
+// Interior angle (radians) opposite the side of length `opposite`.
+float TriangleAngle(float opposite, float side1, float side2) {
+  float denom = 2.0f * side1 * side2;
+  if (denom < kEpsilon)
+    return 0.0f;
+  float c = Clamp((side1 * side1 + side2 * side2 - opposite * opposite) / denom,
+                  -1.0f, 1.0f);
+  return std::acos(c);
+}
+
+Quaternion ShortestArc(Vector3 from, Vector3 to) {
+  float lf = glm::length(from), lt = glm::length(to);
+  if (lf < kEpsilon || lt < kEpsilon)
+    return kIdentityRotation;
+  return FromToRotation(from / lf, to / lt);
+}
+} // namespace
+
+void TwoBoneIKConstraint::Bind() {
+  rotationOffset_ = kIdentityRotation;
+  if (data.maintainTargetRotationOffset && data.tip && data.target) {
+    rotationOffset_ = glm::inverse(data.target->rotation()) * data.tip->rotation();
+  }
+}
+
+void TwoBoneIKConstraint::Evaluate(float w) {
+  Transform *a = data.root.get();
+  Transform *b = data.mid.get();
+  Transform *c = data.tip.get();
+  Transform *target = data.target.get();
+  if (!a || !b || !c || !target || w <= 0.0f)
+    return;
+
+  const Quaternion la = a->localRotation(), lb = b->localRotation(),
+                   lc = c->localRotation();
+  const Vector3 aPos = a->position(), bPos = b->position(),
+                cPos = c->position();
+  const Vector3 tPos =
+      cPos + (target->position() - cPos) * Clamp01(data.targetPositionWeight);
+  const Quaternion tRot =
+      Slerp(c->rotation(), target->rotation() * rotationOffset_,
+            data.targetRotationWeight);
+  Transform *hint = data.hint.get();
+
+  const Vector3 ab = bPos - aPos, bc = cPos - bPos, ac = cPos - aPos,
+                at = tPos - aPos;
+  const float abLen = glm::length(ab), bcLen = glm::length(bc);
+  const float acLen = glm::length(ac), atLen = glm::length(at);
+  const float oldAngle = TriangleAngle(acLen, abLen, bcLen);
+  const float newAngle = TriangleAngle(atLen, abLen, bcLen);
+
+  Vector3 axis = glm::cross(ab, bc);
+  if (glm::dot(axis, axis) < kEpsilon) {
+    axis = hint ? glm::cross(hint->position() - aPos, bc) : Vector3(0);
+    if (glm::dot(axis, axis) < kEpsilon)
+      axis = glm::cross(at, bc);
+    if (glm::dot(axis, axis) < kEpsilon)
+      axis = glm::cross(Vector3(0, 1, 0), bc);
+    if (glm::dot(axis, axis) < kEpsilon)
+      axis = Vector3(1, 0, 0);
+  }
+  axis = glm::normalize(axis);
+  // Opening the mid joint from its current interior angle to the one the target
+  // needs.
+  b->SetRotation(glm::angleAxis(oldAngle - newAngle, axis) * b->rotation());
+  // Swinging the whole chain so the tip lies on the line to the target.
+  a->SetRotation(ShortestArc(c->position() - aPos, at) * a->rotation());
+
+  if (hint && data.hintWeight > 0.0f) {
+    Vector3 acNow = c->position() - aPos;
+    float len = glm::length(acNow);
+    if (len > kEpsilon) {
+      Vector3 n = acNow / len;
+      Vector3 abNow = b->position() - aPos;
+      Vector3 ah = hint->position() - aPos;
+      Vector3 abProj = abNow - n * glm::dot(abNow, n);
+      Vector3 ahProj = ah - n * glm::dot(ah, n);
+      if (glm::dot(abProj, abProj) > kEpsilon &&
+          glm::dot(ahProj, ahProj) > kEpsilon) {
+        Quaternion turn = ShortestArc(abProj, ahProj);
+        a->SetRotation(Slerp(kIdentityRotation, turn, data.hintWeight) *
+                       a->rotation());
+      }
+    }
+  }
+  c->SetRotation(tRot);
+
+  if (w < 1.0f) {
+    a->SetLocalRotation(Slerp(la, a->localRotation(), w));
+    b->SetLocalRotation(Slerp(lb, b->localRotation(), w));
+    c->SetLocalRotation(Slerp(lc, c->localRotation(), w));
+  }
+}
+
+void TwoBoneIKConstraint::CollectDriven(std::vector<Transform *> &out) const {
+  for (const auto *r : {&data.root, &data.mid, &data.tip}) {
+    if (Transform *t = r->get())
+      out.push_back(t);
+  }
+}
+
+std::size_t TwoBoneIKConstraint::Signature() const {
+  std::size_t h = 0;
+  for (const auto *r :
+       {&data.root, &data.mid, &data.tip, &data.target, &data.hint}) {
+    h = h * 1315423911u + std::hash<const void *>{}(r->get());
+  }
+  return h;
+}
+
+} // namespace platform

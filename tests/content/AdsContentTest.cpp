@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ads/AdsManager.h"
+#include "ads/RewardAdPanels.h"
+#include "ads/RewardedAdManager.h"
+#include "ads/Vorr_CustomAdManager.h"
+#include "content/AdsBuilder.h"
+#include "content/AdsData.h"
+#include "content/DataPaths.h"
+#include "platform/ads/AdNetwork.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/InputSystem.h"
+#include "platform/system/UrlOpener.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "support/TestWorld.h"
+
+namespace cranked {
+namespace {
+
+using platform::GameObject;
+using test::TestWorld;
+
+std::filesystem::path WriteTemp(const std::string& name, const std::string& text) {
+  const auto path = std::filesystem::temp_directory_path() / ("cranked-ads-test-" + name);
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(AdsData, TheShippedFilesLoad) {
+  AdSettings settings;
+  ASSERT_EQ(LoadAdSettings(DataFile("ads.json"), settings), "");
+  EXPECT_FALSE(settings.production.interstitial.empty());
+  EXPECT_EQ(settings.test.banner, platform::AdNetwork::kTestBannerUnit);
+  HouseAds house;
+  ASSERT_EQ(LoadHouseAds(DataFile("house-ads.json"), house), "");
+  ASSERT_GE(house.data->_ads.size(), 4u);
+  std::set<std::string> names, links;
+  for (const AdData& d : house.data->_ads) {
+    names.insert(d._name);
+    links.insert(d._link);
+    EXPECT_NE(d._bannerSprite, nullptr);
+  }
+  EXPECT_EQ(names.size(), house.data->_ads.size());
+  EXPECT_EQ(links.size(), house.data->_ads.size());
+}
+
+TEST(AdsData, BadFilesAreNamedWithTheFaultyPlace) {
+  const std::string units =
+      R"("units": {"production": {"app": "a", "banner": "b", "bigBanner": "c", "interstitial": "d", "rewarded": "e"},
+                   "test": {"app": "a", "banner": "b", "interstitial": "d"}})";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expect;  // part of the error
+  };
+  const std::vector<Case> ads = {
+      {"not-json", "{ nope", "not valid JSON"},
+      {"no-units", R"({"storeUrlPrefix": "https://s.example/?id="})", ": missing \"units\""},
+      {"unit-number",
+       R"({"units": {"production": {"app": "a", "banner": 3}, "test": {}}, "storeUrlPrefix": "https://x/"})",
+       "/units/production/banner: expected a string"},
+      {"fill", R"({"network": {"fill": 2}, )" + units + R"(, "storeUrlPrefix": "https://x/"})",
+       "/network/fill: fill must be a number from 0 to 1"},
+      {"prefix", "{" + units + R"(, "storeUrlPrefix": "javascript:void"})",
+       "/storeUrlPrefix: expected an https://"},
+      {"position", "{" + units + R"(, "bigBannerPosition": "middle", "storeUrlPrefix": "https://x/"})",
+       "/bigBannerPosition"},
+  };
+  for (const Case& c : ads) {
+    SCOPED_TRACE(c.name);
+    AdSettings s;
+    s.storeUrlPrefix = "untouched";
+    const auto path = WriteTemp(std::string(c.name) + ".json", c.text);
+    const std::string error = LoadAdSettings(path, s);
+    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+    EXPECT_EQ(s.storeUrlPrefix, "untouched");
+  }
+  const std::vector<Case> house = {
+      {"colour", R"({"ads": [{"name": "X", "link": "x", "color": "#12", "banner": "#000000"}]})",
+       "/ads/0/color"},
+      {"no-link", R"({"ads": [{"name": "X", "link": "", "color": "#123456", "banner": "#000000"}]})",
+       "/ads/0/link"},
+      {"not-list", R"({"ads": 4})", "/ads: expected a list"},
+  };
+  for (const Case& c : house) {
+    SCOPED_TRACE(c.name);
+    HouseAds h;
+    const auto path = WriteTemp(std::string(c.name) + ".json", c.text);
+    const std::string error = LoadHouseAds(path, h);
+    EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+    EXPECT_TRUE(h.data->_ads.empty());
+  }
+  AdSettings s;
+  EXPECT_NE(LoadAdSettings("/nonexistent/ads.json", s).find("cannot be read"), std::string::npos);
+}
+
+TEST(AdsBuilder, TheCommandLineOptionGoesOverTheDataFile) {
+  TestWorld w;
+  AdSettings settings;
+  ASSERT_EQ(LoadAdSettings(DataFile("ads.json"), settings), "");
+  settings.network.fillRate = 0.25f;
+  ASSERT_EQ(ConfigureAdNetwork(w.world(), settings, "latency=3"), "");
+  const auto& n = platform::AdNetwork::Of(w.world()).settings();
+  EXPECT_FLOAT_EQ(n.fillRate, 0.25f);
+  EXPECT_FLOAT_EQ(n.loadLatency, 3.0f);
+  EXPECT_NE(ConfigureAdNetwork(w.world(), settings, "watch=maybe"), "");
+}
+
+TEST(AdsBuilder, BuiltObjectsCarryTheDataFileSettings) {
+  TestWorld w;
+  AdSettings settings;
+  ASSERT_EQ(LoadAdSettings(DataFile("ads.json"), settings), "");
+  settings.showTestAds = false;
+  AdsManager& ads = BuildAdsManager(settings);
+  GameObject& canvas = GameObject::Create("Canvas");
+  RewardAdPanels& panels = BuildRewardedAds(&canvas.transform(), settings);
+  w.Frame();
+  EXPECT_EQ(AdsManager::instance.get(), &ads);
+  EXPECT_EQ(ads.interstitial->unitId(), settings.production.interstitial);
+  EXPECT_EQ(RewardedAdManager::instance->rewardedAd->unitId(), settings.production.rewarded);
+  EXPECT_EQ(RewardAdPanels::instance.get(), &panels);
+  for (auto* p : {&panels.reward, &panels.skipped, &panels.failed}) {
+    ASSERT_TRUE(*p);
+    EXPECT_FALSE((*p)->ActiveSelf());
+  }
+}
+
+TEST(AdsBuilder, TappingTheHouseAdBannerOpensTheGameOnShow) {
+  TestWorld w;
+  AdSettings settings;
+  HouseAds house;
+  ASSERT_EQ(LoadAdSettings(DataFile("ads.json"), settings), "");
+  ASSERT_EQ(LoadHouseAds(DataFile("house-ads.json"), house), "");
+  std::vector<std::string> opened;
+  platform::UrlOpener::SetHandlerForTests(
+      [&](const std::vector<std::string>& argv) { opened.push_back(argv.back()); });
+  Vorr_CustomAdManager& banner = BuildHouseAdBanner(nullptr, {0.5f, 0.5f}, {0, 0}, house, settings);
+  w.Frame();
+  EXPECT_EQ(banner.NameText->text, house.data->_ads[0]._name);
+  const auto at = platform::UiSystem::Of(w.world())
+                      .WindowRect(*banner.gameObject().GetComponent<platform::RectTransform>())
+                      .center();
+  auto& input = platform::InputSystem::Of(w.world());
+  input.PointerDown(0, at);
+  w.Frame();
+  input.PointerUp(0, at);
+  w.Frame();
+  platform::UrlOpener::SetHandlerForTests({});
+  EXPECT_EQ(opened, (std::vector<std::string>{settings.storeUrlPrefix + house.data->_ads[0]._link}));
+}
+
+}  // namespace
+}  // namespace cranked

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/DataReader.h"
+#include "content/TrackBuilder.h"
+#include "content/TrackData.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
+#include "race/LevelHandler.h"
+#include "race/MegaStuntModeHandler.h"
+#include "race/TrackPath.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+using namespace cranked;
+
+namespace {
+
+struct Built {
+  test::TestWorld tw;
+  GameObject* root = nullptr;
+  TrackPath* path = nullptr;
+  explicit Built(const Template& t) {
+    root = &tw->Instantiate(t);
+    path = root->GetComponent<TrackPath>();
+    tw.Frame();
+  }
+  std::vector<std::string> Tags() const {
+    std::vector<std::string> tags;
+    for (auto* c : root->GetComponentsInChildren<BoxCollider>(true)) {
+      if (c->isTrigger()) tags.push_back(c->gameObject().tag());
+    }
+    return tags;
+  }
+};
+
+int Count(const std::vector<std::string>& v, const std::string& s) {
+  return static_cast<int>(std::count(v.begin(), v.end(), s));
+}
+
+}  // namespace
+
+TEST(TrackBuilder, EveryTrackFileLoadsWithOneFinishAndCheckpointsInOrder) {
+  struct Case {
+    Template tmpl;
+    bool stunt;
+    int checkpoints;
+  };
+  const Case cases[] = {{CareerLevelTemplate(1), false, 1}, {StuntTrackTemplate(), true, 29}};
+  for (const Case& c : cases) {
+    Built b(c.tmpl);
+    ASSERT_NE(b.path, nullptr) << c.tmpl.name;
+    const auto tags = b.Tags();
+    EXPECT_EQ(Count(tags, "CheckPoint"), c.checkpoints) << c.tmpl.name;
+    EXPECT_EQ(Count(tags, c.stunt ? "MegaFinishLine" : "FinishLine"), 1) << c.tmpl.name;
+    EXPECT_EQ(Count(tags, "StuntTrack"), Count(tags, "StuntFalse")) << c.tmpl.name;
+    // Checkpoints come before the finish along the line, in order.
+    float last = -1.0f;
+    int seen = 0;
+    for (const auto& m : b.path->markers) {
+      if (m.kind == TrackPath::Marker::Kind::Checkpoint) {
+        EXPECT_GT(m.distance, last);
+        last = m.distance;
+        ++seen;
+      }
+      if (m.kind == TrackPath::Marker::Kind::Finish) {
+        EXPECT_GT(m.distance, last);
+        EXPECT_EQ(seen, c.checkpoints);
+      }
+    }
+    if (c.stunt) {
+      ASSERT_TRUE(MegaStuntModeHandler::Instance);
+      EXPECT_EQ(MegaStuntModeHandler::Instance->_reward, 5000);
+      EXPECT_EQ(MegaStuntModeHandler::Instance->TitleText.size(), 10u);
+    } else {
+      ASSERT_TRUE(LevelHandler::Instance);
+      EXPECT_GT(LevelHandler::Instance->LevelReward, 0);
+    }
+  }
+}
+
+TEST(TrackBuilder, TheLineNeverCrossesItselfAndTheSurfaceIsUnderIt) {
+  for (const Template& t : {CareerLevelTemplate(1), StuntTrackTemplate()}) {
+    Built b(t);
+    const auto& s = b.path->samples;
+    // Samples far apart along the line stay apart on the ground.
+    for (std::size_t i = 0; i < s.size(); i += 4) {
+      for (std::size_t j = i + 1; j < s.size(); j += 4) {
+        if (s[j].distance - s[i].distance < 60.0f) continue;
+        const Vector3 d = s[j].position - s[i].position;
+        const float flat = std::hypot(d.x, d.z);
+        EXPECT_GT(flat, s[i].width + 6.0f) << t.name << " at " << s[i].distance << " and " << s[j].distance;
+      }
+    }
+    // A ray down onto the centre line finds the riding surface right there.
+    // Hurdle bars stand over the line, and a gap's lip is the surface's last edge.
+    auto nearHurdleOrLip = [&](float d) {
+      for (const auto& m : b.path->markers) {
+        const bool marked = m.kind == TrackPath::Marker::Kind::Hurdle || m.kind == TrackPath::Marker::Kind::Gap;
+        if (marked && std::abs(m.distance - d) < 0.5f) return true;
+      }
+      return false;
+    };
+    for (std::size_t i = 0; i + 1 < s.size(); i += 3) {
+      if (!s[i].surface || nearHurdleOrLip(s[i].distance)) continue;
+      // A little off the line: the line itself runs along the mesh's shared edges.
+      const Vector3 side = glm::cross(Vector3(0, 1, 0), s[i].forward) * 0.8f + s[i].forward * 0.1f;
+      const Vector3 above = b.path->WorldPosition(s[i]) + side + Vector3(0.0f, 3.0f, 0.0f);
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(above, {0, -1, 0}, hit, 10.0f)) << t.name << " at " << s[i].distance;
+      EXPECT_NEAR(hit.point.y, b.path->WorldPosition(s[i]).y, 0.25f) << t.name << " at " << s[i].distance;
+      EXPECT_GT(hit.point.y, -0.3f) << t.name << " at " << s[i].distance;  // the track, not the ground
+    }
+  }
+}
+
+TEST(TrackData, BrokenFilesNameTheFileThePathAndTheReason) {
+  struct Case {
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"name":"x","about":"y","reward":1,"pieces":[{"type":"loop"},{"type":"finish"}]})",
+       "t.json: /pieces/0/type: \"loop\" is not one of"},
+      {R"({"name":"x","about":"y","reward":1,"pieces":[{"type":"straight","length":-2},{"type":"finish"}]})",
+       "t.json: /pieces/0/length: must be positive"},
+      {R"({"name":"x","about":"y","reward":1,"pieces":[{"type":"straight","length":5}]})",
+       "t.json: /pieces: must hold exactly one finish, found 0"},
+      {R"({"name":"x","about":"y","reward":1,"pieces":[{"type":"finish"},{"type":"straight","length":5}]})",
+       "t.json: /pieces: must end with the finish"},
+      {R"({"name":"x","about":"y","pieces":[{"type":"finish"}]})", "t.json: /reward: missing"},
+      {R"({"name":"x","about":"y","reward":1,"pieces":[{"type":"stuntEnd"},{"type":"finish"}]})",
+       "t.json: /pieces/0: no stunt section is open"},
+      {R"({"name":"x", "about":)", "t.json: not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseTrackDefinition(c.json, "t.json");
+      ADD_FAILURE() << "accepted: " << c.json;
+    } catch (const DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(TrackData, AMissingLevelFileThrowsWhenItsTemplateIsInstantiated) {
+  test::TestWorld tw;
+  const Template missing = CareerLevelTemplate(99);
+  EXPECT_THROW(tw->Instantiate(missing), DataError);
+  EXPECT_EQ(GameObject::Find("Level99"), nullptr);
+}

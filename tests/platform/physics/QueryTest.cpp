@@ -1,0 +1,257 @@
+#include <cmath>
+
+#include "PhysicsFixture.h"
+#include "platform/physics/Physics.h"
+
+namespace cranked::test {
+namespace {
+
+using platform::GameObject;
+using platform::Physics;
+using platform::RaycastHit;
+using platform::Vector3;
+
+// A flat grid of `cells` x `cells` squares, `size` metres each, at height y, split into two
+// meshes' worth of triangles that share the seam vertices only by position (the collider
+// welds them).
+void FlatGrid(int cells, float size, float y, std::vector<Vector3>& v, std::vector<std::uint32_t>& idx) {
+  const float half = static_cast<float>(cells) * size * 0.5f;
+  for (int piece = 0; piece < 2; ++piece) {
+    const std::uint32_t base = static_cast<std::uint32_t>(v.size());
+    const int z0 = piece * cells / 2, z1 = (piece + 1) * cells / 2;
+    for (int z = z0; z <= z1; ++z) {
+      for (int x = 0; x <= cells; ++x) {
+        v.push_back({static_cast<float>(x) * size - half, y, static_cast<float>(z) * size - half});
+      }
+    }
+    const std::uint32_t row = static_cast<std::uint32_t>(cells + 1);
+    for (int z = 0; z < z1 - z0; ++z) {
+      for (int x = 0; x < cells; ++x) {
+        const std::uint32_t a = base + static_cast<std::uint32_t>(z) * row + static_cast<std::uint32_t>(x);
+        idx.insert(idx.end(), {a, a + row, a + 1, a + 1, a + row, a + row + 1});
+      }
+    }
+  }
+}
+
+TEST_F(PhysicsTest, RaycastDistanceIsExactAgainstBoxAndMesh) {
+  Ground(0.0f);  // top face at y = 0
+  GameObject& ramp = Object("ramp", {20, 0, 0});
+  std::vector<Vector3> v;
+  std::vector<std::uint32_t> idx;
+  FlatGrid(10, 1.0f, 0.75f, v, idx);
+  auto& mesh = ramp.AddComponent<platform::MeshCollider>();
+  ASSERT_TRUE(mesh.SetMesh(v, idx));
+  EXPECT_LT(mesh.mesh()->vertices.size(), v.size());  // the seam row was welded
+
+  struct Case {
+    Vector3 origin;
+    float maxDistance;
+    bool hit;
+    float distance;
+    const char* name;
+  };
+  const Case cases[] = {
+      {{0.3f, 5.0f, 0.2f}, Physics::kInfinity, true, 5.0f, "ground"},
+      {{-7.1f, 123.4f, 3.3f}, Physics::kInfinity, true, 123.4f, "ground"},
+      {{0.3f, 5.0f, 0.2f}, 4.9f, false, 0, ""},
+      {{20.37f, 3.0f, 1.61f}, Physics::kInfinity, true, 2.25f, "ramp"},
+      {{20.0f, 3.0f, 0.0f}, 10.0f, true, 2.25f, "ramp"},  // on a welded vertex
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool got = Physics::Raycast(c.origin, {0, -1, 0}, hit, c.maxDistance);
+    EXPECT_EQ(got, c.hit) << c.origin.x;
+    if (!got || !c.hit) continue;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.origin.x;
+    EXPECT_NEAR(hit.point.y, c.origin.y - c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    EXPECT_EQ(hit.collider->gameObject().name(), c.name);
+  }
+  // From below, the mesh's back faces are not hit; the ray goes on to nothing.
+  EXPECT_FALSE(Physics::Raycast({20, 0.5f, 0}, {0, 1, 0}));
+}
+
+TEST_F(PhysicsTest, RaycastMasksLayersAndSkipsTriggersAndTheShapeItStartsIn) {
+  Ground(0.0f);
+  GameObject& shelf = Object("shelf", {0, 2, 0});
+  auto& box = shelf.AddComponent<platform::BoxCollider>();
+  box.SetSize({1, 0.2f, 1});
+  GameObject& zone = Object("zone", {0, 4, 0});
+  auto& trig = zone.AddComponent<platform::BoxCollider>();
+  trig.SetIsTrigger(true);
+
+  struct Case {
+    int shelfLayer;
+    platform::LayerMask mask;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, Physics::kDefaultRaycastLayers, "shelf"},
+      {8, Physics::kDefaultRaycastLayers, "shelf"},
+      {8, ~(1u << 8), "ground"},
+      {Physics::kIgnoreRaycastLayer, Physics::kDefaultRaycastLayers, "ground"},
+      {Physics::kIgnoreRaycastLayer, Physics::kAllLayers, "shelf"},
+  };
+  for (const Case& c : cases) {
+    shelf.SetLayer(c.shelfLayer);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, Physics::kInfinity, c.mask));
+    EXPECT_EQ(hit.collider->gameObject().name(), c.expected) << c.shelfLayer;
+  }
+  // From inside a ball the ray leaves it without a hit and finds the ground below.
+  platform::Rigidbody& ball = Ball("ball", {5, 2, 0}, 0.5f);
+  Step();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(ball.position(), {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "ground");
+  EXPECT_EQ(hit.rigidbody.get(), nullptr);
+  ASSERT_TRUE(Physics::Raycast(ball.position() + Vector3{0, 3, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.rigidbody.get(), &ball);
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+
+  shelf.SetLayer(0);
+  const auto all = Physics::RaycastAll({0, 10, 0}, {0, -1, 0});
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_LT(all[0].distance, all[1].distance);
+  const auto near = Physics::OverlapSphere({0, 0.1f, 0}, 0.3f);
+  ASSERT_EQ(near.size(), 1u);
+  EXPECT_EQ(near[0]->gameObject().name(), "ground");
+}
+
+// The bump a sphere wheel gets from the triangle ahead on a triangle mesh: rolling at
+// 8 m/s over 1 m cells and across a welded seam it stays within a millimetre of the ground.
+TEST_F(PhysicsTest, SphereRollsAcrossAWeldedMeshWithoutBumps) {
+  GameObject& track = Object("track", {0, 0, 0});
+  std::vector<Vector3> v;
+  std::vector<std::uint32_t> idx;
+  FlatGrid(40, 1.0f, 0.0f, v, idx);
+  ASSERT_TRUE(track.AddComponent<platform::MeshCollider>().SetMesh(v, idx));
+  const float r = 0.33f;
+  platform::Rigidbody& wheel = Ball("wheel", {0.25f, r, -18.0f}, r, 2.0f);
+  wheel.maxAngularVelocity = platform::Rigidbody::kUnlimited;
+  wheel.SetVelocity({0, 0, 8});
+  wheel.SetAngularVelocity({8 / r, 0, 0});
+  Step(5);
+  float maxLift = 0;
+  for (int i = 0; i < 150; ++i) {
+    Step();
+    maxLift = std::max(maxLift, wheel.position().y - r);
+  }
+  EXPECT_GT(wheel.position().z, 3.0f);  // crossed the seam at z = 0
+  EXPECT_LT(maxLift, 0.001f) << maxLift;
+}
+
+}  // namespace
+}  // namespace cranked::test
+
+#include "platform/physics/HeightfieldCollider.h"
+
+namespace cranked::test {
+namespace {
+
+TEST_F(PhysicsTest, HeightfieldIsHitAtItsSampledHeight) {
+  platform::GameObject& hill = Object("hill", {-30, 0, -30});
+  auto& hf = hill.AddComponent<platform::HeightfieldCollider>();
+  std::vector<float> h;
+  for (int r = 0; r < 5; ++r) {
+    for (int c = 0; c < 6; ++c) h.push_back(0.3f * static_cast<float>(c) + 0.1f * static_cast<float>(r * r));
+  }
+  ASSERT_TRUE(hf.SetHeights(6, 5, 2.0f, h));
+  for (const Vector3 local : {Vector3{1.3f, 0, 2.7f}, Vector3{7.9f, 0, 5.2f}, Vector3{4.0f, 0, 4.0f}}) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3{-30, 10, -30} + local, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, hf.SampleHeight(local.x, local.z), 1e-3f) << local.x;
+    EXPECT_EQ(hit.collider.get(), &hf);
+  }
+  // A wrong grid is refused and the old one kept.
+  EXPECT_FALSE(hf.SetHeights(6, 5, 2.0f, std::vector<float>(7, 0.0f)));
+  EXPECT_FALSE(hf.SetHeights(1, 5, 2.0f, std::vector<float>(5, 0.0f)));
+  EXPECT_EQ(hf.columns(), 6);
+}
+
+TEST(TriangleMeshTest, WeldingRefusesBrokenArraysAndDropsDegenerateTriangles) {
+  using platform::TriangleMesh;
+  const std::vector<Vector3> quad = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}};
+  struct Case {
+    std::vector<std::uint32_t> indices;
+    bool ok;
+    std::size_t vertices, triangles;
+  };
+  const Case cases[] = {
+      {{0, 2, 1, 3, 4, 5}, true, 4, 2},  // two triangles sharing an edge by position
+      {{0, 2, 1, 1, 3, 2}, true, 4, 1},  // the second collapses (1 and 3 coincide)
+      {{0, 2}, false, 0, 0},
+      {{0, 2, 9}, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TriangleMesh m;
+    std::string error;
+    EXPECT_EQ(TriangleMesh::Welded(quad, c.indices, m, error), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(m.vertices.size(), c.vertices);
+    EXPECT_EQ(m.triangleCount(), c.triangles);
+  }
+}
+
+}  // namespace
+}  // namespace cranked::test
+
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CylinderCollider.h"
+
+namespace cranked::test {
+namespace {
+
+// Shape sizes, axes and object scale, read back by rays from above and from the side.
+TEST_F(PhysicsTest, ShapesHaveTheirSizeAlongTheirAxis) {
+  struct Case {
+    const char* kind;
+    int direction;
+    Vector3 scale;
+    float top;   // highest y
+    float side;  // largest x
+  };
+  const Case cases[] = {
+      {"capsule", 1, {1, 1, 1}, 1.0f, 0.25f},    // radius 0.25, height 2 along y
+      {"capsule", 0, {1, 1, 1}, 0.25f, 1.0f},
+      {"capsule", 2, {1, 1, 1}, 0.25f, 0.25f},
+      {"cylinder", 1, {1, 1, 1}, 1.0f, 0.25f},
+      {"cylinder", 0, {1, 1, 1}, 0.25f, 1.0f},
+      {"box", 0, {2, 3, 1}, 0.3f * 3 / 2, 0.4f * 2 / 2},  // size (0.4, 0.3, 0.5), scaled
+      {"sphere", 0, {1, 3, 1}, 0.2f * 3, 0.2f * 3},        // largest scale component
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    x += 10;
+    GameObject& g = Object(c.kind, {x, 5, 0});
+    g.transform().SetLocalScale(c.scale);
+    const std::string kind = c.kind;
+    if (kind == "capsule") {
+      auto& s = g.AddComponent<platform::CapsuleCollider>();
+      s.SetRadius(0.25f);
+      s.SetHeight(2.0f);
+      s.SetDirection(c.direction);
+    } else if (kind == "cylinder") {
+      auto& s = g.AddComponent<platform::CylinderCollider>();
+      s.SetRadius(0.25f);
+      s.SetHeight(2.0f);
+      s.SetDirection(c.direction);
+    } else if (kind == "box") {
+      g.AddComponent<platform::BoxCollider>().SetSize({0.4f, 0.3f, 0.5f});
+    } else {
+      g.AddComponent<platform::SphereCollider>().SetRadius(0.2f);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({x, 20, 0}, {0, -1, 0}, hit)) << kind << c.direction;
+    EXPECT_NEAR(hit.point.y, 5 + c.top, 2e-3f) << kind << c.direction;
+    ASSERT_TRUE(Physics::Raycast({x + 5, 5, 0}, {-1, 0, 0}, hit)) << kind << c.direction;
+    EXPECT_NEAR(hit.point.x, x + c.side, 2e-3f) << kind << c.direction;
+  }
+}
+
+}  // namespace
+}  // namespace cranked::test
