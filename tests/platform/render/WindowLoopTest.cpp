@@ -122,4 +122,40 @@ TEST(WindowLoop, ScreenshotShowsSkyAboveTheBoxInTheMiddleAndOverlaysOnTop) {
   }
 }
 
+TEST(WindowLoop, TextureOffsetScrollsTheDrawnTexture) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  // A wall of two vertical stripes (black left half, white right half of the texture)
+  // filling the view; an offset of half a repeat swaps them.
+  struct Case { float offset; bool whiteOnTheLeft; };
+  for (const Case c : {Case{0.0f, false}, Case{0.5f, true}}) {
+    SCOPED_TRACE(c.offset);
+    cranked::test::TestWorld w;
+    auto wall = Material::Create(Color::White(), "Wall");
+    wall->texture = Texture::Stripes(64, 2, Color::Black(), Color::White());
+    wall->smoothness = 0.0f;
+    wall->SetTextureOffset({c.offset, 0});
+    auto& go = GameObject::Create("Wall");
+    // The plane faces +y; turned to face the camera, which looks along +z from z = -5.
+    go.transform().SetRotation(glm::angleAxis(glm::radians(-90.0f), Vector3(1, 0, 0)));
+    go.AddComponent<MeshRenderer>(MeshBuilder::Plane(20, 20), wall).receiveShadows = false;
+    auto& cam = GameObject::Create("Camera");
+    cam.transform().SetPosition({0, 0, -5});
+    cam.AddComponent<Camera>().fieldOfView = 30;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("cranked-offset-" + std::to_string(::getpid()) + ".png")).string();
+    WindowOptions options;
+    options.width = 320;
+    options.height = 200;
+    options.screenshotPath = path;
+    options.screenshotAfter = 0.1f;
+    ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
+    Picture pic(path);
+    ASSERT_TRUE(pic.loaded());
+    const Pixel left = pic.at(0.25f, 0.5f), right = pic.at(0.75f, 0.5f);
+    EXPECT_EQ(left.g > 128, c.whiteOnTheLeft) << left.g;
+    EXPECT_EQ(right.g > 128, !c.whiteOnTheLeft) << right.g;
+    std::filesystem::remove(path);
+  }
+}
+
 }  // namespace
