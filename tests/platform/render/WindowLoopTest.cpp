@@ -1,8 +1,9 @@
 #include "platform/render/WindowLoop.h"
 
 #include <gtest/gtest.h>
+
+#include "support/Picture.h"
 #include <imgui/imgui.h>
-#include <stb/stb_image.h>
 
 #include <unistd.h>
 
@@ -24,30 +25,8 @@ namespace {
 
 using namespace platform;
 
-struct Pixel {
-  int r, g, b;
-};
-
-class Picture {
- public:
-  explicit Picture(const std::string& path) {
-    int n = 0;
-    data_.reset(stbi_load(path.c_str(), &w, &h, &n, 3));
-  }
-  bool loaded() const { return data_ != nullptr; }
-  Pixel at(float fx, float fy) const {
-    const int x = std::min(w - 1, static_cast<int>(fx * w)), y = std::min(h - 1, static_cast<int>(fy * h));
-    const unsigned char* p = data_.get() + (static_cast<std::size_t>(y) * w + x) * 3;
-    return {p[0], p[1], p[2]};
-  }
-  int w = 0, h = 0;
-
- private:
-  struct Free {
-    void operator()(unsigned char* p) const { stbi_image_free(p); }
-  };
-  std::unique_ptr<unsigned char, Free> data_;
-};
+using Picture = cranked::test::Picture;
+using Pixel = Picture::Pixel;
 
 // Ground, an orange box straight ahead, the sun and a camera looking at the box.
 void BuildScene() {
@@ -109,14 +88,14 @@ TEST(WindowLoop, ScreenshotShowsSkyAboveTheBoxInTheMiddleAndOverlaysOnTop) {
     ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
     Picture pic(path);
     ASSERT_TRUE(pic.loaded()) << path;
-    EXPECT_EQ(pic.w, 320);
-    EXPECT_EQ(pic.h, 180);
-    const Pixel sky = pic.at(0.5f, 0.02f), box = pic.at(0.5f, 0.5f), ground = pic.at(0.5f, 0.95f);
+    EXPECT_EQ(pic.width(), 320);
+    EXPECT_EQ(pic.height(), 180);
+    const Pixel sky = pic.At(0.5f, 0.02f), box = pic.At(0.5f, 0.5f), ground = pic.At(0.5f, 0.95f);
     EXPECT_GT(sky.b, sky.r + 30) << "sky is blue at the top";
     EXPECT_GT(box.r, box.g + 40) << "the orange box is in the middle";
     EXPECT_GT(box.g, box.b + 20);
     EXPECT_GT(ground.r + ground.g + ground.b, 400) << "the ground is light";
-    const Pixel overlay = pic.at(0.05f, 0.05f);
+    const Pixel overlay = pic.At(0.05f, 0.05f);
     EXPECT_TRUE(overlay.r > 240 && overlay.g < 20 && overlay.b > 240) << overlay.r << "," << overlay.g << "," << overlay.b;
     if (!keep && !HasFailure()) std::filesystem::remove(path);
   }
@@ -151,7 +130,7 @@ TEST(WindowLoop, TextureOffsetScrollsTheDrawnTexture) {
     ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
     Picture pic(path);
     ASSERT_TRUE(pic.loaded());
-    const Pixel left = pic.at(0.25f, 0.5f), right = pic.at(0.75f, 0.5f);
+    const Pixel left = pic.At(0.25f, 0.5f), right = pic.At(0.75f, 0.5f);
     EXPECT_EQ(left.g > 128, c.whiteOnTheLeft) << left.g;
     EXPECT_EQ(right.g > 128, !c.whiteOnTheLeft) << right.g;
     std::filesystem::remove(path);
