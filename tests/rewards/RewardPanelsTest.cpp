@@ -96,7 +96,8 @@ TEST(RewardPanels, EveryReferenceIsWired) {
   PanelsFixture f;
   ASSERT_TRUE(f.panels.spinPanel && f.panels.dailyRewardPanel && f.panels.rewardBoxPanel);
   ASSERT_TRUE(f.panels.spinManager && f.panels.dailyRewards);
-  for (GameObject* p : {f.panels.spinPanel.get(), f.panels.dailyRewardPanel.get(), f.panels.rewardBoxPanel.get()}) {
+  for (GameObject* p :
+       {f.panels.spinPanel.get(), f.panels.dailyRewardPanel.get(), f.panels.rewardBoxPanel.get()}) {
     EXPECT_FALSE(p->ActiveSelf()) << p->name() << " is built hidden";
   }
   const SpinManager& m = *f.panels.spinManager;
@@ -108,9 +109,9 @@ TEST(RewardPanels, EveryReferenceIsWired) {
     const char* what;
     bool wired;
   } refs[] = {
-      {"FreeSpinBtn", bool(m.FreeSpinBtn)}, {"AdSpinBtn", bool(m.AdSpinBtn)}, {"SpinBtn", bool(m.SpinBtn)},
-      {"timeText", bool(m.timeText)},       {"_spinWheel", bool(m._spinWheel)},
-      {"_notEnoughCoins", bool(m._notEnoughCoins)},
+      {"FreeSpinBtn", bool(m.FreeSpinBtn)}, {"AdSpinBtn", bool(m.AdSpinBtn)},
+      {"SpinBtn", bool(m.SpinBtn)},         {"timeText", bool(m.timeText)},
+      {"_spinWheel", bool(m._spinWheel)},   {"_notEnoughCoins", bool(m._notEnoughCoins)},
   };
   for (const auto& r : refs) EXPECT_TRUE(r.wired) << r.what;
   const SpinWheel& w = *m._spinWheel;
@@ -263,8 +264,8 @@ TEST(RewardPanels, TheOpenWheelShowsItsSectorColoursTurnedWithTheWheel) {
     const unsigned hex = (unsigned(std::lround(c.r * 255)) << 16) | (unsigned(std::lround(c.g * 255)) << 8) |
                          unsigned(std::lround(c.b * 255));
     const auto p = picture.At(at.x / 1920.0f, 1.0f - at.y / 1080.0f);
-    EXPECT_TRUE(near(p, hex)) << "sector " << sector << " at " << shown * 45 << " degrees: " << p.r << "," << p.g
-                              << "," << p.b;
+    EXPECT_TRUE(near(p, hex)) << "sector " << sector << " at " << shown * 45 << " degrees: " << p.r << ","
+                              << p.g << "," << p.b;
   }
   if (!keep && !HasFailure()) std::filesystem::remove(path);
 }
