@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "audio/AudioManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "content/DataPaths.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Collider2D.h"
@@ -201,6 +204,57 @@ TEST(RewardPanels, ClaimingDayOneOpensTheBoxAndCreditsItsCoins) {
 // The open spin panel in a 1280x720 window, the wheel turned by one sector: the pointer at
 // 12 o'clock shows sector 1, and each sector's wedge shows its prize colour all the way
 // round.
+// Broken data files: each panel says so on the log once, naming the file and the fault,
+// and is built with a notice instead of its manager; the other panels still work.
+TEST(RewardPanels, ABrokenDataFileLeavesItsPanelWithANotice) {
+  const struct {
+    const char* prizes;
+    const char* days;
+    bool spin, daily;
+    const char* logged;
+  } cases[] = {
+      {R"({"freeSpinPeriodHours": 24, "prizes": [{"name": "a", "value": 1, "prefsValue": "coins", "priority": 0}],
+           "curves": [{"keys": [{"t": 0, "v": 0}, {"t": 1, "v": 1}]}]})",
+       nullptr, false, true, "prizes.json"},
+      {nullptr, R"({"days": [{"coins": 100}]})", true, false, "daily-rewards.json"},
+      {"{ not json", nullptr, false, true, "prizes.json"},
+  };
+  const std::filesystem::path real = DataDirectory();
+  for (const auto& c : cases) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cranked-reward-data-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto write = [&](const char* name, const char* text) {
+      if (text) {
+        std::ofstream(dir / name) << text;
+      } else {
+        std::filesystem::copy_file(real / name, dir / name, std::filesystem::copy_options::overwrite_existing);
+      }
+    };
+    write("prizes.json", c.prizes);
+    write("daily-rewards.json", c.days);
+    ::setenv("CRANKED_DATA", dir.c_str(), 1);
+    std::vector<std::string> warnings;
+    const int listener = Log::AddListener([&](Log::Level level, std::string_view line) {
+      if (level == Log::Level::Warning) warnings.emplace_back(line);
+    });
+    {
+      PanelsFixture f;
+      EXPECT_EQ(bool(f.panels.spinManager), c.spin) << c.logged;
+      EXPECT_EQ(bool(f.panels.dailyRewards), c.daily) << c.logged;
+      EXPECT_TRUE(f.panels.spinPanel && f.panels.dailyRewardPanel && f.panels.rewardBoxPanel);
+      GameObject& broken = c.spin ? *f.panels.dailyRewardPanel : *f.panels.spinPanel;
+      EXPECT_NE(f.Search(broken.transform(), "Notice"), nullptr);
+      f.tw.Frames(3);
+    }
+    Log::RemoveListener(listener);
+    ::unsetenv("CRANKED_DATA");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(warnings.size(), 1u) << c.logged;
+    EXPECT_NE(warnings[0].find(c.logged), std::string::npos) << warnings[0];
+  }
+}
+
 // Each peg that passes the pointer ticks "Spin" once, slow or at a spin's top speed (about
 // 540 degrees a second), counted as starts of the "Spin" source.
 TEST(RewardPanels, EachPegPassingThePointerTicksOnce) {
