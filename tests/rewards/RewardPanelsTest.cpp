@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/RewardedAdManager.h"
 #include "audio/AudioManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -170,6 +171,18 @@ TEST(RewardPanels, FirstLaunchOffersTheFreeSpinAndTheWheelPaysItsPrize) {
   EXPECT_TRUE(m.SpinBtn->ActiveSelf());
   EXPECT_TRUE(m.AdSpinBtn->ActiveSelf());
   EXPECT_EQ(f.spinNow->text.substr(0, 3), "23h");
+
+  // The watch-ad button asks the scene's rewarded-ad manager for the free-spin reward; its
+  // grant (the stored flag) brings the free spin back.
+  auto& ads = GameObject::Create("RewardedAds").AddComponent<RewardedAdManager>();
+  f.tw.Frame();
+  f.Click(*f.panels.spinPanel, "WatchAdForSpin");
+  EXPECT_EQ(ads.rewardNum, 6);
+  PreferenceStore::WriteInt(keys::kHasFreeSpin, 1);
+  f.tw.Frames(3);
+  EXPECT_TRUE(m.FreeSpinBtn->ActiveSelf());
+  EXPECT_FALSE(m.AdSpinBtn->ActiveSelf());
+  EXPECT_EQ(f.spinNow->text, "SPIN NOW !");
 }
 
 TEST(RewardPanels, ClaimingDayOneOpensTheBoxAndCreditsItsCoins) {
