@@ -155,6 +155,10 @@ TEST(RewardPanels, FirstLaunchOffersTheFreeSpinAndTheWheelPaysItsPrize) {
   f.Click(*f.panels.spinPanel, "UseFreeSpin");
   SpinWheel& wheel = *m._spinWheel;
   ASSERT_TRUE(wheel.spinning);
+  // Closing mid-spin would stop the wheel and lose the prize: the close is ignored.
+  f.tw.Seconds(1.0f);
+  f.Click(*f.panels.spinPanel, "CloseSpinPanel");
+  EXPECT_TRUE(f.panels.spinPanel->ActiveSelf());
   f.tw.Seconds(wheel.randomTime * 1.5f + 0.3f);
   ASSERT_FALSE(wheel.spinning);
   EXPECT_TRUE(wheel.rewardPanel->ActiveInHierarchy());
@@ -183,6 +187,8 @@ TEST(RewardPanels, FirstLaunchOffersTheFreeSpinAndTheWheelPaysItsPrize) {
   EXPECT_TRUE(m.FreeSpinBtn->ActiveSelf());
   EXPECT_FALSE(m.AdSpinBtn->ActiveSelf());
   EXPECT_EQ(f.spinNow->text, "SPIN NOW !");
+  f.Click(*f.panels.spinPanel, "CloseSpinPanel");
+  EXPECT_FALSE(f.panels.spinPanel->ActiveSelf());
 }
 
 TEST(RewardPanels, ClaimingDayOneOpensTheBoxAndCreditsItsCoins) {
