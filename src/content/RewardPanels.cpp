@@ -1,5 +1,6 @@
 #include "content/RewardPanels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprites.h"
+#include "player/CurrencyUi.h"
 #include "rewards/DailyReward.h"
 #include "rewards/RewardBox.h"
 #include "rewards/RewardUiUpdater.h"
@@ -60,6 +62,13 @@ void Deferred(F&& build) {
   world.EndDefer();
 }
 
+// The game's icons in the colour of what they stand for: gold coins, teal gems.
+platform::SpriteRef IconSprite(const std::string& icon) {
+  if (icon == "coin") return platform::Sprites::Icon(icon, palette::kGold);
+  if (icon == "gem") return platform::Sprites::Icon(icon, palette::kTeal);
+  return platform::Sprites::Icon(icon);
+}
+
 // A full-screen dimmed layer that takes the pointer, with a rounded card in the middle.
 GameObject& Modal(const std::string& name, Transform& parent, Vector2 cardSize, GameObject*& card) {
   GameObject& root = Stretch(name, &parent);
@@ -77,7 +86,8 @@ platform::Label& Title(GameObject& card, const std::string& text, float y, Color
   return label;
 }
 
-platform::Label& OutlinedLabel(GameObject& node, const std::string& text, float size, Color color, bool bold) {
+platform::Label& OutlinedLabel(GameObject& node, const std::string& text, float size, Color color,
+                               bool bold) {
   platform::Label& label = AddLabel(node, text, size, color, bold);
   auto& o = node.AddComponent<platform::Outline>();
   o.color = Color::Hex(0x000000, 0.7f);
@@ -88,8 +98,8 @@ platform::Label& OutlinedLabel(GameObject& node, const std::string& text, float 
 // A rounded button named after what it does, with a caption and an optional icon left of
 // it.
 platform::Button& MakeButton(const std::string& name, Transform& parent, Vector2 anchor, Vector2 position,
-                             Vector2 size, Color color, const std::string& caption, const std::string& icon = "",
-                             float fontSize = 40.0f) {
+                             Vector2 size, Color color, const std::string& caption,
+                             const std::string& icon = "", float fontSize = 40.0f) {
   GameObject& g = Node(name, &parent, anchor, position, size);
   auto& image = g.AddComponent<platform::Image>();
   image.sprite = platform::Sprites::Shape("rounded:18");
@@ -100,7 +110,7 @@ platform::Button& MakeButton(const std::string& name, Transform& parent, Vector2
   if (hasIcon) {
     GameObject& i = Node("Icon", &g.transform(), {0.0f, 0.5f}, {size.y * 0.55f, 0}, {iconSide, iconSide});
     auto& icn = i.AddComponent<platform::Image>();
-    icn.sprite = platform::Sprites::Icon(icon);
+    icn.sprite = IconSprite(icon);
     icn.raycastTarget = false;
   }
   if (!caption.empty()) {
@@ -142,7 +152,8 @@ struct SpinParts {
   SpinManager* manager = nullptr;
 };
 
-SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel, platform::SpriteAnimator* spinNowPulse) {
+SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
+                         platform::SpriteAnimator* spinNowPulse) {
   SpinParts parts;
   GameObject* card = nullptr;
   GameObject& panel = Modal("SpinPanel", canvas, {1560, 960}, card);
@@ -180,12 +191,15 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel, platf
   // The wheel: a gold rim and a dark ring, the turning disc, then the hub and the pointer
   // on top (they stay put while the disc turns).
   const Vector2 centre{-330, -40};
-  GameObject& rim = Node("WheelRim", &card->transform(), {0.5f, 0.5f}, centre, {kWheelDiameter + 56, kWheelDiameter + 56});
+  GameObject& rim =
+      Node("WheelRim", &card->transform(), {0.5f, 0.5f}, centre, {kWheelDiameter + 56, kWheelDiameter + 56});
   AddImage(rim, palette::kGold, "circle");
-  GameObject& ring = Node("WheelRing", &rim.transform(), {0.5f, 0.5f}, {0, 0}, {kWheelDiameter + 24, kWheelDiameter + 24});
+  GameObject& ring =
+      Node("WheelRing", &rim.transform(), {0.5f, 0.5f}, {0, 0}, {kWheelDiameter + 24, kWheelDiameter + 24});
   AddImage(ring, kInk, "circle");
 
-  GameObject& wheelObject = Node("Wheel", &rim.transform(), {0.5f, 0.5f}, {0, 0}, {kWheelDiameter, kWheelDiameter});
+  GameObject& wheelObject =
+      Node("Wheel", &rim.transform(), {0.5f, 0.5f}, {0, 0}, {kWheelDiameter, kWheelDiameter});
   SpinWheel& wheel = wheelObject.AddComponent<SpinWheel>();
   wheel.prize = table.prizes;
   wheel.animationCurves = table.curves;
@@ -207,22 +221,28 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel, platf
     w.fillMethod = platform::Image::FillMethod::Radial360;
     w.SetFillAmount(1.0f / static_cast<float>(count));
     w.raycastTarget = false;
-    // A darker inner band keeps the pictures readable on the bright wedges.
-    GameObject& band = Node("Band", &s.transform(), {0.5f, 0.5f}, {0, 0}, {kWheelDiameter * 0.5f, kWheelDiameter * 0.5f});
-    band.transform().SetLocalRotation(platform::rot(0.0f, 0.0f, sector * 0.5f));
-    platform::Image& b = AddImage(band, Color::Hex(0x000000, 0.16f), "circle");
-    b.fillMethod = platform::Image::FillMethod::Radial360;
-    b.SetFillAmount(1.0f / static_cast<float>(count));
-    b.raycastTarget = false;
-
-    GameObject& icon = Node("Picture", &s.transform(), {0.5f, 0.5f}, {0, 175}, {92, 92});
+    // The prize picture sits on a light badge so it reads on any wedge colour.
+    GameObject& badge = Node("Badge", &s.transform(), {0.5f, 0.5f}, {0, 178}, {112, 112});
+    AddImage(badge, Color::Hex(0xFFF8E8), "circle").raycastTarget = false;
+    auto& badgeLine = badge.AddComponent<platform::Outline>();
+    badgeLine.color = Color::Hex(0x000000, 0.25f);
+    badgeLine.distance = {3.0f, 3.0f};
+    GameObject& icon = Node("Picture", &badge.transform(), {0.5f, 0.5f}, {0, 0}, {78, 78});
     platform::Image& picture = icon.AddComponent<platform::Image>();
     picture.raycastTarget = false;
-    icon.AddComponent<platform::Outline>().color = Color::Hex(0x000000, 0.0f);
     GameObject& text = Node("Label", &s.transform(), {0.5f, 0.5f}, {0, 262}, {220, 48});
     platform::Label& label = OutlinedLabel(text, "", 30.0f, Color::White(), true);
     wheel._rewardSprites.push_back(&picture);
     wheel._rewardTexts.push_back(&label);
+  }
+  // Thin dark spokes on the borders between sectors.
+  for (std::size_t i = 0; i < count; ++i) {
+    GameObject& spoke = Stretch("Spoke" + std::to_string(i), &wheelObject.transform());
+    spoke.transform().SetLocalRotation(
+        platform::rot(0.0f, 0.0f, -static_cast<float>(i) * sector + sector * 0.5f));
+    GameObject& line = Node("Line", &spoke.transform(), {0.5f, 0.5f}, {0, kWheelDiameter * 0.25f},
+                            {4, kWheelDiameter * 0.5f});
+    AddImage(line, Color::Hex(0x0E1A33, 0.55f)).raycastTarget = false;
   }
   // Pegs on the borders between sectors: small gold studs that tick the pointer.
   for (std::size_t i = 0; i < count; ++i) {
@@ -248,7 +268,8 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel, platf
 
   // The pointer at 12 o'clock: a red "play" triangle turned to point down at the wheel,
   // with its trigger on the peg ring.
-  GameObject& arrow = Node("SpinArrow", &rim.transform(), {0.5f, 0.5f}, {0, kWheelDiameter * 0.5f + 8}, {96, 96});
+  GameObject& arrow =
+      Node("SpinArrow", &rim.transform(), {0.5f, 0.5f}, {0, kWheelDiameter * 0.5f + 8}, {96, 96});
   arrow.transform().SetLocalRotation(platform::rot(0.0f, 0.0f, -90.0f));
   platform::Image& tri = AddImage(arrow, palette::kRed);
   tri.sprite = platform::Sprites::Icon("play");
@@ -261,15 +282,18 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel, platf
   trigger.isTrigger = true;
 
   // The controls on the right.
-  Transform& side = Node("SpinControls", &card->transform(), {0.5f, 0.5f}, {420, -40}, {600, 760}).transform();
-  GameObject& caption = Node("NextFreeSpinCaption", &side, {0.5f, 1.0f}, {0, -40}, {600, 50});
-  AddLabel(caption, "NEXT FREE SPIN", 28.0f, palette::kGrey, true);
-  GameObject& time = Node("timeText", &side, {0.5f, 1.0f}, {0, -100}, {600, 70});
+  Transform& side =
+      Node("SpinControls", &card->transform(), {0.5f, 0.5f}, {420, -40}, {600, 760}).transform();
+  GameObject& timer = Node("FreeSpinTimer", &side, {0.5f, 1.0f}, {0, -100}, {520, 150});
+  AddPanel(timer, kInk, 18.0f).shadow = false;
+  GameObject& caption = Node("NextFreeSpinCaption", &timer.transform(), {0.5f, 1.0f}, {0, -34}, {500, 40});
+  AddLabel(caption, "NEXT FREE SPIN", 26.0f, palette::kGrey, true);
+  GameObject& time = Node("timeText", &timer.transform(), {0.5f, 0.0f}, {0, 48}, {500, 70});
   manager.timeText = &OutlinedLabel(time, "00:00:00", 52.0f, palette::kGold, true);
 
   platform::Ref<SpinManager> m = &manager;
-  platform::Button& free = MakeButton("UseFreeSpin", side, {0.5f, 0.5f}, {0, 150}, {520, 120}, palette::kOrange,
-                                      "FREE SPIN", "star", 48.0f);
+  platform::Button& free = MakeButton("UseFreeSpin", side, {0.5f, 0.5f}, {0, 60}, {520, 130},
+                                      palette::kOrange, "FREE SPIN", "star", 48.0f);
   free.AddListener([m] {
     if (m) m->UseFreeSpin();
   });
@@ -277,16 +301,17 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel, platf
   freeObject.AddComponent<platform::SpriteAnimator>().amplitude = 0.05f;
   manager.FreeSpinBtn = &freeObject;
 
-  platform::Button& paid = MakeButton("UsePaidSpin", side, {0.5f, 0.5f}, {0, 150}, {520, 120}, palette::kOrange,
-                                      "SPIN   " + std::to_string(SpinWheel::kSpinPrice), "coin", 48.0f);
+  platform::Button& paid =
+      MakeButton("UsePaidSpin", side, {0.5f, 0.5f}, {0, 60}, {520, 130}, palette::kOrange,
+                 "SPIN   " + std::to_string(SpinWheel::kSpinPrice), "coin", 48.0f);
   paid.AddListener([m] {
     if (m) m->UsePaidSpin();
   });
   manager.SpinBtn = &paid.gameObject();
   paid.gameObject().SetActive(false);
 
-  platform::Button& ad = MakeButton("WatchAdForSpin", side, {0.5f, 0.5f}, {0, 0}, {520, 110}, palette::kTeal,
-                                    "WATCH AD: FREE SPIN", "play", 34.0f);
+  platform::Button& ad = MakeButton("WatchAdForSpin", side, {0.5f, 0.5f}, {0, -100}, {520, 110},
+                                    palette::kTeal, "WATCH AD: FREE SPIN", "play", 34.0f);
   ad.AddListener([] {
     if (RewardedAdManager::instance) {
       RewardedAdManager::instance->ShowRewardedAd(6);
@@ -297,34 +322,55 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel, platf
   manager.AdSpinBtn = &ad.gameObject();
   ad.gameObject().SetActive(false);
 
-  GameObject& broke = Node("NotEnoughCoins", &side, {0.5f, 0.5f}, {0, -140}, {520, 80});
+  GameObject& broke = Node("NotEnoughCoins", &side, {0.5f, 0.5f}, {0, -225}, {520, 80});
   AddPanel(broke, palette::kRed, 16.0f);
   OutlinedLabel(Stretch("Text", &broke.transform()), "NOT ENOUGH COINS", 34.0f, Color::White(), true);
   broke.SetActive(false);
   manager._notEnoughCoins = &broke;
 
-  GameObject& odds = Node("SpinHint", &side, {0.5f, 0.0f}, {0, 60}, {560, 90});
-  AddLabel(odds, "One free spin every day. Extra spins cost 100 coins.", 24.0f, palette::kGrey).wrap = true;
+  const int periodHours = static_cast<int>(std::lround(table.freeSpinPeriodMs / 3600000.0f));
+  const std::string every = periodHours == 24 ? "every day"
+                            : periodHours > 0 && periodHours % 24 == 0
+                                ? "every " + std::to_string(periodHours / 24) + " days"
+                                : "every " + std::to_string(std::max(periodHours, 1)) + " hours";
+  GameObject& odds = Node("SpinHint", &side, {0.5f, 0.0f}, {0, 40}, {560, 90});
+  AddLabel(
+      odds,
+      "One free spin " + every + ". Extra spins cost " + std::to_string(SpinWheel::kSpinPrice) + " coins.",
+      24.0f, palette::kGrey)
+      .wrap = true;
+
+  // The balance the paid spin draws on.
+  GameObject& wallet = Node("Wallet", &card->transform(), {0.0f, 1.0f}, {40, -70}, {300, 64});
+  wallet.GetComponent<platform::RectTransform>()->pivot = {0.0f, 0.5f};
+  AddPanel(wallet, kInk, 32.0f).shadow = false;
+  GameObject& walletIcon = Node("Icon", &wallet.transform(), {0.0f, 0.5f}, {34, 0}, {48, 48});
+  AddImage(walletIcon, Color::White()).sprite = IconSprite("coin");
+  GameObject& walletText = Node("CoinsText", &wallet.transform(), {0.0f, 0.5f}, {70, 0}, {220, 56});
+  walletText.GetComponent<platform::RectTransform>()->pivot = {0.0f, 0.5f};
+  platform::Label& coins = OutlinedLabel(walletText, "0", 36.0f, palette::kGold, true);
+  coins.alignment = platform::Label::Align::Left;
+  wallet.AddComponent<CurrencyUi>()._coinsText = &coins;
 
   // The prize panel, over the whole card until its OK is pressed.
   GameObject& prize = Stretch("rewardPanel", &card->transform());
   AddPanel(prize, Color::Hex(0x05080F, 0.80f), 24.0f).shadow = false;
-  GameObject& prizeCard = Node("PrizeCard", &prize.transform(), {0.5f, 0.5f}, {0, 0}, {720, 560});
+  GameObject& prizeCard = Node("PrizeCard", &prize.transform(), {0.5f, 0.5f}, {0, 0}, {720, 600});
   AddPanel(prizeCard, kCardFill, 24.0f);
   prizeCard.AddComponent<platform::Outline>().color = palette::kGold;
   prizeCard.GetComponent<platform::Outline>()->distance = {4.0f, 4.0f};
   Title(prizeCard, "YOU WON!", -70);
-  GameObject& glow = Node("Glow", &prizeCard.transform(), {0.5f, 0.5f}, {0, 30}, {240, 240});
+  GameObject& glow = Node("Glow", &prizeCard.transform(), {0.5f, 0.5f}, {0, 55}, {220, 220});
   AddImage(glow, Color::Hex(0xFFC83D, 0.22f), "circle").raycastTarget = false;
-  GameObject& prizePicture = Node("PrizePicture", &prizeCard.transform(), {0.5f, 0.5f}, {0, 30}, {170, 170});
+  GameObject& prizePicture = Node("PrizePicture", &prizeCard.transform(), {0.5f, 0.5f}, {0, 55}, {150, 150});
   platform::Image& prizeImage = prizePicture.AddComponent<platform::Image>();
-  GameObject& prizeText = Node("PrizeText", &prizeCard.transform(), {0.5f, 0.5f}, {0, -125}, {680, 70});
+  GameObject& prizeText = Node("PrizeText", &prizeCard.transform(), {0.5f, 0.5f}, {0, -95}, {680, 70});
   platform::Label& prizeLabel = OutlinedLabel(prizeText, "", 52.0f, palette::kGold, true);
   auto& updater = prize.AddComponent<RewardUiUpdater>();
   updater.PrizeImg = &prizeImage;
   updater.PrizeTxt = &prizeLabel;
   platform::Ref<GameObject> prizeRef = &prize;
-  MakeButton("OK", prizeCard.transform(), {0.5f, 0.0f}, {0, 80}, {280, 96}, palette::kOrange, "OK")
+  MakeButton("OK", prizeCard.transform(), {0.5f, 0.0f}, {0, 75}, {280, 96}, palette::kOrange, "OK")
       .AddListener([prizeRef] {
         if (prizeRef) prizeRef->SetActive(false);
       });
@@ -371,7 +417,8 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
   for (std::size_t i = 0; i < days.size(); ++i) {
     const float x = (static_cast<float>(i) - 3.0f) * (kTileW + kGap);
     const bool last = i + 1 == days.size();
-    GameObject& t = Node("Day" + std::to_string(i + 1), &card->transform(), {0.5f, 0.5f}, {x, 10}, {kTileW, kTileH});
+    GameObject& t =
+        Node("Day" + std::to_string(i + 1), &card->transform(), {0.5f, 0.5f}, {x, 10}, {kTileW, kTileH});
     AddPanel(t, last ? Color::Hex(0x2A2350) : kTileFill, 16.0f);
     t.AddComponent<platform::Outline>();
     auto& tile = t.AddComponent<DailyReward>();
@@ -387,18 +434,23 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
     auto& hintLine = hint.AddComponent<platform::Outline>();
     hintLine.color = palette::kGold;
     hintLine.distance = {5.0f, 5.0f};
-    GameObject& today = Node("Today", &hint.transform(), {0.5f, 1.0f}, {0, 4}, {150, 40});
-    AddPanel(today, palette::kGold, 12.0f).shadow = false;
-    AddLabel(Stretch("Text", &today.transform()), "TODAY", 24.0f, kInk, true);
+    // A gold star on the top edge marks the day the next claim pays.
+    GameObject& star = Node("Star", &hint.transform(), {0.5f, 1.0f}, {0, 0}, {56, 56});
+    AddImage(star, palette::kGold, "circle").raycastTarget = false;
+    star.AddComponent<platform::Outline>().color = kInk;
+    GameObject& starIcon = Node("Icon", &star.transform(), {0.5f, 0.5f}, {0, 0}, {36, 36});
+    AddImage(starIcon, Color::White()).sprite = platform::Sprites::Icon("star");
     tile.hint = &hint;
 
     GameObject& day = Node("dayText", &t.transform(), {0.5f, 1.0f}, {0, -52}, {kTileW, 44});
     tile.dayText = &OutlinedLabel(day, "DAY " + std::to_string(i + 1), 30.0f, Color::White(), true);
     const bool gem = days[i].type == DailyReward::RewardType::Gem;
-    GameObject& icon = Node("Icon", &t.transform(), {0.5f, 0.5f}, {0, 8}, {last ? 118.0f : 100.0f, last ? 118.0f : 100.0f});
-    AddImage(icon, Color::White()).sprite = platform::Sprites::Icon(gem ? "gem" : "coin");
+    GameObject& icon =
+        Node("Icon", &t.transform(), {0.5f, 0.5f}, {0, 8}, {last ? 118.0f : 100.0f, last ? 118.0f : 100.0f});
+    AddImage(icon, Color::White()).sprite = IconSprite(gem ? "gem" : "coin");
     GameObject& amount = Node("rewardText", &t.transform(), {0.5f, 0.0f}, {0, 46}, {kTileW, 50});
-    tile.rewardText = &OutlinedLabel(amount, "+" + std::to_string(days[i].coins), 36.0f, palette::kGold, true);
+    tile.rewardText =
+        &OutlinedLabel(amount, "+" + std::to_string(days[i].coins), 36.0f, palette::kGold, true);
 
     GameObject& lock = Stretch("xlock", &t.transform());
     AddPanel(lock, Color::Hex(0x05080F, 0.55f), 16.0f).shadow = false;
@@ -439,8 +491,8 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
 
   if (spin) {
     platform::Ref<SpinManager> s = spin;
-    MakeButton("OpenSpinPanel", card->transform(), {1.0f, 0.0f}, {-190, 110}, {300, 96}, palette::kTeal, "SPIN",
-               "star", 40.0f)
+    MakeButton("OpenSpinPanel", card->transform(), {1.0f, 0.0f}, {-190, 110}, {300, 96}, palette::kTeal,
+               "SPIN", "star", 40.0f)
         .AddListener([s, panelRef] {
           if (panelRef) panelRef->SetActive(false);
           if (s) s->OpenSpinPanel();
@@ -465,10 +517,11 @@ RewardBox& BuildRewardBox(Transform& canvas) {
   highlight.SetActive(false);
   box.highlightCash = &highlight;
 
-  auto cardWith = [&](const std::string& name, const std::string& icon, const std::string& caption) -> GameObject& {
+  auto cardWith = [&](const std::string& name, const std::string& icon,
+                      const std::string& caption) -> GameObject& {
     GameObject& c = Node(name, &card->transform(), {0.5f, 0.5f}, {0, 90}, {240, 200});
     GameObject& i = Node("Icon", &c.transform(), {0.5f, 0.5f}, {0, 20}, {140, 140});
-    AddImage(i, Color::White()).sprite = platform::Sprites::Icon(icon);
+    AddImage(i, Color::White()).sprite = IconSprite(icon);
     GameObject& l = Node("Caption", &c.transform(), {0.5f, 0.0f}, {0, 0}, {240, 40});
     AddLabel(l, caption, 26.0f, palette::kGrey, true);
     c.SetActive(false);
@@ -482,17 +535,21 @@ RewardBox& BuildRewardBox(Transform& canvas) {
   box.cardsFoundText = &OutlinedLabel(counter, "", 96.0f, palette::kGold, true);
 
   GameObject& totals = Node("Totals", &card->transform(), {0.5f, 0.0f}, {0, 190}, {600, 60});
-  GameObject& coin = Node("Icon", &totals.transform(), {0.0f, 0.5f}, {130, 0}, {48, 48});
-  AddImage(coin, Color::White()).sprite = platform::Sprites::Icon("coin");
-  GameObject& total = Node("TotalCashText", &totals.transform(), {0.0f, 0.5f}, {270, 0}, {220, 56});
+  AddPanel(totals, kInk, 30.0f).shadow = false;
+  GameObject& totalCaption = Node("Caption", &totals.transform(), {0.0f, 0.5f}, {90, 0}, {140, 40});
+  AddLabel(totalCaption, "TOTAL", 26.0f, palette::kGrey, true);
+  GameObject& coin = Node("Icon", &totals.transform(), {0.0f, 0.5f}, {200, 0}, {48, 48});
+  AddImage(coin, Color::White()).sprite = IconSprite("coin");
+  GameObject& total = Node("TotalCashText", &totals.transform(), {0.0f, 0.5f}, {345, 0}, {220, 56});
   platform::Label& totalLabel = OutlinedLabel(total, "", 40.0f, Color::White(), true);
   totalLabel.alignment = platform::Label::Align::Left;
   box.TotalCashText = &totalLabel;
-  GameObject& added = Node("TotalCashText2", &totals.transform(), {1.0f, 0.5f}, {-60, 0}, {160, 56});
+  GameObject& added = Node("TotalCashText2", &totals.transform(), {1.0f, 0.5f}, {-90, 0}, {160, 56});
   box.TotalCashText2 = &OutlinedLabel(added, "", 36.0f, kTickGreen, true);
 
   platform::Ref<RewardBox> b = &box;
-  platform::Button& ok = MakeButton("OK", card->transform(), {0.5f, 0.0f}, {0, 85}, {300, 100}, palette::kOrange, "OK");
+  platform::Button& ok =
+      MakeButton("OK", card->transform(), {0.5f, 0.0f}, {0, 85}, {300, 100}, palette::kOrange, "OK");
   ok.AddListener([b] {
     if (b) b->OK();
   });
@@ -504,7 +561,8 @@ RewardBox& BuildRewardBox(Transform& canvas) {
 
 }  // namespace
 
-RewardPanels BuildRewardPanels(Transform& canvas, platform::Label* spinNowLabel, platform::SpriteAnimator* spinNowPulse) {
+RewardPanels BuildRewardPanels(Transform& canvas, platform::Label* spinNowLabel,
+                               platform::SpriteAnimator* spinNowPulse) {
   RewardPanels panels;
   Deferred([&] {
     SpinParts spin = BuildSpinPanel(canvas, spinNowLabel, spinNowPulse);

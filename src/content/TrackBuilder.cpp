@@ -19,6 +19,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/VirtualCamera.h"
+#include "props/AirEffect.h"
 #include "race/IntroFlight.h"
 #include "race/LevelHandler.h"
 #include "race/MegaStuntModeHandler.h"
@@ -34,9 +35,9 @@ using Type = TrackPiece::Type;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kGroundY = -0.04f;    // just under the surface: a rider who runs wide can ride back on
-constexpr float kSlab = 0.35f;        // visible thickness of the riding surface
-constexpr float kKerb = 0.35f;        // width of the striped edges
+constexpr float kGroundY = -0.04f;  // just under the surface: a rider who runs wide can ride back on
+constexpr float kSlab = 0.35f;      // visible thickness of the riding surface
+constexpr float kKerb = 0.35f;      // width of the striped edges
 constexpr float kRailingHeight = 1.0f;
 
 // The palette of the riding line: the surface is the calmest, lightest thing in view.
@@ -53,15 +54,15 @@ constexpr Color kWater = Color::Hex(0x1B5FB8);
 
 struct Point {
   Vector3 position{0.0f, 0.0f, 0.0f};
-  float yaw = 0.0f;     // degrees; 0 heads +z, positive turns toward +x
-  float bank = 0.0f;    // degrees; positive lowers the right edge
+  float yaw = 0.0f;   // degrees; 0 heads +z, positive turns toward +x
+  float bank = 0.0f;  // degrees; positive lowers the right edge
   float width = 6.0f;
   float distance = 0.0f;
   bool surface = true;    // the riding surface is under this point
   bool connected = true;  // ... and joins the point before (false at the far side of a gap)
   bool stunt = false;
   bool railings = false;
-  bool ramp = false;    // ramps, kickers and landings wear orange edges
+  bool ramp = false;  // ramps, kickers and landings wear orange edges
 };
 
 Vector3 Forward(float yaw) {
@@ -89,9 +90,16 @@ struct MarkerAt {
 };
 
 // Walks the pieces and samples the centre line.
+struct WindAt {
+  Point at;
+  float length = 0.0f;
+  float force = 0.0f;
+};
+
 struct Layout {
   std::vector<Point> points;
   std::vector<MarkerAt> markers;
+  std::vector<WindAt> winds;
 };
 
 Layout Lay(const TrackDefinition& track) {
@@ -148,7 +156,8 @@ Layout Lay(const TrackDefinition& track) {
         advance(piece, 1.0f, [](float, float&, float&, float&) {});
         break;
       case Type::Ramp:
-        advance(piece, 0.5f, [&](float t, float& dy, float&, float&) { dy = piece.rise * t * t * (3.0f - 2.0f * t); });
+        advance(piece, 0.5f,
+                [&](float t, float& dy, float&, float&) { dy = piece.rise * t * t * (3.0f - 2.0f * t); });
         break;
       case Type::Kicker:
         advance(piece, 0.25f, [&](float t, float& dy, float&, float&) { dy = piece.rise * t * t; });
@@ -193,6 +202,9 @@ Layout Lay(const TrackDefinition& track) {
         break;
       case Type::Finish:
         marker(TrackPath::Marker::Kind::Finish);
+        break;
+      case Type::Wind:
+        out.winds.push_back({cursor, piece.length, piece.force});
         break;
     }
   }
@@ -260,8 +272,9 @@ void BuildRun(GameObject& root, const std::vector<Point>& pts, std::size_t from,
     const float cols[2][4] = {{-1.0f, ka, -ka, 1.0f}, {-1.0f, kb, -kb, 1.0f}};
     const Vector3 lift(0.0f, 0.002f, 0.0f);
     for (int c = 0; c < 3; ++c) {
-      AddQuad(*look, Across(a, cols[0][c]) + lift, Across(b, cols[1][c]) + lift, Across(b, cols[1][c + 1]) + lift,
-              Across(a, cols[0][c + 1]) + lift, TopColour(a, c, static_cast<int>(i)));
+      AddQuad(*look, Across(a, cols[0][c]) + lift, Across(b, cols[1][c]) + lift,
+              Across(b, cols[1][c + 1]) + lift, Across(a, cols[0][c + 1]) + lift,
+              TopColour(a, c, static_cast<int>(i)));
     }
     // Sides down to the ground (or a slab's thickness below, on high parts).
     for (float s : {-1.0f, 1.0f}) {
@@ -317,9 +330,12 @@ void BuildRailings(GameObject& root, const std::vector<Point>& pts) {
       rail.transform().SetLocalPosition(mid + Vector3(0.0f, kRailingHeight * 0.5f, 0.0f));
       rail.transform().SetLocalRotation(along);
       rail.AddComponent<platform::BoxCollider>().SetSize({0.08f, kRailingHeight, len + 0.02f});
-      look->Append(*unit, MakeMatrix(mid + Vector3(0.0f, kRailingHeight, 0.0f), along, {0.09f, 0.09f, len + 0.02f}));
-      look->Append(*unit, MakeMatrix(mid + Vector3(0.0f, kRailingHeight * 0.55f, 0.0f), along, {0.05f, 0.05f, len}));
-      look->Append(*unit, MakeMatrix(pa + Vector3(0.0f, kRailingHeight * 0.5f, 0.0f), along, {0.08f, kRailingHeight, 0.08f}));
+      look->Append(*unit,
+                   MakeMatrix(mid + Vector3(0.0f, kRailingHeight, 0.0f), along, {0.09f, 0.09f, len + 0.02f}));
+      look->Append(*unit,
+                   MakeMatrix(mid + Vector3(0.0f, kRailingHeight * 0.55f, 0.0f), along, {0.05f, 0.05f, len}));
+      look->Append(*unit, MakeMatrix(pa + Vector3(0.0f, kRailingHeight * 0.5f, 0.0f), along,
+                                     {0.08f, kRailingHeight, 0.08f}));
       ++count;
     }
   }
@@ -354,7 +370,8 @@ void Arch(GameObject& parent, const std::string& name, const Point& at, Color co
   const float half = at.width * 0.5f + 0.5f;
   auto look = std::make_shared<platform::Mesh>();
   const auto post = platform::MeshBuilder::Cylinder(0.18f, 4.2f, 12, colour);
-  for (float s : {-1.0f, 1.0f}) look->Append(*post, glm::translate(platform::Matrix4(1.0f), Vector3(s * half, 2.1f, 0.0f)));
+  for (float s : {-1.0f, 1.0f})
+    look->Append(*post, glm::translate(platform::Matrix4(1.0f), Vector3(s * half, 2.1f, 0.0f)));
   if (chequered) {
     const int squares = static_cast<int>(std::round(half * 2.0f / 0.6f));
     const float w = half * 2.0f / static_cast<float>(squares);
@@ -363,7 +380,8 @@ void Arch(GameObject& parent, const std::string& name, const Point& at, Color co
         const Color c = (i + row) % 2 ? Color::Hex(0x15151A) : Color::White();
         const auto square = platform::MeshBuilder::Box({w, 0.3f, 0.25f}, c);
         look->Append(*square, glm::translate(platform::Matrix4(1.0f),
-                                             Vector3(-half + w * (static_cast<float>(i) + 0.5f), 3.95f + 0.3f * row, 0.0f)));
+                                             Vector3(-half + w * (static_cast<float>(i) + 0.5f),
+                                                     3.95f + 0.3f * row, 0.0f)));
       }
     }
   } else {
@@ -388,15 +406,17 @@ void Hurdle(GameObject& parent, const Point& at, float height, int index) {
   auto look = std::make_shared<platform::Mesh>();
   const int stripes = 8;
   for (int i = 0; i < stripes; ++i) {
-    const auto piece = platform::MeshBuilder::Box({span / stripes, 0.12f, 0.12f},
-                                                  i % 2 ? Color::White() : kKerbRed);
-    look->Append(*piece, glm::translate(platform::Matrix4(1.0f),
-                                        Vector3(-span * 0.5f + span / stripes * (static_cast<float>(i) + 0.5f),
-                                                height - 0.06f, 0.0f)));
+    const auto piece =
+        platform::MeshBuilder::Box({span / stripes, 0.12f, 0.12f}, i % 2 ? Color::White() : kKerbRed);
+    look->Append(*piece,
+                 glm::translate(platform::Matrix4(1.0f),
+                                Vector3(-span * 0.5f + span / stripes * (static_cast<float>(i) + 0.5f),
+                                        height - 0.06f, 0.0f)));
   }
   const auto post = platform::MeshBuilder::Box({0.1f, height, 0.1f}, Color::White());
   for (float s : {-1.0f, 1.0f}) {
-    look->Append(*post, glm::translate(platform::Matrix4(1.0f), Vector3(s * span * 0.5f, height * 0.5f, 0.0f)));
+    look->Append(*post,
+                 glm::translate(platform::Matrix4(1.0f), Vector3(s * span * 0.5f, height * 0.5f, 0.0f)));
   }
   look->MarkModified();
   g.AddComponent<platform::MeshRenderer>(look, Flat(Color::White(), "Hurdle", 0.3f));
@@ -424,6 +444,37 @@ void WaterPool(GameObject& parent, const MarkerAt& gap, const Point& far, int in
   GameObject& floor = GameObject::Create("PoolFloor", &g.transform());
   floor.transform().SetLocalPosition({0.0f, -1.2f, 0.0f});
   floor.AddComponent<platform::BoxCollider>().SetSize({wide, 0.4f, len});
+}
+
+// A lift zone: a tall trigger over the next stretch of the line whose AirEffect pushes every
+// body inside upward (the bicycle's frame and wheels each feel `force`), drawn as a few faint
+// streamers so the rider sees where the wind blows.
+void WindZone(GameObject& parent, const WindAt& w, int index) {
+  GameObject& g = GameObject::Create("Wind" + std::to_string(index), &parent.transform());
+  const Vector3 centre = w.at.position + Forward(w.at.yaw) * (w.length * 0.5f);
+  g.transform().SetLocalPosition(centre);
+  g.transform().SetLocalRotation(platform::rot(0.0f, w.at.yaw, 0.0f));
+  auto& box = g.AddComponent<platform::BoxCollider>();
+  box.SetIsTrigger(true);
+  box.SetSize({w.at.width + 2.0f, 8.0f, w.length});
+  box.SetCenter({0.0f, 2.0f, 0.0f});
+  auto& air = g.AddComponent<AirEffect>();
+  air.direction = AirEffect::Direction::Upward;
+  air.upwardForce = w.force;
+  auto look = std::make_shared<platform::Mesh>();
+  const int streamers = 6;
+  for (int i = 0; i < streamers; ++i) {
+    const float x = (static_cast<float>(i) / (streamers - 1) - 0.5f) * w.at.width;
+    const float z = (static_cast<float>((i * 37) % 10) / 10.0f - 0.5f) * w.length * 0.8f;
+    const auto streak = platform::MeshBuilder::Box({0.06f, 2.2f, 0.06f}, Color::Hex(0xBFEFFF));
+    look->Append(*streak, glm::translate(platform::Matrix4(1.0f),
+                                         Vector3(x, 1.0f + static_cast<float>(i % 3) * 0.8f, z)));
+  }
+  look->MarkModified();
+  auto material = Flat(Color::White(), "Wind", 0.6f);
+  material->emission = Color{0.25f, 0.35f, 0.4f, 1.0f};
+  auto& r = g.AddComponent<platform::MeshRenderer>(look, material);
+  r.castShadows = false;
 }
 
 void Ground(GameObject& root, const std::vector<Point>& pts, const std::vector<MarkerAt>& markers) {
@@ -482,17 +533,20 @@ TrackPath& BuildTrack(const TrackDefinition& track, GameObject& root) {
       case TrackPath::Marker::Kind::Checkpoint: {
         ++checkpoints;
         Gate(gates, "CheckPoint" + std::to_string(checkpoints), "CheckPoint", m.at, across);
-        Arch(gates, "CheckPointArch" + std::to_string(checkpoints), m.at, Color::Hex(0xE8F7F6), kTeal, true, false);
+        Arch(gates, "CheckPointArch" + std::to_string(checkpoints), m.at, Color::Hex(0xE8F7F6), kTeal, true,
+             false);
         break;
       }
       case TrackPath::Marker::Kind::Hurdle:
         Hurdle(gates, m.at, m.height, ++hurdles);
         break;
       case TrackPath::Marker::Kind::StuntStart:
-        Gate(gates, "StuntTrack" + std::to_string(++stuntGates), "StuntTrack", m.at, {m.at.width + 4.0f, 8.0f, 1.0f}, -2.0f);
+        Gate(gates, "StuntTrack" + std::to_string(++stuntGates), "StuntTrack", m.at,
+             {m.at.width + 4.0f, 8.0f, 1.0f}, -2.0f);
         break;
       case TrackPath::Marker::Kind::StuntEnd:
-        Gate(gates, "StuntFalse" + std::to_string(++stuntGates), "StuntFalse", m.at, {m.at.width + 4.0f, 8.0f, 1.0f}, -2.0f);
+        Gate(gates, "StuntFalse" + std::to_string(++stuntGates), "StuntFalse", m.at,
+             {m.at.width + 4.0f, 8.0f, 1.0f}, -2.0f);
         break;
       case TrackPath::Marker::Kind::Gap:
         if (m.water) {
@@ -511,6 +565,8 @@ TrackPath& BuildTrack(const TrackDefinition& track, GameObject& root) {
     }
     path.markers.push_back({m.kind, m.at.distance, m.length});
   }
+  int winds = 0;
+  for (const WindAt& w : layout.winds) WindZone(gates, w, ++winds);
 
   for (const Point& p : pts) {
     path.samples.push_back({p.position, Forward(p.yaw), p.distance, p.width, p.surface, p.stunt});
@@ -538,12 +594,14 @@ TrackPath& BuildTrack(const TrackDefinition& track, GameObject& root) {
 }
 
 platform::Template CareerLevelTemplate(int levelNumber) {
-  return {"Level" + std::to_string(levelNumber),
-          [levelNumber](GameObject& root) { BuildTrack(LoadTrackDefinition(CareerLevelFile(levelNumber)), root); }};
+  return {"Level" + std::to_string(levelNumber), [levelNumber](GameObject& root) {
+            BuildTrack(LoadTrackDefinition(CareerLevelFile(levelNumber)), root);
+          }};
 }
 
 platform::Template StuntTrackTemplate() {
-  return {"MegaStuntTrack", [](GameObject& root) { BuildTrack(LoadTrackDefinition(StuntTrackFile()), root); }};
+  return {"MegaStuntTrack",
+          [](GameObject& root) { BuildTrack(LoadTrackDefinition(StuntTrackFile()), root); }};
 }
 
 }  // namespace cranked

@@ -13,10 +13,11 @@ TEST(Autopilot, RidesEachTrackToItsFinish) {
     platform::Template track;
     float limit;  // game seconds
   };
-  const Case cases[] = {{cranked::CareerLevelTemplate(1), 90.0f}};
+  const Case cases[] = {{cranked::CareerLevelTemplate(1), 90.0f}, {cranked::StuntTrackTemplate(), 300.0f}};
   for (const Case& c : cases) {
     RideFixture ride(c.track, 0, 0);
-    EXPECT_TRUE(ride.RideToFinish(c.limit)) << c.track.name << ": reached " << ride.progress() << " of "
-                                            << ride.finishDistance() << " m with " << ride.falls() << " falls";
+    EXPECT_TRUE(ride.RideToFinish(c.limit))
+        << c.track.name << ": reached " << ride.progress() << " of " << ride.finishDistance() << " m with "
+        << ride.falls() << " falls";
   }
 }

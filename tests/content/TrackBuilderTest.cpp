@@ -13,6 +13,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
+#include "props/AirEffect.h"
 #include "race/LevelHandler.h"
 #include "race/MegaStuntModeHandler.h"
 #include "race/TrackPath.h"
@@ -103,7 +104,8 @@ TEST(TrackBuilder, TheLineNeverCrossesItselfAndTheSurfaceIsUnderIt) {
     // Hurdle bars stand over the line, and a gap's lip is the surface's last edge.
     auto nearHurdleOrLip = [&](float d) {
       for (const auto& m : b.path->markers) {
-        const bool marked = m.kind == TrackPath::Marker::Kind::Hurdle || m.kind == TrackPath::Marker::Kind::Gap;
+        const bool marked =
+            m.kind == TrackPath::Marker::Kind::Hurdle || m.kind == TrackPath::Marker::Kind::Gap;
         if (marked && std::abs(m.distance - d) < 0.5f) return true;
       }
       return false;
@@ -138,6 +140,8 @@ TEST(TrackData, BrokenFilesNameTheFileThePathAndTheReason) {
       {R"({"name":"x","about":"y","pieces":[{"type":"finish"}]})", "t.json: /reward: missing"},
       {R"({"name":"x","about":"y","reward":1,"pieces":[{"type":"stuntEnd"},{"type":"finish"}]})",
        "t.json: /pieces/0: no stunt section is open"},
+      {R"({"name":"x","about":"y","reward":1,"pieces":[{"type":"wind","length":8},{"type":"finish"}]})",
+       "t.json: /pieces/0/force: missing"},
       {R"({"name":"x", "about":)", "t.json: not valid JSON"},
   };
   for (const Case& c : cases) {
@@ -148,6 +152,33 @@ TEST(TrackData, BrokenFilesNameTheFileThePathAndTheReason) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(TrackBuilder, AWindPieceLiftsOverTheStretchAfterIt) {
+  test::TestWorld tw;
+  const TrackDefinition def = ParseTrackDefinition(
+      R"({"name":"w","about":"a","reward":1,"pieces":[{"type":"straight","length":20},
+          {"type":"wind","length":12,"force":80},{"type":"kicker","length":4,"rise":1},
+          {"type":"gap","length":8},{"type":"straight","length":20},{"type":"finish"}]})",
+      "w.json");
+  GameObject& root = GameObject::Create("Track");
+  BuildTrack(def, root);
+  tw.Frame();
+  const auto zones = root.GetComponentsInChildren<AirEffect>();
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_EQ(zones[0]->direction, AirEffect::Direction::Upward);
+  EXPECT_EQ(zones[0]->upwardForce, 80.0f);
+  const auto* box = zones[0]->gameObject().GetComponent<BoxCollider>();
+  ASSERT_TRUE(box && box->isTrigger());
+  // Inside: the gap's middle, a metre up (20 + 4 + 4 m along); outside: before the zone.
+  auto inside = [&](float along, float up) {
+    const Vector3 local = zones[0]->transform().InverseTransformPoint({0.0f, up, along}) - box->center();
+    const Vector3 half = box->size() * 0.5f;
+    return std::abs(local.x) <= half.x && std::abs(local.y) <= half.y && std::abs(local.z) <= half.z;
+  };
+  EXPECT_TRUE(inside(28.0f, 1.0f));
+  EXPECT_FALSE(inside(15.0f, 1.0f));
+  EXPECT_FALSE(inside(40.0f, 1.0f));
 }
 
 TEST(TrackData, AMissingLevelFileThrowsWhenItsTemplateIsInstantiated) {

@@ -7,12 +7,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "ads/RewardedAdManager.h"
 #include "audio/AudioManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "content/DataPaths.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Collider2D.h"
@@ -96,7 +100,8 @@ TEST(RewardPanels, EveryReferenceIsWired) {
   PanelsFixture f;
   ASSERT_TRUE(f.panels.spinPanel && f.panels.dailyRewardPanel && f.panels.rewardBoxPanel);
   ASSERT_TRUE(f.panels.spinManager && f.panels.dailyRewards);
-  for (GameObject* p : {f.panels.spinPanel.get(), f.panels.dailyRewardPanel.get(), f.panels.rewardBoxPanel.get()}) {
+  for (GameObject* p :
+       {f.panels.spinPanel.get(), f.panels.dailyRewardPanel.get(), f.panels.rewardBoxPanel.get()}) {
     EXPECT_FALSE(p->ActiveSelf()) << p->name() << " is built hidden";
   }
   const SpinManager& m = *f.panels.spinManager;
@@ -108,9 +113,9 @@ TEST(RewardPanels, EveryReferenceIsWired) {
     const char* what;
     bool wired;
   } refs[] = {
-      {"FreeSpinBtn", bool(m.FreeSpinBtn)}, {"AdSpinBtn", bool(m.AdSpinBtn)}, {"SpinBtn", bool(m.SpinBtn)},
-      {"timeText", bool(m.timeText)},       {"_spinWheel", bool(m._spinWheel)},
-      {"_notEnoughCoins", bool(m._notEnoughCoins)},
+      {"FreeSpinBtn", bool(m.FreeSpinBtn)}, {"AdSpinBtn", bool(m.AdSpinBtn)},
+      {"SpinBtn", bool(m.SpinBtn)},         {"timeText", bool(m.timeText)},
+      {"_spinWheel", bool(m._spinWheel)},   {"_notEnoughCoins", bool(m._notEnoughCoins)},
   };
   for (const auto& r : refs) EXPECT_TRUE(r.wired) << r.what;
   const SpinWheel& w = *m._spinWheel;
@@ -150,6 +155,10 @@ TEST(RewardPanels, FirstLaunchOffersTheFreeSpinAndTheWheelPaysItsPrize) {
   f.Click(*f.panels.spinPanel, "UseFreeSpin");
   SpinWheel& wheel = *m._spinWheel;
   ASSERT_TRUE(wheel.spinning);
+  // Closing mid-spin would stop the wheel and lose the prize: the close is ignored.
+  f.tw.Seconds(1.0f);
+  f.Click(*f.panels.spinPanel, "CloseSpinPanel");
+  EXPECT_TRUE(f.panels.spinPanel->ActiveSelf());
   f.tw.Seconds(wheel.randomTime * 1.5f + 0.3f);
   ASSERT_FALSE(wheel.spinning);
   EXPECT_TRUE(wheel.rewardPanel->ActiveInHierarchy());
@@ -166,6 +175,20 @@ TEST(RewardPanels, FirstLaunchOffersTheFreeSpinAndTheWheelPaysItsPrize) {
   EXPECT_TRUE(m.SpinBtn->ActiveSelf());
   EXPECT_TRUE(m.AdSpinBtn->ActiveSelf());
   EXPECT_EQ(f.spinNow->text.substr(0, 3), "23h");
+
+  // The watch-ad button asks the scene's rewarded-ad manager for the free-spin reward; its
+  // grant (the stored flag) brings the free spin back.
+  auto& ads = GameObject::Create("RewardedAds").AddComponent<RewardedAdManager>();
+  f.tw.Frame();
+  f.Click(*f.panels.spinPanel, "WatchAdForSpin");
+  EXPECT_EQ(ads.rewardNum, 6);
+  PreferenceStore::WriteInt(keys::kHasFreeSpin, 1);
+  f.tw.Frames(3);
+  EXPECT_TRUE(m.FreeSpinBtn->ActiveSelf());
+  EXPECT_FALSE(m.AdSpinBtn->ActiveSelf());
+  EXPECT_EQ(f.spinNow->text, "SPIN NOW !");
+  f.Click(*f.panels.spinPanel, "CloseSpinPanel");
+  EXPECT_FALSE(f.panels.spinPanel->ActiveSelf());
 }
 
 TEST(RewardPanels, ClaimingDayOneOpensTheBoxAndCreditsItsCoins) {
@@ -200,6 +223,57 @@ TEST(RewardPanels, ClaimingDayOneOpensTheBoxAndCreditsItsCoins) {
 // The open spin panel in a 1280x720 window, the wheel turned by one sector: the pointer at
 // 12 o'clock shows sector 1, and each sector's wedge shows its prize colour all the way
 // round.
+// Broken data files: each panel says so on the log once, naming the file and the fault,
+// and is built with a notice instead of its manager; the other panels still work.
+TEST(RewardPanels, ABrokenDataFileLeavesItsPanelWithANotice) {
+  const struct {
+    const char* prizes;
+    const char* days;
+    bool spin, daily;
+    const char* logged;
+  } cases[] = {
+      {R"({"freeSpinPeriodHours": 24, "prizes": [{"name": "a", "value": 1, "prefsValue": "coins", "priority": 0}],
+           "curves": [{"keys": [{"t": 0, "v": 0}, {"t": 1, "v": 1}]}]})",
+       nullptr, false, true, "prizes.json"},
+      {nullptr, R"({"days": [{"coins": 100}]})", true, false, "daily-rewards.json"},
+      {"{ not json", nullptr, false, true, "prizes.json"},
+  };
+  const std::filesystem::path real = DataDirectory();
+  for (const auto& c : cases) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cranked-reward-data-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto write = [&](const char* name, const char* text) {
+      if (text) {
+        std::ofstream(dir / name) << text;
+      } else {
+        std::filesystem::copy_file(real / name, dir / name, std::filesystem::copy_options::overwrite_existing);
+      }
+    };
+    write("prizes.json", c.prizes);
+    write("daily-rewards.json", c.days);
+    ::setenv("CRANKED_DATA", dir.c_str(), 1);
+    std::vector<std::string> warnings;
+    const int listener = Log::AddListener([&](Log::Level level, std::string_view line) {
+      if (level == Log::Level::Warning) warnings.emplace_back(line);
+    });
+    {
+      PanelsFixture f;
+      EXPECT_EQ(bool(f.panels.spinManager), c.spin) << c.logged;
+      EXPECT_EQ(bool(f.panels.dailyRewards), c.daily) << c.logged;
+      EXPECT_TRUE(f.panels.spinPanel && f.panels.dailyRewardPanel && f.panels.rewardBoxPanel);
+      GameObject& broken = c.spin ? *f.panels.dailyRewardPanel : *f.panels.spinPanel;
+      EXPECT_NE(f.Search(broken.transform(), "Notice"), nullptr);
+      f.tw.Frames(3);
+    }
+    Log::RemoveListener(listener);
+    ::unsetenv("CRANKED_DATA");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(warnings.size(), 1u) << c.logged;
+    EXPECT_NE(warnings[0].find(c.logged), std::string::npos) << warnings[0];
+  }
+}
+
 // Each peg that passes the pointer ticks "Spin" once, slow or at a spin's top speed (about
 // 540 degrees a second), counted as starts of the "Spin" source.
 TEST(RewardPanels, EachPegPassingThePointerTicksOnce) {
@@ -263,8 +337,8 @@ TEST(RewardPanels, TheOpenWheelShowsItsSectorColoursTurnedWithTheWheel) {
     const unsigned hex = (unsigned(std::lround(c.r * 255)) << 16) | (unsigned(std::lround(c.g * 255)) << 8) |
                          unsigned(std::lround(c.b * 255));
     const auto p = picture.At(at.x / 1920.0f, 1.0f - at.y / 1080.0f);
-    EXPECT_TRUE(near(p, hex)) << "sector " << sector << " at " << shown * 45 << " degrees: " << p.r << "," << p.g
-                              << "," << p.b;
+    EXPECT_TRUE(near(p, hex)) << "sector " << sector << " at " << shown * 45 << " degrees: " << p.r << ","
+                              << p.g << "," << p.b;
   }
   if (!keep && !HasFailure()) std::filesystem::remove(path);
 }

@@ -12,7 +12,8 @@ namespace platform {
 // as in the 3D world. A widget whose parent has no RectTransform lies on the canvas.
 // The Transform's local rotation about z turns the widget's drawing, and everything under
 // it, about its pivot (counter-clockwise for positive angles, as in the 3D world); layout,
-// hit tests and pointer routing keep using the unturned rectangle.
+// hit tests, pointer routing and clipping (partial bar fills, text fields) keep using the
+// unturned rectangle.
 class RectTransform final : public Component {
  public:
   Vector2 anchorMin{0.5f, 0.5f};
