@@ -738,7 +738,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
         sbox, "SetQuality" + std::to_string(q), {0.5f, 1.0f},
         {-400.0f + width * (static_cast<float>(q) + 0.5f), -215}, {width - 16, 76}, Color::White(),
         qualityNames[q],
-        [settingsRef, q] {
+        [click, settingsRef, q] {
+          click();
           if (settingsRef) settingsRef->SetQuality(q);
         },
         28);
@@ -752,7 +753,11 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       platform::Button& b = Btn(
           sbox, "Set" + caption + (i == 0 ? "On" : "Off"), {0.5f, 1.0f},
           {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
-          [set, i] { set(i == 0); }, 28);
+          [click, set, i] {
+            click();
+            set(i == 0);
+          },
+          28);
       images.emplace_back(b.image());
     }
   };

@@ -16,6 +16,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -403,6 +404,30 @@ TEST_F(MenuWithAds, WatchedAdsUnlockTheLevelTheBicycleCountAndGiveCoins) {
   Until([&] { return cranked::CurrencyManager::instance->GetCoins() > before; });
   EXPECT_EQ(cranked::CurrencyManager::instance->GetCoins(), before + cranked::RewardAdPanels::kFreeCoins);
   EXPECT_FALSE(Active("WatchAdToGetCoins"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuScreens, SettingsButtonsApplyAndStoreTheirChoice) {
+  struct Case {
+    const char* button;
+    const char* key;
+    int stored;
+  };
+  ToMenu();
+  Click("OpenSettings");
+  for (const Case c :
+       {Case{"SetQuality0", "Quality", 0}, Case{"SetSfxOff", "Sfx", 0}, Case{"SetMusicOff", "Music", 0},
+        Case{"SetMusicOn", "Music", 1}, Case{"SetQuality2", "Quality", 2}}) {
+    SCOPED_TRACE(c.button);
+    Click(c.button);
+    EXPECT_EQ(PreferenceStore::ReadInt(c.key, -1), c.stored);
+  }
+  EXPECT_EQ(platform::QualitySettings::GetQualityLevel(), 2);
+  Click("CloseSettingsPanel");
+  EXPECT_FALSE(Active("SettingsPanel"));
 }
 
 }  // namespace
