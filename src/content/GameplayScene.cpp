@@ -57,7 +57,7 @@ namespace {
 constexpr int kCareerLevels = 15;
 constexpr Vector2 kTopLeft{0, 1}, kTopCentre{0.5f, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f};
 constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kBottomCentre{0.5f, 0};
-constexpr Color kTranslucent = Color::Hex(0xFFFFFF, 0.22f);
+constexpr Color kTranslucent = Color::Hex(0x14213D, 0.38f);  // reads on the pale track and the sky
 
 GameObject& Hidden(GameObject& g) {
   g.SetActive(false);
@@ -111,9 +111,9 @@ GameObject& EndPanel(Transform* canvas, const std::string& name, const std::stri
 
 Label& Row(Transform* box, const std::string& name, const std::string& caption, float y,
            const std::string& value) {
-  GameObject& c = Node(name + "Caption", box, kTopCentre, {-170, y}, {360, 60});
+  GameObject& c = Node(name + "Caption", box, kTopCentre, {-200, y}, {360, 60});
   AddLabel(c, caption, 36.0f, palette::kGrey).alignment = Label::Align::Right;
-  GameObject& v = Node(name, box, kTopCentre, {190, y}, {360, 60});
+  GameObject& v = Node(name, box, kTopCentre, {200, y}, {360, 60});
   Label& l = AddLabel(v, value, 40.0f, Color::White(), true);
   l.alignment = Label::Align::Left;
   l.richText = true;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "RideScene.h"
 #include "ads/RewardAdPanels.h"
 #include "app/Autopilot.h"
 #include "bicycle/BicycleController.h"
@@ -30,42 +31,6 @@ namespace {
 
 using platform::PreferenceStore;
 using Prefs = PreferenceStore;
-
-bool Shown(const platform::Ref<platform::GameObject>& g) { return g && g->ActiveInHierarchy(); }
-
-// The real gameplay scene, loaded directly with a ride selection.
-class Ride {
- public:
-  Ride(int mode, int level, std::uint64_t seed = 1) : tw_(seed) {
-    AppController::SelectedMode = mode;
-    AppController::SelectedCycle = 0;
-    AppController::SelectedCharacter = 0;
-    LevelSelManager::levelNumber = level;
-    auto& scenes = platform::SceneManager::Of(tw_.world());
-    RegisterGameScenes(scenes);
-    scenes.LoadNow(kGameplayScene);
-    tw_.Frame();
-  }
-  test::TestWorld& tw() { return tw_; }
-  GameManager& gm() { return *GameManager::instance; }
-  GameUIManager& hud() { return *GameUIManager::Instance; }
-  TimeManager& clock() { return *TimeManager::Instance; }
-  std::int32_t coins() const { return CurrencyManager::instance->GetCoins(); }
-  // Game seconds until `done` holds (checked once per frame), or -1 past `limit`.
-  float Until(const std::function<bool()>& done, float limit) {
-    for (float t = 0.0f; t <= limit; t += test::TestWorld::kFrameTime) {
-      if (done()) return t;
-      tw_.Frame();
-    }
-    return -1.0f;
-  }
-  void Run(float seconds) {
-    Until([] { return false; }, seconds);
-  }
-
- private:
-  test::TestWorld tw_;
-};
 
 constexpr float kFrame = test::TestWorld::kFrameTime;
 
