@@ -181,6 +181,14 @@ TEST(RideFlow, OutOfRespawnsFailsAfterTwelveAndAHalfSeconds) {
   EXPECT_NEAR(failedAfter, 12.5f, 3 * kFrame);
   EXPECT_EQ(ride.coins(), before + 100);
   EXPECT_NEAR(ride.hud().AdFillTimerImg->fillAmount(), 0.0f, 0.01f);
+  EXPECT_FALSE(ride.clock()._timeStart);
+  EXPECT_EQ(ride.hud().levelFailTime->text, TimeManager::PanelTime(ride.clock()._totalTime));
+  // The failure panel's multiplier doubles 100 to 200 on both reward labels.
+  RewardAdPanels::instance->CheckAndGiveReward(3);
+  ride.Run(1.1f);
+  EXPECT_EQ(ride.coins(), before + 200);
+  EXPECT_EQ(ride.hud().LvlFailRewardTxt->text, "200");
+  EXPECT_EQ(ride.hud().LevelCompRewardText->text, "200");
 }
 
 TEST(RideFlow, RespawnReturnsToTheLastCheckpointAndCountsDown) {
@@ -261,6 +269,47 @@ TEST(RideFlow, TheAutopilotFinishesLevelOne) {
   EXPECT_EQ(ride.coins(), before + 200);
   EXPECT_EQ(Prefs::ReadInt(keys::lvlunlock(1)), 1);
   EXPECT_EQ(ride.hud().LevelCompTime->text, TimeManager::PanelTime(ride.clock()._totalTime));
+}
+
+}  // namespace
+}  // namespace cranked
+
+namespace cranked {
+namespace {
+
+TEST(RideFlow, StuntTrackBestTimeFromTheFirstCompletionOnly) {
+  Ride ride(1, 1);
+  // A failure before any completion stores no time.
+  ride.clock()._totalTime = 90.0f;
+  MegaStuntModeHandler::Instance->_curentCpNum = 12;
+  ride.hud().SetProgressSlider();
+  ride.gm().ShowMegaModePanelOnFail();
+  EXPECT_FALSE(PreferenceStore::HasKey(keys::kMegaIntTime));
+  EXPECT_EQ(ride.hud()._megaStuntTime->text, "1:30 sec");
+  const auto& titles = MegaStuntModeHandler::Instance->TitleText;
+  if (titles.size() >= 10) {
+    const std::string shown = ride.hud()._MegaModeTitleTxt->text;
+    EXPECT_TRUE(shown == titles[2] || shown == titles[3] || shown == titles[4] || shown == titles[5])
+        << shown;
+  }
+  ride.hud()._megaModePanel->SetActive(false);
+
+  const std::int32_t before = ride.coins();
+  ride.clock()._totalTime = 187.4f;
+  ride.gm().MegaModeComplete();
+  EXPECT_EQ(ride.coins(), before + 5000);
+  EXPECT_EQ(PreferenceStore::ReadInt(keys::kMegaModeCompleted), 1);
+  EXPECT_EQ(PreferenceStore::ReadInt(keys::kMegaIntTime), 187);
+  EXPECT_EQ(PreferenceStore::ReadString(keys::kMegaModeTime), "3:7 sec");
+  EXPECT_FALSE(ride.hud()._newBestForMegaMode->ActiveSelf()) << "no badge for a first time";
+  ride.Run(10.1f);
+  EXPECT_TRUE(Shown(ride.hud()._megaModePanel));
+  EXPECT_EQ(ride.hud()._MegaModeTitleTxt->text, "COMPLETED");
+  // A later unfinished ride leaves the best time alone.
+  ride.clock()._totalTime = 20.0f;
+  ride.gm().ShowMegaModePanelOnFail();
+  EXPECT_EQ(PreferenceStore::ReadInt(keys::kMegaIntTime), 187);
+  EXPECT_EQ(PreferenceStore::ReadString(keys::kMegaModeTime), "3:7 sec");
 }
 
 }  // namespace
