@@ -34,6 +34,7 @@
 #include "player/CurrencyUi.h"
 #include "props/MeshBurst.h"
 #include "race/BicycleCamera.h"
+#include "race/FinishFlames.h"
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
 #include "race/Loading.h"
@@ -208,6 +209,21 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   winView.transform().SetLocalRotation(platform::LookRotation(Vector3(0.0f, 0.9f, 0.0f) - offset));
   winView.AddComponent<platform::VirtualCamera>().priority = 30;
   gm.WinCam = &winCam;
+  // Flame jets on both sides of the placed track's finish line, lit at the finish.
+  GameObject& flames = Hidden(GameObject::Create("FinishFlames"));
+  for (const char* side : {"FlamesLeft", "FlamesRight"}) {
+    GameObject& jet = GameObject::Create(side, &flames.transform());
+    MeshBurst& fire = jet.AddComponent<MeshBurst>();
+    fire.colours = {Color::Hex(0xFF5A1F), palette::kOrange, palette::kGold};
+    fire.loop = true;
+    fire.count = 28;
+    fire.bitSize = 0.22f;
+    fire.speed = 5.0f;
+    fire.spread = 0.15f;
+    fire.gravity = 2.0f;
+    fire.lifetime = 0.9f;
+  }
+  gmObject.AddComponent<FinishFlames>().flames = &flames;
   GameObject& clockObject = GameObject::Create("TimeManager");
   auto& clock = clockObject.AddComponent<TimeManager>();
   co_yield 0.5f;

@@ -22,6 +22,7 @@
 #include "race/AppController.h"
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
+#include "race/LevelHandler.h"
 #include "race/MegaStuntModeHandler.h"
 #include "race/TimeManager.h"
 #include "support/TestWorld.h"
@@ -125,6 +126,8 @@ TEST(RideFlow, CompletionStoresFirstTimesAndAlwaysPays) {
     ride.gm().LevelComplete();
     EXPECT_TRUE(ride.gm()._isGameCompleted);
     EXPECT_EQ(ride.coins(), before + 200) << "paid at the finish";
+    EXPECT_TRUE(Shown(LevelHandler::Instance->Flameparticles));
+    EXPECT_TRUE(Shown(ride.gm().WinConfetti));
     ride.Run(10.0f - 2 * kFrame);
     EXPECT_FALSE(Shown(ride.hud().LevelCompPanel)) << "the end panel waits 10 s";
     ride.Run(3 * kFrame);
