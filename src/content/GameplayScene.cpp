@@ -1,6 +1,8 @@
 #include "content/GameplayScene.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ads/RewardAdPanels.h"
@@ -19,6 +21,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/input/TouchButton.h"
 #include "platform/input/TouchLookArea.h"
@@ -135,6 +138,15 @@ MeshBurst& Burst(const std::string& name, Transform* parent, std::vector<Color> 
   b.colours = std::move(colours);
   b.loop = loop;
   return b;
+}
+
+bool Shown(const platform::Ref<GameObject>& g) { return g && g->ActiveSelf(); }
+
+bool OncePerFrame(std::uint64_t& lastFrame) {
+  const std::uint64_t now = platform::Time::frameCount();
+  if (lastFrame == now) return false;
+  lastFrame = now;
+  return true;
 }
 
 }  // namespace
@@ -266,6 +278,9 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     AddImage(Node("Icon", &res.transform(), kCentre, {0, 0}, {70, 70}), Color::White(), "icon:restart");
   }
 
+  // Escape both pauses (pause button) and resumes (pause panel): one press toggles once,
+  // whichever of the two buttons sees it first, and each acts only in its own state.
+  auto toggled = std::make_shared<std::uint64_t>(~std::uint64_t{0});
   // Top bar: coins left, timer centre, respawns and pause right.
   GameObject& coins = Node("Coins", c, kTopLeft, {190, -70}, {300, 84});
   AddPanel(coins, palette::kNavy, 42.0f);
@@ -301,7 +316,10 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   hud.RespawnChancesText = &livesText;
   {
     platform::Button& pause = MakeButton(
-        c, "PauseBtn", "", kTopRight, {-80, -70}, {96, 96}, palette::kNavy, [&hud] { hud.PauseBtn(); },
+        c, "PauseBtn", "", kTopRight, {-80, -70}, {96, 96}, palette::kNavy,
+        [&hud, toggled] {
+          if (!Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.PauseBtn();
+        },
         platform::Key::Escape);
     AddImage(Node("Icon", &pause.transform(), kCentre, {0, 0}, {52, 52}), Color::White(), "icon:pause");
   }
@@ -353,7 +371,10 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   {
     Transform* box = pause.transform().Find("Box");
     MakeButton(
-        box, "Resume", "RESUME", kCentre, {0, 60}, {480, 110}, palette::kTeal, [&hud] { hud.Resume(); },
+        box, "Resume", "RESUME", kCentre, {0, 60}, {480, 110}, palette::kTeal,
+        [&hud, toggled] {
+          if (Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.Resume();
+        },
         platform::Key::Escape);
     MakeButton(box, "Restart", "RESTART", kCentre, {0, -80}, {480, 100}, palette::kOrange, restart);
     MakeButton(box, "Home", "MENU", kCentre, {0, -200}, {480, 100}, palette::kGrey, home);

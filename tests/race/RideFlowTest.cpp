@@ -14,6 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scenes/SceneManager.h"
@@ -313,6 +314,25 @@ TEST(RideFlow, StuntTrackBestTimeFromTheFirstCompletionOnly) {
   ride.gm().ShowMegaModePanelOnFail();
   EXPECT_EQ(PreferenceStore::ReadInt(keys::kMegaIntTime), 187);
   EXPECT_EQ(PreferenceStore::ReadString(keys::kMegaModeTime), "3:7 sec");
+}
+
+}  // namespace
+}  // namespace cranked
+
+namespace cranked {
+namespace {
+
+TEST(RideFlow, EscapePausesAndResumesOnePressAtATime) {
+  Ride ride(0, 1);
+  auto& input = platform::InputSystem::Of(ride.tw().world());
+  for (bool paused : {true, false, true}) {
+    input.SetKey(platform::Key::Escape, true);
+    ride.tw().Frame();
+    input.SetKey(platform::Key::Escape, false);
+    ride.tw().Frames(2);
+    EXPECT_EQ(Shown(ride.hud().pausePanel), paused);
+    EXPECT_EQ(platform::Time::timeScale(), paused ? 0.0f : 1.0f);
+  }
 }
 
 }  // namespace
