@@ -13,8 +13,8 @@ WeaponData ReadItem(const DataReader& r, int id, bool bicycle) {
   item.itemName = r.String("name");
   if (item.itemName.empty()) r.Fail("name", "must not be empty");
   const std::string unlock = r.Choice("unlock", {"coins", "gems", "reward", "videoAd"});
-  item._unlockType = unlock == "coins"  ? UnlockType::coins
-                     : unlock == "gems" ? UnlockType::gems
+  item._unlockType = unlock == "coins"    ? UnlockType::coins
+                     : unlock == "gems"   ? UnlockType::gems
                      : unlock == "reward" ? UnlockType::reward
                                           : UnlockType::videoAd;
   const int price = r.Int("price");
@@ -51,7 +51,8 @@ AllWeaponsData ReadList(const DataReader& r, const std::string& key, std::size_t
 
 }  // namespace
 
-GarageData LoadGarageData(const std::filesystem::path& file, std::size_t bicycleCount, std::size_t riderCount) {
+GarageData LoadGarageData(const std::filesystem::path& file, std::size_t bicycleCount,
+                          std::size_t riderCount) {
   const DataReader r = DataReader::Load(file);
   GarageData data;
   data.bicycles = ReadList(r, "bicycles", bicycleCount, true, "bicycles in bicycles.json");

@@ -20,6 +20,7 @@ struct GarageData {
 
 // Throws DataError for a broken file, or when the counts differ from `bicycleCount` and
 // `riderCount` (the garage indexes the gameplay scene's lists).
-GarageData LoadGarageData(const std::filesystem::path& file, std::size_t bicycleCount, std::size_t riderCount);
+GarageData LoadGarageData(const std::filesystem::path& file, std::size_t bicycleCount,
+                          std::size_t riderCount);
 
 }  // namespace cranked

@@ -16,15 +16,19 @@
 #include "content/DataPaths.h"
 #include "content/GarageData.h"
 #include "content/LoadingOverlay.h"
+#include "content/ProfileData.h"
+#include "content/RewardPanels.h"
 #include "content/RiderTemplates.h"
 #include "content/Services.h"
 #include "content/UiBuilder.h"
+#include "menu/AvatarsSel.h"
 #include "menu/BtnUiUpdater.h"
 #include "menu/CarSelectionManager.h"
 #include "menu/CharacterBtn.h"
 #include "menu/DialogueManager.h"
 #include "menu/LevelSelManager.h"
 #include "menu/MainMenu.h"
+#include "menu/SelectionManager.h"
 #include "menu/SelectionManagerForCharacter.h"
 #include "menu/WeaponBtn.h"
 #include "menu/checkMegaModeStatus.h"
@@ -43,6 +47,8 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/SpriteAnimator.h"
 #include "platform/ui/Sprites.h"
 #include "player/CurrencyUi.h"
 #include "player/PrefKeys.h"
@@ -78,8 +84,9 @@ class Turntable : public platform::Behaviour {
 
  protected:
   void Update() override {
-    transform().SetLocalRotation(transform().localRotation() *
-                                 platform::AngleAxis(degreesPerSecond * platform::Time::deltaTime(), {0, 1, 0}));
+    transform().SetLocalRotation(
+        transform().localRotation() *
+        platform::AngleAxis(degreesPerSecond * platform::Time::deltaTime(), {0, 1, 0}));
   }
 };
 
@@ -87,14 +94,15 @@ class Turntable : public platform::Behaviour {
 platform::Template ShowBicycle(platform::Template ride) {
   return {ride.name, [build = ride.build](GameObject& root) {
             build(root);
-            for (platform::Rigidbody* body : root.GetComponentsInChildren<platform::Rigidbody>()) body->SetKinematic(true);
+            for (platform::Rigidbody* body : root.GetComponentsInChildren<platform::Rigidbody>())
+              body->SetKinematic(true);
             if (auto* controller = root.GetComponent<BicycleController>()) controller->SetEnabled(false);
           }};
 }
 
-
 platform::Label& Text(GameObject& parent, const std::string& name, const std::string& text, float size,
-                      Vector2 anchor, Vector2 pos, Vector2 box, Color color = Color::White(), bool bold = false) {
+                      Vector2 anchor, Vector2 pos, Vector2 box, Color color = Color::White(),
+                      bool bold = false) {
   GameObject& g = Node(name, &parent.transform(), anchor, pos, box);
   return AddLabel(g, text, size, color, bold);
 }
@@ -102,8 +110,8 @@ platform::Label& Text(GameObject& parent, const std::string& name, const std::st
 // A button named after its operation: rounded picture, caption, optional icon; `run` is
 // the whole click (operations that do not play the click sound get it from `click`).
 platform::Button& Btn(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size,
-                      Color color, const std::string& caption, std::function<void()> run, float fontSize = 34.0f,
-                      const std::string& icon = "") {
+                      Color color, const std::string& caption, std::function<void()> run,
+                      float fontSize = 34.0f, const std::string& icon = "") {
   GameObject& g = Node(name, &parent.transform(), anchor, pos, size);
   AddImage(g, color, "rounded");
   auto& button = g.AddComponent<platform::Button>();
@@ -126,8 +134,8 @@ platform::Button& Btn(GameObject& parent, const std::string& name, Vector2 ancho
   return button;
 }
 
-GameObject& Dialog(GameObject& parent, const std::string& name, const std::string& title, const std::string& body,
-                   Vector2 size = {820, 420}) {
+GameObject& Dialog(GameObject& parent, const std::string& name, const std::string& title,
+                   const std::string& body, Vector2 size = {820, 420}) {
   GameObject& shade = Stretch(name, &parent.transform());
   AddImage(shade, Color::Hex(0x000000, 0.55f));
   GameObject& box = Node("Box", &shade.transform(), {0.5f, 0.5f}, {0, 0}, size);
@@ -149,7 +157,8 @@ GameObject& Window(GameObject& canvas, const std::string& name, const std::strin
 GameObject& Box(Transform* parent, const std::string& name, Vector3 at, Vector3 size, Color color) {
   GameObject& g = GameObject::Create(name, parent);
   g.transform().SetPosition(at);
-  g.AddComponent<platform::MeshRenderer>(platform::MeshBuilder::Box(size, color), platform::Material::Create(color));
+  g.AddComponent<platform::MeshRenderer>(platform::MeshBuilder::Box(size, color),
+                                         platform::Material::Create(color));
   return g;
 }
 
@@ -198,8 +207,8 @@ struct GarageWidgets {
 
 // The action area and texts of one garage tab, under `tab`. `prefix` keeps the names of
 // the two tabs apart ("" bicycles, "Character" characters).
-GarageWidgets BuildTabWidgets(GameObject& tab, const std::string& prefix, platform::Ref<GarageTab> owner, MainMenu& menu,
-                              std::function<void()> next, std::function<void()> watchAd) {
+GarageWidgets BuildTabWidgets(GameObject& tab, const std::string& prefix, platform::Ref<GarageTab> owner,
+                              MainMenu& menu, std::function<void()> next, std::function<void()> watchAd) {
   GarageWidgets w;
   // The item row along the bottom.
   GameObject& row = Node(prefix + "Row", &tab.transform(), {0.5f, 0.0f}, {60, 150}, {1300, 170});
@@ -216,35 +225,52 @@ GarageWidgets BuildTabWidgets(GameObject& tab, const std::string& prefix, platfo
   const Vector2 size{360, 100};
   auto act = [&](const std::string& name, Color c, const std::string& caption, std::function<void()> run,
                  const std::string& icon = "") -> GameObject& {
-    return Btn(tab, name, {1.0f, 0.5f}, at, size, c, caption, std::move(run), 36, icon).gameObject();
+    GameObject& g = Btn(tab, name, {1.0f, 0.5f}, at, size, c, caption, std::move(run), 36).gameObject();
+    if (!icon.empty()) {  // the offers' icon sits left of their price or count
+      GameObject& i = Node("Icon", &g.transform(), {0.0f, 0.5f}, {60, 0}, {60, 60});
+      AddImage(i, Color::White(), "icon:" + icon).raycastTarget = false;
+    }
+    return g;
   };
   auto click = [&menu] { menu.PlayClickSound(); };
-  w.selectBtn = &act(prefix.empty() ? "SelectWeapon" : "SelectCharacter", palette::kOrange, "SELECT", [owner, click] {
-    click();
-    if (owner) owner->SelectWeapon();
-  });
+  w.selectBtn =
+      &act(prefix.empty() ? "SelectWeapon" : "SelectCharacter", palette::kOrange, "SELECT", [owner, click] {
+        click();
+        if (owner) owner->SelectWeapon();
+      });
   w.selectedBtn = &Node(prefix + "Selected", &tab.transform(), {1.0f, 0.5f}, at, size);
   AddImage(*w.selectedBtn, palette::kTeal, "rounded");
   Text(*w.selectedBtn, "Text", "SELECTED", 36, {0.5f, 0.5f}, {0, 0}, size, Color::White(), true);
-  w.coinsBtn = &act(prefix + "UnlockWithCoins", palette::kGold, "", [owner, click] {
-    click();
-    if (owner) owner->UnlockBtn(0);
-  }, "coin");
-  w.coinsPrice = &Text(*w.coinsBtn, "Price", "0", 40, {0.5f, 0.5f}, {30, 0}, {240, 90}, palette::kNavySolid, true);
-  w.gemsBtn = &act(prefix + "UnlockWithGems", palette::kTeal, "", [owner, click] {
-    click();
-    if (owner) owner->UnlockBtn(2);
-  }, "gem");
+  w.coinsBtn = &act(
+      prefix + "UnlockWithCoins", palette::kGold, "",
+      [owner, click] {
+        click();
+        if (owner) owner->UnlockBtn(0);
+      },
+      "coin");
+  w.coinsPrice =
+      &Text(*w.coinsBtn, "Price", "0", 40, {0.5f, 0.5f}, {30, 0}, {240, 90}, palette::kNavySolid, true);
+  w.gemsBtn = &act(
+      prefix + "UnlockWithGems", palette::kTeal, "",
+      [owner, click] {
+        click();
+        if (owner) owner->UnlockBtn(2);
+      },
+      "gem");
   w.gemsPrice = &Text(*w.gemsBtn, "Price", "0", 40, {0.5f, 0.5f}, {30, 0}, {240, 90}, Color::White(), true);
-  w.adsBtn = &act(prefix + "UnlockWithAds", palette::kOrange, "", [click, watchAd = std::move(watchAd)] {
-    click();
-    watchAd();
-  }, "play");
+  w.adsBtn = &act(
+      prefix + "UnlockWithAds", palette::kOrange, "",
+      [click, watchAd = std::move(watchAd)] {
+        click();
+        watchAd();
+      },
+      "play");
   w.adsCount = &Text(*w.adsBtn, "Count", "0/0", 40, {0.5f, 0.5f}, {30, 0}, {240, 90}, Color::White(), true);
   w.nextBtn = &Btn(tab, prefix + "NextBtn", {1.0f, 0.5f}, {-260, -320}, {360, 100}, palette::kOrange, "NEXT",
                    std::move(next), 36, "play")
                    .gameObject();
-  w.homeBtn = &Btn(tab, prefix + "HomeBtn", {1.0f, 0.5f}, {-260, -320}, {360, 100}, palette::kTeal, "HOME",
+  w.homeBtn = &Btn(
+                   tab, prefix + "HomeBtn", {1.0f, 0.5f}, {-260, -320}, {360, 100}, palette::kTeal, "HOME",
                    [&menu] { menu.GarageBackBtn(); }, 36, "home")
                    .gameObject();
   for (GameObject* g : {w.selectBtn, w.selectedBtn, w.coinsBtn, w.gemsBtn, w.adsBtn, w.nextBtn, w.homeBtn})
@@ -318,12 +344,17 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   std::vector<platform::Template> bicycles = LoadBicycleTemplates(RiderTemplates());
   std::vector<platform::Template> riders = RiderTemplates();
   data.garage = LoadGarageData(DataFile("garage.json"), bicycles.size(), riders.size());
-  for (std::size_t i = 0; i < bicycles.size(); ++i) data.garage.bicycles._weapons[i]._model = ShowBicycle(bicycles[i]);
+  for (std::size_t i = 0; i < bicycles.size(); ++i)
+    data.garage.bicycles._weapons[i]._model = ShowBicycle(bicycles[i]);
   for (std::size_t i = 0; i < riders.size(); ++i) data.garage.characters._weapons[i]._model = riders[i];
+  const std::vector<SkinDef> skins = LoadSkins(DataFile("skins.json"));
+  const std::vector<platform::SpriteRef> avatars = LoadAvatars(DataFile("avatars.json"));
   AdSettings adSettings;
-  if (std::string error = LoadAdSettings(DataFile("ads.json"), adSettings); !error.empty()) throw DataError(error);
+  if (std::string error = LoadAdSettings(DataFile("ads.json"), adSettings); !error.empty())
+    throw DataError(error);
   HouseAds houseAds;
-  if (std::string error = LoadHouseAds(DataFile("house-ads.json"), houseAds); !error.empty()) throw DataError(error);
+  if (std::string error = LoadHouseAds(DataFile("house-ads.json"), houseAds); !error.empty())
+    throw DataError(error);
   co_yield 0.3f;
 
   // The ride choice stands as stored until the garage changes it.
@@ -331,7 +362,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   const int storedChar = platform::PreferenceStore::ReadInt(keys::kSelectedChar, 0);
   AppController::SelectedCycle =
       storedCycle >= 0 && storedCycle < static_cast<int>(bicycles.size()) ? storedCycle : 0;
-  AppController::SelectedCharacter = storedChar >= 0 && storedChar < static_cast<int>(riders.size()) ? storedChar : 0;
+  AppController::SelectedCharacter =
+      storedChar >= 0 && storedChar < static_cast<int>(riders.size()) ? storedChar : 0;
 
   // --- Backdrop -------------------------------------------------------------------------
   GameObject& env = GameObject::Create("Environment");
@@ -345,13 +377,14 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   GameObject& ground = Box(nullptr, "Ground", {8, -0.25f, 0}, {80, 0.5f, 60}, Color::Hex(0x2E3B5C));
   (void)ground;
   for (int i = 0; i < 3; ++i)  // a back wall of stacked boxes behind the stands
-    Box(nullptr, "Wall" + std::to_string(i), {-6.0f + 12.0f * static_cast<float>(i), 2.5f, -6}, {11.6f, 5, 0.4f},
-        i == 1 ? Color::Hex(0x24325A) : Color::Hex(0x1E2A4B));
+    Box(nullptr, "Wall" + std::to_string(i), {-6.0f + 12.0f * static_cast<float>(i), 2.5f, -6},
+        {11.6f, 5, 0.4f}, i == 1 ? Color::Hex(0x24325A) : Color::Hex(0x1E2A4B));
   Transform& menuStand = Stand("MenuStand", kMenuStand).transform();
   Transform& garageStand = Stand("GarageStand", kGarageStand).transform();
   Transform& characterStand = Stand("CharacterStand", kCharacterStand).transform();
-  GameObject& show = world.Instantiate(data.garage.bicycles._weapons[static_cast<std::size_t>(AppController::SelectedCycle)]._model,
-                                       kMenuStand + Vector3{0, 0.3f, 0}, platform::rot(0, -60, 0));
+  GameObject& show = world.Instantiate(
+      data.garage.bicycles._weapons[static_cast<std::size_t>(AppController::SelectedCycle)]._model,
+      kMenuStand + Vector3{0, 0.3f, 0}, platform::rot(0, -60, 0));
   show.transform().SetParent(&menuStand, true);
   garageStand.gameObject().AddComponent<Turntable>();
   characterStand.gameObject().AddComponent<Turntable>();
@@ -360,10 +393,12 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   camera.transform().SetPosition({3, 2, 5});
   camera.AddComponent<platform::Camera>().fieldOfView = 50.0f;
   camera.AddComponent<platform::CameraDirector>().blendTime = 0.6f;
-  GameObject& menuCam = Cam("MainMenuCam", kMenuStand + Vector3{-0.6f, 1.6f, 4.6f}, kMenuStand + Vector3{-0.9f, 0.8f, 0}, 45);
-  GameObject& garageCam = Cam("GarageCam", kGarageStand + Vector3{1.2f, 1.9f, 5.0f}, kGarageStand + Vector3{0.5f, 0.9f, 0}, 45);
-  GameObject& characterCam =
-      Cam("CharacterCam", kCharacterStand + Vector3{0.8f, 1.7f, 4.2f}, kCharacterStand + Vector3{0.4f, 1.0f, 0}, 45);
+  GameObject& menuCam =
+      Cam("MainMenuCam", kMenuStand + Vector3{-0.6f, 1.6f, 4.6f}, kMenuStand + Vector3{-0.9f, 0.8f, 0}, 45);
+  GameObject& garageCam =
+      Cam("GarageCam", kGarageStand + Vector3{1.3f, 2.0f, 5.4f}, kGarageStand + Vector3{0.5f, 1.2f, 0}, 45);
+  GameObject& characterCam = Cam("CharacterCam", kCharacterStand + Vector3{0.8f, 1.7f, 4.2f},
+                                 kCharacterStand + Vector3{0.4f, 1.0f, 0}, 45);
   garageCam.SetActive(false);
   characterCam.SetActive(false);
   co_yield 0.6f;
@@ -391,41 +426,56 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   GameObject& coinIcon = Node("Icon", &coins.transform(), {0.0f, 0.5f}, {40, 0}, {56, 56});
   AddImage(coinIcon, Color::White(), "icon:coin");
   auto& coinUi = coins.AddComponent<CurrencyUi>();
-  coinUi._coinsText = &Text(coins, "CoinsText", "0", 40, {0.5f, 0.5f}, {30, 0}, {200, 70}, palette::kGold, true);
+  coinUi._coinsText =
+      &Text(coins, "CoinsText", "0", 40, {0.5f, 0.5f}, {30, 0}, {200, 70}, palette::kGold, true);
   GameObject& player = Node("Player", &top.transform(), {1.0f, 0.5f}, {-190, 0}, {380, 90});
   AddPanel(player, palette::kNavy, 45);
-  GameObject& avatar = Node("Avatar", &player.transform(), {0.0f, 0.5f}, {46, 0}, {72, 72});
-  AddImage(avatar, palette::kTeal, "circle");
+  GameObject& avatarBack = Node("AvatarBack", &player.transform(), {0.0f, 0.5f}, {46, 0}, {76, 76});
+  AddImage(avatarBack, palette::kNavySolid, "circle");
+  GameObject& avatar = Node("Avatar", &player.transform(), {0.0f, 0.5f}, {46, 0}, {52, 52});
+  platform::Image& avatarImage = AddImage(avatar, Color::White());
+  {
+    const int stored = platform::PreferenceStore::ReadInt(keys::kSelectedAvatar, 0);
+    avatarImage.sprite =
+        avatars[stored >= 0 && stored < static_cast<int>(avatars.size()) ? static_cast<std::size_t>(stored)
+                                                                         : 0];
+  }
   platform::Label& playerName =
-      Text(player, "PlayerName", platform::PreferenceStore::ReadString(keys::kPlayerName, "You"), 34, {0.5f, 0.5f},
-           {36, 0}, {280, 70}, Color::White(), true);
-  (void)playerName;
+      Text(player, "PlayerName",
+           AvatarsSel::CleanName(platform::PreferenceStore::ReadString(keys::kPlayerName, "You")), 34,
+           {0.5f, 0.5f}, {36, 0}, {280, 70}, Color::White(), true);
 
   // --- Main menu ------------------------------------------------------------------------
   GameObject& mainPanel = Stretch("MainMenuPanel", &canvas.transform());
   menu.MainMenuPanel = &mainPanel;
   Text(mainPanel, "GameTitle", "CRANKED", 96, {1.0f, 1.0f}, {-470, -230}, {800, 120}, Color::White(), true);
-  Text(mainPanel, "Tagline", "bicycle stunt racing", 34, {1.0f, 1.0f}, {-470, -310}, {800, 50}, palette::kGold);
+  Text(mainPanel, "Tagline", "bicycle stunt racing", 34, {1.0f, 1.0f}, {-470, -310}, {800, 50},
+       palette::kGold);
   GameObject& dialogue = Node("Dialogue", &mainPanel.transform(), {1.0f, 1.0f}, {-470, -380}, {800, 50});
   auto& lines = dialogue.AddComponent<DialogueManager>();
   lines.DialogueText = &AddLabel(dialogue, "", 28, palette::kGrey);
   lines.Dialogues = {"Land it clean, ride it out.", "Every ramp is a question. Answer it.",
                      "Spin the wheel for a daily surprise.", "Fresh bicycles are waiting in the garage.",
                      "Beat your best time on every track."};
-  Btn(mainPanel, "PlayBtn", {1.0f, 0.0f}, {-300, 230}, {440, 140}, palette::kOrange, "PLAY", [&menu] { menu.PlayBtn(); },
-      60, "play");
-  Btn(mainPanel, "GarageBtn", {1.0f, 0.0f}, {-300, 390}, {440, 110}, palette::kTeal, "GARAGE",
+  Btn(
+      mainPanel, "PlayBtn", {1.0f, 0.0f}, {-300, 230}, {440, 140}, palette::kOrange, "PLAY",
+      [&menu] { menu.PlayBtn(); }, 60, "play");
+  Btn(
+      mainPanel, "GarageBtn", {1.0f, 0.0f}, {-300, 390}, {440, 110}, palette::kTeal, "GARAGE",
       [&menu] { menu.GarageBtn(); }, 44, "gear");
   // Left column: rewards.
-  Btn(mainPanel, "OpenWatchAdPanel", {0.0f, 0.5f}, {200, 170}, {300, 100}, palette::kGold, "FREE COINS",
+  Btn(
+      mainPanel, "OpenWatchAdPanel", {0.0f, 0.5f}, {200, 170}, {300, 100}, palette::kGold, "FREE COINS",
       [&menu] { menu.OpenWatchAdPanel(); }, 30, "coin");
-  Btn(mainPanel, "DailyRewardPanelOpen", {0.0f, 0.5f}, {200, 40}, {300, 100}, palette::kTeal, "DAILY",
+  Btn(
+      mainPanel, "DailyRewardPanelOpen", {0.0f, 0.5f}, {200, 40}, {300, 100}, palette::kTeal, "DAILY",
       [&menu] { menu.DailyRewardPanelOpen(); }, 30, "star");
-  Btn(mainPanel, "SpinPanelOpen", {0.0f, 0.5f}, {200, -90}, {300, 100}, palette::kOrange, "SPIN",
+  Btn(
+      mainPanel, "SpinPanelOpen", {0.0f, 0.5f}, {200, -90}, {300, 100}, palette::kOrange, "SPIN",
       [&menu] { menu.SpinPanelOpen(); }, 30, "flag");
-  platform::Label& spinNow = Text(mainPanel, "SpinNowText", "SPIN NOW !", 30, {0.0f, 0.5f}, {200, -165}, {300, 44},
-                                  palette::kGold, true);
-  (void)spinNow;
+  platform::Label& spinNow = Text(mainPanel, "SpinNowText", "SPIN NOW !", 30, {0.0f, 0.5f}, {200, -165},
+                                  {300, 44}, palette::kGold, true);
+  auto& spinPulse = spinNow.gameObject().AddComponent<platform::SpriteAnimator>();
   // Bottom row: small round buttons.
   struct Small {
     const char* name;
@@ -434,16 +484,31 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   };
   // Filled once the settings panel is built further down.
   auto settingsSlot = std::make_shared<platform::Ref<GameObject>>();
+  auto skinsSlot = std::make_shared<platform::Ref<GameObject>>();
+  auto profileSlot = std::make_shared<platform::Ref<GameObject>>();
   std::vector<Small> smalls = {
-      {"OpenSettings", "gear", [&menu, settingsSlot] {
+      {"OpenSettings", "gear",
+       [&menu, settingsSlot] {
          menu.PlayClickSound();
          if (*settingsSlot) (*settingsSlot)->SetActive(true);
        }},
-      {"RateUS", "star", [&menu] {
+      {"OpenSkins", "gem",
+       [&menu, skinsSlot] {
+         menu.PlayClickSound();
+         if (*skinsSlot) (*skinsSlot)->SetActive(true);
+       }},
+      {"OpenProfile", "heart",
+       [&menu, profileSlot] {
+         menu.PlayClickSound();
+         if (*profileSlot) (*profileSlot)->SetActive(true);
+       }},
+      {"RateUS", "star",
+       [&menu] {
          menu.PlayClickSound();
          menu.RateUS();
        }},
-      {"OpenlinkWebsite", "home", [&menu] {
+      {"OpenlinkWebsite", "home",
+       [&menu] {
          menu.PlayClickSound();
          menu.Openlink("https://cranked.games");
        }},
@@ -454,13 +519,17 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   BuildHouseAdBanner(&mainPanel.transform(), {0.5f, 0.0f}, {0, 170}, houseAds, adSettings);
 
   // Watch an ad for coins.
-  GameObject& watchCoins = Dialog(canvas, "WatchAdToGetCoins", "FREE COINS", "Watch a short video and get 1000 coins.");
+  GameObject& watchCoins =
+      Dialog(canvas, "WatchAdToGetCoins", "FREE COINS", "Watch a short video and get 1000 coins.");
   menu.WatchAdToGetCoins = &watchCoins;
   GameObject& coinsBox = watchCoins.transform().Find("Box")->gameObject();
-  Btn(coinsBox, "WatchAdForCoins", {0.5f, 0.0f}, {-150, 80}, {260, 90}, palette::kOrange, "WATCH", [click, rewardedAd] {
-    click();
-    rewardedAd(kAdFreeCoins)();
-  }, 34, "play");
+  Btn(
+      coinsBox, "WatchAdForCoins", {0.5f, 0.0f}, {-150, 80}, {260, 90}, palette::kOrange, "WATCH",
+      [click, rewardedAd] {
+        click();
+        rewardedAd(kAdFreeCoins)();
+      },
+      34, "play");
   Btn(coinsBox, "CloseWatchAdToGetCoins", {0.5f, 0.0f}, {150, 80}, {260, 90}, palette::kGrey, "LATER",
       [click, &watchCoins] {
         click();
@@ -474,25 +543,30 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   AddPanel(career, palette::kNavy);
   Text(career, "Title", "CAREER", 56, {0.5f, 1.0f}, {0, -70}, {500, 80}, Color::White(), true);
   Text(career, "Body", "15 tracks, each harder than the last.", 30, {0.5f, 0.5f}, {0, 40}, {480, 140},
-       palette::kGrey).wrap = true;
-  Btn(career, "OpenLevelSel", {0.5f, 0.0f}, {0, 90}, {380, 110}, palette::kOrange, "LEVELS", [&menu] { menu.OpenLevelSel(); },
-      40, "play");
+       palette::kGrey)
+      .wrap = true;
+  Btn(
+      career, "OpenLevelSel", {0.5f, 0.0f}, {0, 90}, {380, 110}, palette::kOrange, "LEVELS",
+      [&menu] { menu.OpenLevelSel(); }, 40, "play");
   GameObject& stunt = Node("StuntCard", &modePanel.transform(), {0.5f, 0.5f}, {320, -10}, {560, 560});
   AddPanel(stunt, palette::kNavy);
   Text(stunt, "Title", "STUNT TRACK", 56, {0.5f, 1.0f}, {0, -70}, {500, 80}, palette::kGold, true);
   auto& megaCard = stunt.AddComponent<checkMegaModeStatus>();
   GameObject& best = Node("BestTime", &stunt.transform(), {0.5f, 0.5f}, {0, 40}, {480, 120});
   Text(best, "Caption", "BEST TIME", 28, {0.5f, 1.0f}, {0, -20}, {480, 40}, palette::kGrey);
-  megaCard.BestTimeTxt = &Text(best, "BestTimeTxt", "", 48, {0.5f, 0.0f}, {0, 35}, {480, 60}, Color::White(), true);
+  megaCard.BestTimeTxt =
+      &Text(best, "BestTimeTxt", "", 48, {0.5f, 0.0f}, {0, 35}, {480, 60}, Color::White(), true);
   megaCard.BestTime = &best;
   GameObject& progress = Node("ModeProgress", &stunt.transform(), {0.5f, 0.5f}, {0, 40}, {480, 120});
   Text(progress, "Caption", "BEST PROGRESS", 28, {0.5f, 1.0f}, {0, -20}, {480, 40}, palette::kGrey);
   megaCard.ModeProgressTxt =
       &Text(progress, "ModeProgressTxt", "0 %", 48, {0.5f, 0.0f}, {0, 35}, {480, 60}, Color::White(), true);
   megaCard.ModeProgress = &progress;
-  Btn(stunt, "LoadMegaStuntMode", {0.5f, 0.0f}, {0, 90}, {380, 110}, palette::kOrange, "RIDE",
+  Btn(
+      stunt, "LoadMegaStuntMode", {0.5f, 0.0f}, {0, 90}, {380, 110}, palette::kOrange, "RIDE",
       [&menu] { menu.LoadMegaStuntMode(); }, 40, "play");
-  Btn(modePanel, "modeSelBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
+  Btn(
+      modePanel, "modeSelBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
       [&menu] { menu.modeSelBackBtn(); }, 30, "home");
 
   // --- Level list -----------------------------------------------------------------------
@@ -502,12 +576,15 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   levels._loading = menu._loading;
   for (int n = 1; n <= kLevelCount; ++n) {
     const int col = (n - 1) % 5, rowIndex = (n - 1) / 5;
-    const Vector2 at{-620.0f + 310.0f * static_cast<float>(col), 230.0f - 220.0f * static_cast<float>(rowIndex)};
-    GameObject& highlight = Node("Highlight" + std::to_string(n), &levelPanel.transform(), {0.5f, 0.5f}, at, {284, 194});
+    const Vector2 at{-620.0f + 310.0f * static_cast<float>(col),
+                     230.0f - 220.0f * static_cast<float>(rowIndex)};
+    GameObject& highlight =
+        Node("Highlight" + std::to_string(n), &levelPanel.transform(), {0.5f, 0.5f}, at, {284, 194});
     AddImage(highlight, palette::kGold, "rounded");
     highlight.SetActive(false);
-    platform::Button& b = Btn(levelPanel, "Level" + std::to_string(n), {0.5f, 0.5f}, at, {270, 180}, palette::kNavySolid,
-                              "", [] {}, 30);
+    platform::Button& b = Btn(
+        levelPanel, "Level" + std::to_string(n), {0.5f, 0.5f}, at, {270, 180}, palette::kNavySolid, "", [] {},
+        30);
     GameObject& g = b.gameObject();
     Text(g, "Number", std::to_string(n), 64, {0.5f, 0.5f}, {0, 20}, {200, 80}, Color::White(), true);
     auto& updater = g.AddComponent<BtnUiUpdater>();
@@ -518,12 +595,15 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
     AddImage(lock, palette::kRed, "icon:lock").raycastTarget = false;
     GameObject& badge = Node("Reward", &g.transform(), {0.5f, 0.0f}, {0, 34}, {200, 44});
     AddImage(badge, palette::kGold, "rounded").raycastTarget = false;
-    updater.LevelRewardTxt = &Text(badge, "LevelRewardTxt", "", 28, {0.5f, 0.5f}, {0, 0}, {200, 44}, palette::kNavySolid, true);
+    updater.LevelRewardTxt =
+        &Text(badge, "LevelRewardTxt", "", 28, {0.5f, 0.5f}, {0, 0}, {200, 44}, palette::kNavySolid, true);
     updater.levelRewardImg = &badge;
-    updater.LevelBestTime = &Text(g, "LevelBestTime", "", 28, {0.5f, 0.0f}, {0, 34}, {240, 44}, palette::kTeal, true);
+    updater.LevelBestTime =
+        &Text(g, "LevelBestTime", "", 28, {0.5f, 0.0f}, {0, 34}, {240, 44}, palette::kTeal, true);
     updater.LevelBestTime->gameObject().SetActive(false);
-    platform::Button& ad = Btn(g, "WatchAd" + std::to_string(n), {0.5f, 0.0f}, {0, 34}, {200, 50}, palette::kOrange,
-                               "UNLOCK", [] {}, 26, "play");
+    platform::Button& ad = Btn(
+        g, "WatchAd" + std::to_string(n), {0.5f, 0.0f}, {0, 34}, {200, 50}, palette::kOrange, "UNLOCK", [] {},
+        26, "play");
     platform::Ref<BtnUiUpdater> self = &updater;
     ad.AddListener([self, click, rewardedAd] {
       click();
@@ -538,31 +618,38 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
     levels.levelButtons.emplace_back(&updater);
     levels.LockedImg.emplace_back(&lock);
   }
-  platform::Button& start = Btn(levelPanel, "StartSelectedLevel", {0.5f, 0.0f}, {0, 110}, {420, 120}, palette::kOrange,
-                                "PLAY", [] {}, 52, "play");
+  platform::Button& start = Btn(
+      levelPanel, "StartSelectedLevel", {0.5f, 0.0f}, {0, 110}, {420, 120}, palette::kOrange, "PLAY", [] {},
+      52, "play");
   platform::Ref<LevelSelManager> levelsRef = &levels;
   start.AddListener([click, levelsRef] {
     click();
     if (levelsRef) levelsRef->StartSelectedLevel();
   });
   levels._playBtn = &start.gameObject();
-  Btn(levelPanel, "LevelBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
+  Btn(
+      levelPanel, "LevelBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
       [&menu] { menu.LevelBackBtn(); }, 30, "home");
 
   // --- Garage ---------------------------------------------------------------------------
   GameObject& garagePanel = Window(canvas, "GaragePanel", "GARAGE");
   menu.GaragePanel = &garagePanel;
-  platform::Button& bikeTab = Btn(garagePanel, "ChracterPanelOff", {0.5f, 1.0f}, {-170, -270}, {320, 80}, Color::White(),
-                                  "BICYCLES", [&menu] { menu.ChracterPanelOff(); }, 32);
-  platform::Button& riderTab = Btn(garagePanel, "ChracterPanelOn", {0.5f, 1.0f}, {170, -270}, {320, 80}, Color::White(),
-                                   "RIDERS", [&menu] { menu.ChracterPanelOn(); }, 32);
+  platform::Button& bikeTab = Btn(
+      garagePanel, "ChracterPanelOff", {0.5f, 1.0f}, {-170, -270}, {320, 80}, Color::White(), "BICYCLES",
+      [&menu] { menu.ChracterPanelOff(); }, 32);
+  platform::Button& riderTab = Btn(
+      garagePanel, "ChracterPanelOn", {0.5f, 1.0f}, {170, -270}, {320, 80}, Color::White(), "RIDERS",
+      [&menu] { menu.ChracterPanelOn(); }, 32);
   menu.ColorChangeBtn = {bikeTab.image(), riderTab.image()};
   bikeTab.image()->sprite = menu.SelectedGarageImg;
   riderTab.image()->sprite = menu.DullSelectedImg;
-  Btn(garagePanel, "GarageBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
+  Btn(
+      garagePanel, "GarageBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
       [&menu] { menu.GarageBackBtn(); }, 30, "home");
-  GameObject& noCoins = Dialog(canvas, "NoCashCoins", "NOT ENOUGH COINS", "Ride levels, spin the wheel or watch a video for more coins.");
-  GameObject& noGems = Dialog(canvas, "NoCashGems", "NOT ENOUGH GEMS", "Gems come from the spin wheel and the daily reward.");
+  GameObject& noCoins = Dialog(canvas, "NoCashCoins", "NOT ENOUGH COINS",
+                               "Ride levels, spin the wheel or watch a video for more coins.");
+  GameObject& noGems =
+      Dialog(canvas, "NoCashGems", "NOT ENOUGH GEMS", "Gems come from the spin wheel and the daily reward.");
   for (GameObject* d : {&noCoins, &noGems}) {
     GameObject& box = d->transform().Find("Box")->gameObject();
     Btn(box, "Close" + d->name(), {0.5f, 0.0f}, {0, 80}, {260, 90}, palette::kOrange, "OK", [click, d] {
@@ -575,8 +662,9 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   GameObject& bikeTabPanel = Stretch("GarageBtns", &garagePanel.transform());
   menu.GarageBtns = &bikeTabPanel;
   auto& bikesTab = bikeTabPanel.AddComponent<CarSelectionManager>();
-  GarageWidgets bw = BuildTabWidgets(bikeTabPanel, "", &bikesTab, menu, [&menu] { menu.ChracterPanelOn(); },
-                                     [rewardedAd] { rewardedAd(kAdBicycle)(); });
+  GarageWidgets bw = BuildTabWidgets(
+      bikeTabPanel, "", &bikesTab, menu, [&menu] { menu.ChracterPanelOn(); },
+      [rewardedAd] { rewardedAd(kAdBicycle)(); });
   GameObject& stats = Node("Stats", &bikeTabPanel.transform(), {0.0f, 0.5f}, {330, -150}, {560, 240});
   AddPanel(stats, palette::kNavy);
   BuildStatRow(stats, "Speed", -40, bikesTab.SpeedFillImage, bikesTab.SpeedValue);
@@ -589,9 +677,9 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   menu.ChracterPanel = &riderTabPanel;
   riderTabPanel.SetActive(false);
   auto& ridersTab = riderTabPanel.AddComponent<SelectionManagerForCharacter>();
-  GarageWidgets cw = BuildTabWidgets(riderTabPanel, "Character", &ridersTab, menu,
-                                     [&menu] { menu.OpenModeFromGarage(); },
-                                     [rewardedAd] { rewardedAd(kAdCharacter)(); });
+  GarageWidgets cw = BuildTabWidgets(
+      riderTabPanel, "Character", &ridersTab, menu, [&menu] { menu.OpenModeFromGarage(); },
+      [rewardedAd] { rewardedAd(kAdCharacter)(); });
 
   auto wire = [&](GarageTab& tab, const GarageWidgets& w, const AllWeaponsData& items, Transform& stand) {
     tab._weaponsdata = &items;
@@ -615,8 +703,10 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   };
   wire(bikesTab, bw, data.garage.bicycles, garageStand);
   wire(ridersTab, cw, data.garage.characters, characterStand);
-  bikesTab._characterbtnprefab = ItemButtonTemplate<WeaponBtn>("Bicycle", data.garage.bicycles._weapons, menu);
-  ridersTab._characterbtnprefab = ItemButtonTemplate<CharacterBtn>("Character", data.garage.characters._weapons, menu);
+  bikesTab._characterbtnprefab =
+      ItemButtonTemplate<WeaponBtn>("Bicycle", data.garage.bicycles._weapons, menu);
+  ridersTab._characterbtnprefab =
+      ItemButtonTemplate<CharacterBtn>("Character", data.garage.characters._weapons, menu);
   cw.description->gameObject().SetActive(false);
   garagePanel.SetActive(false);
 
@@ -644,20 +734,25 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   const int qualityCount = std::min(platform::QualitySettings::levelCount(), 6);
   for (int q = 0; q < qualityCount; ++q) {
     const float width = 800.0f / static_cast<float>(qualityCount);
-    platform::Button& b = Btn(sbox, "SetQuality" + std::to_string(q), {0.5f, 1.0f},
-                              {-400.0f + width * (static_cast<float>(q) + 0.5f), -215}, {width - 16, 76}, Color::White(),
-                              qualityNames[q], [settingsRef, q] {
-                                if (settingsRef) settingsRef->SetQuality(q);
-                              }, 28);
+    platform::Button& b = Btn(
+        sbox, "SetQuality" + std::to_string(q), {0.5f, 1.0f},
+        {-400.0f + width * (static_cast<float>(q) + 0.5f), -215}, {width - 16, 76}, Color::White(),
+        qualityNames[q],
+        [settingsRef, q] {
+          if (settingsRef) settingsRef->SetQuality(q);
+        },
+        28);
     settings.QualityImage.emplace_back(b.image());
   }
   auto row = [&](const std::string& caption, float y, std::vector<platform::Ref<platform::Image>>& images,
                  std::function<void(bool)> set) {
-    Text(sbox, caption + "Caption", caption, 30, {0.5f, 1.0f}, {-260, y}, {300, 60}, Color::White(), true);
+    Text(sbox, caption + "Caption", caption == "Sfx" ? "SOUND" : "MUSIC", 30, {0.5f, 1.0f}, {-260, y},
+         {300, 60}, Color::White(), true);
     for (int i = 0; i < 2; ++i) {
-      platform::Button& b = Btn(sbox, "Set" + caption + (i == 0 ? "On" : "Off"), {0.5f, 1.0f},
-                                {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
-                                [set, i] { set(i == 0); }, 28);
+      platform::Button& b = Btn(
+          sbox, "Set" + caption + (i == 0 ? "On" : "Off"), {0.5f, 1.0f},
+          {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
+          [set, i] { set(i == 0); }, 28);
       images.emplace_back(b.image());
     }
   };
@@ -667,10 +762,151 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   row("Music", -410, settings.musicImage, [settingsRef](bool on) {
     if (settingsRef) settingsRef->SetMusic(on);
   });
-  Btn(sbox, "CloseSettingsPanel", {0.5f, 0.0f}, {0, 70}, {260, 80}, palette::kOrange, "DONE", [click, &settingsPanel] {
-    click();
-    settingsPanel.SetActive(false);
+  Btn(sbox, "CloseSettingsPanel", {0.5f, 0.0f}, {0, 70}, {260, 80}, palette::kOrange, "DONE",
+      [click, &settingsPanel] {
+        click();
+        settingsPanel.SetActive(false);
+      });
+
+  // --- Skins ----------------------------------------------------------------------------
+  GameObject& skinPanel = Window(canvas, "SelectionPanel", "SKINS");
+  *skinsSlot = &skinPanel;
+  auto& shop = skinPanel.AddComponent<SelectionManager>();
+  for (const SkinDef& skin : skins) {
+    shop._character.push_back(platform::Material::Create(skin.color, skin.name));
+    shop.Price.push_back(skin.price);
+  }
+  if (Transform* frame = show.transform().Find("Frame")) {
+    shop._skin = &frame->gameObject();
+    // The chosen paint is on the bicycle from the start, not only once the shop opens.
+    const int chosen = platform::PreferenceStore::ReadInt(keys::kSelectedSkin, 0);
+    if (chosen >= 0 && chosen < static_cast<int>(shop._character.size()))
+      for (platform::MeshRenderer* mesh :
+           frame->gameObject().GetComponentsInChildren<platform::MeshRenderer>(true))
+        mesh->SetMaterial(shop._character[static_cast<std::size_t>(chosen)]);
+  }
+  shop.menuPanel = &mainPanel;
+  shop.SelectionPanel = &skinPanel;
+  platform::Ref<SelectionManager> shopRef = &shop;
+  GameObject& shopBar = Node("ShopBar", &skinPanel.transform(), {1.0f, 0.5f}, {-420, -60}, {700, 520});
+  AddPanel(shopBar, palette::kNavy);
+  GameObject& shopCoins = Node("ShopCoins", &shopBar.transform(), {0.5f, 1.0f}, {0, -70}, {400, 80});
+  AddImage(Node("Icon", &shopCoins.transform(), {0.0f, 0.5f}, {40, 0}, {56, 56}), Color::White(),
+           "icon:coin");
+  shop.T_Coins = &Text(shopCoins, "T_Coins", "", 44, {0.5f, 0.5f}, {30, 0}, {300, 70}, palette::kGold, true);
+  shop._PriceText =
+      &Text(shopBar, "PriceText", "", 56, {0.5f, 1.0f}, {0, -190}, {500, 80}, Color::White(), true);
+  Btn(
+      shopBar, "PreCar", {0.5f, 1.0f}, {-260, -190}, {100, 100}, palette::kTeal, "<",
+      [click, shopRef] {
+        click();
+        if (shopRef) shopRef->PreCar();
+      },
+      56);
+  Btn(
+      shopBar, "NextCar", {0.5f, 1.0f}, {260, -190}, {100, 100}, palette::kTeal, ">",
+      [click, shopRef] {
+        click();
+        if (shopRef) shopRef->NextCar();
+      },
+      56);
+  shop.BuyBtn = &Btn(
+                     shopBar, "Buy", {0.5f, 0.0f}, {0, 190}, {360, 100}, palette::kGold, "BUY",
+                     [click, shopRef] {
+                       click();
+                       if (shopRef) shopRef->Buy();
+                     },
+                     40, "coin")
+                     .gameObject();
+  shop.selectbtn =
+      &Btn(
+           shopBar, "OnSelectPlayer", {0.5f, 0.0f}, {0, 190}, {360, 100}, palette::kOrange, "SELECT",
+           [click, shopRef] {
+             click();
+             if (shopRef) shopRef->OnSelectPlayer();
+           },
+           40)
+           .gameObject();
+  GameObject& skinSelected = Node("SkinSelected", &shopBar.transform(), {0.5f, 0.0f}, {0, 190}, {360, 100});
+  AddImage(skinSelected, palette::kTeal, "rounded");
+  Text(skinSelected, "Text", "SELECTED", 40, {0.5f, 0.5f}, {0, 0}, {360, 100}, Color::White(), true);
+  shop._selected = &skinSelected;
+  Btn(
+      shopBar, "SkinsBackBtn", {0.5f, 0.0f}, {0, 70}, {360, 90}, palette::kNavySolid, "BACK",
+      [click, shopRef] {
+        click();
+        if (shopRef) shopRef->BackBtn(0);
+      },
+      34, "home");
+  GameObject& noShopCoins =
+      Dialog(canvas, "NoCashSkin", "NOT ENOUGH COINS", "This paint job costs more than you have.");
+  GameObject& bought =
+      Dialog(canvas, "SkinUnlocked", "UNLOCKED", "The new paint job is yours. Select it to ride in style.");
+  for (GameObject* d : {&noShopCoins, &bought}) {
+    GameObject& box = d->transform().Find("Box")->gameObject();
+    Btn(box, "Close" + d->name(), {0.5f, 0.0f}, {0, 80}, {260, 90}, palette::kOrange, "OK", [click, d] {
+      click();
+      d->SetActive(false);
+    });
+  }
+  shop.nocashD = &noShopCoins;
+  shop.unlockedD = &bought;
+
+  // --- Profile --------------------------------------------------------------------------
+  GameObject& profilePanel = Dialog(canvas, "ProfilePanel", "PROFILE", "", {1100, 640});
+  *profileSlot = &profilePanel;
+  GameObject& pbox = profilePanel.transform().Find("Box")->gameObject();
+  auto& profile = pbox.AddComponent<AvatarsSel>();
+  profile.Avatars = avatars;
+  profile.profileImage1 = &avatarImage;
+  profile.MainMenuNameTxt = &playerName;
+  platform::Ref<AvatarsSel> profileRef = &profile;
+  GameObject& field = Node("NameField", &pbox.transform(), {0.5f, 1.0f}, {-110, -160}, {560, 80});
+  auto& input = field.AddComponent<platform::InputField>();
+  input.characterLimit = static_cast<int>(AvatarsSel::kNameLimit);
+  input.placeholder = "Your name";
+  input.fontSize = 36;
+  input.onEndEdit.emplace_back([profileRef](const std::string&) {
+    if (profileRef) profileRef->SaveName();
   });
+  profile._nameField = &input;
+  Btn(
+      pbox, "SaveName", {0.5f, 1.0f}, {300, -160}, {220, 80}, palette::kOrange, "SAVE",
+      [click, profileRef] {
+        click();
+        if (profileRef) profileRef->SaveName();
+      },
+      32);
+  for (std::size_t i = 0; i < avatars.size(); ++i) {
+    const int col = static_cast<int>(i % 4), rowIndex = static_cast<int>(i / 4);
+    const Vector2 at{-330.0f + 220.0f * static_cast<float>(col),
+                     -300.0f - 150.0f * static_cast<float>(rowIndex)};
+    GameObject& border =
+        Node("AvatarBorder" + std::to_string(i), &pbox.transform(), {0.5f, 1.0f}, at, {140, 140});
+    profile.avatarBorders.emplace_back(&AddImage(border, palette::kGold, "circle"));
+    border.SetActive(false);
+    const int id = static_cast<int>(i);
+    platform::Button& b = Btn(pbox, "SelectAvatar" + std::to_string(i), {0.5f, 1.0f}, at, {120, 120},
+                              palette::kNavySolid, "", [click, profileRef, id] {
+                                click();
+                                if (profileRef) profileRef->SelectAvatar(id);
+                              });
+    b.image()->sprite = platform::Sprites::Shape("circle");
+    GameObject& pic = Node("Picture", &b.transform(), {0.5f, 0.5f}, {0, 0}, {80, 80});
+    AddImage(pic, Color::White()).sprite = avatars[i];
+    pic.GetComponent<platform::Image>()->raycastTarget = false;
+  }
+  Btn(pbox, "CloseProfilePanel", {0.5f, 0.0f}, {0, 60}, {260, 80}, palette::kOrange, "DONE",
+      [click, &profilePanel] {
+        click();
+        profilePanel.SetActive(false);
+      });
+
+  // --- Rewards --------------------------------------------------------------------------
+  RewardPanels rewards = BuildRewardPanels(canvas.transform(), &spinNow, &spinPulse);
+  menu.SpinPanel = rewards.spinPanel;
+  menu.DailyRewardPanel = rewards.dailyRewardPanel;
+  menu.dailyRewardManager = rewards.dailyRewards;
 
   // --- Rewarded ads ---------------------------------------------------------------------
   RewardAdPanels& ads = BuildRewardedAds(&canvas.transform(), adSettings);

@@ -23,8 +23,8 @@ class BtnUiUpdater : public platform::Behaviour {
   platform::Ref<platform::Label> LevelRewardTxt;
   std::int32_t LevelReward = 100;
 
-  void UpdateUI();              // bound to the level button
-  void SetIdForVideoUnlock();   // bound to the watch-ad button, before the ad request
+  void UpdateUI();             // bound to the level button
+  void SetIdForVideoUnlock();  // bound to the watch-ad button, before the ad request
 
  protected:
   void OnEnable() override;

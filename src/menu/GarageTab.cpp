@@ -26,7 +26,8 @@ void SetText(const platform::Ref<platform::Label>& l, const std::string& text) {
 }  // namespace
 
 const WeaponData* GarageTab::Record(int id) const {
-  if (_weaponsdata == nullptr || id < 0 || id >= static_cast<int>(_weaponsdata->_weapons.size())) return nullptr;
+  if (_weaponsdata == nullptr || id < 0 || id >= static_cast<int>(_weaponsdata->_weapons.size()))
+    return nullptr;
   return &_weaponsdata->_weapons[static_cast<std::size_t>(id)];
 }
 
@@ -60,13 +61,13 @@ void GarageTab::OnEnable() {
 void GarageTab::initUi() {
   if (_weaponsdata == nullptr || !_characterbtnprefab) return;
   for (std::size_t i = 0; i < _weaponsdata->_weapons.size(); ++i) {
-    platform::GameObject& g =
-        gameObject().world().Instantiate(_characterbtnprefab, transform().position(), platform::kIdentityRotation,
-                                         _content.get());
+    platform::GameObject& g = gameObject().world().Instantiate(_characterbtnprefab, transform().position(),
+                                                               platform::kIdentityRotation, _content.get());
     g.transform().SetLocalScale({1, 1, 1});
     auto* btn = g.GetComponent<GarageItemBtn>();
     if (btn == nullptr) {
-      platform::Log::Warning("garage item button template carries no item button: " + _characterbtnprefab.name);
+      platform::Log::Warning("garage item button template carries no item button: " +
+                             _characterbtnprefab.name);
       continue;
     }
     btn->_id = static_cast<std::int32_t>(i);
@@ -93,7 +94,8 @@ void GarageTab::LoadWeapon() {
   const WeaponData* record = Record(_selectedid);
   if (record == nullptr || !record->_model || !_placeholder) return;
   const platform::Vector3 at = _placeholder->position() + platform::Vector3{0, ModelRise(), 0};
-  platform::GameObject& model = gameObject().world().Instantiate(record->_model, at, _placeholder->rotation());
+  platform::GameObject& model =
+      gameObject().world().Instantiate(record->_model, at, _placeholder->rotation());
   model.transform().SetParent(_placeholder.get(), true);
   _currentweapon = &model;
 }
@@ -120,10 +122,17 @@ void GarageTab::UpdateUI() {
   SetText(_adsCountText, std::to_string(PreferenceStore::ReadInt(keys::AdtoWatch(_selectedid), 0)) + "/" +
                              std::to_string(record->videoAdcount));
   switch (record->_unlockType) {
-    case UnlockType::videoAd: Show(_unlockWithAdsBtn, true); break;
-    case UnlockType::gems: Show(_unlockWithGemsBtn, true); break;
-    case UnlockType::coins: Show(_unlockWithCoinsBtn, true); break;
-    case UnlockType::reward: break;
+    case UnlockType::videoAd:
+      Show(_unlockWithAdsBtn, true);
+      break;
+    case UnlockType::gems:
+      Show(_unlockWithGemsBtn, true);
+      break;
+    case UnlockType::coins:
+      Show(_unlockWithCoinsBtn, true);
+      break;
+    case UnlockType::reward:
+      break;
   }
 }
 

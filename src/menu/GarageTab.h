@@ -23,8 +23,8 @@ class MainMenu;
 class GarageTab : public platform::Behaviour {
  public:
   const AllWeaponsData* _weaponsdata = nullptr;  // owned by the scene's data holder
-  platform::Template _characterbtnprefab;       // an item button (carries a GarageItemBtn)
-  platform::Ref<platform::Transform> _content;  // the row the buttons go in
+  platform::Template _characterbtnprefab;        // an item button (carries a GarageItemBtn)
+  platform::Ref<platform::Transform> _content;   // the row the buttons go in
   std::vector<platform::Ref<GarageItemBtn>> _weaponBtns;
   std::int32_t _selectedid = 0;
   std::int32_t CurrentAdWatched = 0;

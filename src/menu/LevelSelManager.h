@@ -19,7 +19,7 @@ class LevelSelManager : public platform::Behaviour {
  public:
   static inline std::int32_t levelNumber = 1;
 
-  std::vector<platform::Ref<BtnUiUpdater>> levelButtons;  // element i is level i + 1
+  std::vector<platform::Ref<BtnUiUpdater>> levelButtons;       // element i is level i + 1
   std::vector<platform::Ref<platform::GameObject>> LockedImg;  // parallel to levelButtons
   platform::Ref<platform::GameObject> _playBtn;
   platform::Ref<Loading> _loading;

@@ -168,7 +168,9 @@ void MainMenu::SpinPanelOpen() {
 
 void MainMenu::Openlink(std::string_view url) { platform::UrlOpener::Open(url); }
 
-void MainMenu::RateUS() { platform::UrlOpener::Open(rateUrlPrefix + platform::ApplicationInfo::Identifier()); }
+void MainMenu::RateUS() {
+  platform::UrlOpener::Open(rateUrlPrefix + platform::ApplicationInfo::Identifier());
+}
 
 void MainMenu::OnUnlockConfetti() { StartRoutine(ConfettiCo()); }
 

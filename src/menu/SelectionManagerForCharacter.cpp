@@ -8,7 +8,9 @@ namespace cranked {
 
 std::string SelectionManagerForCharacter::UnlockKey(int index) const { return keys::uCharacter(index); }
 std::string_view SelectionManagerForCharacter::SelectedKey() const { return keys::kSelectedChar; }
-void SelectionManagerForCharacter::Publish(std::int32_t index) const { AppController::SelectedCharacter = index; }
+void SelectionManagerForCharacter::Publish(std::int32_t index) const {
+  AppController::SelectedCharacter = index;
+}
 
 void SelectionManagerForCharacter::AfterSelect() {
   const bool fromMainMenu = _mainMenu && _mainMenu->_fromMainMenu;

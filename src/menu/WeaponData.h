@@ -14,7 +14,14 @@ namespace cranked {
 enum class UnlockType : std::int32_t { coins = 0, gems = 1, reward = 2, videoAd = 3 };
 
 // The vocabulary the records share; no field or operation uses it.
-enum class Vorr_WeaponType : std::int32_t { Smg = 0, Assault = 1, Sniper = 2, Shotgun = 3, Pistol = 4, Melee = 5 };
+enum class Vorr_WeaponType : std::int32_t {
+  Smg = 0,
+  Assault = 1,
+  Sniper = 2,
+  Shotgun = 3,
+  Pistol = 4,
+  Melee = 5
+};
 
 // Shown in the garage as Speed (_damage), Handling (_magCapacity), Suspension (_range) and
 // Stunt (_fireRate); _Stability is kept with the record and not shown.
@@ -31,7 +38,7 @@ struct ItemInfo {
   std::string itemDescription;  // bicycles only
   UnlockType _unlockType = UnlockType::coins;
   std::string _unlockTip = "Can be unlocked through rewards";  // carried, not displayed
-  std::int32_t videoAdcount = 0;  // rewarded ads that unlock the item
+  std::int32_t videoAdcount = 0;                               // rewarded ads that unlock the item
   platform::SpriteRef _itemSprite;
 
   std::int32_t cost() const { return itemPrice; }

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,13 +11,14 @@
 #include "app/GameRun.h"
 #include "audio/AudioManager.h"
 #include "menu/LevelSelManager.h"
-#include "platform/core/GameObject.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "player/CurrencyManager.h"
 #include "race/AppController.h"
@@ -41,7 +43,8 @@ class MenuScene : public ::testing::Test {
     cranked::RunOptions options;
     options.headless = true;
     options.dataDir = dir_;
-    options.ads = "fill=0";
+    options.ads = Ads();
+    run_.reset();  // a test that starts afresh drops the previous run first
     run_ = std::make_unique<cranked::GameRun>(options);
   }
   void TearDown() override {
@@ -49,6 +52,8 @@ class MenuScene : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
+  // The simulated ad network of the run.
+  virtual std::string Ads() const { return "fill=0"; }
   platform::World& world() { return run_->world(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world().Frame(1.0f / 60.0f);
@@ -100,9 +105,13 @@ TEST_F(MenuScene, ModeSelectionBackLeadsWhereTheModeSelectionWasEnteredFrom) {
   };
   const std::vector<Case> cases = {
       {"through Play", {"PlayBtn"}, {"MainMenuPanel", "MainMenuCam"}, {"ModeSelPanel", "GaragePanel"}},
-      {"through the garage", {"GarageBtn", "NextBtn", "CharacterNextBtn"},
-       {"GaragePanel", "ChracterPanel", "CharacterCam"}, {"GarageBtns", "GarageCam", "MainMenuCam", "ModeSelPanel"}},
-      {"through Play after a garage visit", {"GarageBtn", "GarageBackBtn", "PlayBtn"}, {"MainMenuPanel"},
+      {"through the garage",
+       {"GarageBtn", "NextBtn", "CharacterNextBtn"},
+       {"GaragePanel", "ChracterPanel", "CharacterCam"},
+       {"GarageBtns", "GarageCam", "MainMenuCam", "ModeSelPanel"}},
+      {"through Play after a garage visit",
+       {"GarageBtn", "GarageBackBtn", "PlayBtn"},
+       {"MainMenuPanel"},
        {"GaragePanel", "ModeSelPanel"}},
   };
   ToMenu();
@@ -119,8 +128,12 @@ TEST_F(MenuScene, ModeSelectionBackLeadsWhereTheModeSelectionWasEnteredFrom) {
 
 TEST_F(MenuScene, ArrivalRestoresTimeAndStartsTheMenuMusic) {
   ToMenu();
+  // A fresh install has a daily reward waiting: it opens over the main menu.
+  EXPECT_TRUE(Active("CloseDailyRewardPanel"));
+  EXPECT_TRUE(Active("MainMenuPanel"));
   platform::Time::SetTimeScale(0.0f);
-  for (const char* s : {"GamePlay", "GamePlay1", "GameWinPanel"}) cranked::AudioManager::instance->PlaySound(s);
+  for (const char* s : {"GamePlay", "GamePlay1", "GameWinPanel"})
+    cranked::AudioManager::instance->PlaySound(s);
   cranked::AudioManager::instance->StopSound("MainMenu");
   platform::SceneManager::LoadSceneAsync(1);
   for (int i = 0; i < 600 && !Playing("MainMenu"); ++i) Frames(1);
@@ -238,9 +251,11 @@ TEST_F(MenuScene, ScriptedClicksTakeTheChosenBicycleAndRiderFromTheSplashToARide
   PreferenceStore::WriteInt("uCharacter1", 1);
   std::string script = "[";
   float t = 2.0f;
-  for (const char* name : {"GarageBtn", "Bicycle3", "SelectWeapon", "NextBtn", "Character1", "SelectCharacter",
-                           "CharacterNextBtn", "OpenLevelSel", "StartSelectedLevel"}) {
-    script += std::string(t > 2.0f ? "," : "") + "{\"t\": " + std::to_string(t) + ", \"click\": \"" + name + "\"}";
+  for (const char* name :
+       {"CloseDailyRewardPanel", "GarageBtn", "Bicycle3", "SelectWeapon", "NextBtn", "Character1",
+        "SelectCharacter", "CharacterNextBtn", "OpenLevelSel", "StartSelectedLevel"}) {
+    script +=
+        std::string(t > 2.0f ? "," : "") + "{\"t\": " + std::to_string(t) + ", \"click\": \"" + name + "\"}";
     t += 0.3f;
   }
   script += "]";
@@ -253,6 +268,141 @@ TEST_F(MenuScene, ScriptedClicksTakeTheChosenBicycleAndRiderFromTheSplashToARide
   EXPECT_EQ(cranked::LevelSelManager::levelNumber, 1);
   EXPECT_EQ(PreferenceStore::ReadInt("SelectedWeapon", 0), 3);
   EXPECT_EQ(PreferenceStore::ReadInt("SelectedChar", 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class MenuScreens : public MenuScene {};
+
+TEST_F(MenuScreens, StuntTrackCardShowsProgressUntilFinishedThenTheBestTime) {
+  struct Case {
+    int completed;
+    float percent;
+    const char* time;
+    bool showsTime;
+    const char* shown;
+  };
+  for (const Case c : {Case{0, 0.0f, "", false, "0 %"}, Case{0, 40.0f, "", false, "40 %"},
+                       Case{1, 96.0f, "3:7 sec", true, "3:7 sec"}}) {
+    SCOPED_TRACE(c.shown);
+    SetUp();
+    PreferenceStore::WriteInt("MegaModeCompleted", c.completed);
+    PreferenceStore::WriteFloat("_CurrentProgressPercent", c.percent);
+    if (*c.time != '\0') PreferenceStore::WriteString("MegaModeTime", c.time);
+    ToMenu();
+    Click("PlayBtn");
+    EXPECT_EQ(Active("StuntCard/BestTime"), c.showsTime);
+    EXPECT_EQ(Active("StuntCard/ModeProgress"), !c.showsTime);
+    EXPECT_EQ(Text(c.showsTime ? "StuntCard/BestTime/BestTimeTxt" : "StuntCard/ModeProgress/ModeProgressTxt"),
+              c.shown);
+    TearDown();
+  }
+}
+
+TEST_F(MenuScreens, SkinShopOwnsTheFirstFourPagesRoundAndBuysWithItsOwnBalance) {
+  ToMenu();
+  PreferenceStore::WriteInt("coins", 300);
+  Click("OpenSkins");
+  EXPECT_FALSE(Active("MainMenuPanel"));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(PreferenceStore::ReadInt("u" + std::to_string(i), 0), 1) << i;
+  EXPECT_TRUE(Active("SkinSelected"));
+  Click("PreCar");  // from skin 0 to the last
+  EXPECT_EQ(Text("PriceText"), "$ 900");
+  Click("NextCar");  // and round again to skin 0
+  EXPECT_TRUE(Active("SkinSelected"));
+  for (int i = 0; i < 4; ++i) Click("NextCar");  // skin 4, 300 coins
+  EXPECT_EQ(Text("PriceText"), "$ 300");
+  ASSERT_TRUE(Active("Buy"));
+  Click("Buy");
+  EXPECT_EQ(PreferenceStore::ReadInt("u4", 0), 1);
+  EXPECT_EQ(PreferenceStore::ReadInt("coins", -1), 0);
+  EXPECT_TRUE(Active("SkinUnlocked"));
+  EXPECT_TRUE(Active("OnSelectPlayer"));
+  Click("CloseSkinUnlocked");
+  Click("NextCar");
+  Click("Buy");  // 450 with nothing left
+  EXPECT_TRUE(Active("NoCashSkin"));
+  EXPECT_EQ(PreferenceStore::ReadInt("u5", 0), 0);
+  Click("CloseNoCashSkin");
+  Click("SkinsBackBtn");
+  EXPECT_TRUE(Active("MainMenuPanel"));
+  EXPECT_FALSE(Active("SelectionPanel"));
+  EXPECT_EQ(PreferenceStore::ReadInt("selectedSkin", 0), 0);
+}
+
+TEST_F(MenuScreens, ProfileNameIsPlainTextWithinItsLimit) {
+  struct Case {
+    std::string typed, stored;
+  };
+  const std::vector<Case> cases = {
+      {"Rider", "Rider"},
+      {"", ""},  // an empty name stays empty, not "You"
+      {"a\nb\tc\x7f", "abc"},
+      {"<b>Bold</b>", "<b>Bold</b>"},  // kept as typed; no label reads it as markup
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOP"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+  };
+  ToMenu();
+  Click("OpenProfile");
+  EXPECT_EQ(Text("PlayerName"), "You");
+  auto* field = Lookup("NameField")->GetComponent<platform::InputField>();
+  EXPECT_EQ(field->text, "You");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    field->text = c.typed;
+    Click("SaveName");
+    EXPECT_EQ(PreferenceStore::ReadString("PlayerName", "You"), c.stored);
+    EXPECT_EQ(Text("PlayerName"), c.stored);
+    EXPECT_FALSE(GameObject::Find("PlayerName")->GetComponent<platform::Label>()->richText);
+  }
+  Click("SelectAvatar5");
+  EXPECT_TRUE(Active("AvatarBorder5"));
+  EXPECT_FALSE(Active("AvatarBorder0"));
+  EXPECT_EQ(PreferenceStore::ReadInt("SelectedAvatar", 0), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Every ad loads at once and is watched to the end.
+class MenuWithAds : public MenuScene {
+ protected:
+  std::string Ads() const override { return "fill=1,latency=0,watch=complete"; }
+  void Until(const std::function<bool()>& done) {
+    for (int i = 0; i < 60 * 40 && !done(); ++i) Frames(1);
+  }
+};
+
+TEST_F(MenuWithAds, WatchedAdsUnlockTheLevelTheBicycleCountAndGiveCoins) {
+  ToMenu();
+  Click("PlayBtn");
+  Click("OpenLevelSel");
+  ASSERT_TRUE(Active("WatchAd3"));
+  Click("WatchAd3");
+  Until([] { return PreferenceStore::ReadInt("lvlunlock2", 0) == 1; });
+  EXPECT_EQ(PreferenceStore::ReadInt("lvlunlock2", 0), 1);
+  EXPECT_FALSE(Active("WatchAd3"));
+  EXPECT_EQ(PreferenceStore::ReadInt("lvlunlock3", 0), 0);
+
+  Click("LevelBackBtn");
+  Click("modeSelBackBtn");
+  Click("GarageBtn");
+  Click("Bicycle2");
+  Click("UnlockWithAds");
+  Until([] { return PreferenceStore::ReadInt("AdtoWatch2", 0) == 1; });
+  EXPECT_EQ(Text("UnlockWithAds/Count"), "1/3");
+
+  Click("GarageBackBtn");
+  const int before = cranked::CurrencyManager::instance->GetCoins();
+  Click("OpenWatchAdPanel");
+  Click("WatchAdForCoins");
+  Until([&] { return cranked::CurrencyManager::instance->GetCoins() > before; });
+  EXPECT_EQ(cranked::CurrencyManager::instance->GetCoins(), before + cranked::RewardAdPanels::kFreeCoins);
+  EXPECT_FALSE(Active("WatchAdToGetCoins"));
 }
 
 }  // namespace
