@@ -13,7 +13,11 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/render/Environment.h"
 #include "props/AirEffect.h"
+#include "props/MaterialOffsetController.h"
+#include "props/OffsetChanger.h"
+#include "props/RotateObj.h"
 #include "race/LevelHandler.h"
 #include "race/MegaStuntModeHandler.h"
 #include "race/TrackPath.h"
@@ -179,6 +183,32 @@ TEST(TrackBuilder, AWindPieceLiftsOverTheStretchAfterIt) {
   EXPECT_TRUE(inside(28.0f, 1.0f));
   EXPECT_FALSE(inside(15.0f, 1.0f));
   EXPECT_FALSE(inside(40.0f, 1.0f));
+}
+
+TEST(TrackBuilder, EachThemeLightsItsOwnSkyAndGrowsItsProps) {
+  struct Case {
+    const char* theme;
+    bool sea;  // a scrolling sea
+  } cases[] = {{"park", false}, {"canyon", false}, {"harbour", true}, {"city", false}, {"snow", false}};
+  std::vector<std::uint32_t> horizons;
+  for (const auto& c : cases) {
+    test::TestWorld tw;
+    TrackDefinition def = LoadTrackDefinition(CareerLevelFile(1));
+    def.theme = c.theme;
+    GameObject& root = GameObject::Create("Track");
+    BuildTrack(def, root);
+    tw.Frame();
+    const auto* env = root.GetComponent<Environment>();
+    ASSERT_NE(env, nullptr) << c.theme;
+    const Color h = env->settings.skyHorizonColor;
+    horizons.push_back(static_cast<std::uint32_t>(h.r * 255) << 16 |
+                       static_cast<std::uint32_t>(h.g * 255) << 8 | static_cast<std::uint32_t>(h.b * 255));
+    EXPECT_FALSE(root.GetComponentsInChildren<RotateObj>().empty()) << c.theme;
+    EXPECT_FALSE(root.GetComponentsInChildren<OffsetChanger>().empty()) << c.theme;
+    EXPECT_EQ(!root.GetComponentsInChildren<MaterialOffsetController>().empty(), c.sea) << c.theme;
+  }
+  std::sort(horizons.begin(), horizons.end());
+  EXPECT_EQ(std::unique(horizons.begin(), horizons.end()), horizons.end()) << "two themes share a sky";
 }
 
 TEST(TrackData, AMissingLevelFileThrowsWhenItsTemplateIsInstantiated) {
