@@ -58,7 +58,9 @@ TEST(TrackBuilder, EveryTrackFileLoadsWithOneFinishAndCheckpointsInOrder) {
     bool stunt;
     int checkpoints;
   };
-  const Case cases[] = {{CareerLevelTemplate(1), false, 1}, {StuntTrackTemplate(), true, 29}};
+  std::vector<Case> cases = {{StuntTrackTemplate(), true, 29}};
+  const int checkpoints[] = {1, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6};
+  for (int level = 1; level <= 15; ++level) cases.push_back({CareerLevelTemplate(level), false, checkpoints[level - 1]});
   for (const Case& c : cases) {
     Built b(c.tmpl);
     ASSERT_NE(b.path, nullptr) << c.tmpl.name;
@@ -92,7 +94,9 @@ TEST(TrackBuilder, EveryTrackFileLoadsWithOneFinishAndCheckpointsInOrder) {
 }
 
 TEST(TrackBuilder, TheLineNeverCrossesItselfAndTheSurfaceIsUnderIt) {
-  for (const Template& t : {CareerLevelTemplate(1), StuntTrackTemplate()}) {
+  std::vector<Template> tracks = {StuntTrackTemplate()};
+  for (int level = 1; level <= 15; ++level) tracks.push_back(CareerLevelTemplate(level));
+  for (const Template& t : tracks) {
     Built b(t);
     const auto& s = b.path->samples;
     // Samples far apart along the line stay apart on the ground.
@@ -209,6 +213,21 @@ TEST(TrackBuilder, EachThemeLightsItsOwnSkyAndGrowsItsProps) {
   }
   std::sort(horizons.begin(), horizons.end());
   EXPECT_EQ(std::unique(horizons.begin(), horizons.end()), horizons.end()) << "two themes share a sky";
+}
+
+TEST(TrackData, TheCareerGrowsInRewardAndEachLevelSaysWhatItTeaches) {
+  int lastReward = 0;
+  for (int level = 1; level <= 15; ++level) {
+    const TrackDefinition d = LoadTrackDefinition(CareerLevelFile(level));
+    EXPECT_GT(d.reward, lastReward) << "level " << level;
+    lastReward = d.reward;
+    EXPECT_FALSE(d.about.empty()) << "level " << level;
+    EXPECT_EQ(std::fmod(d.parTime, 5.0f), 0.0f) << "level " << level << ": par " << d.parTime;
+    if (level > 1) {
+      EXPECT_GE(d.checkpointCount(), 2) << "level " << level;
+      EXPECT_LE(d.checkpointCount(), 6) << "level " << level;
+    }
+  }
 }
 
 TEST(TrackData, AMissingLevelFileThrowsWhenItsTemplateIsInstantiated) {
