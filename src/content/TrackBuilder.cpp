@@ -13,6 +13,7 @@
 #include "platform/math/Math.h"
 #include "platform/math/PerlinNoise.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CylinderCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/render/Environment.h"
@@ -25,6 +26,7 @@
 #include "props/AirEffect.h"
 #include "props/MaterialOffsetController.h"
 #include "props/OffsetChanger.h"
+#include "props/RampRotation.h"
 #include "props/RotateObj.h"
 #include "race/IntroFlight.h"
 #include "race/LevelHandler.h"
@@ -102,7 +104,14 @@ struct WindAt {
   float force = 0.0f;
 };
 
+struct TurntableAt {
+  Point at;
+  float radius = 4.0f;
+  float side = 1.0f;
+};
+
 struct Layout {
+  std::vector<TurntableAt> turntables;
   std::vector<Point> points;
   std::vector<MarkerAt> markers;
   std::vector<WindAt> winds;
@@ -211,6 +220,9 @@ Layout Lay(const TrackDefinition& track) {
         break;
       case Type::Wind:
         out.winds.push_back({cursor, piece.length, piece.force});
+        break;
+      case Type::Turntable:
+        out.turntables.push_back({cursor, piece.radius, piece.side});
         break;
     }
   }
@@ -937,6 +949,39 @@ void Scenery(GameObject& root, const TrackDefinition& track, const std::vector<P
   }
 }
 
+// A turntable beside the line: a low round platform carrying a small kicker, which the
+// player turns by dragging to aim it. Its colliders turn with it.
+void Turntable(GameObject& parent, const TurntableAt& t, int index) {
+  GameObject& g = GameObject::Create("Turntable" + std::to_string(index), &parent.transform());
+  const Vector3 centre = t.at.position + Right(t.at.yaw) * (t.side * (t.at.width * 0.5f + t.radius + 3.0f));
+  g.transform().SetLocalPosition({centre.x, kGroundY, centre.z});
+  g.transform().SetLocalRotation(platform::rot(0.0f, t.at.yaw, 0.0f));
+  const float deck = 0.25f;
+  auto& disc = g.AddComponent<platform::CylinderCollider>();
+  disc.SetRadius(t.radius);
+  disc.SetHeight(deck);
+  disc.SetCenter({0.0f, deck * 0.5f, 0.0f});
+  auto look = std::make_shared<platform::Mesh>();
+  look->Append(*platform::MeshBuilder::Cylinder(t.radius, deck, 24, kSurface),
+               glm::translate(platform::Matrix4(1.0f), Vector3(0.0f, deck * 0.5f, 0.0f)));
+  look->Append(*platform::MeshBuilder::Cylinder(t.radius + 0.3f, deck * 0.6f, 24, kKerbRed),
+               glm::translate(platform::Matrix4(1.0f), Vector3(0.0f, deck * 0.3f, 0.0f)));
+  // The kicker: a wedge rising along the platform's forward axis.
+  const Vector3 wedge(2.4f, 0.7f, t.radius);
+  look->Append(*platform::MeshBuilder::Wedge(wedge, kRampOrange),
+               glm::translate(platform::Matrix4(1.0f), Vector3(0.0f, deck + wedge.y * 0.5f, 0.0f)));
+  look->MarkModified();
+  g.AddComponent<platform::MeshRenderer>(look, Flat(Color::White(), "Turntable", 0.3f));
+  // Its collision: the wedge's slope as a small welded mesh on the deck.
+  const float z0 = -wedge.z * 0.5f, z1 = wedge.z * 0.5f, x = wedge.x * 0.5f, y0 = deck, y1 = deck + wedge.y;
+  GameObject& ramp = GameObject::Create("TurntableRamp", &g.transform());
+  std::vector<Vector3> vertices = {{-x, y0, z0}, {x, y0, z0},  {-x, y1, z1},
+                                   {x, y1, z1},  {-x, y0, z1}, {x, y0, z1}};
+  std::vector<std::uint32_t> indices = {0, 2, 3, 0, 3, 1, 2, 4, 5, 2, 5, 3, 0, 4, 2, 1, 3, 5};
+  ramp.AddComponent<platform::MeshCollider>().SetMesh(vertices, indices);
+  g.AddComponent<RampRotation>();
+}
+
 // The ground collider: one box below everything, its top at the ground level. Pools sit
 // lower; their triggers catch a fall before it reaches their floors.
 void Ground(GameObject& root, const std::vector<Point>& pts) {
@@ -1021,6 +1066,8 @@ TrackPath& BuildTrack(const TrackDefinition& track, GameObject& root) {
   }
   int winds = 0;
   for (const WindAt& w : layout.winds) WindZone(gates, w, ++winds);
+  int turntables = 0;
+  for (const TurntableAt& t : layout.turntables) Turntable(root, t, ++turntables);
 
   for (const Point& p : pts) {
     path.samples.push_back({p.position, Forward(p.yaw), p.distance, p.width, p.surface, p.stunt});

@@ -17,6 +17,7 @@
 #include "props/AirEffect.h"
 #include "props/MaterialOffsetController.h"
 #include "props/OffsetChanger.h"
+#include "props/RampRotation.h"
 #include "props/RotateObj.h"
 #include "race/LevelHandler.h"
 #include "race/MegaStuntModeHandler.h"
@@ -60,7 +61,8 @@ TEST(TrackBuilder, EveryTrackFileLoadsWithOneFinishAndCheckpointsInOrder) {
   };
   std::vector<Case> cases = {{StuntTrackTemplate(), true, 29}};
   const int checkpoints[] = {1, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6};
-  for (int level = 1; level <= 15; ++level) cases.push_back({CareerLevelTemplate(level), false, checkpoints[level - 1]});
+  for (int level = 1; level <= 15; ++level)
+    cases.push_back({CareerLevelTemplate(level), false, checkpoints[level - 1]});
   for (const Case& c : cases) {
     Built b(c.tmpl);
     ASSERT_NE(b.path, nullptr) << c.tmpl.name;
@@ -213,6 +215,22 @@ TEST(TrackBuilder, EachThemeLightsItsOwnSkyAndGrowsItsProps) {
   }
   std::sort(horizons.begin(), horizons.end());
   EXPECT_EQ(std::unique(horizons.begin(), horizons.end()), horizons.end()) << "two themes share a sky";
+}
+
+TEST(TrackBuilder, ATurntableStandsBesideTheLineWithItsRampOnIt) {
+  for (int level : {8, 13}) {
+    Built b(CareerLevelTemplate(level));
+    const auto tables = b.root->GetComponentsInChildren<RampRotation>();
+    ASSERT_EQ(tables.size(), 1u) << "level " << level;
+    const Vector3 at = tables[0]->transform().position();
+    const auto& line = b.path->samples[b.path->Nearest(at)];
+    EXPECT_GT(glm::length(at - b.path->WorldPosition(line)), line.width * 0.5f + 3.0f) << "level " << level;
+    // Its deck and kicker are solid, and turn with it.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(at + tables[0]->transform().forward() * 1.5f + Vector3(0, 3, 0), {0, -1, 0},
+                                 hit, 5.0f));
+    EXPECT_GT(hit.point.y, 0.3f) << "the kicker's slope";
+  }
 }
 
 TEST(TrackData, TheCareerGrowsInRewardAndEachLevelSaysWhatItTeaches) {
