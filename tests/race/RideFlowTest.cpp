@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "ads/RewardAdPanels.h"
 #include "app/Autopilot.h"
 #include "bicycle/BicycleController.h"
+#include "content/DataPaths.h"
 #include "content/GameScenes.h"
 #include "menu/LevelSelManager.h"
 #include "platform/core/Log.h"
@@ -251,13 +255,23 @@ TEST(RideFlow, AMissingLevelFileGoesBackToTheMenu) {
   const int id = platform::Log::AddListener([&](platform::Log::Level l, std::string_view line) {
     if (l == platform::Log::Level::Warning) warnings.emplace_back(line);
   });
-  Ride ride(0, 2);  // only level 1 ships so far
-  EXPECT_TRUE(ride.gm().trackFailed());
-  ride.Run(3.0f);
+  // A copy of the data without level 2's file.
+  const auto data = std::filesystem::temp_directory_path() / ("cranked-missing-level-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::copy(DataDirectory(), data, std::filesystem::copy_options::recursive);
+  std::filesystem::remove(data / "levels" / "02.json");
+  ::setenv("CRANKED_DATA", data.c_str(), 1);
+  {
+    Ride ride(0, 2);
+    EXPECT_TRUE(ride.gm().trackFailed());
+    ride.Run(3.0f);
+    EXPECT_EQ(platform::SceneManager::GetActiveSceneBuildIndex(), kMainMenuScene);
+  }
+  ::unsetenv("CRANKED_DATA");
+  std::filesystem::remove_all(data);
   platform::Log::RemoveListener(id);
   ASSERT_FALSE(warnings.empty());
   EXPECT_NE(warnings[0].find("cannot start"), std::string::npos);
-  EXPECT_EQ(platform::SceneManager::GetActiveSceneBuildIndex(), kMainMenuScene);
 }
 
 TEST(RideFlow, TheAutopilotFinishesLevelOne) {
