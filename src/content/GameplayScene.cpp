@@ -1,6 +1,8 @@
 #include "content/GameplayScene.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ads/RewardAdPanels.h"
@@ -19,6 +21,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/input/TouchButton.h"
 #include "platform/input/TouchLookArea.h"
@@ -34,6 +37,7 @@
 #include "player/CurrencyUi.h"
 #include "props/MeshBurst.h"
 #include "race/BicycleCamera.h"
+#include "race/FinishFlames.h"
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
 #include "race/Loading.h"
@@ -57,7 +61,7 @@ namespace {
 constexpr int kCareerLevels = 15;
 constexpr Vector2 kTopLeft{0, 1}, kTopCentre{0.5f, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f};
 constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kBottomCentre{0.5f, 0};
-constexpr Color kTranslucent = Color::Hex(0xFFFFFF, 0.22f);
+constexpr Color kTranslucent = Color::Hex(0x14213D, 0.38f);  // reads on the pale track and the sky
 
 GameObject& Hidden(GameObject& g) {
   g.SetActive(false);
@@ -111,9 +115,9 @@ GameObject& EndPanel(Transform* canvas, const std::string& name, const std::stri
 
 Label& Row(Transform* box, const std::string& name, const std::string& caption, float y,
            const std::string& value) {
-  GameObject& c = Node(name + "Caption", box, kTopCentre, {-170, y}, {360, 60});
+  GameObject& c = Node(name + "Caption", box, kTopCentre, {-200, y}, {360, 60});
   AddLabel(c, caption, 36.0f, palette::kGrey).alignment = Label::Align::Right;
-  GameObject& v = Node(name, box, kTopCentre, {190, y}, {360, 60});
+  GameObject& v = Node(name, box, kTopCentre, {200, y}, {360, 60});
   Label& l = AddLabel(v, value, 40.0f, Color::White(), true);
   l.alignment = Label::Align::Left;
   l.richText = true;
@@ -134,6 +138,15 @@ MeshBurst& Burst(const std::string& name, Transform* parent, std::vector<Color> 
   b.colours = std::move(colours);
   b.loop = loop;
   return b;
+}
+
+bool Shown(const platform::Ref<GameObject>& g) { return g && g->ActiveSelf(); }
+
+bool OncePerFrame(std::uint64_t& lastFrame) {
+  const std::uint64_t now = platform::Time::frameCount();
+  if (lastFrame == now) return false;
+  lastFrame = now;
+  return true;
 }
 
 }  // namespace
@@ -208,6 +221,21 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   winView.transform().SetLocalRotation(platform::LookRotation(Vector3(0.0f, 0.9f, 0.0f) - offset));
   winView.AddComponent<platform::VirtualCamera>().priority = 30;
   gm.WinCam = &winCam;
+  // Flame jets on both sides of the placed track's finish line, lit at the finish.
+  GameObject& flames = Hidden(GameObject::Create("FinishFlames"));
+  for (const char* side : {"FlamesLeft", "FlamesRight"}) {
+    GameObject& jet = GameObject::Create(side, &flames.transform());
+    MeshBurst& fire = jet.AddComponent<MeshBurst>();
+    fire.colours = {Color::Hex(0xFF5A1F), palette::kOrange, palette::kGold};
+    fire.loop = true;
+    fire.count = 28;
+    fire.bitSize = 0.22f;
+    fire.speed = 5.0f;
+    fire.spread = 0.15f;
+    fire.gravity = 2.0f;
+    fire.lifetime = 0.9f;
+  }
+  gmObject.AddComponent<FinishFlames>().flames = &flames;
   GameObject& clockObject = GameObject::Create("TimeManager");
   auto& clock = clockObject.AddComponent<TimeManager>();
   co_yield 0.5f;
@@ -250,6 +278,9 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     AddImage(Node("Icon", &res.transform(), kCentre, {0, 0}, {70, 70}), Color::White(), "icon:restart");
   }
 
+  // Escape both pauses (pause button) and resumes (pause panel): one press toggles once,
+  // whichever of the two buttons sees it first, and each acts only in its own state.
+  auto toggled = std::make_shared<std::uint64_t>(~std::uint64_t{0});
   // Top bar: coins left, timer centre, respawns and pause right.
   GameObject& coins = Node("Coins", c, kTopLeft, {190, -70}, {300, 84});
   AddPanel(coins, palette::kNavy, 42.0f);
@@ -285,7 +316,10 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   hud.RespawnChancesText = &livesText;
   {
     platform::Button& pause = MakeButton(
-        c, "PauseBtn", "", kTopRight, {-80, -70}, {96, 96}, palette::kNavy, [&hud] { hud.PauseBtn(); },
+        c, "PauseBtn", "", kTopRight, {-80, -70}, {96, 96}, palette::kNavy,
+        [&hud, toggled] {
+          if (!Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.PauseBtn();
+        },
         platform::Key::Escape);
     AddImage(Node("Icon", &pause.transform(), kCentre, {0, 0}, {52, 52}), Color::White(), "icon:pause");
   }
@@ -337,7 +371,10 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   {
     Transform* box = pause.transform().Find("Box");
     MakeButton(
-        box, "Resume", "RESUME", kCentre, {0, 60}, {480, 110}, palette::kTeal, [&hud] { hud.Resume(); },
+        box, "Resume", "RESUME", kCentre, {0, 60}, {480, 110}, palette::kTeal,
+        [&hud, toggled] {
+          if (Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.Resume();
+        },
         platform::Key::Escape);
     MakeButton(box, "Restart", "RESTART", kCentre, {0, -80}, {480, 100}, palette::kOrange, restart);
     MakeButton(box, "Home", "MENU", kCentre, {0, -200}, {480, 100}, palette::kGrey, home);

@@ -13,7 +13,7 @@ namespace {
 
 const std::vector<std::string> kPieceNames = {"straight", "ramp",   "kicker", "landing",    "gap",
                                               "curve",    "bridge", "hurdle", "checkpoint", "stuntStart",
-                                              "stuntEnd", "finish", "wind"};
+                                              "stuntEnd", "finish", "wind",   "turntable"};
 
 TrackPiece ReadPiece(const DataReader& r) {
   TrackPiece p;
@@ -71,6 +71,11 @@ TrackPiece ReadPiece(const DataReader& r) {
       p.length = r.Positive("length");
       p.force = r.Positive("force");
       if (p.force > 400.0f) r.Fail("force", "must be at most 400 N");
+      break;
+    case T::Turntable:
+      p.radius = r.Number("radius", 4.0f);
+      if (p.radius < 3.0f || p.radius > 8.0f) r.Fail("radius", "must be between 3 and 8 metres");
+      p.side = r.Choice("side", {"left", "right"}, "right") == "left" ? -1.0f : 1.0f;
       break;
     case T::Checkpoint:
     case T::StuntStart:

@@ -24,6 +24,7 @@ struct TrackPiece {
     StuntEnd,    // the stunt section ends
     Finish,      // the finish line; exactly one, last
     Wind,        // length, force: a lift zone over the next `length` metres (lays no ground)
+    Turntable,   // radius, side: a round platform with a kicker beside the line, turned by dragging
   };
   Type type = Type::Straight;
   float length = 0.0f;
@@ -34,6 +35,7 @@ struct TrackPiece {
   float height = 0.35f;  // hurdle bar height
   float width = 0.0f;    // bridge width (0: the track's width)
   float force = 0.0f;    // wind: upward push on each body in the zone, N
+  float side = 1.0f;     // turntable: 1 right of the line, -1 left
   bool water = false;    // gap over water
   bool railings = false;
 };
