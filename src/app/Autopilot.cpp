@@ -6,6 +6,7 @@
 
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
@@ -20,11 +21,17 @@ using platform::Key;
 using platform::Vector3;
 
 namespace {
-constexpr float kCruise = 0.92f;        // share of the bicycle's top speed on open track
-constexpr float kHurdleSpeed = 7.0f;    // m/s: a hop clears a bar best around here
-constexpr float kHopHoldFrom = 5.5f;    // metres before a hurdle: start charging the hop
-constexpr float kHopReleaseAt = 1.6f;   // metres before it: let go, the hop fires
-constexpr float kSteerDeadband = 2.5f;  // degrees
+constexpr float kCruise = 0.92f;      // share of the bicycle's top speed on open track
+constexpr float kHurdleSpeed = 7.0f;  // m/s: a hop clears a bar best around here
+// The hop fires on letting go of Space after holding it (two frames charge it fully; holding
+// longer only coasts, as the pedals do not drive while charging). Let go so the front wheel
+// crosses the bar near the top of the hop: kHopLead seconds plus the wheel's reach ahead.
+constexpr float kHopLead = 0.3f;     // s
+constexpr float kFrontReach = 0.5f;  // m, front wheel ahead of the frame's origin
+constexpr float kHopCharge = 0.12f;  // s of holding before letting go
+constexpr float kWheelbase = 1.05f;  // metres, near enough for every shipped bicycle
+constexpr float kAxisRate = 5.0f;    // 1/s: how fast the bicycle's steer axis follows a key
+constexpr float kDegToRad = 3.14159265f / 180.0f;
 
 float SignedYaw(Vector3 from, Vector3 to) {
   const float cross = from.z * to.x - from.x * to.z;  // +: `to` lies to the right
@@ -117,18 +124,40 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
   const Vector3 velocity = bike_->rb->velocity();
   const float speed = std::hypot(velocity.x, velocity.z);
   nearest_ = path_->Nearest(position, nearest_);
-  const float along = path_->samples[nearest_].distance;
+  // Samples lie up to 2 m apart: project onto the nearest one's heading for a distance
+  // that moves smoothly (the hop's timing needs it to a few centimetres).
+  const TrackPath::Sample& near = path_->samples[nearest_];
+  Vector3 fromNear = position - path_->WorldPosition(near);
+  fromNear.y = 0.0f;
+  const float along = std::max(0.0f, near.distance + glm::dot(fromNear, path_->WorldDirection(near.forward)));
   progress_ = std::max(progress_, along);
 
-  // Steering: aim at a point ahead on the line, a little farther at speed.
-  const float lookAhead = std::clamp(speed * 0.7f, 3.5f, 11.0f);
+  // Steering: pure pursuit of a point ahead on the line, a little farther at speed. The
+  // wanted steer comes from the arc through that point; the keys are pulsed so the bicycle's
+  // smoothed steer axis (it follows a held key at kAxisRate per second and springs back at
+  // the same rate) hovers at the wanted share instead of swinging from lock to lock.
+  const float lookAhead = std::clamp(speed * 0.9f, 4.0f, 12.0f);
   const Vector3 target = path_->WorldPosition(path_->At(along + lookAhead));
   Vector3 heading = bike_->transform().forward();
   heading.y = 0.0f;
   Vector3 toTarget = target - position;
   toTarget.y = 0.0f;
   const float error = SignedYaw(heading, toTarget);
-  const int steer = error > kSteerDeadband ? 1 : error < -kSteerDeadband ? -1 : 0;
+  const float reach = std::max(glm::length(toTarget), 1.0f);
+  const float curvature = 2.0f * std::sin(error * kDegToRad) / reach;  // 1/m, + turns right
+  const float wheelAngle = std::atan(curvature * kWheelbase) / kDegToRad;
+  const float lock = std::max(bike_->steerAngle.Evaluate(glm::length(velocity)), 1.0f);
+  const float wantedAxis = std::clamp(wheelAngle / lock, -1.0f, 1.0f);
+  const float axis = bike_->customSteerAxis;
+  const float dt = std::max(platform::Time::unscaledDeltaTime(), 1e-3f);
+  auto next = [&](int key) {
+    if (key != 0) return std::clamp(axis + static_cast<float>(key) * kAxisRate * dt, -1.0f, 1.0f);
+    return std::copysign(std::max(std::abs(axis) - kAxisRate * dt, 0.0f), axis);
+  };
+  int steer = 0;
+  for (int key : {-1, 1}) {
+    if (std::abs(next(key) - wantedAxis) < std::abs(next(steer) - wantedAxis) - 1e-4f) steer = key;
+  }
   if (steer != steer_) {
     if (steer_ != 0) input.SetKey(steer_ > 0 ? Key::D : Key::A, false);
     if (steer != 0) input.SetKey(steer > 0 ? Key::D : Key::A, true);
@@ -166,7 +195,8 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
   for (const TrackPath::Marker& m : path_->markers) {
     if (m.kind != TrackPath::Marker::Kind::Hurdle) continue;
     const float ahead = m.distance - along;
-    if (ahead < kHopHoldFrom && ahead > kHopReleaseAt) hop = true;
+    const float releaseAt = kFrontReach + kHopLead * speed;
+    if (ahead < releaseAt + kHopCharge * std::max(speed, 3.0f) && ahead > releaseAt) hop = true;
   }
   if (hop != hopHeld_) {
     input.SetKey(Key::Space, hop);

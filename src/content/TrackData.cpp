@@ -11,14 +11,15 @@ namespace cranked {
 
 namespace {
 
-const std::vector<std::string> kPieceNames = {"straight", "ramp",       "kicker",   "landing",
-                                              "gap",      "curve",      "bridge",   "hurdle",
-                                              "checkpoint", "stuntStart", "stuntEnd", "finish"};
+const std::vector<std::string> kPieceNames = {"straight", "ramp",   "kicker", "landing",    "gap",
+                                              "curve",    "bridge", "hurdle", "checkpoint", "stuntStart",
+                                              "stuntEnd", "finish", "wind",   "turntable"};
 
 TrackPiece ReadPiece(const DataReader& r) {
   TrackPiece p;
   const std::string type = r.Choice("type", kPieceNames);
-  p.type = static_cast<TrackPiece::Type>(std::find(kPieceNames.begin(), kPieceNames.end(), type) - kPieceNames.begin());
+  p.type = static_cast<TrackPiece::Type>(std::find(kPieceNames.begin(), kPieceNames.end(), type) -
+                                         kPieceNames.begin());
   using T = TrackPiece::Type;
   switch (p.type) {
     case T::Straight:
@@ -28,7 +29,8 @@ TrackPiece ReadPiece(const DataReader& r) {
     case T::Ramp:
       p.length = r.Positive("length");
       p.rise = r.Number("rise");
-      if (std::abs(p.rise) > p.length * 0.6f) r.Fail("rise", "is too steep for its length (at most 0.6 x length)");
+      if (std::abs(p.rise) > p.length * 0.6f)
+        r.Fail("rise", "is too steep for its length (at most 0.6 x length)");
       p.railings = r.Bool("railings", false);
       break;
     case T::Kicker:
@@ -47,7 +49,8 @@ TrackPiece ReadPiece(const DataReader& r) {
       break;
     case T::Curve:
       p.angle = r.Number("angle");
-      if (p.angle == 0.0f || std::abs(p.angle) > 180.0f) r.Fail("angle", "must be between -180 and 180, not 0");
+      if (p.angle == 0.0f || std::abs(p.angle) > 180.0f)
+        r.Fail("angle", "must be between -180 and 180, not 0");
       p.radius = r.Positive("radius");
       if (p.radius < 6.0f) r.Fail("radius", "must be at least 6 metres");
       p.bank = r.Number("bank", 0.0f);
@@ -63,6 +66,16 @@ TrackPiece ReadPiece(const DataReader& r) {
     case T::Hurdle:
       p.height = r.Number("height", 0.35f);
       if (p.height < 0.1f || p.height > 0.6f) r.Fail("height", "must be between 0.1 and 0.6 metres");
+      break;
+    case T::Wind:
+      p.length = r.Positive("length");
+      p.force = r.Positive("force");
+      if (p.force > 400.0f) r.Fail("force", "must be at most 400 N");
+      break;
+    case T::Turntable:
+      p.radius = r.Number("radius", 4.0f);
+      if (p.radius < 3.0f || p.radius > 8.0f) r.Fail("radius", "must be between 3 and 8 metres");
+      p.side = r.Choice("side", {"left", "right"}, "right") == "left" ? -1.0f : 1.0f;
       break;
     case T::Checkpoint:
     case T::StuntStart:
@@ -110,11 +123,14 @@ TrackDefinition Read(const DataReader& r) {
 }  // namespace
 
 int TrackDefinition::checkpointCount() const {
-  return static_cast<int>(std::count_if(pieces.begin(), pieces.end(),
-                                        [](const TrackPiece& p) { return p.type == TrackPiece::Type::Checkpoint; }));
+  return static_cast<int>(std::count_if(pieces.begin(), pieces.end(), [](const TrackPiece& p) {
+    return p.type == TrackPiece::Type::Checkpoint;
+  }));
 }
 
-TrackDefinition LoadTrackDefinition(const std::filesystem::path& file) { return Read(DataReader::Load(file)); }
+TrackDefinition LoadTrackDefinition(const std::filesystem::path& file) {
+  return Read(DataReader::Load(file));
+}
 
 TrackDefinition ParseTrackDefinition(const std::string& text, const std::string& file) {
   return Read(DataReader::Parse(text, file));

@@ -23,6 +23,8 @@ struct TrackPiece {
     StuntStart,  // a stunt section begins (air stunts flip automatically inside)
     StuntEnd,    // the stunt section ends
     Finish,      // the finish line; exactly one, last
+    Wind,        // length, force: a lift zone over the next `length` metres (lays no ground)
+    Turntable,   // radius, side: a round platform with a kicker beside the line, turned by dragging
   };
   Type type = Type::Straight;
   float length = 0.0f;
@@ -32,6 +34,8 @@ struct TrackPiece {
   float bank = 0.0f;
   float height = 0.35f;  // hurdle bar height
   float width = 0.0f;    // bridge width (0: the track's width)
+  float force = 0.0f;    // wind: upward push on each body in the zone, N
+  float side = 1.0f;     // turntable: 1 right of the line, -1 left
   bool water = false;    // gap over water
   bool railings = false;
 };
@@ -40,12 +44,12 @@ struct TrackPiece {
 struct TrackDefinition {
   std::string file;
   std::string name;
-  std::string about;          // one line: what the level teaches or tests
+  std::string about;  // one line: what the level teaches or tests
   std::string theme = "park";
-  bool stunt = false;         // the stunt track: progress counted, MegaFinishLine
-  int reward = 200;           // coins for finishing
-  float parTime = 0.0f;       // seconds; 0 when not set yet
-  float width = 6.0f;         // riding surface width
+  bool stunt = false;    // the stunt track: progress counted, MegaFinishLine
+  int reward = 200;      // coins for finishing
+  float parTime = 0.0f;  // seconds; 0 when not set yet
+  float width = 6.0f;    // riding surface width
   std::vector<TrackPiece> pieces;
   std::vector<std::string> titles;  // stunt track: ten titles for an unfinished ride
   int checkpointCount() const;

@@ -19,11 +19,20 @@ void AirEffect::OnTriggerStay(platform::Collider& other) {
       if (UseUpAndForward) body->AddForce(Vector3(0, 0, 1) * lateralForce, ForceMode::Force);
       if (UseUpAndRight) body->AddForce(Vector3(1, 0, 0) * lateralForce, ForceMode::Force);
       break;
-    case Direction::Left: body->AddForce(Vector3(-1, 0, 0) * lateralForce, ForceMode::Force); break;
-    case Direction::Right: body->AddForce(Vector3(1, 0, 0) * lateralForce, ForceMode::Force); break;
-    case Direction::Forward: body->AddForce(Vector3(0, 0, 1) * lateralForce, ForceMode::Force); break;
-    case Direction::Backward: body->AddForce(Vector3(0, 0, -1) * lateralForce, ForceMode::Force); break;
-    case Direction::None: break;
+    case Direction::Left:
+      body->AddForce(Vector3(-1, 0, 0) * lateralForce, ForceMode::Force);
+      break;
+    case Direction::Right:
+      body->AddForce(Vector3(1, 0, 0) * lateralForce, ForceMode::Force);
+      break;
+    case Direction::Forward:
+      body->AddForce(Vector3(0, 0, 1) * lateralForce, ForceMode::Force);
+      break;
+    case Direction::Backward:
+      body->AddForce(Vector3(0, 0, -1) * lateralForce, ForceMode::Force);
+      break;
+    case Direction::None:
+      break;
   }
 }
 

@@ -10,7 +10,14 @@ namespace cranked {
 // rotation does not matter). A body with two colliders inside is pushed twice.
 class AirEffect : public platform::Behaviour {
  public:
-  enum class Direction : std::int32_t { None = 0, Upward = 1, Left = 2, Right = 3, Forward = 4, Backward = 5 };
+  enum class Direction : std::int32_t {
+    None = 0,
+    Upward = 1,
+    Left = 2,
+    Right = 3,
+    Forward = 4,
+    Backward = 5
+  };
 
   float upwardForce = 10.0f;  // N
   float lateralForce = 5.0f;  // N, every sideways, forward or backward push

@@ -1,19 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "content/TrackBuilder.h"
+#include "content/TrackData.h"
 #include "race/TrackPath.h"
 #include "support/RideFixture.h"
 
 using cranked::test::RideFixture;
 
-// Every track the career ships is ridden to its finish by bicycle 0 and rider 0; later
-// tracks join this table.
+// Every track the career ships is ridden to its finish by bicycle 0 and rider 0, each career
+// level within half as long again as its par time (which came from this very ride).
 TEST(Autopilot, RidesEachTrackToItsFinish) {
   struct Case {
     platform::Template track;
     float limit;  // game seconds
   };
-  const Case cases[] = {{cranked::CareerLevelTemplate(1), 90.0f}};
+  std::vector<Case> cases;
+  for (int level = 1; level <= 15; ++level) {
+    const float par = cranked::LoadTrackDefinition(cranked::CareerLevelFile(level)).parTime;
+    ASSERT_GT(par, 0.0f) << "level " << level << " has no par time";
+    cases.push_back({cranked::CareerLevelTemplate(level), par * 1.5f});
+  }
+  cases.push_back({cranked::StuntTrackTemplate(), 300.0f});
   for (const Case& c : cases) {
     RideFixture ride(c.track, 0, 0);
     EXPECT_TRUE(ride.RideToFinish(c.limit)) << c.track.name << ": reached " << ride.progress() << " of "

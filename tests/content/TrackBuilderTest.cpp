@@ -13,6 +13,12 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/render/Environment.h"
+#include "props/AirEffect.h"
+#include "props/MaterialOffsetController.h"
+#include "props/OffsetChanger.h"
+#include "props/RampRotation.h"
+#include "props/RotateObj.h"
 #include "race/LevelHandler.h"
 #include "race/MegaStuntModeHandler.h"
 #include "race/TrackPath.h"
@@ -53,7 +59,10 @@ TEST(TrackBuilder, EveryTrackFileLoadsWithOneFinishAndCheckpointsInOrder) {
     bool stunt;
     int checkpoints;
   };
-  const Case cases[] = {{CareerLevelTemplate(1), false, 1}, {StuntTrackTemplate(), true, 29}};
+  std::vector<Case> cases = {{StuntTrackTemplate(), true, 29}};
+  const int checkpoints[] = {1, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6};
+  for (int level = 1; level <= 15; ++level)
+    cases.push_back({CareerLevelTemplate(level), false, checkpoints[level - 1]});
   for (const Case& c : cases) {
     Built b(c.tmpl);
     ASSERT_NE(b.path, nullptr) << c.tmpl.name;
@@ -87,7 +96,9 @@ TEST(TrackBuilder, EveryTrackFileLoadsWithOneFinishAndCheckpointsInOrder) {
 }
 
 TEST(TrackBuilder, TheLineNeverCrossesItselfAndTheSurfaceIsUnderIt) {
-  for (const Template& t : {CareerLevelTemplate(1), StuntTrackTemplate()}) {
+  std::vector<Template> tracks = {StuntTrackTemplate()};
+  for (int level = 1; level <= 15; ++level) tracks.push_back(CareerLevelTemplate(level));
+  for (const Template& t : tracks) {
     Built b(t);
     const auto& s = b.path->samples;
     // Samples far apart along the line stay apart on the ground.
@@ -103,7 +114,8 @@ TEST(TrackBuilder, TheLineNeverCrossesItselfAndTheSurfaceIsUnderIt) {
     // Hurdle bars stand over the line, and a gap's lip is the surface's last edge.
     auto nearHurdleOrLip = [&](float d) {
       for (const auto& m : b.path->markers) {
-        const bool marked = m.kind == TrackPath::Marker::Kind::Hurdle || m.kind == TrackPath::Marker::Kind::Gap;
+        const bool marked =
+            m.kind == TrackPath::Marker::Kind::Hurdle || m.kind == TrackPath::Marker::Kind::Gap;
         if (marked && std::abs(m.distance - d) < 0.5f) return true;
       }
       return false;
@@ -138,6 +150,8 @@ TEST(TrackData, BrokenFilesNameTheFileThePathAndTheReason) {
       {R"({"name":"x","about":"y","pieces":[{"type":"finish"}]})", "t.json: /reward: missing"},
       {R"({"name":"x","about":"y","reward":1,"pieces":[{"type":"stuntEnd"},{"type":"finish"}]})",
        "t.json: /pieces/0: no stunt section is open"},
+      {R"({"name":"x","about":"y","reward":1,"pieces":[{"type":"wind","length":8},{"type":"finish"}]})",
+       "t.json: /pieces/0/force: missing"},
       {R"({"name":"x", "about":)", "t.json: not valid JSON"},
   };
   for (const Case& c : cases) {
@@ -146,6 +160,90 @@ TEST(TrackData, BrokenFilesNameTheFileThePathAndTheReason) {
       ADD_FAILURE() << "accepted: " << c.json;
     } catch (const DataError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(TrackBuilder, AWindPieceLiftsOverTheStretchAfterIt) {
+  test::TestWorld tw;
+  const TrackDefinition def = ParseTrackDefinition(
+      R"({"name":"w","about":"a","reward":1,"pieces":[{"type":"straight","length":20},
+          {"type":"wind","length":12,"force":80},{"type":"kicker","length":4,"rise":1},
+          {"type":"gap","length":8},{"type":"straight","length":20},{"type":"finish"}]})",
+      "w.json");
+  GameObject& root = GameObject::Create("Track");
+  BuildTrack(def, root);
+  tw.Frame();
+  const auto zones = root.GetComponentsInChildren<AirEffect>();
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_EQ(zones[0]->direction, AirEffect::Direction::Upward);
+  EXPECT_EQ(zones[0]->upwardForce, 80.0f);
+  const auto* box = zones[0]->gameObject().GetComponent<BoxCollider>();
+  ASSERT_TRUE(box && box->isTrigger());
+  // Inside: the gap's middle, a metre up (20 + 4 + 4 m along); outside: before the zone.
+  auto inside = [&](float along, float up) {
+    const Vector3 local = zones[0]->transform().InverseTransformPoint({0.0f, up, along}) - box->center();
+    const Vector3 half = box->size() * 0.5f;
+    return std::abs(local.x) <= half.x && std::abs(local.y) <= half.y && std::abs(local.z) <= half.z;
+  };
+  EXPECT_TRUE(inside(28.0f, 1.0f));
+  EXPECT_FALSE(inside(15.0f, 1.0f));
+  EXPECT_FALSE(inside(40.0f, 1.0f));
+}
+
+TEST(TrackBuilder, EachThemeLightsItsOwnSkyAndGrowsItsProps) {
+  struct Case {
+    const char* theme;
+    bool sea;  // a scrolling sea
+  } cases[] = {{"park", false}, {"canyon", false}, {"harbour", true}, {"city", false}, {"snow", false}};
+  std::vector<std::uint32_t> horizons;
+  for (const auto& c : cases) {
+    test::TestWorld tw;
+    TrackDefinition def = LoadTrackDefinition(CareerLevelFile(1));
+    def.theme = c.theme;
+    GameObject& root = GameObject::Create("Track");
+    BuildTrack(def, root);
+    tw.Frame();
+    const auto* env = root.GetComponent<Environment>();
+    ASSERT_NE(env, nullptr) << c.theme;
+    const Color h = env->settings.skyHorizonColor;
+    horizons.push_back(static_cast<std::uint32_t>(h.r * 255) << 16 |
+                       static_cast<std::uint32_t>(h.g * 255) << 8 | static_cast<std::uint32_t>(h.b * 255));
+    EXPECT_FALSE(root.GetComponentsInChildren<RotateObj>().empty()) << c.theme;
+    EXPECT_FALSE(root.GetComponentsInChildren<OffsetChanger>().empty()) << c.theme;
+    EXPECT_EQ(!root.GetComponentsInChildren<MaterialOffsetController>().empty(), c.sea) << c.theme;
+  }
+  std::sort(horizons.begin(), horizons.end());
+  EXPECT_EQ(std::unique(horizons.begin(), horizons.end()), horizons.end()) << "two themes share a sky";
+}
+
+TEST(TrackBuilder, ATurntableStandsBesideTheLineWithItsRampOnIt) {
+  for (int level : {8, 13}) {
+    Built b(CareerLevelTemplate(level));
+    const auto tables = b.root->GetComponentsInChildren<RampRotation>();
+    ASSERT_EQ(tables.size(), 1u) << "level " << level;
+    const Vector3 at = tables[0]->transform().position();
+    const auto& line = b.path->samples[b.path->Nearest(at)];
+    EXPECT_GT(glm::length(at - b.path->WorldPosition(line)), line.width * 0.5f + 3.0f) << "level " << level;
+    // Its deck and kicker are solid, and turn with it.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(at + tables[0]->transform().forward() * 1.5f + Vector3(0, 3, 0), {0, -1, 0},
+                                 hit, 5.0f));
+    EXPECT_GT(hit.point.y, 0.3f) << "the kicker's slope";
+  }
+}
+
+TEST(TrackData, TheCareerGrowsInRewardAndEachLevelSaysWhatItTeaches) {
+  int lastReward = 0;
+  for (int level = 1; level <= 15; ++level) {
+    const TrackDefinition d = LoadTrackDefinition(CareerLevelFile(level));
+    EXPECT_GT(d.reward, lastReward) << "level " << level;
+    lastReward = d.reward;
+    EXPECT_FALSE(d.about.empty()) << "level " << level;
+    EXPECT_EQ(std::fmod(d.parTime, 5.0f), 0.0f) << "level " << level << ": par " << d.parTime;
+    if (level > 1) {
+      EXPECT_GE(d.checkpointCount(), 2) << "level " << level;
+      EXPECT_LE(d.checkpointCount(), 6) << "level " << level;
     }
   }
 }

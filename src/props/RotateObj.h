@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/core/Behaviour.h"
+#include "platform/math/Types.h"
+
+namespace cranked {
+
+// Spins its object at a constant rate (fans, wheels, signs): every frame it turns by the
+// Euler angles rotationAxis × rotationSpeed × dt, in degrees about its own axes.
+class RotateObj : public platform::Behaviour {
+ public:
+  float rotationSpeed = 30.0f;  // degrees per second
+  platform::Vector3 rotationAxis{0.0f, 1.0f, 0.0f};
+
+  void Update() override;
+};
+
+}  // namespace cranked
