@@ -9,6 +9,7 @@
 #include "app/Autopilot.h"
 #include "bicycle/BicycleController.h"
 #include "content/GameScenes.h"
+#include "content/TrackBuilder.h"
 #include "menu/LevelSelManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -251,7 +252,7 @@ TEST(RideFlow, AMissingLevelFileGoesBackToTheMenu) {
   const int id = platform::Log::AddListener([&](platform::Log::Level l, std::string_view line) {
     if (l == platform::Log::Level::Warning) warnings.emplace_back(line);
   });
-  Ride ride(0, 2);  // only level 1 ships so far
+  Ride ride(0, 1, 1, [](GameManager& gm) { gm.Levels[0] = CareerLevelTemplate(99); });  // no such file
   EXPECT_TRUE(ride.gm().trackFailed());
   ride.Run(3.0f);
   platform::Log::RemoveListener(id);
