@@ -342,6 +342,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   GameObject& praise = Hidden(Node("LevelCompDialogues", c, kCentre, {0, 160}, {1000, 160}));
   AddLabel(praise, "AWESOME!", 120.0f, palette::kGold, true);
   praise.AddComponent<platform::Tween>().playOnEnable = true;
+  praise.AddComponent<platform::Outline>().color = palette::kNavySolid;  // readable on the pale track
   hud.LevelCompDialogues = &praise;
 
   // Respawn prompts.

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -21,7 +21,8 @@ int Cranked(std::vector<std::string> args) {
 }
 
 std::string Temp(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("cranked-" + std::to_string(::getpid()) + "-" + name)).string();
+  return (std::filesystem::temp_directory_path() / ("cranked-" + std::to_string(::getpid()) + "-" + name))
+      .string();
 }
 
 }  // namespace
@@ -31,7 +32,8 @@ TEST(WindowedRun, TheSplashThenTheMenu) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
   const std::string data = Temp("data");
   const std::string splash = Temp("splash.png"), menu = Temp("menu.png");
-  ASSERT_EQ(Cranked({"--data-dir", data, "--window", "1280x720", "--screenshot", splash, "--after", "0.5"}), 0);
+  ASSERT_EQ(Cranked({"--data-dir", data, "--window", "1280x720", "--screenshot", splash, "--after", "0.5"}),
+            0);
   ASSERT_EQ(Cranked({"--data-dir", data, "--window", "1280x720", "--screenshot", menu, "--after", "1.6"}), 0);
 
   const Picture s(splash);
@@ -49,5 +51,27 @@ TEST(WindowedRun, TheSplashThenTheMenu) {
   EXPECT_GT(m.MeanDifference(s), 12.0);
   std::filesystem::remove(splash);
   std::filesystem::remove(menu);
+  std::filesystem::remove_all(data);
+}
+
+// A ride started from the command line, in its intro: the timer's two boxes at the top
+// centre with white digits, the orange skip button low in the middle, the 3D track around.
+TEST(WindowedRun, ARideShowsTheHudOverTheIntro) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  const std::string data = Temp("ride-data");
+  const std::string shot = Temp("ride.png");
+  ASSERT_EQ(Cranked({"--data-dir", data, "--window", "1280x720", "--ride", "career:1", "--screenshot", shot,
+                     "--after", "4"}),
+            0);
+  const Picture p(shot);
+  ASSERT_TRUE(p.loaded());
+  EXPECT_LT(p.At(0.43f, 0.04f).brightness(), 90) << "minutes box";
+  EXPECT_LT(p.At(0.57f, 0.04f).brightness(), 90) << "seconds box";
+  EXPECT_GT(p.Brightest(0.42f, 0.03f, 0.49f, 0.1f).brightness(), 200) << "minutes digits";
+  const auto skip = p.At(0.412f, 0.875f);
+  EXPECT_GT(skip.r, 200);
+  EXPECT_LT(skip.b, 80);
+  EXPECT_GT(p.At(0.5f, 0.2f).brightness(), 120) << "sky or track, not a panel";
+  std::filesystem::remove(shot);
   std::filesystem::remove_all(data);
 }

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -11,8 +8,8 @@
 #include "ads/RewardAdPanels.h"
 #include "app/Autopilot.h"
 #include "bicycle/BicycleController.h"
-#include "content/DataPaths.h"
 #include "content/GameScenes.h"
+#include "content/TrackBuilder.h"
 #include "menu/LevelSelManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -255,23 +252,13 @@ TEST(RideFlow, AMissingLevelFileGoesBackToTheMenu) {
   const int id = platform::Log::AddListener([&](platform::Log::Level l, std::string_view line) {
     if (l == platform::Log::Level::Warning) warnings.emplace_back(line);
   });
-  // A copy of the data without level 2's file.
-  const auto data = std::filesystem::temp_directory_path() / ("cranked-missing-level-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(data);
-  std::filesystem::copy(DataDirectory(), data, std::filesystem::copy_options::recursive);
-  std::filesystem::remove(data / "levels" / "02.json");
-  ::setenv("CRANKED_DATA", data.c_str(), 1);
-  {
-    Ride ride(0, 2);
-    EXPECT_TRUE(ride.gm().trackFailed());
-    ride.Run(3.0f);
-    EXPECT_EQ(platform::SceneManager::GetActiveSceneBuildIndex(), kMainMenuScene);
-  }
-  ::unsetenv("CRANKED_DATA");
-  std::filesystem::remove_all(data);
+  Ride ride(0, 1, 1, [](GameManager& gm) { gm.Levels[0] = CareerLevelTemplate(99); });  // no such file
+  EXPECT_TRUE(ride.gm().trackFailed());
+  ride.Run(3.0f);
   platform::Log::RemoveListener(id);
   ASSERT_FALSE(warnings.empty());
   EXPECT_NE(warnings[0].find("cannot start"), std::string::npos);
+  EXPECT_EQ(platform::SceneManager::GetActiveSceneBuildIndex(), kMainMenuScene);
 }
 
 TEST(RideFlow, TheAutopilotFinishesLevelOne) {

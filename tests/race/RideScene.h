@@ -20,7 +20,9 @@ inline bool Shown(const platform::Ref<platform::GameObject>& g) { return g && g-
 // The real gameplay scene, loaded directly with a ride selection.
 class Ride {
  public:
-  Ride(int mode, int level, std::uint64_t seed = 1) : tw_(seed) {
+  // `beforeStart` may change the scene's race controller before its first frame.
+  Ride(int mode, int level, std::uint64_t seed = 1, const std::function<void(GameManager&)>& beforeStart = {})
+      : tw_(seed) {
     AppController::SelectedMode = mode;
     AppController::SelectedCycle = 0;
     AppController::SelectedCharacter = 0;
@@ -28,6 +30,7 @@ class Ride {
     auto& scenes = platform::SceneManager::Of(tw_.world());
     RegisterGameScenes(scenes);
     scenes.LoadNow(kGameplayScene);
+    if (beforeStart) beforeStart(*GameManager::instance);
     tw_.Frame();
   }
   test::TestWorld& tw() { return tw_; }
