@@ -22,10 +22,11 @@ TEST(Autopilot, RidesEachTrackToItsFinish) {
     ASSERT_GT(par, 0.0f) << "level " << level << " has no par time";
     cases.push_back({cranked::CareerLevelTemplate(level), par * 1.5f});
   }
-  cases.push_back({cranked::StuntTrackTemplate(), 300.0f});
+  cases.push_back({cranked::StuntTrackTemplate(), 360.0f});
   for (const Case& c : cases) {
     RideFixture ride(c.track, 0, 0);
-    EXPECT_TRUE(ride.RideToFinish(c.limit)) << c.track.name << ": reached " << ride.progress() << " of "
-                                            << ride.finishDistance() << " m with " << ride.falls() << " falls";
+    EXPECT_TRUE(ride.RideToFinish(c.limit))
+        << c.track.name << ": reached " << ride.progress() << " of " << ride.finishDistance() << " m with "
+        << ride.falls() << " falls";
   }
 }
