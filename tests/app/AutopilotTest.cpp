@@ -30,3 +30,16 @@ TEST(Autopilot, RidesEachTrackToItsFinish) {
         << ride.falls() << " falls";
   }
 }
+
+// Other bicycles ride the first, a middle and the last level within their par times too
+// (par is bicycle 0's time; these bicycles are quicker).
+TEST(Autopilot, OtherBicyclesFinishTheFirstMiddleAndLastLevels) {
+  for (int bike : {1, 2}) {
+    for (int level : {1, 8, 15}) {
+      const float par = cranked::LoadTrackDefinition(cranked::CareerLevelFile(level)).parTime;
+      RideFixture ride(cranked::CareerLevelTemplate(level), bike, 0);
+      EXPECT_TRUE(ride.RideToFinish(par)) << "bicycle " << bike << ", level " << level << ": reached "
+                                          << ride.progress() << " of " << ride.finishDistance() << " m";
+    }
+  }
+}
