@@ -23,6 +23,10 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
+// Mesa's shader compiler (LLVM, loaded at run time) pairs its own operator new with the one
+// replaced by AllocationCounter.h; in sanitized builds that pairing is not a fault of ours.
+extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
+
 namespace {
 
 using namespace platform;

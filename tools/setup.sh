@@ -37,6 +37,9 @@ else
 fi
 
 jobs="$(nproc)"
+# Builds of other clones on this machine share the compiler cache: paths below the tree are
+# hashed relative to it.
+export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
 
 if [ "$mode" = play ]; then
   cmake --preset release >/dev/null

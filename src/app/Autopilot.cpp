@@ -10,6 +10,9 @@
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "race/GameManager.h"
+#include "race/GameUIManager.h"
+#include "race/TimeManager.h"
 #include "race/TrackPath.h"
 
 namespace cranked {
@@ -79,6 +82,25 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
   if (!Find(world)) {
     release();
     return;
+  }
+
+  // In the gameplay scene the ride starts when the race clock runs: until then the pilot
+  // taps the intro's skip key (Enter) once and waits through the countdown.
+  if (skipHeld_) {
+    input.SetKey(Key::Return, false);
+    skipHeld_ = false;
+  }
+  if (const GameManager* gm = GameManager::instance.get(); gm && !gm->_isGameCompleted) {
+    const TimeManager* clock = TimeManager::Instance.get();
+    if (clock && !clock->_timeStart) {
+      release();
+      const GameUIManager* hud = GameUIManager::Instance.get();
+      if (!skipped_ && hud && hud->SkipButton && hud->SkipButton->ActiveInHierarchy()) {
+        input.SetKey(Key::Return, true);
+        skipHeld_ = skipped_ = true;
+      }
+      return;
+    }
   }
 
   // Thrown off: wait for the respawn prompt, then press "Respawn" (a tap).

@@ -45,6 +45,7 @@ class Autopilot {
   float slowSince_ = -1.0f;     // game time the bicycle stopped making way under pedalling
   float backingUntil_ = -1.0f;  // game time until which it backs off an obstacle
   bool sprint_ = false;
+  bool skipHeld_ = false, skipped_ = false;
 };
 
 }  // namespace cranked

@@ -48,6 +48,11 @@ int RunCommandLine(int argc, char** argv) {
   int bikeTest = -1;
   app.add_option("--bike-test", bikeTest, "headless: ride bicycle N through the proving ground and report")
       ->check(CLI::NonNegativeNumber);
+  app.add_option("--ride", options.ride, "start a ride after the splash: career:N (1-15) or stunt");
+  app.add_option("--bike", options.bike, "the ride's bicycle index (default 0)")->check(CLI::NonNegativeNumber);
+  app.add_option("--rider", options.rider, "the ride's rider index (default 0)")->check(CLI::NonNegativeNumber);
+  app.add_flag("--autopilot", options.autopilot, "let the test rider ride");
+  app.add_flag("--exit-on-end", options.exitOnEnd, "end the run 2 s after an end panel shows");
   platform::WindowOptions window;
   std::string windowSize;
   app.add_option("--window", windowSize, "window size in pixels, WxH (default 1280x720)");

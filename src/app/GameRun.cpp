@@ -5,7 +5,12 @@
 #include <stdexcept>
 #include <nlohmann/json.hpp>
 
+#include "app/Autopilot.h"
+#include "app/RideReport.h"
 #include "content/AdsBuilder.h"
+#include "menu/LevelSelManager.h"
+#include "race/AppController.h"
+#include "race/Splash.h"
 #include "content/AdsData.h"
 #include "content/DataPaths.h"
 #include "content/DataReader.h"
@@ -19,7 +24,32 @@
 
 namespace cranked {
 
+std::string SelectRide(const std::string& ride, int bike, int rider) {
+  if (bike < 0 || rider < 0) return "--bike and --rider take an index from 0";
+  if (ride == "stunt") {
+    AppController::SelectedMode = 1;
+  } else if (ride.starts_with("career:")) {
+    const std::string n = ride.substr(7);
+    if (n.empty() || n.size() > 2 || n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) < 1 ||
+        std::stoi(n) > 15)
+      return "--ride \"" + ride + "\": the career has levels 1 to 15";
+    AppController::SelectedMode = 0;
+    LevelSelManager::levelNumber = std::stoi(n);
+  } else {
+    return "--ride \"" + ride + "\" is not career:N or stunt";
+  }
+  AppController::SelectedCycle = bike;
+  AppController::SelectedCharacter = rider;
+  return "";
+}
+
 GameRun::GameRun(const RunOptions& options) : options_(options) {
+  Splash::sceneAfterSplash = kMainMenuScene;
+  if (!options.ride.empty()) {
+    if (std::string error = SelectRide(options.ride, options.bike, options.rider); !error.empty())
+      throw std::invalid_argument(error);
+    Splash::sceneAfterSplash = kGameplayScene;
+  }
   world_ = std::make_unique<platform::World>(platform::WorldOptions{options.seed, options.headless});
   // The saved game: file-backed, added before anything asks for a store.
   const std::filesystem::path dir =
@@ -43,6 +73,8 @@ GameRun::GameRun(const RunOptions& options) : options_(options) {
     throw std::invalid_argument("--ads: " + error);
   }
   if (!options.inputScript.empty()) platform::ScriptedInput::Load(options.inputScript)->AttachTo(*world_);
+  RideReport::Of(*world_).exitOnEnd = options.exitOnEnd;
+  if (options.autopilot) Autopilot::AttachTo(*world_);
   auto& scenes = platform::SceneManager::Of(*world_);
   RegisterGameScenes(scenes);
   scenes.LoadNow(kSplashScene);
@@ -77,6 +109,7 @@ std::string GameRun::Report() const {
   report["frames"] = framesRun_;
   report["simulatedSeconds"] = std::round(static_cast<double>(framesRun_) * options_.frameTime * 1e6) / 1e6;
   report["wallSeconds"] = wallSeconds_;
+  if (auto* ride = world_->GetSystem<RideReport>()) report.update(ride->Fields());
   return report.dump();
 }
 

@@ -23,7 +23,15 @@ struct RunOptions {
   bool offline = false;              // the ad network sees no internet
   std::string inputScript;           // --input FILE: timed scripted input
   std::string ads;                   // --ads fill=..,latency=..,watch=..: the simulated ad network
+  std::string ride;                  // --ride career:N|stunt: start that ride after the splash
+  int bike = 0, rider = 0;           // --bike, --rider: the ride's bicycle and rider
+  bool autopilot = false;            // the test rider rides
+  bool exitOnEnd = false;            // end the run 2 s after an end panel shows
 };
+
+// Parses --ride's value: "career:N" (1 to 15) or "stunt"; sets the ride selection. Returns
+// "" or what is wrong with the value.
+std::string SelectRide(const std::string& ride, int bike, int rider);
 
 // One run: a World with the platform systems, the preference store and the build's scenes,
 // started at the splash.

@@ -13,113 +13,7 @@ using nlohmann::json;
 using platform::Vector2;
 using platform::Vector3;
 
-// Reads one object of the file, remembering the JSON path for messages.
-class Reader {
- public:
-  Reader(const json& node, std::string path, const std::string& file)
-      : node_(node), path_(std::move(path)), file_(file) {}
-
-  [[noreturn]] void Fail(const std::string& key, const std::string& reason) const {
-    throw DataError(file_ + ": " + path_ + "/" + key + ": " + reason);
-  }
-  [[noreturn]] void FailHere(const std::string& reason) const {
-    throw DataError(file_ + ": " + (path_.empty() ? "/" : path_) + ": " + reason);
-  }
-
-  const json& Field(const std::string& key) const {
-    auto it = node_.find(key);
-    if (it == node_.end()) Fail(key, "missing");
-    return *it;
-  }
-  bool Has(const std::string& key) const { return node_.contains(key); }
-
-  float Number(const std::string& key) const {
-    const json& v = Field(key);
-    if (!v.is_number()) Fail(key, "expected a number, found " + std::string(v.type_name()));
-    const double d = v.get<double>();
-    if (!std::isfinite(d)) Fail(key, "expected a finite number");
-    return static_cast<float>(d);
-  }
-  float Positive(const std::string& key) const {
-    const float f = Number(key);
-    if (!(f > 0.0f)) Fail(key, "must be positive");
-    return f;
-  }
-  float NonNegative(const std::string& key) const {
-    const float f = Number(key);
-    if (f < 0.0f) Fail(key, "must not be negative");
-    return f;
-  }
-  bool Bool(const std::string& key) const {
-    const json& v = Field(key);
-    if (!v.is_boolean()) Fail(key, "expected true or false, found " + std::string(v.type_name()));
-    return v.get<bool>();
-  }
-  std::string String(const std::string& key) const {
-    const json& v = Field(key);
-    if (!v.is_string()) Fail(key, "expected a string, found " + std::string(v.type_name()));
-    return v.get<std::string>();
-  }
-  std::vector<float> Numbers(const std::string& key, std::size_t n) const {
-    const json& v = Field(key);
-    if (!v.is_array() || v.size() != n) Fail(key, "expected an array of " + std::to_string(n) + " numbers");
-    std::vector<float> out;
-    for (const auto& e : v) {
-      if (!e.is_number()) Fail(key, "expected an array of " + std::to_string(n) + " numbers");
-      out.push_back(e.get<float>());
-    }
-    return out;
-  }
-  Vector2 Vec2(const std::string& key) const {
-    auto v = Numbers(key, 2);
-    return {v[0], v[1]};
-  }
-  Vector3 Vec3(const std::string& key) const {
-    auto v = Numbers(key, 3);
-    return {v[0], v[1], v[2]};
-  }
-  platform::Color Colour(const std::string& key) const {
-    const std::string s = String(key);
-    if (s.size() != 7 || s[0] != '#') Fail(key, "expected a colour \"#RRGGBB\"");
-    unsigned rgb = 0;
-    for (std::size_t i = 1; i < 7; ++i) {
-      const char c = s[i];
-      unsigned d = 0;
-      if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-      else Fail(key, "expected a colour \"#RRGGBB\"");
-      rgb = rgb * 16 + d;
-    }
-    return platform::Color::Hex(rgb);
-  }
-  Reader Object(const std::string& key) const {
-    const json& v = Field(key);
-    if (!v.is_object()) Fail(key, "expected an object, found " + std::string(v.type_name()));
-    return Reader(v, path_ + "/" + key, file_);
-  }
-  // A designer curve in either of the forms platform::Curve reads.
-  platform::Curve ReadCurve(const std::string& key) const {
-    const json& v = Field(key);
-    try {
-      return platform::Curve::FromJson(v, file_ + ": " + path_ + "/" + key);
-    } catch (const std::runtime_error& e) {
-      throw DataError(e.what());
-    }
-  }
-
-  const std::string& path() const { return path_; }
-  Reader Child(const json& node, const std::string& key) const {
-    return Reader(node, path_ + "/" + key, file_);
-  }
-
- private:
-  const json& node_;
-  std::string path_;
-  const std::string& file_;
-};
-
-WheelDef ReadWheel(const Reader& r) {
+WheelDef ReadWheel(const DataReader& r) {
   WheelDef w;
   w.radius = r.Positive("radius");
   w.mass = r.Positive("mass");
@@ -133,12 +27,12 @@ WheelDef ReadWheel(const Reader& r) {
   return w;
 }
 
-BicycleDef ReadBicycle(const Reader& r) {
+BicycleDef ReadBicycle(const DataReader& r) {
   BicycleDef b;
   b.name = r.String("name");
   if (b.name.empty()) r.Fail("name", "must not be empty");
 
-  const Reader body = r.Object("body");
+  const DataReader body = r.At("body");
   b.frameMass = body.Positive("mass");
   b.frameDrag = body.NonNegative("drag");
   b.frameAngularDrag = body.NonNegative("angularDrag");
@@ -147,12 +41,12 @@ BicycleDef ReadBicycle(const Reader& r) {
   if (b.boxSize.x <= 0 || b.boxSize.y <= 0 || b.boxSize.z <= 0) body.Fail("boxSize", "must be positive");
   b.centerOfMassOffset = body.Vec3("centerOfMassOffset");
 
-  b.front = ReadWheel(r.Object("frontWheel"));
-  b.rear = ReadWheel(r.Object("rearWheel"));
+  b.front = ReadWheel(r.At("frontWheel"));
+  b.rear = ReadWheel(r.At("rearWheel"));
   if (!(b.front.anchor.z > b.rear.anchor.z))
     r.Fail("frontWheel/anchor", "the front axle must lie ahead of the rear axle");
 
-  const Reader sus = r.Object("suspension");
+  const DataReader sus = r.At("suspension");
   b.suspension.enable = sus.Bool("enable");
   b.suspension.frontSpring = sus.NonNegative("frontSpring");
   b.suspension.frontDamper = sus.NonNegative("frontDamper");
@@ -163,16 +57,16 @@ BicycleDef ReadBicycle(const Reader& r) {
   if (b.suspension.enable && b.suspension.rearSpring > 0.0f && !(b.suspension.rearTravel > 0.0f))
     sus.Fail("rearTravel", "a sprung swing arm needs some travel");
 
-  const Reader ride = r.Object("ride");
-  b.accelerationCurve = ride.ReadCurve("accelerationCurve");
+  const DataReader ride = r.At("ride");
+  b.accelerationCurve = ride.Curve("accelerationCurve");
   // Braking and reversing push along -forward with the curve's value at a negative axis, so
   // the curve must not go negative there: a plain linear curve would push a braking bicycle
   // forward.
   for (float a : {-1.0f, -0.5f, 0.5f, 1.0f})
     if (b.accelerationCurve.Evaluate(a) < 0.0f)
       ride.Fail("accelerationCurve", "must be V-shaped (no negative force at any axis value)");
-  b.steerAngle = ride.ReadCurve("steerAngle");
-  b.leanCurve = ride.ReadCurve("leanCurve");
+  b.steerAngle = ride.Curve("steerAngle");
+  b.leanCurve = ride.Curve("leanCurve");
   b.axisAngle = ride.Number("axisAngle");
   b.torque = ride.NonNegative("torque");
   b.topSpeed = ride.Positive("topSpeed");
@@ -186,36 +80,35 @@ BicycleDef ReadBicycle(const Reader& r) {
   b.groundConformity = ride.Bool("groundConformity");
   b.inelasticCollision = ride.Bool("inelasticCollision");
 
-  const Reader air = r.Object("airTime");
+  const DataReader air = r.At("airTime");
   b.freestyle = air.Bool("freestyle");
   b.airTimeRotationSensitivity = air.NonNegative("airTimeRotationSensitivity");
   b.heightThreshold = air.NonNegative("heightThreshold");
   b.groundSnapSensitivity = air.NonNegative("groundSnapSensitivity");
 
-  const Reader pedals = r.Object("pedals");
+  const DataReader pedals = r.At("pedals");
   b.crankRadius = pedals.Positive("crankRadius");
   b.lPedalOffset = pedals.Vec3("lPedalOffset");
   b.rPedalOffset = pedals.Vec3("rPedalOffset");
   b.pedalingSpeed = pedals.NonNegative("pedalingSpeed");
 
-  const Reader crash = r.Object("crash");
+  const DataReader crash = r.At("crash");
   b.impactThreshold = crash.Positive("impactThreshold");
   b.HurdleimpactThreshold = crash.Positive("HurdleimpactThreshold");
 
-  const Reader look = r.Object("look");
-  const Reader pts = look.Object("points");
+  const DataReader look = r.At("look");
+  const DataReader pts = look.At("points");
   b.headTop = pts.Vec3("headTop");
   b.headBottom = pts.Vec3("headBottom");
   b.seatTop = pts.Vec3("seatTop");
   b.bottomBracket = pts.Vec3("bottomBracket");
   b.saddle = pts.Vec3("saddle");
-  const json& tubes = look.Field("tubes");
-  if (!tubes.is_array() || tubes.empty()) look.Fail("tubes", "expected a non-empty array");
+  const std::vector<DataReader> tubes = look.Items("tubes");
+  if (tubes.empty()) look.Fail("tubes", "expected a non-empty array");
   static const char* kPoints[] = {"headTop", "headBottom", "seatTop", "bottomBracket",
                                   "saddle", "rearAxle", "frontAxle"};
   for (std::size_t i = 0; i < tubes.size(); ++i) {
-    if (!tubes[i].is_object()) look.Fail("tubes/" + std::to_string(i), "expected an object");
-    const Reader t = look.Child(tubes[i], "tubes/" + std::to_string(i));
+    const DataReader& t = tubes[i];
     TubeDef d;
     d.from = t.String("from");
     d.to = t.String("to");
@@ -239,33 +132,19 @@ BicycleDef ReadBicycle(const Reader& r) {
 
 }  // namespace
 
-std::vector<BicycleDef> ParseBicycles(const std::string& text, const std::string& fileName) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw DataError(fileName + ": /: not valid JSON (" + e.what() + ")");
-  }
-  if (!doc.is_object()) throw DataError(fileName + ": /: expected an object");
-  const Reader root(doc, "", fileName);
-  const json& list = root.Field("bicycles");
-  if (!list.is_array() || list.empty()) root.Fail("bicycles", "expected a non-empty array");
+static std::vector<BicycleDef> ReadBicycles(const DataReader& doc) {
   std::vector<BicycleDef> out;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::string at = "/bicycles/" + std::to_string(i);
-    if (!list[i].is_object()) throw DataError(fileName + ": " + at + ": expected an object");
-    out.push_back(ReadBicycle(Reader(list[i], at, fileName)));
-  }
+  for (const DataReader& b : doc.Items("bicycles")) out.push_back(ReadBicycle(b));
+  if (out.empty()) doc.Fail("bicycles", "expected a non-empty array");
   return out;
 }
 
+std::vector<BicycleDef> ParseBicycles(const std::string& text, const std::string& fileName) {
+  return ReadBicycles(DataReader::Parse(text, fileName));
+}
+
 std::vector<BicycleDef> LoadBicycles(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string name = file.filename().string();
-  if (!in) throw DataError(name + ": /: cannot be read (" + file.string() + ")");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseBicycles(ss.str(), name);
+  return ReadBicycles(DataReader::Load(file));
 }
 
 }  // namespace cranked

@@ -137,6 +137,23 @@ std::string DataReader::Choice(const std::string& key, const std::vector<std::st
   return Has(key) ? Choice(key, choices) : fallback;
 }
 
+platform::Vector2 DataReader::Vec2(const std::string& key) const {
+  const DataReader v = At(key);
+  if (!v.node().is_array() || v.Size() != 2) v.Fail("expected an array of 2 numbers");
+  return {v.At(0).AsNumber(), v.At(1).AsNumber()};
+}
+
+platform::Curve DataReader::Curve(const std::string& key) const {
+  const DataReader v = At(key);
+  try {
+    return platform::Curve::FromJson(v.node(), file_ + ": " + v.path());
+  } catch (const DataError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw DataError(e.what());
+  }
+}
+
 platform::Vector3 DataReader::Vec3(const std::string& key) const {
   const DataReader v = At(key);
   if (!v.node().is_array() || v.Size() != 3) v.Fail("expected an array of 3 numbers");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Curve.h"
 #include "platform/math/Types.h"
 
 namespace cranked {
@@ -51,11 +52,15 @@ class DataReader {
   std::string Choice(const std::string& key, const std::vector<std::string>& choices) const;
   std::string Choice(const std::string& key, const std::vector<std::string>& choices,
                      const std::string& fallback) const;
+  platform::Vector2 Vec2(const std::string& key) const;
   platform::Vector3 Vec3(const std::string& key) const;
   platform::Vector3 Vec3(const std::string& key, platform::Vector3 fallback) const;
   // "#RRGGBB" or "#RRGGBBAA".
   platform::Color Colour(const std::string& key) const;
   platform::Color Colour(const std::string& key, platform::Color fallback) const;
+
+  // A designer curve in either form platform::Curve reads ([[t, v], ...] or keyframes).
+  platform::Curve Curve(const std::string& key) const;
 
   // This node as a value.
   float AsNumber() const;

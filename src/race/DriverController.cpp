@@ -11,6 +11,7 @@
 #include "race/AppController.h"
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
+#include "race/MegaStuntModeHandler.h"
 #include "rider/CyclistAnimController.h"
 #include "rider/_CyclistRigs.h"
 
@@ -27,8 +28,8 @@ void DriverController::TurnSelCyclist() {
   rider.transform().SetParent(&transform(), true);
   seatedRider = &rider;
   if (auto* rigs = rider.GetComponent<_CyclistRigs>()) {
-    rigs->SetIkTransforms(HipIk.get(), ChestIk.get(), RightFootIk.get(), LeftFootIk.get(), LeftfootIdleIk.get(),
-                          RighthandIk.get(), LeftHandIk.get(), HeadIk.get());
+    rigs->SetIkTransforms(HipIk.get(), ChestIk.get(), RightFootIk.get(), LeftFootIk.get(),
+                          LeftfootIdleIk.get(), RighthandIk.get(), LeftHandIk.get(), HeadIk.get());
   }
   if (auto* anim = rider.GetComponentInChildren<CyclistAnimController>(true))
     _IsMaleDriver = anim->_maleDriver;
@@ -36,13 +37,23 @@ void DriverController::TurnSelCyclist() {
   // the rider gets off.
   if (auto* bike = gameObject().GetComponent<BicycleController>()) {
     bike->_FollowObj = &rider;
-    if (platform::Transform* walker = rider.transform().Find("Walker")) bike->_playerArmature = &walker->gameObject();
+    if (platform::Transform* walker = rider.transform().Find("Walker"))
+      bike->_playerArmature = &walker->gameObject();
   }
 }
 
 void DriverController::OnTriggerEnter(platform::Collider& other) {
   platform::GameObject& zone = other.gameObject();
   GameManager* gm = GameManager::instance.get();
+  if (zone.CompareTag("CheckPoint")) {
+    // A checkpoint counts once per ride.
+    zone.SetActive(false);
+    if (gm) gm->OnCheckPoint(zone.transform());
+    if (AppController::SelectedMode == 1) {
+      if (MegaStuntModeHandler* track = MegaStuntModeHandler::Instance.get()) track->_curentCpNum += 1;
+      if (GameUIManager* hud = GameUIManager::Instance.get()) hud->SetProgressSlider();
+    }
+  }
   if (zone.CompareTag("Water") && _bStatus && !_bStatus->dislodged) {
     if (gm) gm->WaterTriggerFun();
     PlayHurtSound();
@@ -61,6 +72,23 @@ void DriverController::OnTriggerEnter(platform::Collider& other) {
   }
   if (zone.CompareTag("StuntTrack") && gm) gm->_performStunt = true;
   if (zone.CompareTag("StuntFalse") && gm) gm->_performStunt = false;
+}
+
+void DriverController::OnTriggerExit(platform::Collider& other) {
+  platform::GameObject& zone = other.gameObject();
+  GameManager* gm = GameManager::instance.get();
+  if (!gm || gm->_isGameCompleted || (_bStatus && _bStatus->dislodged)) return;
+  if (zone.CompareTag("FinishLine")) {
+    gm->StartRoutine(gm->LevelCompCo());
+    PlayCelebSound();
+  } else if (zone.CompareTag("MegaFinishLine")) {
+    if (AppController::SelectedMode == 1) {
+      if (MegaStuntModeHandler* track = MegaStuntModeHandler::Instance.get()) track->_curentCpNum += 1;
+      if (GameUIManager* hud = GameUIManager::Instance.get()) hud->SetProgressSlider();
+    }
+    gm->StartRoutine(gm->megaCompCo());
+    PlayCelebSound();
+  }
 }
 
 void DriverController::PlayHurtSound() {
@@ -83,8 +111,10 @@ void DriverController::PlayCelebSound() {
 }
 
 platform::Routine DriverController::SoundCo(bool Celebration) {
-  if (Celebration) ++celebCries_;
-  else ++hurtCries_;
+  if (Celebration)
+    ++celebCries_;
+  else
+    ++hurtCries_;
   const std::vector<platform::AudioClipRef>& clips =
       _IsMaleDriver ? (Celebration ? MaleStuntClips : _maleHurtEffects)
                     : (Celebration ? FemaleStuntClips : _femaleHurtEffects);

@@ -2,17 +2,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Template.h"
-#include "platform/audio/AudioClip.h"
 
 namespace platform {
 class AudioSource;
 class Transform;
-}
+}  // namespace platform
 
 namespace cranked {
 
@@ -24,15 +24,15 @@ class DriverController : public platform::Behaviour {
  public:
   bool _IsMaleDriver = true;
   std::vector<platform::Template> DriversPrefab;  // rider templates, by SelectedCharacter
-  platform::Ref<platform::Transform> HipIk, ChestIk, RightFootIk, LeftFootIk, LeftfootIdleIk,
-      RighthandIk, LeftHandIk, HeadIk;  // the rider's rig targets on the bicycle
+  platform::Ref<platform::Transform> HipIk, ChestIk, RightFootIk, LeftFootIk, LeftfootIdleIk, RighthandIk,
+      LeftHandIk, HeadIk;  // the rider's rig targets on the bicycle
   platform::Ref<BicycleStatus> _bStatus;
-  platform::Ref<platform::Transform> _CyclistSpawn;  // where the rider sits
-  platform::Ref<platform::AudioSource> _audioSource;  // plays the rider's cries
+  platform::Ref<platform::Transform> _CyclistSpawn;                          // where the rider sits
+  platform::Ref<platform::AudioSource> _audioSource;                         // plays the rider's cries
   std::vector<platform::AudioClipRef> _maleHurtEffects, _femaleHurtEffects;  // fall cries
-  std::vector<platform::AudioClipRef> MaleStuntClips, FemaleStuntClips;     // celebration cries
+  std::vector<platform::AudioClipRef> MaleStuntClips, FemaleStuntClips;      // celebration cries
   platform::Ref<platform::GameObject> _cycleSFXs;
-  platform::Ref<platform::GameObject> seatedRider;   // the rider TurnSelCyclist created
+  platform::Ref<platform::GameObject> seatedRider;  // the rider TurnSelCyclist created
 
   // Seats DriversPrefab[SelectedCharacter] at _CyclistSpawn as a child of the bicycle.
   void TurnSelCyclist();
@@ -50,6 +50,7 @@ class DriverController : public platform::Behaviour {
   std::int32_t celebRequests() const { return celebRequests_; }
 
   void OnTriggerEnter(platform::Collider& other) override;
+  void OnTriggerExit(platform::Collider& other) override;
 
  protected:
   void Awake() override;

@@ -1,14 +1,177 @@
 #include "race/GameManager.h"
 
+#include <exception>
+#include <string>
+
+#include "ads/AdsManager.h"
+#include "audio/AudioManager.h"
 #include "bicycle/BicycleController.h"
+#include "bicycle/BicycleStatus.h"
+#include "menu/LevelSelManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/CameraDirector.h"
+#include "player/CurrencyManager.h"
+#include "player/PrefKeys.h"
+#include "race/AppController.h"
+#include "race/DriverController.h"
 #include "race/GameUIManager.h"
+#include "race/LevelHandler.h"
+#include "race/Loading.h"
+#include "race/MegaStuntModeHandler.h"
+#include "race/TPSCamSwitch.h"
+#include "race/TimeManager.h"
 
 namespace cranked {
 
-void GameManager::Awake() { instance = this; }
+using platform::PreferenceStore;
+
+namespace {
+constexpr int kMainMenuScene = 1;
+constexpr int kGameplayScene = 2;
+constexpr int kCareerLevels = 15;
+
+void SetActive(const platform::Ref<platform::GameObject>& object, bool on) {
+  if (object) object->SetActive(on);
+}
+void Play(const platform::Ref<platform::AudioSource>& source) {
+  if (source) source->Play();
+}
+void SetText(const platform::Ref<platform::Label>& label, std::int32_t value) {
+  if (label) label->text = std::to_string(value);
+}
+CurrencyManager* Wallet() { return CurrencyManager::instance.get(); }
+void Pay(std::int32_t coins) {
+  if (CurrencyManager* w = Wallet()) w->AddCurrency(w->_coinsPref, coins);
+}
+void TakeBack(std::int32_t coins) {
+  if (CurrencyManager* w = Wallet()) w->SubtractCurrency(w->_coinsPref, coins);
+}
+platform::CameraDirector* Director(const platform::Ref<TPSCamSwitch>& sw) {
+  return sw ? sw->gameObject().GetComponent<platform::CameraDirector>() : nullptr;
+}
+void LeaveFor(const platform::Ref<Loading>& loading, int scene) {
+  if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInter();
+  if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySound("Click");
+  if (loading) loading->LoadScene(scene);
+}
+}  // namespace
+
+void GameManager::Awake() {
+  SetExecutionOrder(kExecutionOrder);
+  if (AdsManager* ads = AdsManager::instance.get()) ads->bannerView.reset();
+  instance = this;
+}
+
+void GameManager::Start() {
+  platform::Time::SetTargetFrameRate(60);
+  // A controller given nothing to place (a test fixture that places track and bicycle
+  // itself) only keeps the race state.
+  if (bicycles.empty() && Levels.empty() && !MegaStuntTrack) return;
+  platform::World& world = gameObject().world();
+  GameUIManager* hud = GameUIManager::Instance.get();
+  const bool stunt = AppController::SelectedMode != 0;
+  // A track whose file is missing or broken is reported in one line and the ride goes back
+  // to the menu instead of starting on nothing.
+  try {
+    if (stunt) {
+      RespawnChances = 6;
+      platform::Transform* at = MegaModeSpawnPoint ? MegaModeSpawnPoint.get() : &transform();
+      world.Instantiate(MegaStuntTrack, at->position(), at->rotation());
+      if (hud && hud->_megaModeProgressSlider) hud->_megaModeProgressSlider->gameObject().SetActive(true);
+      if (hud) hud->SetProgressSlider();
+    } else {
+      const int n = LevelSelManager::levelNumber;
+      if (n < 1 || n > static_cast<int>(Levels.size()) || !Levels[static_cast<std::size_t>(n - 1)])
+        throw std::out_of_range("career level " + std::to_string(n) + " does not exist (1 to " +
+                                std::to_string(Levels.size()) + ")");
+      platform::Transform* at = LevelSpawnPoint ? LevelSpawnPoint.get() : &transform();
+      world.Instantiate(Levels[static_cast<std::size_t>(n - 1)], at->position(), at->rotation());
+      if (hud && hud->_megaModeProgressSlider) hud->_megaModeProgressSlider->gameObject().SetActive(false);
+    }
+  } catch (const std::exception& e) {
+    platform::Log::Warning(std::string("cranked: the ride cannot start: ") + e.what());
+    trackFailed_ = true;
+    if (loading) loading->LoadScene(kMainMenuScene);
+    return;
+  }
+
+  const auto cycle = static_cast<std::size_t>(AppController::SelectedCycle);
+  if (cycle >= bicycles.size() || !bicycles[cycle]) {
+    platform::Log::Warning("cranked: the ride cannot start: bicycle " + std::to_string(cycle) +
+                           " does not exist");
+    trackFailed_ = true;
+    if (loading) loading->LoadScene(kMainMenuScene);
+    return;
+  }
+  platform::Transform* spawn = _CycleSpawnPoint ? _CycleSpawnPoint.get() : &transform();
+  platform::GameObject& bike = world.Instantiate(bicycles[cycle], spawn->position(), spawn->rotation());
+  _currentCycle = bike.GetComponent<BicycleController>();
+  if (_BicycleCamera && _currentCycle) {
+    _BicycleCamera->cyclist = _currentCycle->_FollowObj.get();
+    _BicycleCamera->externalCharacter = _currentCycle->_playerArmature.get();
+    _BicycleCamera->bicycleStatus = bike.GetComponent<BicycleStatus>();
+  }
+  _cycleRigid = bike.GetComponent<platform::Rigidbody>();
+  if (_BicycleCamera) _BicycleCamera->gameObject().SetActive(true);
+  StartRoutine(LevelStartCo(stunt ? 44.0f : 12.0f));
+}
+
+platform::Routine GameManager::LevelStartCo(float _totalTime) {
+  GameUIManager* hud = GameUIManager::Instance.get();
+  if (hud) {
+    SetActive(hud->ControlButtons, false);
+    SetActive(hud->Cf2ButtonsPanel, false);
+    SetActive(hud->SkipButton, true);
+  }
+  float elapsed = 0.0f;
+  while (!_isSkipped && elapsed <= _totalTime) {
+    elapsed += platform::Time::deltaTime();
+    co_await platform::EndOfFrame{};
+  }
+  if (platform::CameraDirector* director = Director(_BicycleCamera)) director->SetEnabled(false);
+  hud = GameUIManager::Instance.get();
+  if (hud) {
+    SetActive(hud->StartCounter, true);
+    SetActive(hud->SkipButton, false);
+  }
+  co_await platform::Seconds{4.0f};
+  if (TimeManager* clock = TimeManager::Instance.get()) clock->_timeStart = true;
+}
+
+void GameManager::ActivateControls() {
+  if (GameUIManager* hud = GameUIManager::Instance.get()) {
+    SetActive(hud->ControlButtons, true);
+    SetActive(hud->Cf2ButtonsPanel, true);
+  }
+}
+
+void GameManager::Home() { LeaveFor(loading, kMainMenuScene); }
+void GameManager::Restart() { LeaveFor(loading, kGameplayScene); }
+void GameManager::NextLevel() {
+  if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInter();
+  if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySound("Click");
+  if (LevelSelManager::levelNumber <= kCareerLevels - 1) {
+    LevelSelManager::levelNumber += 1;
+    platform::Log::Info("LevelIncreased");
+  } else {
+    LevelSelManager::levelNumber = 1;
+  }
+  if (loading) loading->LoadScene(kGameplayScene);
+}
+
+void GameManager::OnCheckPoint(platform::Transform& other) {
+  if (GameUIManager* hud = GameUIManager::Instance.get()) SetActive(hud->checkPointImg, true);
+  Play(_CheckPoint);
+  _LastCheckPoint = &other;
+  ++checkpointsPassed;
+}
 
 void GameManager::WaterTriggerFun() {
   if (_WaterSplashParticle && _currentCycle) {
@@ -17,20 +180,27 @@ void GameManager::WaterTriggerFun() {
     t.SetRotation(platform::kIdentityRotation);
     _WaterSplashParticle->SetActive(true);
   }
+  Play(_WaterSplash);
   _isdidislodgedinWater = true;
   _performStunt = false;
 }
 
 void GameManager::RespawnPlayer() {
-  if (GameUIManager* hud = GameUIManager::Instance.get()) {
+  GameUIManager* hud = GameUIManager::Instance.get();
+  if (hud) {
     hud->AlreadyCalled = false;
-    if (hud->ControlButtons) hud->ControlButtons->SetActive(true);
-    if (hud->_respawnGlow) hud->_respawnGlow->SetActive(false);
-    if (hud->FreeReSpawnPanel) hud->FreeReSpawnPanel->SetActive(false);
+    SetActive(hud->ControlButtons, true);
+    SetActive(hud->_respawnGlow, false);
+    SetActive(hud->FreeReSpawnPanel, false);
   }
   RespawnChances -= 1;
+  if (hud) {
+    hud->UpdateRespawnText(RespawnChances);
+    if (RespawnChances == 0 && hud->_respawnButton) hud->_respawnButton->SetEnabled(false);
+  }
   platform::Log::Info("RespawnPlayer");
-  if (_WaterSplashParticle) _WaterSplashParticle->SetActive(false);
+  SetActive(_WaterSplashParticle, false);
+  Play(RespawnSound);
   platform::Transform* to = _LastCheckPoint ? _LastCheckPoint.get() : _CycleSpawnPoint.get();
   if (to && _currentCycle) _currentCycle->transform().SetPositionAndRotation(to->position(), to->rotation());
   SetAngularvel();
@@ -47,6 +217,187 @@ void GameManager::SetAngularvel() {
   if (!_cycleRigid) return;
   _cycleRigid->SetKinematic(true);
   StartRoutine(ReleaseAfterSettle(_cycleRigid));
+}
+
+void GameManager::GiveExtraRespawnChance() {
+  if (GameUIManager* hud = GameUIManager::Instance.get()) {
+    hud->AdPanelShowed = false;
+    SetActive(hud->_respawnGlow, true);
+    SetActive(hud->FreeReSpawnPanel, true);
+    if (hud->_respawnButton) hud->_respawnButton->SetEnabled(true);
+    hud->watchAd = true;
+    SetActive(hud->WatchAdToSpawnPanel, false);
+    RespawnChances += 1;
+    hud->UpdateRespawnText(RespawnChances);
+  } else {
+    RespawnChances += 1;
+  }
+}
+
+void GameManager::ApplyBrakes(platform::Rigidbody& rb) {
+  const platform::Vector3 v = rb.velocity();
+  const float speed = glm::length(v);
+  const platform::Vector3 d = speed > 1e-05f ? v / speed : platform::Vector3(0.0f);
+  platform::Vector3 next = v + d * (-500.0f) * platform::Time::deltaTime();
+  if (glm::dot(next, d) < 0.0f) next = platform::Vector3(0.0f);
+  rb.SetVelocity(next);
+}
+
+void GameManager::FinishSteps(bool stunt) {
+  if (TimeManager* clock = TimeManager::Instance.get()) {
+    clock->_timeStart = false;
+    if (stunt)
+      clock->SetTimeTextOfMegaMode();
+    else
+      clock->SetLevelCompTime();
+  }
+  GameUIManager* hud = GameUIManager::Instance.get();
+  if (hud) hud->DisableControlInputs();
+  if (_cycleRigid) ApplyBrakes(*_cycleRigid);
+  if (_currentCycle) {
+    if (auto* driver = _currentCycle->gameObject().GetComponent<DriverController>())
+      SetActive(driver->_cycleSFXs, false);
+  }
+  if (Gameplaymusic) Gameplaymusic->Stop();
+  Play(LevelCompleteSound);
+  SetActive(WinConfetti, true);
+  if (stunt) {
+    if (MegaStuntModeHandler* t = MegaStuntModeHandler::Instance.get()) SetActive(t->Flameparticles, true);
+  } else {
+    if (LevelHandler* l = LevelHandler::Instance.get()) SetActive(l->Flameparticles, true);
+  }
+  if (hud) {
+    SetActive(hud->ControlButtons, false);
+    SetActive(hud->Cf2ButtonsPanel, false);
+  }
+}
+
+namespace {
+// The win camera takes the bicycle's pose and the director blends the view to it.
+void ShowWinCam(GameManager& gm) {
+  if (gm.WinCam && gm._currentCycle) {
+    const platform::Transform& b = gm._currentCycle->transform();
+    gm.WinCam->transform().SetPositionAndRotation(b.position(), b.rotation());
+  }
+  SetActive(gm.WinCam, true);
+  if (platform::CameraDirector* director = Director(gm._BicycleCamera)) director->SetEnabled(true);
+}
+}  // namespace
+
+platform::Routine GameManager::LevelCompCo() {
+  _isGameCompleted = true;
+  FinishSteps(false);
+  LevelHandler* level = LevelHandler::Instance.get();
+  LevelsModeReward = level ? level->LevelReward : 200;
+  GameUIManager* hud = GameUIManager::Instance.get();
+  if (hud) SetText(hud->LevelCompRewardText, LevelsModeReward);
+  Pay(LevelsModeReward);
+  co_await platform::Seconds{2.0f};
+  if (_cycleRigid) _cycleRigid->SetKinematic(true);
+  hud = GameUIManager::Instance.get();
+  if (hud) SetActive(hud->LevelCompDialogues, true);
+  co_await platform::Seconds{2.0f};
+  hud = GameUIManager::Instance.get();
+  if (hud) SetActive(hud->LevelCompDialogues, false);
+  ShowWinCam(*this);
+  co_await platform::Seconds{6.0f};
+  hud = GameUIManager::Instance.get();
+  const int n = LevelSelManager::levelNumber;
+  if (hud) {
+    if (n == kCareerLevels) {
+      SetActive(hud->NextButton, false);
+      SetActive(hud->AllLevelsCompPanel, true);
+    }
+    SetActive(hud->LevelCompPanel, true);
+    hud->ActiveRewardXBtn();
+  }
+  // First completion: unlock the next level (index n, written even after the last level).
+  if (PreferenceStore::ReadInt(keys::lvlunlock(n)) != 0) co_return;
+  PreferenceStore::WriteInt(keys::lvlunlock(n), 1);
+  PreferenceStore::WriteInt(keys::lvlAlreadyPlayed(n - 1), 1);
+  PreferenceStore::WriteInt(keys::kCurrentLevelToPlay,
+                            PreferenceStore::ReadInt(keys::kCurrentLevelToPlay) + 1);
+  platform::Log::Info("LevelIncreased");
+}
+
+platform::Routine GameManager::megaCompCo() {
+  if (!PreferenceStore::HasKey(keys::kMegaModeCompleted))
+    PreferenceStore::WriteInt(keys::kMegaModeCompleted, 1);
+  _isGameCompleted = true;
+  FinishSteps(true);
+  MegaStuntModeHandler* track = MegaStuntModeHandler::Instance.get();
+  megaModeReward = track ? track->_reward : 5000;
+  GameUIManager* hud = GameUIManager::Instance.get();
+  if (hud) SetText(hud->MegaRewardTxt, megaModeReward);
+  Pay(megaModeReward);
+  co_await platform::Seconds{2.0f};
+  if (_cycleRigid) _cycleRigid->SetKinematic(true);
+  hud = GameUIManager::Instance.get();
+  if (hud) SetActive(hud->LevelCompDialogues, true);
+  co_await platform::Seconds{2.0f};
+  hud = GameUIManager::Instance.get();
+  if (hud) {
+    SetActive(hud->LevelCompDialogues, false);
+    if (hud->_MegaModeTitleTxt) hud->_MegaModeTitleTxt->text = "COMPLETED";
+  }
+  ShowWinCam(*this);
+  co_await platform::Seconds{6.0f};
+  hud = GameUIManager::Instance.get();
+  if (hud) {
+    SetActive(hud->_megaModePanel, true);
+    hud->ActiveRewardXBtn();
+  }
+}
+
+void GameManager::ShowMegaModePanelOnFail() {
+  GameUIManager* hud = GameUIManager::Instance.get();
+  const float p = hud ? hud->_currentpercent : 0.0f;
+  if (!PreferenceStore::HasKey(keys::kCurrentProgressPercent) ||
+      p > PreferenceStore::ReadFloat(keys::kCurrentProgressPercent)) {
+    PreferenceStore::WriteFloat(keys::kCurrentProgressPercent, p);
+  }
+  if (TimeManager* clock = TimeManager::Instance.get()) {
+    clock->_timeStart = false;
+    if (hud && hud->_megaStuntTime) hud->_megaStuntTime->text = TimeManager::PanelTime(clock->_totalTime);
+  }
+  MegaStuntModeHandler* track = MegaStuntModeHandler::Instance.get();
+  const std::int32_t c = track ? track->_curentCpNum : 0;
+  megaModeReward = c * 100;
+  if (hud) SetText(hud->MegaRewardTxt, megaModeReward);
+  Pay(megaModeReward);
+  if (track && hud && hud->_MegaModeTitleTxt && c < 30) {
+    const int lo = c <= 9 ? 0 : c <= 20 ? 2 : 6;
+    const int hi = c <= 9 ? 2 : c <= 20 ? 6 : 10;
+    const int i = platform::Random::Range(lo, hi);
+    if (i < static_cast<int>(track->TitleText.size()))
+      hud->_MegaModeTitleTxt->text = track->TitleText[static_cast<std::size_t>(i)];
+  }
+  if (hud) SetActive(hud->_megaModePanel, true);
+  if (Gameplaymusic) Gameplaymusic->Stop();
+  Play(LevelCompleteSound);
+  if (hud) hud->ActiveRewardXBtn();
+}
+
+platform::Routine GameManager::Reward2xCo() {
+  GameUIManager* hud = GameUIManager::Instance.get();
+  if (hud)
+    for (auto& b : hud->RewardXBtns) SetActive(b, false);
+  const bool career = AppController::SelectedMode == 0;
+  TakeBack(career ? LevelsModeReward : megaModeReward);
+  co_await platform::Seconds{1.0f};
+  hud = GameUIManager::Instance.get();
+  if (career) {
+    LevelsModeReward *= 2;
+    if (hud) {
+      SetText(hud->LevelCompRewardText, LevelsModeReward);
+      SetText(hud->LvlFailRewardTxt, LevelsModeReward);
+    }
+    Pay(LevelsModeReward);
+  } else {
+    megaModeReward *= 2;
+    if (hud) SetText(hud->MegaRewardTxt, megaModeReward);
+    Pay(megaModeReward);
+  }
 }
 
 }  // namespace cranked

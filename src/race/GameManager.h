@@ -1,52 +1,97 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Template.h"
 
 namespace platform {
+class AudioSource;
 class Rigidbody;
 class Transform;
-}
+}  // namespace platform
 
 namespace cranked {
 
 class BicycleController;
+class Loading;
+class TPSCamSwitch;
 
-// The race controller of the gameplay scene: the spawned bicycle, the respawn count and the
-// race flags the track triggers and the bicycle share. The ride's flow (intro, countdown,
-// checkpoints, respawn, completion) is built on these fields.
+// The race controller of the gameplay scene: places the chosen career level or the stunt
+// track, spawns the chosen bicycle, runs the intro and the start countdown, keeps the
+// respawn chances and the last checkpoint, ends the ride with its reward and leaves it.
 class GameManager : public platform::Behaviour {
  public:
   static inline platform::Ref<GameManager> instance;
+  static constexpr int kExecutionOrder = -100;  // first frame before the HUD's
 
-  platform::Ref<BicycleController> _currentCycle;  // the spawned bicycle
-  platform::Ref<platform::Rigidbody> _cycleRigid;  // its frame body
-  platform::Ref<platform::GameObject> _WaterSplashParticle;  // optional effect
-  bool _isGameCompleted = false;
-  bool _isdidislodgedinWater = false;  // the rider fell into water
-  bool _performStunt = false;          // the bicycle is on a stunt section
-  std::int32_t RespawnChances = 3;     // respawns left in this ride
-
-  // The rider fell into water: splash below the bicycle, stunts off.
-  void WaterTriggerFun();
-
+  std::vector<platform::Template> bicycles;  // by SelectedCycle
+  platform::Ref<TPSCamSwitch> _BicycleCamera;
+  platform::Ref<BicycleController> _currentCycle;       // the spawned bicycle
   platform::Ref<platform::Transform> _CycleSpawnPoint;  // where the ride starts
   platform::Ref<platform::Transform> _LastCheckPoint;   // the last checkpoint passed; may be empty
+  platform::Ref<platform::AudioSource> _CheckPoint, _WaterSplash, LevelCompleteSound, Gameplaymusic,
+      RespawnSound;
+  platform::Ref<platform::GameObject> _WaterSplashParticle;  // optional effect
+  bool _isGameCompleted = false;
+  platform::Ref<platform::Rigidbody> _cycleRigid;  // its frame body
+  bool _isdidislodgedinWater = false;              // the rider fell into water
+  bool _performStunt = false;                      // the bicycle is on a stunt section
+  platform::Ref<platform::GameObject> WinConfetti, WinCam;
+  std::int32_t RespawnChances = 3;         // respawns left in this ride (6 on the stunt track)
+  std::vector<platform::Template> Levels;  // career levels, index = level number - 1
+  platform::Template MegaStuntTrack;
+  platform::Ref<Loading> loading;
+  platform::Ref<platform::Transform> LevelSpawnPoint, MegaModeSpawnPoint;
+  bool _isSkipped = false;
+  std::int32_t LevelsModeReward = 0;
+  std::int32_t checkpointsPassed = 0;  // checkpoints passed in this ride, for the run's report
 
-  // Brings a thrown rider's bicycle back. The caller (the rider's animation controller) has
-  // already shown the rider, cleared the thrown state and checked a chance is left: one
-  // chance is used, the touch controls come back, and the bicycle moves to the last
-  // checkpoint (or the start) and settles.
+  void SkipIntro() { _isSkipped = true; }
+  // Shows the riding controls; the scene calls it when the countdown ends.
+  void ActivateControls();
+  void Home();
+  void Restart();
+  void NextLevel();
   void RespawnPlayer();
   // The frame body is kinematic for 100 ms of wall-clock time, then released (skipped if the
   // bicycle is gone by then). The caller does not wait.
   void SetAngularvel();
+  // One braking step: 500 units/s^2 against the velocity for this frame; stops dead rather
+  // than reverse.
+  void ApplyBrakes(platform::Rigidbody& rb);
+  void OnCheckPoint(platform::Transform& other);
+  void WaterTriggerFun();
+  void GiveExtraRespawnChance();
+
+  void LevelComplete() { StartRoutine(LevelCompCo()); }
+  platform::Routine LevelCompCo();
+  void MegaModeComplete() { StartRoutine(megaCompCo()); }
+  platform::Routine megaCompCo();
+  void ShowMegaModePanelOnFail();
+  void Reward2x() { StartRoutine(Reward2xCo()); }
+  void Reward3x() { StartRoutine(Reward3xCo()); }
+  platform::Routine Reward2xCo();
+  platform::Routine Reward3xCo() { return Reward2xCo(); }  // pays as the doubled offer does
+
+  platform::Routine LevelStartCo(float _totalTime);
+
+  std::int32_t megaReward() const { return megaModeReward; }
+  // The ride's track could not be placed (broken or missing file); the scene returns to the
+  // menu.
+  bool trackFailed() const { return trackFailed_; }
 
  protected:
   void Awake() override;
+  void Start() override;
+
+ private:
+  void FinishSteps(bool stunt);
+  std::int32_t megaModeReward = 0;
+  bool trackFailed_ = false;
 };
 
 }  // namespace cranked

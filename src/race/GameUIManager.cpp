@@ -1,19 +1,48 @@
 #include "race/GameUIManager.h"
 
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "bicycle/BicycleController.h"
 #include "bicycle/MobileButtonHandler.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Tween.h"
+#include "player/CurrencyManager.h"
+#include "race/AppController.h"
+#include "race/DriverController.h"
+#include "race/GameManager.h"
+#include "race/MegaStuntModeHandler.h"
+#include "race/TimeManager.h"
 
 namespace cranked {
 
+namespace {
+void SetActive(const platform::Ref<platform::GameObject>& object, bool on) {
+  if (object) object->SetActive(on);
+}
+void Click() {
+  if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySound("Click");
+}
+}  // namespace
+
 void GameUIManager::Awake() { Instance = this; }
+
+void GameUIManager::Start() {
+  // A pause left over from an earlier scene is undone. The race controller runs its first
+  // frame before this one (lower execution order), so the stunt track's 6 chances show.
+  platform::Time::SetTimeScale(1.0f);
+  if (GameManager* gm = GameManager::instance.get()) UpdateRespawnText(gm->RespawnChances);
+}
 
 void GameUIManager::ShowRespawnPanel() { StartRoutine(RespawnPanelCo()); }
 
 platform::Routine GameUIManager::RespawnPanelCo() {
   co_await platform::Seconds{1.5f};
-  if (_respawnGlow) _respawnGlow->SetActive(true);
-  if (FreeReSpawnPanel) FreeReSpawnPanel->SetActive(true);
+  SetActive(_respawnGlow, true);
+  SetActive(FreeReSpawnPanel, true);
 }
 
 void GameUIManager::ShowRespawnAdPanel() {
@@ -25,24 +54,86 @@ void GameUIManager::ShowRespawnAdPanel() {
 
 platform::Routine GameUIManager::AdPanelkillCo() {
   co_await platform::Seconds{1.5f};
-  if (WatchAdToSpawnPanel) WatchAdToSpawnPanel->SetActive(true);
+  SetActive(WatchAdToSpawnPanel, true);
   watchAd = false;
+  if (AdFillTimerImg) AdFillTimerImg->SetFillAmount(1.0f);
   _timeToWait = 1.0f;
   while (_timeToWait > 0.0f) {
     if (watchAd) co_return;
     _timeToWait -= 0.1f * platform::Time::deltaTime();
+    if (AdFillTimerImg) AdFillTimerImg->SetFillAmount(_timeToWait);
     co_await platform::EndOfFrame{};
   }
   if (watchAd) co_return;
   co_await platform::Seconds{1.0f};
-  if (WatchAdToSpawnPanel) WatchAdToSpawnPanel->SetActive(false);
+  SetActive(WatchAdToSpawnPanel, false);
   AdPanelShowed = false;
-  // What a failed ride then shows (failure panel, reward, clock) belongs to the race flow.
+  GameManager* gm = GameManager::instance.get();
+  if (AppController::SelectedMode != 0) {
+    if (gm) gm->ShowMegaModePanelOnFail();
+  } else {
+    if (gm) gm->LevelsModeReward = 100;
+    if (CurrencyManager* wallet = CurrencyManager::instance.get())
+      wallet->AddCurrency(wallet->_coinsPref, 100);
+    SetActive(LevelFailedPanel, true);
+    ActiveRewardXBtn();
+    if (TimeManager* clock = TimeManager::Instance.get()) {
+      clock->_timeStart = false;
+      clock->SetTimeTextOnFail();
+    }
+  }
+  if (gm && gm->_currentCycle) {
+    if (auto* driver = gm->_currentCycle->gameObject().GetComponent<DriverController>())
+      SetActive(driver->_cycleSFXs, false);
+  }
 }
 
 void GameUIManager::DisableControlInputs() {
   for (auto& b : controlButtons)
     if (b) b->buttonPressed = 0;
+}
+
+void GameUIManager::UpdateRespawnText(std::int32_t RespawnNum) {
+  const platform::Color colour = RespawnNum != 0 ? platform::Color(0, 1, 0, 1) : platform::Color(1, 0, 0, 1);
+  for (auto* label : {&RespawnChancesText, &RespawnChancesText2}) {
+    if (!*label) continue;
+    (*label)->color = colour;
+    (*label)->text = std::to_string(RespawnNum);
+    if (auto* tween = (*label)->gameObject().GetComponent<platform::Tween>()) tween->Restart();
+  }
+}
+
+void GameUIManager::SetProgressSlider() {
+  const MegaStuntModeHandler* track = MegaStuntModeHandler::Instance.get();
+  const std::int32_t steps = track ? track->_curentCpNum : 0;
+  if (_megaModeProgressSlider) _megaModeProgressSlider->SetValueWithoutNotify(static_cast<float>(steps));
+  _currentpercent = static_cast<float>(steps) / static_cast<float>(MegaStuntModeHandler::kProgressSteps);
+  platform::Log::Info(std::to_string(_currentpercent));
+  _currentpercent = static_cast<float>(static_cast<std::int32_t>(_currentpercent * 100.0f));
+  platform::Log::Info(std::to_string(_currentpercent));
+  const std::string text = std::to_string(static_cast<std::int32_t>(_currentpercent)) + "%";
+  if (_progressText) _progressText->text = text;
+  if (_compPanelText) _compPanelText->text = text;
+}
+
+void GameUIManager::PauseBtn() {
+  Click();
+  if (GameManager* gm = GameManager::instance.get(); gm && gm->Gameplaymusic) gm->Gameplaymusic->Pause();
+  platform::Time::SetTimeScale(0.0f);
+  SetActive(pausePanel, true);
+}
+
+void GameUIManager::Resume() {
+  Click();
+  if (GameManager* gm = GameManager::instance.get(); gm && gm->Gameplaymusic) gm->Gameplaymusic->Play();
+  platform::Time::SetTimeScale(1.0f);
+  SetActive(pausePanel, false);
+}
+
+void GameUIManager::ActiveRewardXBtn() {
+  if (RewardXBtns.empty()) return;
+  const int i = platform::Random::Range(0, static_cast<int>(RewardXBtns.size()));
+  SetActive(RewardXBtns[static_cast<std::size_t>(i)], true);
 }
 
 }  // namespace cranked

@@ -7,9 +7,7 @@
 
 namespace cranked {
 
-float Loading::DisplayedProgress(float loadProgress) {
-  return std::clamp(loadProgress / 0.9f, 0.0f, 1.0f);
-}
+float Loading::DisplayedProgress(float loadProgress) { return std::clamp(loadProgress / 0.9f, 0.0f, 1.0f); }
 
 std::string Loading::PercentText(float loadProgress) {
   // A hair of slack so that 0.45 / 0.9, computed in float, still reads 50.

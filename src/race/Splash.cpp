@@ -5,15 +5,11 @@
 
 namespace cranked {
 
-namespace {
-constexpr int kMainMenuScene = 1;
-}
-
 void Splash::Start() { StartRoutine(LoadMenuCo()); }
 
 platform::Routine Splash::LoadMenuCo() {
   co_await platform::Seconds{1.0f};
-  auto operation = platform::SceneManager::LoadSceneAsync(kMainMenuScene);
+  auto operation = platform::SceneManager::LoadSceneAsync(sceneAfterSplash);
   while (!operation->isDone) {
     const float p = Loading::DisplayedProgress(operation->progress);
     if (LoadingBarFillingImage) LoadingBarFillingImage->SetFillAmount(p);

@@ -6,10 +6,13 @@
 
 namespace cranked {
 
-// The start-up screen: waits a second, then loads the main menu with a filling bar, a
-// filling logo and the percent.
+// The start-up screen: waits a second, then loads the main menu (or, for a ride started
+// from the command line, the gameplay scene) with a filling bar, a filling logo and the
+// percent.
 class Splash : public platform::Behaviour {
  public:
+  static inline int sceneAfterSplash = 1;  // build index loaded when the splash ends
+
   platform::Ref<platform::Image> LoadingBarFillingImage;
   platform::Ref<platform::Image> LogoFillImg;
   platform::Ref<platform::Label> LoadingScreenPercentText;

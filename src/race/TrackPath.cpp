@@ -54,7 +54,9 @@ TrackPath::Sample TrackPath::At(float distance) const {
   return s;
 }
 
-platform::Vector3 TrackPath::WorldPosition(const Sample& s) const { return transform().TransformPoint(s.position); }
+platform::Vector3 TrackPath::WorldPosition(const Sample& s) const {
+  return transform().TransformPoint(s.position);
+}
 
 platform::Vector3 TrackPath::WorldDirection(platform::Vector3 localDirection) const {
   return transform().TransformDirection(localDirection);

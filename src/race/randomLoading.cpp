@@ -11,8 +11,8 @@ void randomLoading::OnEnable() {
     platform::Log::Warning("randomLoading has no BgSprites");
     return;
   }
-  BgImg->sprite = BgSprites[static_cast<std::size_t>(
-      platform::Random::Range(0, static_cast<int>(BgSprites.size())))];
+  BgImg->sprite =
+      BgSprites[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(BgSprites.size())))];
 }
 
 }  // namespace cranked

@@ -143,6 +143,9 @@ void SpinManager::OpenSpinPanel() {
 }
 
 void SpinManager::CloseSpinPanel() {
+  // Closing the panel would stop the wheel's routine and lose the prize already paid for
+  // (the free spin's stamp is stored, the coins spent): the panel stays until it stops.
+  if (_spinWheel && _spinWheel->spinning) return;
   PlayClick();
   Show(_spinPanel, false);
 }

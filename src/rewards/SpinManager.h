@@ -32,6 +32,7 @@ class SpinManager : public platform::Behaviour {
   void UseFreeSpin();
   void UsePaidSpin();
   void OpenSpinPanel();
+  // Ignored while the wheel turns.
   void CloseSpinPanel();
 
  protected:

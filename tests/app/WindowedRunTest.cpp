@@ -45,8 +45,8 @@ TEST(WindowedRun, TheSplashThenTheMenu) {
 
   const Picture m(menu);
   ASSERT_TRUE(m.loaded());
-  // The splash is gone: the middle of the screen is no longer the splash's navy.
-  EXPECT_GT(m.At(0.5f, 0.6f).brightness(), 100);
+  // The splash is gone: the menu's frame is a different picture altogether.
+  EXPECT_GT(m.MeanDifference(s), 12.0);
   std::filesystem::remove(splash);
   std::filesystem::remove(menu);
   std::filesystem::remove_all(data);

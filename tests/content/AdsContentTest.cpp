@@ -63,7 +63,7 @@ TEST(AdsData, BadFilesAreNamedWithTheFaultyPlace) {
   };
   const std::vector<Case> ads = {
       {"not-json", "{ nope", "not valid JSON"},
-      {"no-units", R"({"storeUrlPrefix": "https://s.example/?id="})", ": missing \"units\""},
+      {"no-units", R"({"storeUrlPrefix": "https://s.example/?id="})", "/units: missing"},
       {"unit-number",
        R"({"units": {"production": {"app": "a", "banner": 3}, "test": {}}, "storeUrlPrefix": "https://x/"})",
        "/units/production/banner: expected a string"},
@@ -89,7 +89,7 @@ TEST(AdsData, BadFilesAreNamedWithTheFaultyPlace) {
        "/ads/0/color"},
       {"no-link", R"({"ads": [{"name": "X", "link": "", "color": "#123456", "banner": "#000000"}]})",
        "/ads/0/link"},
-      {"not-list", R"({"ads": 4})", "/ads: expected a list"},
+      {"not-list", R"({"ads": 4})", "/ads: expected an array"},
   };
   for (const Case& c : house) {
     SCOPED_TRACE(c.name);

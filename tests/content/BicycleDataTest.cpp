@@ -53,7 +53,7 @@ TEST(BicycleData, ABrokenFieldStopsWithTheFileThePathAndTheReason) {
        "/bicycles/0/frontWheel/anchor: expected an array of 3 numbers"},
       {"unknown tube point", "/bicycles/4/look/tubes/0/from", "nose",
        "/bicycles/4/look/tubes/0: unknown point \"nose\""},
-      {"bad colour", "/bicycles/5/look/frameColor", "red", "/bicycles/5/look/frameColor: expected a colour"},
+      {"bad colour", "/bicycles/5/look/frameColor", "red", "/bicycles/5/look/frameColor: \"red\" is not a colour"},
       {"front behind rear", "/bicycles/0/frontWheel/anchor", nlohmann::json::parse("[0,0.3,-2]"),
        "/bicycles/0/frontWheel/anchor: the front axle must lie ahead"},
   };

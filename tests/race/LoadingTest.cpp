@@ -20,7 +20,7 @@ TEST(Loading, ProgressAndPercentText) {
     float shown;
     const char* text;
   };
-  const Case cases[] = {{0.0f, 0.0f, "0%"},     {0.45f, 0.5f, "50%"}, {0.9f, 1.0f, "100%"},
+  const Case cases[] = {{0.0f, 0.0f, "0%"},    {0.45f, 0.5f, "50%"}, {0.9f, 1.0f, "100%"},
                         {0.95f, 1.0f, "100%"}, {1.0f, 1.0f, "100%"}, {0.3f, 1.0f / 3.0f, "33%"}};
   for (const Case& c : cases) {
     EXPECT_NEAR(Loading::DisplayedProgress(c.load), c.shown, 1e-6f) << c.load;

@@ -17,6 +17,9 @@ class Picture {
   Pixel At(float fx, float fy) const;
   // The brightest pixel in a rectangle given in fractions.
   Pixel Brightest(float x0, float y0, float x1, float y1) const;
+  // Mean absolute difference per channel (0..255) from a picture of the same size; 255 when
+  // the sizes differ.
+  double MeanDifference(const Picture& other) const;
   int width() const { return w_; }
   int height() const { return h_; }
 

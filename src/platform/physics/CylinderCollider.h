@@ -1,26 +1,12 @@
 #pragma once
-#include "platform/physics/Collider.h"
+#include "platform/physics/AxialCollider.h"
 
 namespace platform {
 
 // A solid cylinder along local axis `direction` (0 x, 1 y, 2 z), `height` end to end.
-class CylinderCollider final : public Collider {
+class CylinderCollider final : public AxialCollider {
  public:
-  Vector3 center() const { return center_; }
-  float radius() const { return radius_; }
-  float height() const { return height_; }
-  int direction() const { return direction_; }
-  void SetCenter(Vector3 c);
-  void SetRadius(float r);
-  void SetHeight(float h);
-  void SetDirection(int axis);
-  ColliderShape Describe() const override;
-
- private:
-  Vector3 center_{0, 0, 0};
-  float radius_ = 0.5f;
-  float height_ = 1.0f;
-  int direction_ = 1;
+  CylinderCollider() : AxialCollider(ColliderShape::Kind::Cylinder) {}
 };
 
 }  // namespace platform

@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 bool IsMainTexture(std::string_view property) {
-  return property.empty() || property == "_MainTex" || property == "_BaseMap";
+  return property.empty() || property == "_MainTex";
 }
 }  // namespace
 

@@ -43,7 +43,8 @@ class RenderRegistry final : public WorldSystem {
     return environments_.empty() ? nullptr : environments_.back();
   }
   // 2D drawing over the 3D view (the UI, ad overlays), called every drawn frame in
-  // ascending `order` (equal orders in the order added) with the window's size in pixels.
+  // ascending `order` (equal orders in the order added) with the window's size in window
+  // units (pixels, except on high-DPI screens), the units of the draw list.
   // Registering is allowed headless; only a running Renderer calls them.
   using Overlay = std::function<void(ImDrawList&, int width, int height)>;
   struct OverlayEntry {

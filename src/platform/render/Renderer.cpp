@@ -385,6 +385,12 @@ bool Renderer::Attach(Window& window, std::string& error) {
           u("uSunColor"), u("uSkyAmbient"), u("uGroundAmbient"), u("uFogColor"), u("uFog"),
           u("uCameraPosition"), u("uShadowMap"), u("uReceiveShadows"), u("uShadowStrength"),
           u("uShadowTexel"), u("uShadowRadius")};
+  // Sampler units are fixed once, right after linking: colour texture on unit 0, the shadow
+  // map on unit 1 (a sampler2D and a sampler2DShadow must never share a unit).
+  glUseProgram(g.scene);
+  glUniform1i(g.su.texture, 0);
+  glUniform1i(g.su.shadowMap, 1);
+  glUseProgram(0);
   g.shadowModel = glGetUniformLocation(g.shadow, "uModel");
   g.shadowLightViewProjection = glGetUniformLocation(g.shadow, "uLightViewProjection");
   auto s = [&](const char* name) { return glGetUniformLocation(g.sky, name); };
@@ -615,8 +621,6 @@ void Renderer::Render() {
     glUniform1i(su.shadowRadius, !shadows ? -1 : g.shadowSize >= 4096 ? 2 : g.shadowSize >= 2048 ? 1 : 0);
     glUniform1f(su.shadowTexel, shadows ? 1.0f / static_cast<float>(g.shadowSize) : 0.0f);
     glUniform1f(su.normalOffset, shadows ? 1.5f * 2.0f * shadowRadius / g.shadowSize : 0.0f);
-    glUniform1i(su.texture, 0);
-    glUniform1i(su.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowTexture : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -687,9 +691,12 @@ void Renderer::Render() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  // Draw lists work in window units (ImGui scales them to the framebuffer on high-DPI).
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const int uiW = static_cast<int>(size.x), uiH = static_cast<int>(size.y);
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   for (const auto& overlay : registry.overlays()) {
-    if (overlay.draw) overlay.draw(list, w, h);
+    if (overlay.draw) overlay.draw(list, uiW, uiH);
   }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

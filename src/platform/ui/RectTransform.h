@@ -10,6 +10,10 @@ namespace platform {
 // point plus `anchoredPosition`, with `pivot` as the fraction of its own rectangle that sits
 // there. With spread anchors the size is the anchored span plus `sizeDelta`. y grows upward,
 // as in the 3D world. A widget whose parent has no RectTransform lies on the canvas.
+// The Transform's local rotation about z turns the widget's drawing, and everything under
+// it, about its pivot (counter-clockwise for positive angles, as in the 3D world); layout,
+// hit tests, pointer routing and clipping (partial bar fills, text fields) keep using the
+// unturned rectangle.
 class RectTransform final : public Component {
  public:
   Vector2 anchorMin{0.5f, 0.5f};

@@ -82,6 +82,7 @@ void UiPainter::DrawNode(const UiSystem::Node& node) {
   // Other pressable widgets (touch controls) darken their image while held, as buttons do.
   const PointerTarget* pressable = button ? nullptr : g.GetComponent<PointerTarget>();
   const bool heldDark = pressable && pressable->isActiveAndEnabled() && pressable->held();
+  const int firstVertex = list_.VtxBuffer.Size;
   for (const auto& c : g.components()) {
     if (c->destroyRequested() || !c->isActiveAndEnabled()) continue;
     if (auto* p = dynamic_cast<const Panel*>(c.get())) {
@@ -97,6 +98,14 @@ void UiPainter::DrawNode(const UiSystem::Node& node) {
       DrawSlider(*s, node.window);
     } else if (auto* f = dynamic_cast<const InputField*>(c.get())) {
       DrawInputField(*f, node.window);
+    }
+  }
+  // A turned widget: its vertices are drawn unturned, then mapped.
+  if (!node.turn.identity()) {
+    for (int v = firstVertex; v < list_.VtxBuffer.Size; ++v) {
+      ImVec2& pos = list_.VtxBuffer[v].pos;
+      const Vector2 q = node.turn.Apply({pos.x, pos.y});
+      pos = {q.x, q.y};
     }
   }
 }

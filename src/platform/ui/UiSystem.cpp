@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <span>
 
@@ -9,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/math/Math.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -61,6 +63,21 @@ bool IsCanvasRoot(const GameObject& object) {
 }
 
 }  // namespace
+
+UiTurn UiTurn::About(Vector2 pivot, float degrees) {
+  // Window y grows downward, so a counter-clockwise turn on screen is a clockwise one in
+  // these coordinates.
+  const float r = degrees * 3.14159265f / 180.0f;
+  const float cs = std::cos(r), sn = std::sin(r);
+  UiTurn t;
+  t.a = cs;
+  t.b = -sn;
+  t.c = sn;
+  t.d = cs;
+  t.tx = pivot.x - (cs * pivot.x + sn * pivot.y);
+  t.ty = pivot.y - (-sn * pivot.x + cs * pivot.y);
+  return t;
+}
 
 UiSystem::UiSystem(World& world) : world_(&world) {
   InputSystem::Of(world).SetPointerSink(this);
@@ -146,7 +163,7 @@ UiRect UiSystem::WindowRect(const RectTransform& rect) const {
   return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 
-void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float k, Vector2 t) {
+void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float k, Vector2 t, const UiTurn& turn) {
   if (!object.ActiveInHierarchy() || object.destroyRequested()) return;
   auto* rt = object.GetComponent<RectTransform>();
   if (!rt) return;  // a plain object under a widget ends that branch of the canvas
@@ -160,9 +177,14 @@ void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float k, Vec
   node.reference = {r.min * k2 + t2, r.max * k2 + t2};
   const Vector2 a = ReferenceToWindow(node.reference.min), b = ReferenceToWindow(node.reference.max);
   node.window = {{a.x, b.y}, {b.x, a.y}};
-  nodes_.push_back(node);
+  node.turn = turn;
   const Transform& tr = object.transform();
-  for (std::size_t i = 0; i < tr.childCount(); ++i) LayoutTree(tr.GetChild(i)->gameObject(), r, k2, t2);
+  if (const float degrees = eul(tr.localRotation()).z; std::abs(DeltaAngle(0.0f, degrees)) > 1e-4f) {
+    const Vector2 pivot = ReferenceToWindow(node.reference.min + node.reference.size() * rt->pivot);
+    node.turn = turn.After(UiTurn::About(pivot, degrees));
+  }
+  nodes_.push_back(node);
+  for (std::size_t i = 0; i < tr.childCount(); ++i) LayoutTree(tr.GetChild(i)->gameObject(), r, k2, t2, node.turn);
 }
 
 const std::vector<UiSystem::Node>& UiSystem::Layout() {
@@ -185,7 +207,7 @@ const std::vector<UiSystem::Node>& UiSystem::Layout() {
     roots_[j] = g;
   }
   const UiRect canvas{{0.0f, 0.0f}, canvasSize()};
-  for (GameObject* root : roots_) LayoutTree(*root, canvas, 1.0f, {0.0f, 0.0f});
+  for (GameObject* root : roots_) LayoutTree(*root, canvas, 1.0f, {0.0f, 0.0f}, UiTurn{});
   return nodes_;
 }
 

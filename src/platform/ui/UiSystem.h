@@ -78,12 +78,15 @@ class UiSystem : public WorldSystem, public PointerSink {
     RectTransform* rect = nullptr;
     UiRect reference;  // y up
     UiRect window;     // y down, pixels
+    // Where what the widget draws goes: `window` is laid out unturned, then mapped through
+    // this (identity unless the widget or an ancestor is turned about z).
+    UiTurn turn;
   };
   // Lays out the whole canvas now; the result stays valid until the hierarchy changes.
   const std::vector<Node>& Layout();
 
  private:
-  void LayoutTree(GameObject& object, const UiRect& parent, float k, Vector2 t);
+  void LayoutTree(GameObject& object, const UiRect& parent, float k, Vector2 t, const UiTurn& turn);
   UiRect ComputeReference(const RectTransform& rect, const UiRect& parent) const;
   void UpdateShortcuts();
   void UpdateFocus(const std::vector<PointerEvent>& events);

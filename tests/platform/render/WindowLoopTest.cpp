@@ -1,7 +1,9 @@
 #include "platform/render/WindowLoop.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
+
+#include "support/Picture.h"
+#include <imgui/imgui.h>
 
 #include <unistd.h>
 
@@ -15,36 +17,16 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderRegistry.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 using namespace platform;
 
-struct Pixel {
-  int r, g, b;
-};
-
-class Picture {
- public:
-  explicit Picture(const std::string& path) {
-    int n = 0;
-    data_.reset(stbi_load(path.c_str(), &w, &h, &n, 3));
-  }
-  bool loaded() const { return data_ != nullptr; }
-  Pixel at(float fx, float fy) const {
-    const int x = std::min(w - 1, static_cast<int>(fx * w)), y = std::min(h - 1, static_cast<int>(fy * h));
-    const unsigned char* p = data_.get() + (static_cast<std::size_t>(y) * w + x) * 3;
-    return {p[0], p[1], p[2]};
-  }
-  int w = 0, h = 0;
-
- private:
-  struct Free {
-    void operator()(unsigned char* p) const { stbi_image_free(p); }
-  };
-  std::unique_ptr<unsigned char, Free> data_;
-};
+using Picture = cranked::test::Picture;
+using Pixel = Picture::Pixel;
 
 // Ground, an orange box straight ahead, the sun and a camera looking at the box.
 void BuildScene() {
@@ -83,30 +65,76 @@ TEST(WindowLoop, NoDisplayIsReportedWithExitCodeTwo) {
   EXPECT_EQ(err, "cranked needs a display (or --headless)\n");
 }
 
-TEST(WindowLoop, ScreenshotShowsSkyAboveAndTheBoxInTheMiddle) {
+TEST(WindowLoop, ScreenshotShowsSkyAboveTheBoxInTheMiddleAndOverlaysOnTop) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
-  cranked::test::TestWorld w;
-  BuildScene();
-  // CRANKED_SCREENSHOT_DIR keeps the picture for a look; else it goes to the temp folder.
-  const char* keep = std::getenv("CRANKED_SCREENSHOT_DIR");
-  const std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path();
-  const std::string path = (dir / ("cranked-render-" + std::to_string(::getpid()) + ".png")).string();
-  WindowOptions options;
-  options.width = 320;
-  options.height = 180;
-  options.screenshotPath = path;
-  options.screenshotAfter = 0.3f;
-  ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
-  Picture pic(path);
-  ASSERT_TRUE(pic.loaded()) << path;
-  EXPECT_EQ(pic.w, 320);
-  EXPECT_EQ(pic.h, 180);
-  const Pixel sky = pic.at(0.5f, 0.02f), box = pic.at(0.5f, 0.5f), ground = pic.at(0.5f, 0.95f);
-  EXPECT_GT(sky.b, sky.r + 30) << "sky is blue at the top";
-  EXPECT_GT(box.r, box.g + 40) << "the orange box is in the middle";
-  EXPECT_GT(box.g, box.b + 20);
-  EXPECT_GT(ground.r + ground.g + ground.b, 400) << "the ground is light";
-  if (!keep && !HasFailure()) std::filesystem::remove(path);
+  for (const int level : {0, 2}) {  // no MSAA and a small shadow map; MSAA and the big one
+    SCOPED_TRACE("quality level " + std::to_string(level));
+    cranked::test::TestWorld w;
+    BuildScene();
+    QualitySettings::SetQualityLevel(level);
+    // A 2D overlay (what the UI registers) draws over the 3D picture: a square top left.
+    RenderRegistry::Of(w.world()).AddOverlay(0, [](ImDrawList& list, int width, int height) {
+      list.AddRectFilled(ImVec2(0, 0), ImVec2(width * 0.1f, height * 0.1f), IM_COL32(255, 0, 255, 255));
+    });
+    // CRANKED_SCREENSHOT_DIR keeps the picture for a look; else it goes to the temp folder.
+    const char* keep = std::getenv("CRANKED_SCREENSHOT_DIR");
+    const std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path();
+    const std::string path = (dir / ("cranked-render-" + std::to_string(::getpid()) + "-" + std::to_string(level) + ".png")).string();
+    WindowOptions options;
+    options.width = 320;
+    options.height = 180;
+    options.screenshotPath = path;
+    options.screenshotAfter = 0.3f;
+    ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
+    Picture pic(path);
+    ASSERT_TRUE(pic.loaded()) << path;
+    EXPECT_EQ(pic.width(), 320);
+    EXPECT_EQ(pic.height(), 180);
+    const Pixel sky = pic.At(0.5f, 0.02f), box = pic.At(0.5f, 0.5f), ground = pic.At(0.5f, 0.95f);
+    EXPECT_GT(sky.b, sky.r + 30) << "sky is blue at the top";
+    EXPECT_GT(box.r, box.g + 40) << "the orange box is in the middle";
+    EXPECT_GT(box.g, box.b + 20);
+    EXPECT_GT(ground.r + ground.g + ground.b, 400) << "the ground is light";
+    const Pixel overlay = pic.At(0.05f, 0.05f);
+    EXPECT_TRUE(overlay.r > 240 && overlay.g < 20 && overlay.b > 240) << overlay.r << "," << overlay.g << "," << overlay.b;
+    if (!keep && !HasFailure()) std::filesystem::remove(path);
+  }
+}
+
+TEST(WindowLoop, TextureOffsetScrollsTheDrawnTexture) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  // A wall of two vertical stripes (black left half, white right half of the texture)
+  // filling the view; an offset of half a repeat swaps them.
+  struct Case { float offset; bool whiteOnTheLeft; };
+  for (const Case c : {Case{0.0f, false}, Case{0.5f, true}}) {
+    SCOPED_TRACE(c.offset);
+    cranked::test::TestWorld w;
+    auto wall = Material::Create(Color::White(), "Wall");
+    wall->texture = Texture::Stripes(64, 2, Color::Black(), Color::White());
+    wall->smoothness = 0.0f;
+    wall->SetTextureOffset({c.offset, 0});
+    auto& go = GameObject::Create("Wall");
+    // The plane faces +y; turned to face the camera, which looks along +z from z = -5.
+    go.transform().SetRotation(glm::angleAxis(glm::radians(-90.0f), Vector3(1, 0, 0)));
+    go.AddComponent<MeshRenderer>(MeshBuilder::Plane(20, 20), wall).receiveShadows = false;
+    auto& cam = GameObject::Create("Camera");
+    cam.transform().SetPosition({0, 0, -5});
+    cam.AddComponent<Camera>().fieldOfView = 30;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("cranked-offset-" + std::to_string(::getpid()) + ".png")).string();
+    WindowOptions options;
+    options.width = 320;
+    options.height = 200;
+    options.screenshotPath = path;
+    options.screenshotAfter = 0.1f;
+    ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
+    Picture pic(path);
+    ASSERT_TRUE(pic.loaded());
+    const Pixel left = pic.At(0.25f, 0.5f), right = pic.At(0.75f, 0.5f);
+    EXPECT_EQ(left.g > 128, c.whiteOnTheLeft) << left.g;
+    EXPECT_EQ(right.g > 128, !c.whiteOnTheLeft) << right.g;
+    std::filesystem::remove(path);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/InputSystem.h"
+#include "platform/math/Math.h"
 #include "platform/ui/UiSystem.h"
 #include "UiFixture.h"
 
@@ -80,6 +81,44 @@ TEST(UiLayout, HeadlessLayoutListsOnlyActiveWidgetsInHierarchyOrder) {
   std::string order;
   for (const auto& node : UiSystem::Of(tw.world()).Layout()) order += node.object->name() + " ";
   EXPECT_EQ(order, "C A A1 ");
+}
+
+// A dial turned about z draws everything under it turned about its own pivot; a knob on
+// the dial, itself turned, turns again about its own centre.
+TEST(UiLayout, ATurnedWidgetTurnsTheDrawingOfItsWholeTree) {
+  struct Case {
+    float dial, knob;     // degrees, counter-clockwise
+    Vector2 knobCentre;   // where the knob's centre is drawn, reference pixels from the dial's
+    Vector2 knobCorner;   // where the knob's unturned top-right corner is drawn, likewise
+  };
+  const Case cases[] = {
+      {0, 0, {300, 0}, {320, 10}},
+      {90, 0, {0, 300}, {-10, 320}},
+      {180, 0, {-300, 0}, {-320, -10}},
+      {-90, 0, {0, -300}, {10, -320}},
+      {90, 90, {0, 300}, {-20, 290}},
+  };
+  for (const Case& c : cases) {
+    TestWorld tw;
+    auto& dial = Widget("Dial", {100, 50}, {400, 400});
+    dial.transform().SetLocalRotation(platform::rot(0, 0, c.dial));
+    auto& knob = Widget("Knob", {300, 0}, {40, 20}, &dial.transform());
+    knob.transform().SetLocalRotation(platform::rot(0, 0, c.knob));
+    const auto& nodes = UiSystem::Of(tw.world()).Layout();
+    ASSERT_EQ(nodes.size(), 2u);
+    const Vector2 centre = At(960 + 100, 540 + 50);
+    const auto drawn = [&](Vector2 windowPoint) {
+      const Vector2 p = nodes[1].turn.Apply(windowPoint);
+      return Vector2{p.x - centre.x, centre.y - p.y};  // back to reference offsets, y up
+    };
+    const platform::UiRect& w = nodes[1].window;
+    const Vector2 mid = drawn(w.center()), corner = drawn({w.max.x, w.min.y});
+    EXPECT_NEAR(mid.x, c.knobCentre.x, 1e-3) << c.dial << " " << c.knob;
+    EXPECT_NEAR(mid.y, c.knobCentre.y, 1e-3) << c.dial << " " << c.knob;
+    EXPECT_NEAR(corner.x, c.knobCorner.x, 1e-3) << c.dial << " " << c.knob;
+    EXPECT_NEAR(corner.y, c.knobCorner.y, 1e-3) << c.dial << " " << c.knob;
+    EXPECT_TRUE(nodes[0].turn.identity() == (c.dial == 0));
+  }
 }
 
 }  // namespace

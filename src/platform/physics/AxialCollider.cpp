@@ -1,26 +1,26 @@
-#include "platform/physics/CylinderCollider.h"
+#include "platform/physics/AxialCollider.h"
 
 namespace platform {
 
-void CylinderCollider::SetCenter(Vector3 c) {
+void AxialCollider::SetCenter(Vector3 c) {
   center_ = c;
   ShapeChanged();
 }
-void CylinderCollider::SetRadius(float r) {
+void AxialCollider::SetRadius(float r) {
   radius_ = r;
   ShapeChanged();
 }
-void CylinderCollider::SetHeight(float h) {
+void AxialCollider::SetHeight(float h) {
   height_ = h;
   ShapeChanged();
 }
-void CylinderCollider::SetDirection(int axis) {
+void AxialCollider::SetDirection(int axis) {
   direction_ = axis < 0 || axis > 2 ? 1 : axis;
   ShapeChanged();
 }
-ColliderShape CylinderCollider::Describe() const {
+ColliderShape AxialCollider::Describe() const {
   ColliderShape d;
-  d.kind = ColliderShape::Kind::Cylinder;
+  d.kind = kind_;
   d.center = center_;
   d.radius = radius_;
   d.height = height_;

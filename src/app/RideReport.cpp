@@ -1,0 +1,97 @@
+#include "app/RideReport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bicycle/BicycleController.h"
+#include "bicycle/BicycleStatus.h"
+#include "content/GameScenes.h"
+#include "menu/LevelSelManager.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "player/CurrencyManager.h"
+#include "race/AppController.h"
+#include "race/GameManager.h"
+#include "race/GameUIManager.h"
+#include "race/MegaStuntModeHandler.h"
+#include "race/TimeManager.h"
+#include "race/TrackPath.h"
+
+namespace cranked {
+
+namespace {
+bool Shown(const platform::Ref<platform::GameObject>& g) { return g && g->ActiveInHierarchy(); }
+std::int32_t Coins() {
+  CurrencyManager* w = CurrencyManager::instance.get();
+  return w ? w->GetCoins() : 0;
+}
+}  // namespace
+
+RideReport& RideReport::Of(platform::World& world) {
+  if (auto* r = world.GetSystem<RideReport>()) return *r;
+  return world.AddSystem<RideReport>(world);
+}
+
+void RideReport::OnSceneLoaded(platform::Scene& scene) {
+  inRide_ = scene.buildIndex() == kGameplayScene;
+  wasThrown_ = false;
+  falls_ = 0;
+  progress_ = 0.0f;
+  endShownAt_ = -1.0f;
+  if (inRide_) coinsBefore = Coins();
+}
+
+void RideReport::EndFrame() {
+  if (!inRide_) return;
+  GameManager* gm = GameManager::instance.get();
+  if (!gm || !gm->_currentCycle) return;
+  if (auto* status = gm->_currentCycle->gameObject().GetComponent<BicycleStatus>()) {
+    if (status->dislodged && !wasThrown_) ++falls_;
+    wasThrown_ = status->dislodged;
+  }
+  // Progress along the centre line, sampled six times a second of frames.
+  if (++frame_ % 10 == 0) {
+    if (auto* path = world_.FindObjectOfType<TrackPath>()) {
+      float finish = path->length();
+      for (const auto& m : path->markers)
+        if (m.kind == TrackPath::Marker::Kind::Finish) finish = m.distance;
+      if (finish > 0.0f && !path->samples.empty()) {
+        const float along = path->samples[path->Nearest(gm->_currentCycle->transform().position())].distance;
+        progress_ = std::max(progress_, std::min(100.0f, along / finish * 100.0f));
+      }
+    }
+  }
+  GameUIManager* hud = GameUIManager::Instance.get();
+  const bool ended =
+      hud && (Shown(hud->LevelCompPanel) || Shown(hud->LevelFailedPanel) || Shown(hud->_megaModePanel));
+  if (ended && endShownAt_ < 0.0f) endShownAt_ = platform::Time::time();
+  if (exitOnEnd && endShownAt_ >= 0.0f && platform::Time::time() - endShownAt_ >= 2.0f) world_.RequestQuit();
+}
+
+nlohmann::json RideReport::Fields() const {
+  nlohmann::json j = nlohmann::json::object();
+  if (!inRide_) return j;
+  GameManager* gm = GameManager::instance.get();
+  GameUIManager* hud = GameUIManager::Instance.get();
+  TimeManager* clock = TimeManager::Instance.get();
+  const bool stunt = AppController::SelectedMode != 0;
+  j["mode"] = stunt ? "stunt" : "career";
+  j["level"] = stunt ? 0 : LevelSelManager::levelNumber;
+  j["finished"] = gm && gm->_isGameCompleted;
+  j["failed"] =
+      hud && (Shown(hud->LevelFailedPanel) || (Shown(hud->_megaModePanel) && !(gm && gm->_isGameCompleted)));
+  j["rideTime"] = clock ? std::round(static_cast<double>(clock->_totalTime) * 100.0) / 100.0 : 0.0;
+  j["coinsBefore"] = coinsBefore;
+  j["coinsAfter"] = Coins();
+  j["respawnsLeft"] = gm ? gm->RespawnChances : 0;
+  j["falls"] = falls_;
+  j["checkpoints"] = gm ? gm->checkpointsPassed : 0;
+  float percent = progress_;
+  if (stunt && hud) percent = hud->_currentpercent;
+  if (gm && gm->_isGameCompleted) percent = 100.0f;
+  j["progressPercent"] = std::round(static_cast<double>(percent) * 10.0) / 10.0;
+  return j;
+}
+
+}  // namespace cranked

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/World.h"
+#include "platform/core/WorldSystem.h"
+
+namespace cranked {
+
+// Watches the ride of the gameplay scene for the run's report: falls, checkpoints and the
+// farthest progress along the track; with `exitOnEnd` it ends the run 2 s (scaled) after an
+// end panel shows.
+class RideReport : public platform::WorldSystem {
+ public:
+  explicit RideReport(platform::World& world) : world_(world) {}
+  static RideReport& Of(platform::World& world);
+
+  bool exitOnEnd = false;
+  std::int32_t coinsBefore = -1;  // the balance when the ride started
+
+  void EndFrame() override;
+  void OnSceneLoaded(platform::Scene& scene) override;
+
+  // The ride's fields, when the run ended in the gameplay scene; null otherwise.
+  nlohmann::json Fields() const;
+
+ private:
+  platform::World& world_;
+  bool inRide_ = false;
+  bool wasThrown_ = false;
+  std::int32_t falls_ = 0;
+  float progress_ = 0.0f;  // percent, farthest reached
+  float endShownAt_ = -1.0f;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace cranked

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/GameRun.h"
+#include "menu/LevelSelManager.h"
+#include "race/AppController.h"
+
+namespace {
+
+std::filesystem::path FreshDir(const std::string& name) {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("cranked-ride-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(RideRun, TheRideOptionSelectsTheRideOrSaysWhatIsWrong) {
+  struct Case {
+    const char* ride;
+    int bike, rider;
+    bool ok;
+    int mode, level;
+  };
+  const Case cases[] = {
+      {"career:1", 0, 0, true, 0, 1},  {"career:15", 1, 1, true, 0, 15}, {"stunt", 0, 0, true, 1, -1},
+      {"career:0", 0, 0, false, 0, 0}, {"career:16", 0, 0, false, 0, 0}, {"career:x", 0, 0, false, 0, 0},
+      {"career:", 0, 0, false, 0, 0},  {"race", 0, 0, false, 0, 0},      {"career:1", -1, 0, false, 0, 0}};
+  for (const Case& c : cases) {
+    cranked::LevelSelManager::levelNumber = -1;
+    const std::string error = cranked::SelectRide(c.ride, c.bike, c.rider);
+    EXPECT_EQ(error.empty(), c.ok) << c.ride << ": " << error;
+    if (!c.ok) continue;
+    EXPECT_EQ(cranked::AppController::SelectedMode, c.mode) << c.ride;
+    EXPECT_EQ(cranked::LevelSelManager::levelNumber, c.level) << c.ride;
+    EXPECT_EQ(cranked::AppController::SelectedCycle, c.bike);
+    EXPECT_EQ(cranked::AppController::SelectedCharacter, c.rider);
+  }
+}
+
+TEST(RideRun, TheAutopilotRidesLevelOneToTheEndPanelAndTheReportSaysSo) {
+  cranked::RunOptions options;
+  options.headless = true;
+  options.dataDir = FreshDir("autopilot");
+  options.ride = "career:1";
+  options.autopilot = true;
+  options.exitOnEnd = true;
+  options.maxSeconds = 150.0f;
+  cranked::GameRun run(options);
+  EXPECT_EQ(run.RunHeadless(), 0);
+  const auto report = nlohmann::json::parse(run.Report());
+  EXPECT_EQ(report["scene"], 2);
+  EXPECT_EQ(report["mode"], "career");
+  EXPECT_EQ(report["level"], 1);
+  EXPECT_EQ(report["finished"], true);
+  EXPECT_EQ(report["failed"], false);
+  EXPECT_EQ(report["coinsAfter"].get<int>() - report["coinsBefore"].get<int>(), 200);
+  EXPECT_EQ(report["progressPercent"], 100.0);
+  EXPECT_GT(report["rideTime"].get<double>(), 5.0);
+  EXPECT_GE(report["checkpoints"].get<int>(), 1);
+  EXPECT_EQ(report["respawnsLeft"].get<int>(), 3 - report["falls"].get<int>());
+  // It ended 2 s after the end panel, itself 10 s after the finish: well before the limit.
+  EXPECT_LT(report["simulatedSeconds"].get<double>(), 149.0);
+}
+
+}  // namespace

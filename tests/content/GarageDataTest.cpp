@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "content/DataPaths.h"
+#include "content/GarageData.h"
+#include "content/ProfileData.h"
+
+namespace {
+
+std::filesystem::path Write(const std::string& name, const std::string& text) {
+  auto path = std::filesystem::temp_directory_path() / ("cranked-" + std::to_string(::getpid()) + "-" + name);
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(GarageData, TheShippedFilesMatchTheBicyclesAndRiders) {
+  const cranked::GarageData data = cranked::LoadGarageData(cranked::DataFile("garage.json"), 6, 4);
+  ASSERT_EQ(data.bicycles._weapons.size(), 6u);
+  EXPECT_EQ(data.bicycles._weapons[0].itemName, "BMX");
+  EXPECT_EQ(data.bicycles._weapons[0].cost(), 0);
+  EXPECT_EQ(data.bicycles._weapons[2]._unlockType, cranked::UnlockType::videoAd);
+  EXPECT_EQ(data.bicycles._weapons[2].videoAdcount, 3);
+  EXPECT_EQ(data.characters._weapons[3].itemName, "Rosa");
+  EXPECT_GE(cranked::LoadSkins(cranked::DataFile("skins.json")).size(), 8u);
+  EXPECT_GE(cranked::LoadAvatars(cranked::DataFile("avatars.json")).size(), 8u);
+}
+
+TEST(GarageData, ABrokenFileNamesThePlaceAndTheFault) {
+  const std::string bike = R"({"name": "A", "description": "d", "unlock": "coins", "price": 5, "videoAds": 0,
+      "stats": {"speed": 1, "handling": 1, "suspension": 1, "stunt": 1, "stability": 1}})";
+  const std::string rider = R"({"name": "R", "unlock": "coins", "price": 0, "videoAds": 0})";
+  struct Case {
+    std::string text;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"{\"bicycles\": [" + bike + "," + bike + "], \"characters\": [" + rider + "]}",
+       "/bicycles: holds 2 entries, but there are 1 bicycles"},
+      {"{\"bicycles\": [" + bike +
+           "], \"characters\": [{\"name\": \"R\", \"unlock\": \"crystals\", \"price\": 0, "
+           "\"videoAds\": 0}]}",
+       "/characters/0/unlock"},
+      {"{\"bicycles\": [" + bike +
+           "], \"characters\": [{\"name\": \"R\", \"unlock\": \"videoAd\", \"price\": 0, "
+           "\"videoAds\": 0}]}",
+       "a videoAd item needs at least one ad"},
+      {"{\"bicycles\": [" + bike +
+           "], \"characters\": [{\"name\": \"R\", \"unlock\": \"coins\", \"price\": -3, "
+           "\"videoAds\": 0}]}",
+       "/characters/0/price: must not be negative"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const auto file = Write("garage.json", c.text);
+    try {
+      cranked::LoadGarageData(file, 1, 1);
+      ADD_FAILURE() << "accepted";
+    } catch (const cranked::DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("garage.json"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(file);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/RewardAdPanels.h"
+#include "app/GameRun.h"
+#include "audio/AudioManager.h"
+#include "menu/LevelSelManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
+#include "player/CurrencyManager.h"
+#include "race/AppController.h"
+
+namespace {
+
+using platform::GameObject;
+using platform::PreferenceStore;
+
+// The real game started at the splash with a fresh store, ads never filled (so no
+// interstitial covers the screen), run up to the menu.
+class MenuScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("cranked-menu-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    cranked::AppController::SelectedCycle = cranked::AppController::SelectedCharacter = 0;
+    cranked::AppController::SelectedMode = 0;
+    cranked::LevelSelManager::levelNumber = 1;
+    cranked::RunOptions options;
+    options.headless = true;
+    options.dataDir = dir_;
+    options.ads = Ads();
+    run_.reset();  // a test that starts afresh drops the previous run first
+    run_ = std::make_unique<cranked::GameRun>(options);
+  }
+  void TearDown() override {
+    run_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // The simulated ad network of the run.
+  virtual std::string Ads() const { return "fill=0"; }
+  platform::World& world() { return run_->world(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world().Frame(1.0f / 60.0f);
+  }
+  int Scene() const { return platform::SceneManager::GetActiveSceneBuildIndex(); }
+  void ToMenu() {
+    for (int i = 0; i < 600 && Scene() != 1; ++i) Frames(1);
+    ASSERT_EQ(Scene(), 1);
+    Frames(3);
+  }
+  // "Name" or "Name/child/path": the first showing object so named, then the path below it;
+  // nullptr unless the object found is showing.
+  static GameObject* Lookup(const std::string& path) {
+    const auto slash = path.find('/');
+    GameObject* g = GameObject::Find(path.substr(0, slash));
+    if (g == nullptr || slash == std::string::npos) return g;
+    platform::Transform* t = g->transform().Find(path.substr(slash + 1));
+    return t != nullptr && t->gameObject().ActiveInHierarchy() ? &t->gameObject() : nullptr;
+  }
+  static bool Active(const std::string& name) { return Lookup(name) != nullptr; }
+  void Click(const std::string& name) {
+    GameObject* g = Lookup(name);
+    ASSERT_NE(g, nullptr) << name << " is not showing";
+    auto* b = g->GetComponent<platform::Button>();
+    ASSERT_NE(b, nullptr) << name << " is not a button";
+    b->Click();
+    Frames(2);
+  }
+  static std::string Text(const std::string& path) {
+    GameObject* g = Lookup(path);
+    auto* l = g != nullptr ? g->GetComponentInChildren<platform::Label>() : nullptr;
+    return l != nullptr ? l->text : "<missing " + path + ">";
+  }
+  static bool Playing(const std::string& sound) {
+    for (auto& s : cranked::AudioManager::instance->sounds)
+      if (s.name == sound) return s.source && s.source->isPlaying();
+    return false;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<cranked::GameRun> run_;
+};
+
+TEST_F(MenuScene, ModeSelectionBackLeadsWhereTheModeSelectionWasEnteredFrom) {
+  struct Case {
+    const char* how;
+    std::vector<std::string> path;  // clicks that end in the mode selection
+    std::vector<std::string> shown, hidden;
+  };
+  const std::vector<Case> cases = {
+      {"through Play", {"PlayBtn"}, {"MainMenuPanel", "MainMenuCam"}, {"ModeSelPanel", "GaragePanel"}},
+      {"through the garage",
+       {"GarageBtn", "NextBtn", "CharacterNextBtn"},
+       {"GaragePanel", "ChracterPanel", "CharacterCam"},
+       {"GarageBtns", "GarageCam", "MainMenuCam", "ModeSelPanel"}},
+      {"through Play after a garage visit",
+       {"GarageBtn", "GarageBackBtn", "PlayBtn"},
+       {"MainMenuPanel"},
+       {"GaragePanel", "ModeSelPanel"}},
+  };
+  ToMenu();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    for (const auto& name : c.path) Click(name);
+    ASSERT_TRUE(Active("ModeSelPanel"));
+    Click("modeSelBackBtn");
+    for (const auto& name : c.shown) EXPECT_TRUE(Active(name)) << name;
+    for (const auto& name : c.hidden) EXPECT_FALSE(Active(name)) << name;
+    if (Active("GaragePanel")) Click("GarageBackBtn");
+  }
+}
+
+TEST_F(MenuScene, ArrivalRestoresTimeAndStartsTheMenuMusic) {
+  ToMenu();
+  // A fresh install has a daily reward waiting: it opens over the main menu.
+  EXPECT_TRUE(Active("CloseDailyRewardPanel"));
+  EXPECT_TRUE(Active("MainMenuPanel"));
+  platform::Time::SetTimeScale(0.0f);
+  for (const char* s : {"GamePlay", "GamePlay1", "GameWinPanel"})
+    cranked::AudioManager::instance->PlaySound(s);
+  cranked::AudioManager::instance->StopSound("MainMenu");
+  platform::SceneManager::LoadSceneAsync(1);
+  for (int i = 0; i < 600 && !Playing("MainMenu"); ++i) Frames(1);
+  EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+  EXPECT_TRUE(Playing("MainMenu"));
+  for (const char* s : {"GamePlay", "GamePlay1", "GameWinPanel"}) EXPECT_FALSE(Playing(s)) << s;
+}
+
+TEST_F(MenuScene, LevelListOnFirstLaunchOffersOnlyLevelOne) {
+  ToMenu();
+  Click("PlayBtn");
+  Click("OpenLevelSel");
+  EXPECT_EQ(cranked::AppController::SelectedMode, 0);
+  for (int n = 1; n <= 15; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    const std::string level = "Level" + std::to_string(n);
+    const bool first = n == 1;
+    EXPECT_EQ(Active(level + "/Lock"), !first);
+    EXPECT_EQ(Active("WatchAd" + std::to_string(n)), !first);
+    EXPECT_EQ(Active(level + "/Reward"), first);
+    EXPECT_EQ(Active("Highlight" + std::to_string(n)), first);
+    EXPECT_FALSE(Active(level + "/LevelBestTime"));
+  }
+  EXPECT_EQ(Text("Level1/Reward"), "100");
+  EXPECT_TRUE(Active("StartSelectedLevel"));
+  // A locked level can be looked at but not played; unlocking it by ad shows Play only once
+  // it is selected again.
+  Click("Level4");
+  EXPECT_FALSE(Active("StartSelectedLevel"));
+  EXPECT_TRUE(Active("Highlight4"));
+  cranked::AppController::SelectedLevelforVideo = 4;
+  cranked::RewardAdPanels::instance->CheckAndGiveReward(0);
+  Frames(1);
+  EXPECT_FALSE(Active("Level4/Lock"));
+  EXPECT_TRUE(Active("Level4/Reward"));
+  EXPECT_FALSE(Active("StartSelectedLevel"));
+  Click("Level4");
+  EXPECT_TRUE(Active("StartSelectedLevel"));
+  EXPECT_EQ(cranked::LevelSelManager::levelNumber, 4);
+}
+
+TEST_F(MenuScene, GarageOnAFreshInstallOwnsAndSelectsTheFirstItems) {
+  ToMenu();
+  Click("GarageBtn");
+  EXPECT_TRUE(Active("Selected"));
+  EXPECT_TRUE(Active("NextBtn"));
+  EXPECT_EQ(Text("GarageBtns/Info/Name"), "BMX");
+  EXPECT_FALSE(Active("Bicycle0/Lock"));
+  EXPECT_TRUE(Active("Bicycle1/Lock"));
+  EXPECT_EQ(PreferenceStore::ReadInt("uWeapon0", 0), 1);
+  Click("NextBtn");
+  EXPECT_TRUE(Active("CharacterSelected"));
+  EXPECT_TRUE(Active("CharacterNextBtn"));
+  EXPECT_EQ(Text("ChracterPanel/CharacterInfo/Name"), "Dex");
+  EXPECT_EQ(PreferenceStore::ReadInt("uCharacter0", 0), 1);
+  EXPECT_EQ(cranked::AppController::SelectedCycle, 0);
+  EXPECT_EQ(cranked::AppController::SelectedCharacter, 0);
+}
+
+TEST_F(MenuScene, CoinPurchasesNeedTheWholePrice) {
+  struct Case {
+    int balance;
+    bool bought;
+  };
+  for (const Case c : {Case{1499, false}, Case{1500, true}}) {  // Trail costs 1500
+    SCOPED_TRACE(c.balance);
+    SetUp();
+    ToMenu();
+    auto* wallet = cranked::CurrencyManager::instance.get();
+    wallet->SubtractCoins(wallet->GetCoins());
+    wallet->AddCoins(c.balance);
+    Click("GarageBtn");
+    Click("Bicycle1");
+    ASSERT_TRUE(Active("UnlockWithCoins"));
+    EXPECT_EQ(Text("UnlockWithCoins/Price"), "1500");
+    Click("UnlockWithCoins");
+    EXPECT_EQ(PreferenceStore::ReadInt("uWeapon1", 0), c.bought ? 1 : 0);
+    EXPECT_EQ(wallet->GetCoins(), c.bought ? 0 : c.balance);
+    EXPECT_EQ(Active("NoCashCoins"), !c.bought);
+    EXPECT_EQ(Active("UnlockConfetti"), c.bought);
+    EXPECT_EQ(Active("SelectWeapon"), c.bought);  // bought, not yet chosen
+    EXPECT_EQ(Active("Bicycle1/Lock"), !c.bought);
+    TearDown();
+  }
+}
+
+TEST_F(MenuScene, ThreeWatchedAdsUnlockAThreeAdItemAndTheCountIsSharedWithTheRider) {
+  ToMenu();
+  Click("GarageBtn");
+  Click("Bicycle2");  // Road: three ads
+  ASSERT_TRUE(Active("UnlockWithAds"));
+  EXPECT_EQ(Text("UnlockWithAds/Count"), "0/3");
+  for (const char* shown : {"1/3", "2/3"}) {
+    cranked::RewardAdPanels::instance->CheckAndGiveReward(1);
+    Frames(1);
+    EXPECT_EQ(Text("UnlockWithAds/Count"), shown);
+  }
+  cranked::RewardAdPanels::instance->CheckAndGiveReward(1);
+  Frames(1);
+  EXPECT_FALSE(Active("UnlockWithAds"));
+  EXPECT_TRUE(Active("SelectWeapon"));
+  EXPECT_EQ(PreferenceStore::ReadInt("uWeapon2", 0), 1);
+  // Ava, rider 2, needs three ads too: the bicycle's three count toward her, one more unlocks.
+  Click("ChracterPanelOn");
+  Click("Character2");
+  EXPECT_EQ(Text("CharacterUnlockWithAds/Count"), "3/3");
+  cranked::RewardAdPanels::instance->CheckAndGiveReward(2);
+  Frames(1);
+  EXPECT_TRUE(Active("SelectCharacter"));
+  EXPECT_EQ(PreferenceStore::ReadInt("uCharacter2", 0), 1);
+}
+
+TEST_F(MenuScene, ScriptedClicksTakeTheChosenBicycleAndRiderFromTheSplashToARide) {
+  PreferenceStore::WriteInt("uWeapon3", 1);
+  PreferenceStore::WriteInt("uCharacter1", 1);
+  std::string script = "[";
+  float t = 2.0f;
+  for (const char* name :
+       {"CloseDailyRewardPanel", "GarageBtn", "Bicycle3", "SelectWeapon", "NextBtn", "Character1",
+        "SelectCharacter", "CharacterNextBtn", "OpenLevelSel", "StartSelectedLevel"}) {
+    script +=
+        std::string(t > 2.0f ? "," : "") + "{\"t\": " + std::to_string(t) + ", \"click\": \"" + name + "\"}";
+    t += 0.3f;
+  }
+  script += "]";
+  platform::ScriptedInput::Parse(script, "menu loop")->AttachTo(world());
+  for (int i = 0; i < 900 && Scene() != 2; ++i) Frames(1);
+  EXPECT_EQ(Scene(), 2);
+  EXPECT_EQ(cranked::AppController::SelectedCycle, 3);
+  EXPECT_EQ(cranked::AppController::SelectedCharacter, 1);
+  EXPECT_EQ(cranked::AppController::SelectedMode, 0);
+  EXPECT_EQ(cranked::LevelSelManager::levelNumber, 1);
+  EXPECT_EQ(PreferenceStore::ReadInt("SelectedWeapon", 0), 3);
+  EXPECT_EQ(PreferenceStore::ReadInt("SelectedChar", 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class MenuScreens : public MenuScene {};
+
+TEST_F(MenuScreens, StuntTrackCardShowsProgressUntilFinishedThenTheBestTime) {
+  struct Case {
+    int completed;
+    float percent;
+    const char* time;
+    bool showsTime;
+    const char* shown;
+  };
+  for (const Case c : {Case{0, 0.0f, "", false, "0 %"}, Case{0, 40.0f, "", false, "40 %"},
+                       Case{1, 96.0f, "3:7 sec", true, "3:7 sec"}}) {
+    SCOPED_TRACE(c.shown);
+    SetUp();
+    PreferenceStore::WriteInt("MegaModeCompleted", c.completed);
+    PreferenceStore::WriteFloat("_CurrentProgressPercent", c.percent);
+    if (*c.time != '\0') PreferenceStore::WriteString("MegaModeTime", c.time);
+    ToMenu();
+    Click("PlayBtn");
+    EXPECT_EQ(Active("StuntCard/BestTime"), c.showsTime);
+    EXPECT_EQ(Active("StuntCard/ModeProgress"), !c.showsTime);
+    EXPECT_EQ(Text(c.showsTime ? "StuntCard/BestTime/BestTimeTxt" : "StuntCard/ModeProgress/ModeProgressTxt"),
+              c.shown);
+    TearDown();
+  }
+}
+
+TEST_F(MenuScreens, SkinShopOwnsTheFirstFourPagesRoundAndBuysWithItsOwnBalance) {
+  ToMenu();
+  PreferenceStore::WriteInt("coins", 300);
+  Click("OpenSkins");
+  EXPECT_FALSE(Active("MainMenuPanel"));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(PreferenceStore::ReadInt("u" + std::to_string(i), 0), 1) << i;
+  EXPECT_TRUE(Active("SkinSelected"));
+  Click("PreCar");  // from skin 0 to the last
+  EXPECT_EQ(Text("PriceText"), "$ 900");
+  Click("NextCar");  // and round again to skin 0
+  EXPECT_TRUE(Active("SkinSelected"));
+  for (int i = 0; i < 4; ++i) Click("NextCar");  // skin 4, 300 coins
+  EXPECT_EQ(Text("PriceText"), "$ 300");
+  ASSERT_TRUE(Active("Buy"));
+  Click("Buy");
+  EXPECT_EQ(PreferenceStore::ReadInt("u4", 0), 1);
+  EXPECT_EQ(PreferenceStore::ReadInt("coins", -1), 0);
+  EXPECT_TRUE(Active("SkinUnlocked"));
+  EXPECT_TRUE(Active("OnSelectPlayer"));
+  Click("CloseSkinUnlocked");
+  Click("NextCar");
+  Click("Buy");  // 450 with nothing left
+  EXPECT_TRUE(Active("NoCashSkin"));
+  EXPECT_EQ(PreferenceStore::ReadInt("u5", 0), 0);
+  Click("CloseNoCashSkin");
+  Click("SkinsBackBtn");
+  EXPECT_TRUE(Active("MainMenuPanel"));
+  EXPECT_FALSE(Active("SelectionPanel"));
+  EXPECT_EQ(PreferenceStore::ReadInt("selectedSkin", 0), 0);
+}
+
+TEST_F(MenuScreens, ProfileNameIsPlainTextWithinItsLimit) {
+  struct Case {
+    std::string typed, stored;
+  };
+  const std::vector<Case> cases = {
+      {"Rider", "Rider"},
+      {"", ""},  // an empty name stays empty, not "You"
+      {"a\nb\tc\x7f", "abc"},
+      {"<b>Bold</b>", "<b>Bold</b>"},  // kept as typed; no label reads it as markup
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOP"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+  };
+  ToMenu();
+  Click("OpenProfile");
+  EXPECT_EQ(Text("PlayerName"), "You");
+  auto* field = Lookup("NameField")->GetComponent<platform::InputField>();
+  EXPECT_EQ(field->text, "You");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    field->text = c.typed;
+    Click("SaveName");
+    EXPECT_EQ(PreferenceStore::ReadString("PlayerName", "You"), c.stored);
+    EXPECT_EQ(Text("PlayerName"), c.stored);
+    EXPECT_FALSE(GameObject::Find("PlayerName")->GetComponent<platform::Label>()->richText);
+  }
+  Click("SelectAvatar5");
+  EXPECT_TRUE(Active("AvatarBorder5"));
+  EXPECT_FALSE(Active("AvatarBorder0"));
+  EXPECT_EQ(PreferenceStore::ReadInt("SelectedAvatar", 0), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Every ad loads at once and is watched to the end.
+class MenuWithAds : public MenuScene {
+ protected:
+  std::string Ads() const override { return "fill=1,latency=0,watch=complete"; }
+  void Until(const std::function<bool()>& done) {
+    for (int i = 0; i < 60 * 40 && !done(); ++i) Frames(1);
+  }
+};
+
+TEST_F(MenuWithAds, WatchedAdsUnlockTheLevelTheBicycleCountAndGiveCoins) {
+  ToMenu();
+  Click("PlayBtn");
+  Click("OpenLevelSel");
+  ASSERT_TRUE(Active("WatchAd3"));
+  Click("WatchAd3");
+  Until([] { return PreferenceStore::ReadInt("lvlunlock2", 0) == 1; });
+  EXPECT_EQ(PreferenceStore::ReadInt("lvlunlock2", 0), 1);
+  EXPECT_FALSE(Active("WatchAd3"));
+  EXPECT_EQ(PreferenceStore::ReadInt("lvlunlock3", 0), 0);
+
+  Click("LevelBackBtn");
+  Click("modeSelBackBtn");
+  Click("GarageBtn");
+  Click("Bicycle2");
+  Click("UnlockWithAds");
+  Until([] { return PreferenceStore::ReadInt("AdtoWatch2", 0) == 1; });
+  EXPECT_EQ(Text("UnlockWithAds/Count"), "1/3");
+
+  Click("GarageBackBtn");
+  const int before = cranked::CurrencyManager::instance->GetCoins();
+  Click("OpenWatchAdPanel");
+  Click("WatchAdForCoins");
+  Until([&] { return cranked::CurrencyManager::instance->GetCoins() > before; });
+  EXPECT_EQ(cranked::CurrencyManager::instance->GetCoins(), before + cranked::RewardAdPanels::kFreeCoins);
+  EXPECT_FALSE(Active("WatchAdToGetCoins"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuScreens, SettingsButtonsApplyAndStoreTheirChoice) {
+  struct Case {
+    const char* button;
+    const char* key;
+    int stored;
+  };
+  ToMenu();
+  Click("OpenSettings");
+  for (const Case c :
+       {Case{"SetQuality0", "Quality", 0}, Case{"SetSfxOff", "Sfx", 0}, Case{"SetMusicOff", "Music", 0},
+        Case{"SetMusicOn", "Music", 1}, Case{"SetQuality2", "Quality", 2}}) {
+    SCOPED_TRACE(c.button);
+    Click(c.button);
+    EXPECT_EQ(PreferenceStore::ReadInt(c.key, -1), c.stored);
+  }
+  EXPECT_EQ(platform::QualitySettings::GetQualityLevel(), 2);
+  Click("CloseSettingsPanel");
+  EXPECT_FALSE(Active("SettingsPanel"));
+}
+
+}  // namespace

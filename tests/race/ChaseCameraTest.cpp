@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "bicycle/BicycleController.h"
+#include "bicycle/BicycleStatus.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Math.h"
+#include "platform/render/Camera.h"
+#include "race/BicycleCamera.h"
+#include "race/GameManager.h"
+#include "race/PerfectMouseLook.h"
+#include "race/TPSCamSwitch.h"
+#include "support/TestWorld.h"
+
+namespace cranked {
+namespace {
+
+using platform::GameObject;
+using platform::Vector3;
+
+// A chase camera following a bare target, with a race controller for the race flags.
+struct Chase {
+  test::TestWorld tw;
+  GameManager* gm = nullptr;
+  GameObject* target = nullptr;
+  GameObject* cam = nullptr;
+  BicycleCamera* chase = nullptr;
+  PerfectMouseLook* look = nullptr;
+  explicit Chase(bool withTarget = true) {
+    gm = &GameObject::Create("GameManager").AddComponent<GameManager>();
+    target = &GameObject::Create("Target");
+    cam = &GameObject::Create("Camera");
+    cam->transform().SetPosition({0.0f, 5.0f, -10.0f});
+    auto& camera = cam->AddComponent<platform::Camera>();
+    look = &cam->AddComponent<PerfectMouseLook>();
+    look->autoRotate = true;
+    chase = &cam->AddComponent<BicycleCamera>();
+    chase->stuntCamera = true;  // no search for a bicycle: the test sets the target
+    chase->_ThisCam = &camera;
+    chase->distance = 10.0f;
+    if (withTarget) chase->target = &target->transform();
+    tw.Frame();
+  }
+  float fov() const { return cam->GetComponent<platform::Camera>()->fieldOfView; }
+  float heading() const { return platform::eul(cam->transform().rotation()).y; }
+};
+
+TEST(ChaseCamera, FollowsBehindWidensInWaterAndLeavesAMissingTargetAlone) {
+  {
+    Chase c(false);
+    const Vector3 before = c.cam->transform().position();
+    c.tw.Seconds(0.5f);
+    EXPECT_EQ(c.cam->transform().position(), before) << "no target: untouched";
+  }
+  Chase c;
+  EXPECT_LT(c.chase->usedDistanceNow(), 5.0f) << "starts close to the target";
+  c.tw.Seconds(1.0f);
+  EXPECT_NEAR(c.chase->usedDistanceNow(), 10.0f, 0.1f);
+  EXPECT_NEAR(c.cam->transform().position().z, -10.0f, 0.2f) << "behind a target heading +z";
+  EXPECT_EQ(c.fov(), 30.0f);
+  const Vector3 before = c.cam->transform().position();
+  c.gm->_isdidislodgedinWater = true;
+  c.target->transform().SetPosition({2.0f, 0.0f, 3.0f});
+  c.tw.Frames(5);
+  EXPECT_EQ(c.fov(), 60.0f);
+  EXPECT_NEAR(glm::length(c.cam->transform().position() - before), 0.0f, 1e-4f) << "frozen in place";
+  const Vector3 toTarget = glm::normalize(Vector3(2.0f, 1.5f, 3.0f) - c.cam->transform().position());
+  EXPECT_GT(glm::dot(c.cam->transform().forward(), toTarget), 0.99f) << "still looking at the target";
+}
+
+TEST(ChaseCamera, SwingsBehindTheTargetUnlessAStuntSectionHoldsTheHeading) {
+  for (bool stunt : {false, true}) {
+    Chase c;
+    c.tw.Seconds(1.0f);
+    c.gm->_performStunt = stunt;
+    c.target->transform().SetRotation(platform::rot(0.0f, 90.0f, 0.0f));
+    c.tw.Seconds(2.0f);
+    const float h = c.heading();
+    if (stunt) {
+      EXPECT_NEAR(platform::DeltaAngle(h, 0.0f), 0.0f, 2.0f);
+    } else {
+      EXPECT_NEAR(platform::DeltaAngle(h, 90.0f), 0.0f, 2.0f);
+    }
+    EXPECT_NEAR(glm::length(Vector3(c.cam->transform().position().x, 0, c.cam->transform().position().z)),
+                10.0f, 0.3f)
+        << "still at the used distance";
+  }
+}
+
+TEST(CameraSwitch, FollowsRiderWalkerOrRagdollHips) {
+  test::TestWorld tw;
+  auto& gm = GameObject::Create("GameManager").AddComponent<GameManager>();
+  GameObject& bike = GameObject::Create("Bike");
+  gm._currentCycle = &bike.AddComponent<BicycleController>();
+  auto& status = bike.AddComponent<BicycleStatus>();
+  GameObject& rider = GameObject::Create("Rider");
+  GameObject& walker = GameObject::Create("Walker");
+  walker.SetActive(false);
+  GameObject& cam = GameObject::Create("Camera");
+  auto& chase = cam.AddComponent<BicycleCamera>();
+  chase.stuntCamera = true;
+  auto& sw = cam.AddComponent<TPSCamSwitch>();
+  sw.bicycleCamera = &chase;
+  sw.cyclist = &rider;
+  sw.bicycleStatus = &status;
+  tw.Frame();
+  // Without a walking character: rider, and a crash without a ragdoll stays on the rider.
+  EXPECT_EQ(chase.target.get(), &rider.transform());
+  status.dislodged = true;
+  tw.Frame();
+  EXPECT_EQ(chase.target.get(), &rider.transform());
+  // With a ragdoll: its hips, however deep.
+  GameObject& ragdoll = GameObject::Create("Ragdoll");
+  GameObject& hips =
+      GameObject::Create("mixamorig:Hips", &GameObject::Create("Armature", &ragdoll.transform()).transform());
+  status.instantiatedRagdoll = &ragdoll;
+  sw.externalCharacter = &walker;
+  tw.Frame();
+  EXPECT_EQ(chase.target.get(), &hips.transform());
+  EXPECT_EQ(chase.height, 5.0f);
+  gm._isdidislodgedinWater = true;
+  tw.Frame();
+  EXPECT_EQ(chase.height, 1.5f);
+  // A walking rider: the walker, from 3 up, looking 1 above it.
+  status.dislodged = false;
+  walker.SetActive(true);
+  tw.Frame();
+  EXPECT_EQ(chase.target.get(), &walker.transform());
+  EXPECT_EQ(chase.height, 3.0f);
+  EXPECT_EQ(chase.lookAtHeight, 1.0f);
+}
+
+}  // namespace
+}  // namespace cranked
