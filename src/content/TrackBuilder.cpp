@@ -97,6 +97,64 @@ struct MarkerAt {
   bool water = false;
 };
 
+// A sharp convex kink in the riding surface (a kicker's lip running into a tabletop) kicks
+// a wheel upward, so every crest steeper than kCrestKink is rounded: the surface within
+// kCrestReach of it follows a parabola tangent to both sides, sampled every kCrestStep.
+constexpr float kCrestKink = 0.1f;   // change of slope (rise per metre) worth rounding
+constexpr float kCrestReach = 0.8f;  // metres each side of the crest
+constexpr float kCrestStep = 0.2f;   // metres between the extra samples
+
+void RoundCrests(std::vector<Point>& pts) {
+  struct Crest {
+    float distance, s1, s2;
+  };
+  std::vector<Crest> crests;
+  auto slope = [&](std::size_t a, std::size_t b) {
+    return (pts[b].position.y - pts[a].position.y) / std::max(pts[b].distance - pts[a].distance, 1e-3f);
+  };
+  for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
+    if (!pts[i].connected || !pts[i + 1].connected || !pts[i].surface) continue;
+    const float s1 = slope(i - 1, i), s2 = slope(i, i + 1);
+    if (s1 - s2 > kCrestKink) crests.push_back({pts[i].distance, s1, s2});
+  }
+  if (crests.empty()) return;
+  // Extra samples near each crest, then the correction: the parabola minus the two tangents.
+  std::vector<Point> out;
+  out.reserve(pts.size() + crests.size() * 10);
+  out.push_back(pts.front());
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const Point& a = pts[i - 1];
+    const Point& b = pts[i];
+    bool near = false;
+    for (const Crest& c : crests)
+      near |= b.distance > c.distance - kCrestReach - 2.0f && a.distance < c.distance + kCrestReach + 2.0f;
+    const float span = b.distance - a.distance;
+    const int n = near && b.connected ? std::max(1, static_cast<int>(std::ceil(span / kCrestStep))) : 1;
+    for (int k = 1; k < n; ++k) {
+      const float t = static_cast<float>(k) / static_cast<float>(n);
+      Point p = b;
+      p.position = glm::mix(a.position, b.position, t);
+      p.distance = a.distance + span * t;
+      p.yaw = a.yaw + (b.yaw - a.yaw) * t;
+      p.bank = a.bank + (b.bank - a.bank) * t;
+      p.width = a.width + (b.width - a.width) * t;
+      out.push_back(p);
+    }
+    out.push_back(b);
+  }
+  for (Point& p : out) {
+    for (const Crest& c : crests) {
+      const float x = p.distance - c.distance;
+      if (std::abs(x) >= kCrestReach) continue;
+      const float r = kCrestReach;
+      const float parabola = c.s1 * x + (c.s2 - c.s1) * (x + r) * (x + r) / (4.0f * r);
+      const float tangent = x < 0.0f ? c.s1 * x : c.s2 * x;
+      p.position.y += parabola - tangent;
+    }
+  }
+  pts = std::move(out);
+}
+
 // Walks the pieces and samples the centre line.
 struct WindAt {
   Point at;
@@ -149,10 +207,11 @@ Layout Lay(const TrackDefinition& track) {
       p.ramp = piece.type == Type::Ramp || piece.type == Type::Kicker || piece.type == Type::Landing;
       p.width = track.width;
       if (piece.type == Type::Bridge) {
-        // Narrow over the middle, widening to the track's width over 4 m at each end.
+        // Narrow over the middle, widening to the track's width over 8 m at each end: a
+        // gentle funnel, so a rider a little off the line is guided in rather than stopped.
         const float along = t * piece.length;
         const float edge = std::min(along, piece.length - along);
-        p.width = track.width + (piece.width - track.width) * std::clamp(edge / 4.0f, 0.0f, 1.0f);
+        p.width = track.width + (piece.width - track.width) * std::clamp(edge / 8.0f, 0.0f, 1.0f);
       }
       out.points.push_back(p);
     }
@@ -230,6 +289,7 @@ Layout Lay(const TrackDefinition& track) {
   TrackPiece runOut;
   runOut.length = 30.0f;
   advance(runOut, 2.0f, [](float, float&, float&, float&) {});
+  RoundCrests(out.points);
   return out;
 }
 

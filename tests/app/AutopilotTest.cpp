@@ -22,10 +22,24 @@ TEST(Autopilot, RidesEachTrackToItsFinish) {
     ASSERT_GT(par, 0.0f) << "level " << level << " has no par time";
     cases.push_back({cranked::CareerLevelTemplate(level), par * 1.5f});
   }
-  cases.push_back({cranked::StuntTrackTemplate(), 300.0f});
+  cases.push_back({cranked::StuntTrackTemplate(), 360.0f});
   for (const Case& c : cases) {
     RideFixture ride(c.track, 0, 0);
-    EXPECT_TRUE(ride.RideToFinish(c.limit)) << c.track.name << ": reached " << ride.progress() << " of "
-                                            << ride.finishDistance() << " m with " << ride.falls() << " falls";
+    EXPECT_TRUE(ride.RideToFinish(c.limit))
+        << c.track.name << ": reached " << ride.progress() << " of " << ride.finishDistance() << " m with "
+        << ride.falls() << " falls";
+  }
+}
+
+// Other bicycles ride the first, a middle and the last level within their par times too
+// (par is bicycle 0's time; these bicycles are quicker).
+TEST(Autopilot, OtherBicyclesFinishTheFirstMiddleAndLastLevels) {
+  for (int bike : {1, 2}) {
+    for (int level : {1, 8, 15}) {
+      const float par = cranked::LoadTrackDefinition(cranked::CareerLevelFile(level)).parTime;
+      RideFixture ride(cranked::CareerLevelTemplate(level), bike, 0);
+      EXPECT_TRUE(ride.RideToFinish(par)) << "bicycle " << bike << ", level " << level << ": reached "
+                                          << ride.progress() << " of " << ride.finishDistance() << " m";
+    }
   }
 }

@@ -120,6 +120,22 @@ TEST(TrackBuilder, TheLineNeverCrossesItselfAndTheSurfaceIsUnderIt) {
       }
       return false;
     };
+    // No sharp crest along the riding surface: convex kinks kick wheels up, so they are rounded.
+    for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+      if (!s[i - 1].surface || !s[i].surface || !s[i + 1].surface) continue;
+      auto farSide = [&](float d) {  // where a gap's far side begins, the surface restarts
+        for (const auto& m : b.path->markers) {
+          if (m.kind == TrackPath::Marker::Kind::Gap && std::abs(m.distance + m.length - d) < 0.5f)
+            return true;
+        }
+        return false;
+      };
+      if (nearHurdleOrLip(s[i].distance) || farSide(s[i].distance) || farSide(s[i + 1].distance)) continue;
+      auto slope = [&](std::size_t a, std::size_t c) {
+        return (s[c].position.y - s[a].position.y) / (s[c].distance - s[a].distance);
+      };
+      EXPECT_LT(slope(i - 1, i) - slope(i, i + 1), 0.12f) << t.name << " crest at " << s[i].distance;
+    }
     for (std::size_t i = 0; i + 1 < s.size(); i += 3) {
       if (!s[i].surface || nearHurdleOrLip(s[i].distance)) continue;
       // A little off the line: the line itself runs along the mesh's shared edges.
