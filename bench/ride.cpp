@@ -52,16 +52,17 @@ void Ride(benchmark::State& state, const std::string& ride) {
     platform::World& world = run.world();
     world.AddSystem<StartWatch>(&timer);
     const float dt = 1.0f / 60.0f;
-    bool watching = false;
+    // Loading (the splash, building the gameplay scene, synthesising its sounds) is not the
+    // ride: the stopwatches start once the gameplay scene is up.
+    for (int i = 0; i < 60 * 30 && !cranked::GameManager::instance; ++i) world.Frame(dt);
+    for (int i = 0; i < 10; ++i) world.Frame(dt);
+    world.AddSystem<StopWatch>(&timer);
+    timer = StepTimer{};
     long frames = 0;
     const auto begin = Clock::now();
     // Ride until the finish (or ten minutes of game time).
     for (; frames < 60 * 600; ++frames) {
       world.Frame(dt);
-      if (!watching && world.GetSystem<platform::PhysicsWorld>()) {
-        world.AddSystem<StopWatch>(&timer);
-        watching = true;
-      }
       if (cranked::GameManager::instance && cranked::GameManager::instance->_isGameCompleted) break;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
