@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "app/GameRun.h"
 #include "platform/core/World.h"
 #include "platform/core/WorldSystem.h"
@@ -59,6 +60,7 @@ void Ride(benchmark::State& state, const std::string& ride) {
     world.AddSystem<StopWatch>(&timer);
     timer = StepTimer{};
     long frames = 0;
+    const long long allocationsBefore = bench::Allocations();
     const auto begin = Clock::now();
     // Ride until the finish (or ten minutes of game time).
     for (; frames < 60 * 600; ++frames) {
@@ -66,6 +68,7 @@ void Ride(benchmark::State& state, const std::string& ride) {
       if (cranked::GameManager::instance && cranked::GameManager::instance->_isGameCompleted) break;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+    const long long allocations = bench::Allocations() - allocationsBefore;
     auto* physics = world.GetSystem<platform::PhysicsWorld>();
     const auto bareBegin = Clock::now();
     for (long i = 0; i < timer.steps && physics; ++i) physics->StepBulletOnly(0.02f);
@@ -77,6 +80,7 @@ void Ride(benchmark::State& state, const std::string& ride) {
     state.counters["rest_ms"] = (wall - timer.seconds) * 1e3;
     state.counters["bullet_alone_ms"] = bare * 1e3;
     state.counters["whole_vs_bullet"] = bare > 0.0 ? wall / bare : 0.0;
+    state.counters["allocations_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0.0;
     state.counters["finished"] = cranked::GameManager::instance && cranked::GameManager::instance->_isGameCompleted;
   }
 }
