@@ -29,6 +29,7 @@
 #include "menu/LevelSelManager.h"
 #include "menu/MainMenu.h"
 #include "menu/SelectionManager.h"
+#include "platform/ui/ColorPicker.h"
 #include "menu/SelectionManagerForCharacter.h"
 #include "menu/WeaponBtn.h"
 #include "menu/checkMegaModeStatus.h"
@@ -856,6 +857,56 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   }
   shop.nocashD = &noShopCoins;
   shop.unlockedD = &bought;
+
+  // --- Customisation --------------------------------------------------------------------
+  // Opened from the garage: a palette that paints the bicycle on the stand. Leaving it stops
+  // the picker from changing colours until it is opened again.
+  GameObject& customizePanel = Window(canvas, "CustomizePanel", "PAINT YOUR BICYCLE");
+  menu.CustomizePanel = &customizePanel;
+  auto& picker = customizePanel.AddComponent<platform::ColorPicker>();
+  picker.canChange = false;
+  picker.swatches = {Color::Hex(0xE5484D), Color::Hex(0xFF8A00), Color::Hex(0xFFC83D), Color::Hex(0x7BD14B),
+                     Color::Hex(0x1FB5AD), Color::Hex(0x3F8EE0), Color::Hex(0x7B61FF), Color::Hex(0xE05BB3),
+                     Color::Hex(0xF7F7F7), Color::Hex(0x8A93A6), Color::Hex(0x2B2B33), Color::Hex(0x8C5A3C)};
+  menu.fcp = &picker;
+  // The paint goes on the frame of the bicycle on the menu stand and of the one in the garage.
+  platform::Ref<GameObject> shown(show);
+  platform::Ref<CarSelectionManager> garageTab(bikesTab);
+  auto paint = platform::Material::Create(picker.swatches.front(), "CustomPaint");
+  picker.onColorChanged.AddListener([paint, shown, garageTab](Color c) {
+    paint->color = c;
+    for (GameObject* bicycle : {shown.get(), garageTab ? garageTab->_currentweapon.get() : nullptr}) {
+      Transform* frame = bicycle ? bicycle->transform().Find("Frame") : nullptr;
+      if (!frame) continue;
+      for (platform::MeshRenderer* mesh : frame->gameObject().GetComponentsInChildren<platform::MeshRenderer>(true)) {
+        mesh->SetMaterial(paint);
+      }
+    }
+  });
+  GameObject& swatchBox = Node("Swatches", &customizePanel.transform(), {1.0f, 0.5f}, {-420, -40}, {700, 500});
+  AddPanel(swatchBox, palette::kNavy);
+  platform::Ref<platform::ColorPicker> pickerRef = &picker;
+  for (std::size_t i = 0; i < picker.swatches.size(); ++i) {
+    const Color c = picker.swatches[i];
+    const float x = -225.0f + 150.0f * static_cast<float>(i % 4);
+    const float y = 150.0f - 150.0f * static_cast<float>(i / 4);
+    Btn(swatchBox, "Swatch" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {120, 120}, c, "", [click, pickerRef, c] {
+      click();
+      if (pickerRef) pickerRef->Pick(c);
+    });
+  }
+  Btn(
+      customizePanel, "CuztomizeBtnBack", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
+      [&menu] { menu.CuztomizeBtnBack(); }, 30, "home");
+  Btn(
+      garagePanel, "OpenCustomizePanel", {1.0f, 0.0f}, {-170, 110}, {260, 90}, palette::kTeal, "PAINT",
+      [click, &menu, pickerRef] {
+        click();
+        if (menu.GaragePanel) menu.GaragePanel->SetActive(false);
+        if (menu.CustomizePanel) menu.CustomizePanel->SetActive(true);
+        if (pickerRef) pickerRef->canChange = true;
+      },
+      32);
 
   // --- Profile --------------------------------------------------------------------------
   GameObject& profilePanel = Dialog(canvas, "ProfilePanel", "PROFILE", "", {1100, 640});

@@ -148,7 +148,7 @@ void MainMenu::CuztomizeBtnBack() {
   PlayClickSound();
   Show(CustomizePanel, false);
   Show(GaragePanel, true);
-  fcpCanChange = false;
+  if (fcp) fcp->canChange = false;
 }
 
 void MainMenu::OpenWatchAdPanel() {

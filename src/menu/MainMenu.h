@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/ColorPicker.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,8 @@ class MainMenu : public platform::Behaviour {
   Obj MainMenuPanel, GaragePanel, ChracterPanel, GarageBtns, CustomizePanel, ModeSelPanel, LevelSelPanel,
       DailyRewardPanel, SpinPanel;
   platform::Ref<DailyRewardManager> dailyRewardManager;
-  // Switched off by CuztomizeBtnBack: whether the colour picker may change colours.
-  bool fcpCanChange = false;
+  // The customisation panel's colour picker; CuztomizeBtnBack stops it changing colours.
+  platform::Ref<platform::ColorPicker> fcp;
   Obj MainMenuCam, GarageCam, CharacterCam, CustomizationCam;
   std::vector<platform::Ref<platform::Image>> ColorChangeBtn;  // 0 bicycle tab, 1 character tab
   platform::SpriteRef SelectedGarageImg, DullSelectedImg;

@@ -11,6 +11,9 @@
 #include "app/GameRun.h"
 #include "audio/AudioManager.h"
 #include "menu/LevelSelManager.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/ColorPicker.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -431,3 +434,25 @@ TEST_F(MenuScreens, SettingsButtonsApplyAndStoreTheirChoice) {
 }
 
 }  // namespace
+
+TEST_F(MenuScene, ThePaintPanelPaintsTheBicycleOnlyWhileItIsOpen) {
+  ToMenu();
+  Click("GarageBtn");
+  Click("OpenCustomizePanel");
+  EXPECT_TRUE(Active("CustomizePanel"));
+  EXPECT_FALSE(Active("GaragePanel"));
+  auto* picker = world().FindObjectOfType<platform::ColorPicker>(true);
+  ASSERT_NE(picker, nullptr);
+  Click("CustomizePanel/Swatches/Swatch4");
+  const platform::Color chosen = picker->swatches[4];
+  EXPECT_EQ(picker->color(), chosen);
+  int painted = 0;
+  for (auto* mesh : world().FindObjectsOfType<platform::MeshRenderer>(true)) {
+    if (mesh->material() && mesh->material()->name == "CustomPaint" && mesh->material()->color == chosen) ++painted;
+  }
+  EXPECT_GT(painted, 0);
+  Click("CustomizePanel/CuztomizeBtnBack");
+  EXPECT_TRUE(Active("GaragePanel"));
+  EXPECT_FALSE(picker->Pick(picker->swatches[0]));  // closed: picks change nothing
+  EXPECT_EQ(picker->color(), chosen);
+}
