@@ -873,6 +873,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   platform::Ref<GameObject> shown(show);
   platform::Ref<CarSelectionManager> garageTab(bikesTab);
   auto paint = platform::Material::Create(picker.swatches.front(), "CustomPaint");
+  paint->useVertexColors = false;  // the paint replaces the frame's own colours
   picker.onColorChanged.AddListener([paint, shown, garageTab](Color c) {
     paint->color = c;
     for (GameObject* bicycle : {shown.get(), garageTab ? garageTab->_currentweapon.get() : nullptr}) {
