@@ -8,13 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "BenchWindow.h"
 #include "content/TrackBuilder.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
 #include "race/TrackPath.h"
 
 // Mesa's shader compiler pairs its own allocations with ours in sanitized builds.
@@ -39,27 +38,11 @@ void BM_BuildLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildLevel)->DenseRange(1, 15)->Unit(benchmark::kMillisecond);
 
-struct Stage {
-  std::unique_ptr<World> world;
-  std::unique_ptr<Window> window;
-  Renderer* renderer = nullptr;
+struct Stage : bench::BenchWindow {
   GameObject* track = nullptr;
-  std::string error;
 
-  Stage() {
-    world = std::make_unique<World>(WorldOptions{1, false});
-    Window::Failure failure{};
-    WindowOptions options;
-    options.vsync = false;
-    options.width = 1280;
-    options.height = 720;
-    window = Window::Open(*world, options, failure, error);
-    if (!window) return;
-    renderer = &world->AddSystem<Renderer>(*world);
-    if (!renderer->Attach(*window, error)) {
-      window.reset();
-      return;
-    }
+  Stage() : BenchWindow(Size()) {
+    if (!open()) return;
     // The last level has the most of everything.
     track = &world->Instantiate(cranked::CareerLevelTemplate(15));
     auto* path = track->GetComponent<cranked::TrackPath>();
@@ -70,14 +53,11 @@ struct Stage {
     cam.transform().LookAt(path->WorldPosition(path->At(40.0f)));
     cam.AddComponent<Camera>().fieldOfView = 60;
   }
-  ~Stage() {
-    if (renderer) renderer->Detach();
-    window.reset();
-  }
-  void Frame() {
-    window->PumpEvents();
-    world->Frame(1.0f / 60.0f);
-    window->Swap();
+  static WindowOptions Size() {
+    WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    return o;
   }
 };
 
@@ -88,7 +68,7 @@ Stage& TheStage() {
 
 void BM_EmptyFrame(benchmark::State& state) {
   Stage& s = TheStage();
-  if (!s.window) {
+  if (!s.open()) {
     state.SkipWithError(("no window: " + s.error).c_str());
     return;
   }
@@ -101,7 +81,7 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
 void BM_HeaviestLevelFrame(benchmark::State& state) {
   Stage& s = TheStage();
-  if (!s.window) {
+  if (!s.open()) {
     state.SkipWithError(("no window: " + s.error).c_str());
     return;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BenchWindow.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -31,25 +32,11 @@ namespace {
 
 using namespace platform;
 
-struct Stage {
-  std::unique_ptr<World> world;
-  std::unique_ptr<Window> window;
-  Renderer* renderer = nullptr;
+struct Stage : bench::BenchWindow {
   GameObject* objects = nullptr;
-  std::string error;
 
   Stage() {
-    world = std::make_unique<World>(WorldOptions{1, false});
-    Window::Failure failure{};
-    WindowOptions options;
-    options.vsync = false;
-    window = Window::Open(*world, options, failure, error);
-    if (!window) return;
-    renderer = &world->AddSystem<Renderer>(*world);
-    if (!renderer->Attach(*window, error)) {
-      window.reset();
-      return;
-    }
+    if (!open()) return;
     GameObject::Create("Environment").AddComponent<Environment>();
     auto& cam = GameObject::Create("Camera");
     cam.SetTag("MainCamera");
@@ -80,15 +67,6 @@ struct Stage {
       o.AddComponent<MeshRenderer>(meshes[i % meshes.size()], materials[(i / 3) % materials.size()]);
     }
   }
-  ~Stage() {
-    if (renderer) renderer->Detach();
-    window.reset();
-  }
-  void Frame() {
-    window->PumpEvents();
-    world->Frame(1.0f / 60.0f);
-    window->Swap();
-  }
 };
 
 Stage& TheStage() {
@@ -100,7 +78,7 @@ double gEmptyNs = 0, gMeshNs = 0;
 
 void BM_EmptyFrame(benchmark::State& state) {
   Stage& s = TheStage();
-  if (!s.window) {
+  if (!s.open()) {
     state.SkipWithError(("no window: " + s.error).c_str());
     return;
   }
@@ -113,7 +91,7 @@ void BM_EmptyFrame(benchmark::State& state) {
 
 void BM_Frame1000Meshes(benchmark::State& state) {
   Stage& s = TheStage();
-  if (!s.window) {
+  if (!s.open()) {
     state.SkipWithError(("no window: " + s.error).c_str());
     return;
   }
