@@ -1,9 +1,10 @@
 // The career's tracks: how long each level takes to build (its whole template: surface,
 // triggers, scenery), and how long the heaviest one takes to draw at 1280x720 against an
-// empty frame (clear and swap) in the same run. The drawing half needs DISPLAY (Xvfb in CI)
-// and skips without one.
+// empty scene's frame in the same run, at each quality level. The drawing half needs DISPLAY
+// (Xvfb in CI) and skips without one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
 #include "race/TrackPath.h"
 
 // Mesa's shader compiler pairs its own allocations with ours in sanitized builds.
@@ -66,33 +68,48 @@ Stage& TheStage() {
   return stage;
 }
 
-void BM_EmptyFrame(benchmark::State& state) {
-  Stage& s = TheStage();
-  if (!s.open()) {
-    state.SkipWithError(("no window: " + s.error).c_str());
-    return;
-  }
-  s.track->SetActive(false);
-  s.renderer->clearOnly = true;
-  for (int i = 0; i < 10; ++i) s.Frame();
-  for (auto _ : state) s.Frame();
+// Mean wall time of `frames` frames, in milliseconds.
+double TimeFrames(Stage& s, int frames) {
+  const auto begin = Clock::now();
+  for (int i = 0; i < frames; ++i) s.Frame();
+  return std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / frames;
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
+// The heaviest level at a quality level (the argument), and beside it, in the same run and
+// at the same quality, an empty scene's frame (the sky alone, the track hidden) and a bare
+// clear-and-swap. `vs_empty` is the level's frame over the empty scene's.
 void BM_HeaviestLevelFrame(benchmark::State& state) {
   Stage& s = TheStage();
   if (!s.open()) {
     state.SkipWithError(("no window: " + s.error).c_str());
     return;
   }
-  s.track->SetActive(true);
+  QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+  s.track->SetActive(false);
+  s.renderer->clearOnly = true;
+  TimeFrames(s, 10);
+  const double clear = TimeFrames(s, 60);
   s.renderer->clearOnly = false;
-  for (int i = 0; i < 10; ++i) s.Frame();  // uploads and shader compiles
-  for (auto _ : state) s.Frame();
+  TimeFrames(s, 10);
+  const double empty = TimeFrames(s, 60);
+  s.track->SetActive(true);
+  TimeFrames(s, 10);  // uploads and shader variants
+  const auto begin = Clock::now();
+  long frames = 0;
+  for (auto _ : state) {
+    s.Frame();
+    ++frames;
+  }
+  const double level = std::chrono::duration<double, std::milli>(Clock::now() - begin).count() /
+                       static_cast<double>(std::max(frames, 1L));
+  state.counters["clear_ms"] = clear;
+  state.counters["empty_ms"] = empty;
+  state.counters["level_ms"] = level;
+  state.counters["vs_empty"] = level / empty;
   state.counters["drawn"] = s.renderer->stats().objectsDrawn;
   state.counters["draw_calls"] = s.renderer->stats().drawCalls;
 }
-BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaviestLevelFrame)->DenseRange(0, 2)->ArgName("quality")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

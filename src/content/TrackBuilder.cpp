@@ -299,6 +299,16 @@ std::shared_ptr<platform::Material> Flat(Color c, const char* name, float smooth
   return m;
 }
 
+// A level-sized mesh drawn as 50 m tiles, one renderer each under `holder`, so culling drops
+// the parts out of view or away from the sun's shadow box instead of drawing all of it.
+void AddTiledLook(GameObject& holder, const platform::Mesh& mesh,
+                  const std::shared_ptr<platform::Material>& material, bool castShadows = true) {
+  for (auto& tile : platform::MeshBuilder::Tiles(mesh, 50.0f)) {
+    GameObject& g = GameObject::Create(holder.name() + "Tile", &holder.transform());
+    g.AddComponent<platform::MeshRenderer>(std::move(tile), material).castShadows = castShadows;
+  }
+}
+
 void AddQuad(platform::Mesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color colour) {
   // a-b-c-d counter-clockwise seen from the front, flat-shaded.
   const auto base = static_cast<std::uint32_t>(m.positions.size());
@@ -378,7 +388,7 @@ void BuildRun(GameObject& root, const std::vector<Point>& pts, std::size_t from,
     }
   }
   look->MarkModified();
-  run.AddComponent<platform::MeshRenderer>(look, Flat(Color::White(), "TrackSurface", 0.1f));
+  AddTiledLook(run, *look, Flat(Color::White(), "TrackSurface", 0.1f));
 }
 
 platform::Matrix4 MakeMatrix(Vector3 position, platform::Quaternion rotation, Vector3 scale) {
@@ -422,7 +432,7 @@ void BuildRailings(GameObject& root, const std::vector<Point>& pts) {
     return;
   }
   look->MarkModified();
-  holder.AddComponent<platform::MeshRenderer>(look, Flat(Color::Hex(0xF2F4F7), "Railing", 0.4f));
+  AddTiledLook(holder, *look, Flat(Color::Hex(0xF2F4F7), "Railing", 0.4f));
 }
 
 // A box trigger standing across the track at a point, tagged for the bicycle's handler.
@@ -793,10 +803,8 @@ void Scenery(GameObject& root, const TrackDefinition& track, const std::vector<P
   GameObject& land = GameObject::Create("Terrain", &root.transform());
   land.transform().SetLocalPosition({x0 + static_cast<float>(cols - 1) * cell * 0.5f, 0.0f,
                                      z0 + static_cast<float>(rows - 1) * cell * 0.5f});
-  auto& landLook = land.AddComponent<platform::MeshRenderer>(
-      platform::MeshBuilder::Heightfield(heights, cols, rows, cell, theme.flat, theme.steep),
-      Flat(Color::White(), "Terrain", 0.05f));
-  landLook.castShadows = false;
+  AddTiledLook(land, *platform::MeshBuilder::Heightfield(heights, cols, rows, cell, theme.flat, theme.steep),
+               Flat(Color::White(), "Terrain", 0.05f), false);
 
   if (theme.sea) {
     // The sea: a scrolling plane just under the quay's edge.
@@ -928,14 +936,13 @@ void Scenery(GameObject& root, const TrackDefinition& track, const std::vector<P
   }
   statics->MarkModified();
   GameObject& scenery = GameObject::Create("Scenery", &root.transform());
-  scenery.AddComponent<platform::MeshRenderer>(statics, Flat(Color::White(), "Scenery", 0.1f));
+  AddTiledLook(scenery, *statics, Flat(Color::White(), "Scenery", 0.1f));
   if (!lights->positions.empty()) {
     lights->MarkModified();
     GameObject& lit = GameObject::Create("Windows", &root.transform());
     auto glow = Flat(Color::White(), "Windows", 0.1f);
     glow->emission = Color{0.85f, 0.65f, 0.3f, 1.0f};
-    auto& r = lit.AddComponent<platform::MeshRenderer>(lights, glow);
-    r.castShadows = false;
+    AddTiledLook(lit, *lights, glow, false);
   }
 
   // Animated props: billboards whose banners slide, and fans on poles or roofs.

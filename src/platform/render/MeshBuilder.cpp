@@ -368,4 +368,64 @@ std::shared_ptr<Mesh> MeshBuilder::QuarterPipe(float width, float radius, int se
   return Finish(mesh, "QuarterPipe");
 }
 
+std::vector<std::shared_ptr<Mesh>> MeshBuilder::Tiles(const Mesh& mesh, float tileSize) {
+  std::vector<std::shared_ptr<Mesh>> out;
+  if (mesh.indices.size() < 3) return out;
+  const Bounds& b = mesh.bounds();
+  const float size = tileSize > 0.0f ? tileSize : 1e30f;
+  const int columns = std::max(1, static_cast<int>(std::ceil(b.size().x / size)));
+  const int rows = std::max(1, static_cast<int>(std::ceil(b.size().z / size)));
+  const auto tileOf = [&](std::size_t firstIndex) {
+    const Vector3 c = (mesh.positions[mesh.indices[firstIndex]] + mesh.positions[mesh.indices[firstIndex + 1]] +
+                       mesh.positions[mesh.indices[firstIndex + 2]]) / 3.0f;
+    const int col = std::clamp(static_cast<int>((c.x - b.min.x) / size), 0, columns - 1);
+    const int row = std::clamp(static_cast<int>((c.z - b.min.z) / size), 0, rows - 1);
+    return static_cast<std::size_t>(row * columns + col);
+  };
+
+  struct Tile {
+    std::shared_ptr<Mesh> mesh;
+    std::vector<std::uint32_t> remap;  // source vertex -> tile vertex + 1 (0: not yet copied)
+  };
+  std::vector<Tile> tiles(static_cast<std::size_t>(columns * rows));
+  const std::size_t subCount = mesh.subMeshCount();
+  for (std::size_t s = 0; s < subCount; ++s) {
+    const SubMesh sub = mesh.subMesh(s);
+    for (Tile& t : tiles) {
+      if (t.mesh) t.mesh->subMeshes.push_back({static_cast<std::uint32_t>(t.mesh->indices.size()), 0});
+    }
+    const std::size_t end = std::min<std::size_t>(sub.indexStart + sub.indexCount, mesh.indices.size());
+    for (std::size_t i = sub.indexStart; i + 2 < end; i += 3) {
+      Tile& t = tiles[tileOf(i)];
+      if (!t.mesh) {
+        t.mesh = std::make_shared<Mesh>();
+        t.mesh->name = mesh.name;
+        t.remap.assign(mesh.positions.size(), 0);
+        // Sub-meshes before this one are empty in this tile.
+        for (std::size_t k = 0; k <= s; ++k) t.mesh->subMeshes.push_back({0, 0});
+      }
+      Mesh& m = *t.mesh;
+      for (int k = 0; k < 3; ++k) {
+        const std::uint32_t v = mesh.indices[i + static_cast<std::size_t>(k)];
+        if (t.remap[v] == 0) {
+          m.positions.push_back(mesh.positions[v]);
+          if (!mesh.normals.empty()) m.normals.push_back(mesh.normals[v]);
+          if (!mesh.colors.empty()) m.colors.push_back(mesh.colors[v]);
+          if (!mesh.uvs.empty()) m.uvs.push_back(mesh.uvs[v]);
+          t.remap[v] = static_cast<std::uint32_t>(m.positions.size());
+        }
+        m.indices.push_back(t.remap[v] - 1);
+      }
+      m.subMeshes.back().indexCount += 3;
+    }
+  }
+  for (Tile& t : tiles) {
+    if (!t.mesh) continue;
+    if (subCount == 1) t.mesh->subMeshes.clear();
+    t.mesh->MarkModified();
+    out.push_back(std::move(t.mesh));
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -46,6 +46,13 @@ class MeshBuilder {
   // of the entry edge on the ground; closed by a back wall, a bottom and two sides.
   static std::shared_ptr<Mesh> QuarterPipe(float width, float radius, int segments = 12,
                                            Color color = Color::White());
+
+  // Cuts a large mesh into square tiles of `tileSize` metres in its own xz plane, so that a
+  // renderer per tile lets culling drop what is out of view or far from the sun's shadow box.
+  // Each triangle goes whole to the tile of its centroid (nothing is split or lost); tiles
+  // keep the source's sub-mesh layout (so the same materials apply) and come back in row
+  // order without empty ones. A mesh that fits one tile comes back as one copy.
+  static std::vector<std::shared_ptr<Mesh>> Tiles(const Mesh& mesh, float tileSize);
 };
 
 }  // namespace platform

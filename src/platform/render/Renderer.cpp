@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -44,9 +46,11 @@ struct Vertex {
   float uv[2];
 };
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
+// `header` goes first (the #version line and any #defines); `source` may be empty of them.
+GLuint Compile(GLenum type, const char* source, std::string& error, const char* header = "") {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* parts[2] = {header, source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -60,10 +64,10 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
+GLuint Link(const char* vs, const char* fs, std::string& error, const char* fragmentHeader = "") {
   GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
   if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error, fragmentHeader);
   if (!f) {
     glDeleteShader(v);
     return 0;
@@ -135,11 +139,14 @@ struct Renderer::Gpu {
     GLint model, normalMatrix, viewProjection, lightViewProjection, uvTransform, normalOffset,
         color, useVertexColor, useTexture, texture, emission, smoothness, toSun, sunColor,
         skyAmbient, groundAmbient, fogColor, fog, cameraPosition, shadowMap, receiveShadows,
-        shadowStrength, shadowTexel, shadowRadius;
+        shadowStrength, shadowTexel;
   };
 
-  GLuint scene = 0, shadow = 0, sky = 0;
-  SceneUniforms su{};
+  // The scene program per shadow kernel: index = PCF taps per side (0 = no shadows).
+  static constexpr int kKernels = 4;
+  GLuint scenes[kKernels] = {};
+  SceneUniforms sceneUniforms[kKernels] = {};
+  GLuint shadow = 0, sky = 0;
   GLint shadowModel = -1, shadowLightViewProjection = -1;
   GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyGround = -1,
         skyToSun = -1, skySunColor = -1;
@@ -347,10 +354,14 @@ void Renderer::Gpu::Release() {
   EnsureMsaa(0, 0, 0);
   if (whiteTexture) glDeleteTextures(1, &whiteTexture);
   if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
-  for (GLuint p : {scene, shadow, sky}) {
+  for (GLuint& p : scenes) {
+    if (p) glDeleteProgram(p);
+    p = 0;
+  }
+  for (GLuint p : {shadow, sky}) {
     if (p) glDeleteProgram(p);
   }
-  scene = shadow = sky = whiteTexture = emptyVao = 0;
+  shadow = sky = whiteTexture = emptyVao = 0;
 }
 
 Renderer::Renderer(World& world) : world_(&world) {
@@ -371,26 +382,34 @@ bool Renderer::Attach(Window& window, std::string& error) {
   Detach();
   auto gpu = std::make_unique<Gpu>();
   Gpu& g = *gpu;
-  g.scene = Link(shaders::kSceneVertex, shaders::kSceneFragment, error);
-  g.shadow = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
-  g.sky = Link(shaders::kSkyVertex, shaders::kSkyFragment, error);
-  if (!g.scene || !g.shadow || !g.sky) {
+  bool linked = true;
+  for (int k = 0; k < Gpu::kKernels; ++k) {
+    const std::string header = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(k) + "\n";
+    const GLuint program = Link(shaders::kSceneVertex, shaders::kSceneFragment, error, header.c_str());
+    g.scenes[k] = program;
+    linked = program != 0;
+    if (!linked) break;
+    auto u = [&](const char* name) { return glGetUniformLocation(program, name); };
+    g.sceneUniforms[k] = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"),
+                          u("uLightViewProjection"), u("uUvTransform"), u("uNormalOffset"),
+                          u("uColor"), u("uUseVertexColor"), u("uUseTexture"), u("uTexture"),
+                          u("uEmission"), u("uSmoothness"), u("uToSun"), u("uSunColor"),
+                          u("uSkyAmbient"), u("uGroundAmbient"), u("uFogColor"), u("uFog"),
+                          u("uCameraPosition"), u("uShadowMap"), u("uReceiveShadows"),
+                          u("uShadowStrength"), u("uShadowTexel")};
+    // Sampler units are fixed once, right after linking: colour texture on unit 0, the shadow
+    // map on unit 1 (a sampler2D and a sampler2DShadow must never share a unit).
+    glUseProgram(program);
+    glUniform1i(g.sceneUniforms[k].texture, 0);
+    glUniform1i(g.sceneUniforms[k].shadowMap, 1);
+  }
+  glUseProgram(0);
+  if (linked) g.shadow = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
+  if (g.shadow) g.sky = Link(shaders::kSkyVertex, shaders::kSkyFragment, error);
+  if (!linked || !g.shadow || !g.sky) {
     g.Release();
     return false;
   }
-  auto u = [&](const char* name) { return glGetUniformLocation(g.scene, name); };
-  g.su = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"), u("uLightViewProjection"),
-          u("uUvTransform"), u("uNormalOffset"), u("uColor"), u("uUseVertexColor"),
-          u("uUseTexture"), u("uTexture"), u("uEmission"), u("uSmoothness"), u("uToSun"),
-          u("uSunColor"), u("uSkyAmbient"), u("uGroundAmbient"), u("uFogColor"), u("uFog"),
-          u("uCameraPosition"), u("uShadowMap"), u("uReceiveShadows"), u("uShadowStrength"),
-          u("uShadowTexel"), u("uShadowRadius")};
-  // Sampler units are fixed once, right after linking: colour texture on unit 0, the shadow
-  // map on unit 1 (a sampler2D and a sampler2DShadow must never share a unit).
-  glUseProgram(g.scene);
-  glUniform1i(g.su.texture, 0);
-  glUniform1i(g.su.shadowMap, 1);
-  glUseProgram(0);
   g.shadowModel = glGetUniformLocation(g.shadow, "uModel");
   g.shadowLightViewProjection = glGetUniformLocation(g.shadow, "uLightViewProjection");
   auto s = [&](const char* name) { return glGetUniformLocation(g.sky, name); };
@@ -409,6 +428,15 @@ bool Renderer::Attach(Window& window, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
+  // A software rasteriser shades and resolves every sample on the CPU: 4x multisampling
+  // alone costs it several times a whole frame, so there the edges stay unsmoothed.
+  const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view name = rendererName ? rendererName : "";
+  if (name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos ||
+      name.find("swrast") != name.npos) {
+    g.maxSamples = 1;
+    Log::Info("renderer: software rasteriser (" + std::string(name) + "), multisampling off");
+  }
   if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
       epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &g.maxAnisotropy);
@@ -572,24 +600,27 @@ void Renderer::Render() {
       glViewport(0, 0, w, h);
     }
 
-    // ---- sky
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(g.sky);
-    const Matrix4 inverse = glm::inverse(viewProjection);
-    glUniformMatrix4fv(g.skyInverse, 1, GL_FALSE, &inverse[0][0]);
-    glUniform3fv(g.skyCamera, 1, &eye[0]);
-    const Vector3 top = Linear(sky.skyTopColor), ground = Linear(sky.groundColor);
-    glUniform3fv(g.skyTop, 1, &top[0]);
-    glUniform3fv(g.skyHorizon, 1, &fogColor[0]);
-    glUniform3fv(g.skyGround, 1, &ground[0]);
-    glUniform3fv(g.skyToSun, 1, &toSun[0]);
-    glUniform3fv(g.skySunColor, 1, &sunColor[0]);
-    glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
+    // ---- sky, after the opaque scene so that only the pixels left at the far plane are
+    // shaded (the clear leaves depth 1, the sky's triangle sits at 1)
+    const auto drawSky = [&] {
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
+      glDisable(GL_BLEND);
+      glUseProgram(g.sky);
+      const Matrix4 inverse = glm::inverse(viewProjection);
+      glUniformMatrix4fv(g.skyInverse, 1, GL_FALSE, &inverse[0][0]);
+      glUniform3fv(g.skyCamera, 1, &eye[0]);
+      const Vector3 top = Linear(sky.skyTopColor), ground = Linear(sky.groundColor);
+      glUniform3fv(g.skyTop, 1, &top[0]);
+      glUniform3fv(g.skyHorizon, 1, &fogColor[0]);
+      glUniform3fv(g.skyGround, 1, &ground[0]);
+      glUniform3fv(g.skyToSun, 1, &toSun[0]);
+      glUniform3fv(g.skySunColor, 1, &sunColor[0]);
+      glBindVertexArray(g.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats_.drawCalls;
+    };
 
     // ---- the scene
     glEnable(GL_DEPTH_TEST);
@@ -599,8 +630,12 @@ void Renderer::Render() {
     glCullFace(GL_BACK);
     // The projection mirrors z, so triangles counter-clockwise in the world appear clockwise.
     glFrontFace(GL_CW);
-    glUseProgram(g.scene);
-    const Gpu::SceneUniforms& su = g.su;
+    const bool shadows = g.shadowSize > 0;
+    // PCF kernel grows with the map: 1, 2x2 or 3x3 hardware-filtered taps.
+    const int kernel = !shadows ? 0 : g.shadowSize >= 4096 ? 3 : g.shadowSize >= 2048 ? 2 : 1;
+    const GLuint sceneProgram = g.scenes[kernel];
+    glUseProgram(sceneProgram);
+    const Gpu::SceneUniforms& su = g.sceneUniforms[kernel];
     glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
     glUniformMatrix4fv(su.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
     glUniform3fv(su.toSun, 1, &toSun[0]);
@@ -616,9 +651,6 @@ void Renderer::Render() {
     glUniform2f(su.fog, fogStart, fogEnd);
     glUniform3fv(su.cameraPosition, 1, &eye[0]);
     glUniform1f(su.shadowStrength, std::clamp(sky.shadowStrength, 0.0f, 1.0f));
-    const bool shadows = g.shadowSize > 0;
-    // PCF kernel grows with the map: 1, 4 or 9 hardware-filtered taps.
-    glUniform1i(su.shadowRadius, !shadows ? -1 : g.shadowSize >= 4096 ? 2 : g.shadowSize >= 2048 ? 1 : 0);
     glUniform1f(su.shadowTexel, shadows ? 1.0f / static_cast<float>(g.shadowSize) : 0.0f);
     glUniform1f(su.normalOffset, shadows ? 1.5f * 2.0f * shadowRadius / g.shadowSize : 0.0f);
     glActiveTexture(GL_TEXTURE1);
@@ -632,6 +664,11 @@ void Renderer::Render() {
     for (const Gpu::Item& it : g.items) {
       if (it.distance < 0.0f) continue;  // shadow caster only
       if (it.transparent && !blending) {
+        drawSky();
+        glUseProgram(sceneProgram);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        boundMesh = nullptr;
         blending = true;
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -672,6 +709,7 @@ void Renderer::Render() {
                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(it.sub.indexStart) * 4));
       ++stats_.drawCalls;
     }
+    if (!blending) drawSky();
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);

@@ -1,6 +1,9 @@
 #pragma once
 // GLSL 3.30 sources of the renderer's three programs. Colours arrive linear; the scene and
-// sky write sRGB-encoded colour to an ordinary (non-sRGB) framebuffer.
+// sky write sRGB-encoded colour to an ordinary (non-sRGB) framebuffer. The scene's fragment
+// shader is built once per shadow kernel: kSceneFragment follows a header that defines
+// SHADOW_TAPS (taps per side, 0 = no shadows), so the kernel is unrolled at compile time
+// rather than looped over a uniform (a software rasteriser pays dearly for the loop).
 
 namespace platform::shaders {
 
@@ -24,14 +27,14 @@ void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = normalize(uNormalMatrix * aNormal);
-  vColor = aColor;
+  vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);  // sRGB vertex colours, made linear
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   vLight = uLightViewProjection * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
   gl_Position = uViewProjection * world;
 }
 )";
 
-inline constexpr const char* kSceneFragment = R"(#version 330 core
+inline constexpr const char* kSceneFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -55,8 +58,8 @@ uniform sampler2DShadow uShadowMap;
 uniform bool uReceiveShadows;
 uniform float uShadowStrength;
 uniform float uShadowTexel;   // one texel in shadow-map uv
-uniform int uShadowRadius;    // PCF kernel: 0 one tap, 1 a 2x2 box, 2 a 3x3 box (texels)
 
+#if SHADOW_TAPS > 0
 float SunVisibility() {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.z >= 1.0) return 1.0;
@@ -64,28 +67,28 @@ float SunVisibility() {
   if (edge.x <= 0.0 || edge.y <= 0.0) return 1.0;
   // Each tap is already a bilinear 2x2 comparison; taps sit a texel and a half apart.
   float sum = 0.0;
-  float count = 0.0;
-  int n = uShadowRadius + 1;
-  float start = -0.5 * float(n - 1);
-  for (int x = 0; x < n; ++x) {
-    for (int y = 0; y < n; ++y) {
+  const float start = -0.5 * float(SHADOW_TAPS - 1);
+  for (int x = 0; x < SHADOW_TAPS; ++x) {
+    for (int y = 0; y < SHADOW_TAPS; ++y) {
       vec2 o = (vec2(x, y) + start) * uShadowTexel * 1.5;
       sum += texture(uShadowMap, vec3(p.xy + o, p.z));
-      count += 1.0;
     }
   }
   // Fade out toward the border of the shadowed area instead of ending in a hard line.
   float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
-  return mix(1.0, sum / count, fade);
+  return mix(1.0, sum / float(SHADOW_TAPS * SHADOW_TAPS), fade);
 }
+#else
+float SunVisibility() { return 1.0; }
+#endif
 
 void main() {
   // Both samplers are read outside branches: implicit derivatives stay defined.
   vec4 texel = texture(uTexture, vUv);
-  float visible = uShadowRadius >= 0 ? SunVisibility() : 1.0;
+  float visible = SunVisibility();
   if (!uReceiveShadows) visible = 1.0;
   vec4 base = uColor;
-  if (uUseVertexColor) base *= vec4(pow(vColor.rgb, vec3(2.2)), vColor.a);
+  if (uUseVertexColor) base *= vColor;
   if (uUseTexture) base *= texel;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;

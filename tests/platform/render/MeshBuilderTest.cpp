@@ -141,4 +141,31 @@ TEST(Mesh, AppendMovesGeometryAndKeepsMirroredTrianglesFacingOut) {
   EXPECT_NE(broken.Validate().find("out of range"), std::string::npos);
 }
 
+TEST(MeshBuilder, TilesKeepEveryTriangleOnceAndTheSubMeshLayout) {
+  // 100 m x 60 m of terrain, then two boxes in a second sub-mesh at opposite corners.
+  Mesh source = *MeshBuilder::Heightfield(std::vector<float>(11 * 7, 1.0f), 11, 7, 10.0f);
+  const std::size_t groundIndices = source.indices.size();
+  source.subMeshes = {{0, static_cast<std::uint32_t>(groundIndices)}};
+  source.subMeshes.push_back({static_cast<std::uint32_t>(groundIndices), 0});
+  const auto box = MeshBuilder::Box({1, 1, 1});
+  source.Append(*box, glm::translate(platform::Matrix4(1.0f), Vector3(-48, 0, -28)));
+  source.Append(*box, glm::translate(platform::Matrix4(1.0f), Vector3(48, 0, 28)));
+
+  const auto tiles = MeshBuilder::Tiles(source, 40.0f);
+  ASSERT_EQ(tiles.size(), 6u) << "3 x 2 tiles of 40 m";
+  std::size_t ground = 0, boxes = 0;
+  for (const auto& t : tiles) {
+    EXPECT_EQ(t->Validate(), "");
+    ASSERT_EQ(t->subMeshCount(), 2u);
+    ground += t->subMesh(0).indexCount;
+    boxes += t->subMesh(1).indexCount;
+    EXPECT_LE(t->bounds().size().x, 40.0f + 10.0f) << "a tile spans its square and a cell";
+  }
+  EXPECT_EQ(ground, groundIndices);
+  EXPECT_EQ(boxes, 2u * box->indices.size());
+
+  EXPECT_EQ(MeshBuilder::Tiles(*box, 40.0f).size(), 1u);
+  EXPECT_TRUE(MeshBuilder::Tiles(Mesh{}, 40.0f).empty());
+}
+
 }  // namespace
