@@ -28,6 +28,7 @@
 #include "menu/DialogueManager.h"
 #include "menu/LevelSelManager.h"
 #include "menu/MainMenu.h"
+#include "menu/MenuStand.h"
 #include "menu/SelectionManager.h"
 #include "platform/ui/ColorPicker.h"
 #include "menu/SelectionManagerForCharacter.h"
@@ -383,10 +384,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   Transform& menuStand = Stand("MenuStand", kMenuStand).transform();
   Transform& garageStand = Stand("GarageStand", kGarageStand).transform();
   Transform& characterStand = Stand("CharacterStand", kCharacterStand).transform();
-  GameObject& show = world.Instantiate(
-      data.garage.bicycles._weapons[static_cast<std::size_t>(AppController::SelectedCycle)]._model,
-      kMenuStand + Vector3{0, 0.3f, 0}, platform::rot(0, -60, 0));
-  show.transform().SetParent(&menuStand, true);
+  auto& showStand = menuStand.gameObject().AddComponent<MenuStand>();
+  for (const WeaponData& bicycle : data.garage.bicycles._weapons) showStand.models.push_back(bicycle._model);
   garageStand.gameObject().AddComponent<Turntable>();
   characterStand.gameObject().AddComponent<Turntable>();
 
@@ -782,18 +781,22 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
     shop._character.push_back(platform::Material::Create(skin.color, skin.name));
     shop.Price.push_back(skin.price);
   }
-  if (Transform* frame = show.transform().Find("Frame")) {
-    shop._skin = &frame->gameObject();
-    // The chosen paint is on the bicycle from the start, not only once the shop opens.
+  // Whichever bicycle the stand shows wears the chosen skin from the start, not only once
+  // the shop opens, and is the one the shop paints.
+  platform::Ref<SelectionManager> shopRef(shop);
+  showStand.onShown.AddListener([shopRef](GameObject& bicycle) {
+    Transform* frame = bicycle.transform().Find("Frame");
+    if (!frame || !shopRef) return;
+    shopRef->_skin = &frame->gameObject();
     const int chosen = platform::PreferenceStore::ReadInt(keys::kSelectedSkin, 0);
-    if (chosen >= 0 && chosen < static_cast<int>(shop._character.size()))
+    if (chosen >= 0 && chosen < static_cast<int>(shopRef->_character.size()))
       for (platform::MeshRenderer* mesh :
            frame->gameObject().GetComponentsInChildren<platform::MeshRenderer>(true))
-        mesh->SetMaterial(shop._character[static_cast<std::size_t>(chosen)]);
-  }
+        mesh->SetMaterial(shopRef->_character[static_cast<std::size_t>(chosen)]);
+  });
+  showStand.Show();
   shop.menuPanel = &mainPanel;
   shop.SelectionPanel = &skinPanel;
-  platform::Ref<SelectionManager> shopRef = &shop;
   GameObject& shopBar = Node("ShopBar", &skinPanel.transform(), {1.0f, 0.5f}, {-420, -60}, {700, 520});
   AddPanel(shopBar, palette::kNavy);
   GameObject& shopCoins = Node("ShopCoins", &shopBar.transform(), {0.5f, 1.0f}, {0, -70}, {400, 80});
@@ -870,13 +873,14 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
                      Color::Hex(0xF7F7F7), Color::Hex(0x8A93A6), Color::Hex(0x2B2B33), Color::Hex(0x8C5A3C)};
   menu.fcp = &picker;
   // The paint goes on the frame of the bicycle on the menu stand and of the one in the garage.
-  platform::Ref<GameObject> shown(show);
+  platform::Ref<MenuStand> shown(showStand);
   platform::Ref<CarSelectionManager> garageTab(bikesTab);
   auto paint = platform::Material::Create(picker.swatches.front(), "CustomPaint");
   paint->useVertexColors = false;  // the paint replaces the frame's own colours
   picker.onColorChanged.AddListener([paint, shown, garageTab](Color c) {
     paint->color = c;
-    for (GameObject* bicycle : {shown.get(), garageTab ? garageTab->_currentweapon.get() : nullptr}) {
+    for (GameObject* bicycle : {shown ? shown->shown() : nullptr,
+                                garageTab ? garageTab->_currentweapon.get() : nullptr}) {
       Transform* frame = bicycle ? bicycle->transform().Find("Frame") : nullptr;
       if (!frame) continue;
       for (platform::MeshRenderer* mesh : frame->gameObject().GetComponentsInChildren<platform::MeshRenderer>(true)) {

@@ -11,6 +11,8 @@
 #include "app/GameRun.h"
 #include "audio/AudioManager.h"
 #include "menu/LevelSelManager.h"
+#include "menu/MenuStand.h"
+#include "menu/SelectionManager.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/ColorPicker.h"
@@ -195,6 +197,28 @@ TEST_F(MenuScene, GarageOnAFreshInstallOwnsAndSelectsTheFirstItems) {
   EXPECT_EQ(PreferenceStore::ReadInt("uCharacter0", 0), 1);
   EXPECT_EQ(cranked::AppController::SelectedCycle, 0);
   EXPECT_EQ(cranked::AppController::SelectedCharacter, 0);
+}
+
+TEST_F(MenuScene, TheMenuStandShowsTheBicycleChosenInTheGarageInTheChosenSkin) {
+  PreferenceStore::WriteInt("uWeapon3", 1);
+  PreferenceStore::WriteInt("selectedSkin", 1);
+  ToMenu();
+  auto* stand = world().FindObjectOfType<cranked::MenuStand>();
+  ASSERT_NE(stand, nullptr);
+  ASSERT_NE(stand->shown(), nullptr);
+  EXPECT_EQ(stand->shownIndex(), 0);
+  platform::Ref<GameObject> first(*stand->shown());
+  Click("GarageBtn");
+  Click("Bicycle3");
+  Click("SelectWeapon");
+  Click("GarageBackBtn");
+  ASSERT_NE(stand->shown(), nullptr);
+  EXPECT_EQ(stand->shownIndex(), 3);
+  EXPECT_FALSE(first) << "the old bicycle leaves the stand";
+  platform::Transform* frame = stand->shown()->transform().Find("Frame");
+  ASSERT_NE(frame, nullptr);
+  for (auto* mesh : frame->gameObject().GetComponentsInChildren<platform::MeshRenderer>(true))
+    EXPECT_EQ(mesh->material()->name, world().FindObjectOfType<cranked::SelectionManager>(true)->_character[1]->name);
 }
 
 TEST_F(MenuScene, CoinPurchasesNeedTheWholePrice) {
