@@ -20,7 +20,9 @@ const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 void SettingsManager::OnEnable() { Init(); }
 
 void SettingsManager::Init() {
-  SetQuality(PreferenceStore::ReadInt(keys::kQuality, kDefaultQuality));
+  // Without a stored choice: the level suggested for this machine (High, or Low on a software
+  // rasteriser).
+  SetQuality(PreferenceStore::ReadInt(keys::kQuality, platform::QualitySettings::SuggestedLevel()));
   SetSFX(PreferenceStore::ReadInt(keys::kSfx, 1) != 0);
   SetMusic(PreferenceStore::ReadInt(keys::kMusic, 1) != 0);
 }

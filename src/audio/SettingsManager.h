@@ -22,7 +22,6 @@ class SettingsManager : public platform::Behaviour {
  public:
   static constexpr float kOnDb = 0.0f;
   static constexpr float kOffDb = -80.0f;
-  static constexpr int kDefaultQuality = 2;
 
   platform::SpriteRef _OnBtnSprite;
   platform::SpriteRef _OffBtnSprite;

@@ -111,6 +111,16 @@ TEST_F(SettingsManagerTest, FirstLaunchAppliesDefaultsAndStoresThem) {
   EXPECT_TRUE(s->_ac->isPlaying()) << "opening the screen clicks";
 }
 
+TEST_F(SettingsManagerTest, ALevelSuggestedForTheMachineAppliesOnlyWithoutAStoredChoice) {
+  QualitySettings::Of(platform::World::Current()).Suggest(0);  // what a software rasteriser asks
+  Make(true);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+  EXPECT_EQ(Durable("Quality"), 0);
+  PreferenceStore::WriteInt("Quality", 2);
+  Make(true);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 2) << "the player's choice wins";
+}
+
 TEST_F(SettingsManagerTest, StoredChoicesApplyWhenTheScreenOpens) {
   struct Case {
     int sfx, music, quality;

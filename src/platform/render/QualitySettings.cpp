@@ -23,6 +23,8 @@ QualitySettings& QualitySettings::Of(World& world) {
 }
 
 void QualitySettings::SetLevel(int index) { level_ = ClampLevel(index); }
+void QualitySettings::Suggest(int index) { suggested_ = ClampLevel(index); }
+int QualitySettings::SuggestedLevel() { return Of(World::Current()).suggestedLevel(); }
 
 void QualitySettings::SetQualityLevel(int index) { Of(World::Current()).SetLevel(index); }
 int QualitySettings::GetQualityLevel() { return Of(World::Current()).level(); }

@@ -35,8 +35,15 @@ class QualitySettings final : public WorldSystem {
   int level() const { return level_; }
   void SetLevel(int index);
 
+  // The level to start with when the player has not chosen one: kDefaultLevel unless the
+  // renderer found this machine too slow for it (clamped like SetLevel).
+  static int SuggestedLevel();
+  int suggestedLevel() const { return suggested_; }
+  void Suggest(int index);
+
  private:
   int level_ = kDefaultLevel;
+  int suggested_ = kDefaultLevel;
 };
 
 }  // namespace platform

@@ -429,13 +429,16 @@ bool Renderer::Attach(Window& window, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
   // A software rasteriser shades and resolves every sample on the CPU: 4x multisampling
-  // alone costs it several times a whole frame, so there the edges stay unsmoothed.
+  // alone costs it several times a whole frame, so there the edges stay unsmoothed, and a
+  // player who has not chosen a quality level starts at the lowest.
   const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string_view name = rendererName ? rendererName : "";
   if (name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos ||
       name.find("swrast") != name.npos) {
     g.maxSamples = 1;
-    Log::Info("renderer: software rasteriser (" + std::string(name) + "), multisampling off");
+    QualitySettings::Of(*world_).Suggest(0);
+    Log::Info("renderer: software rasteriser (" + std::string(name) +
+              "): multisampling off, quality Low unless chosen");
   }
   if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
       epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
