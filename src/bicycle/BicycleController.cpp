@@ -438,7 +438,15 @@ void BicycleController::PhysicsStep() {
   const Quaternion current = tr.rotation();
   if (airTimeSettings.freestyle) {
     if ((!stuntMode && isAirborne) || !stunt) {
-      ServoRotation(body, current, platform::Nlerp(current, rot(0.0f, e.y, z), dt * airTimeSettings.groundSnapSensitivity), dt);
+      // In the air the pitch is pulled toward level; on the ground the wheels set it and the
+      // present pitch is held. Pulling a frame that stands on a climb toward level servos it
+      // nose-down every step: it pivots on the front wheel and lifts the rear clear of the
+      // slope, and with only the front sphere touching, the drive force pushing from behind
+      // slews the bicycle round (60-120 degrees half-way up an 18 m ramp rising 3 m).
+      const float pitch = isAirborne ? 0.0f : e.x;
+      ServoRotation(body, current,
+                    platform::Nlerp(current, rot(pitch, e.y, z), dt * airTimeSettings.groundSnapSensitivity),
+                    dt);
     } else if (!stuntMode && !isAirborne) {
       ServoRotation(body, current,
                     platform::Nlerp(current, rot(e.x, e.y, z), 10.0f * dt * airTimeSettings.groundSnapSensitivity), dt);

@@ -155,6 +155,22 @@ void RoundCrests(std::vector<Point>& pts) {
   pts = std::move(out);
 }
 
+// A ramp's height along it, 0 at t = 0 to 1 at t = 1, level at both ends: two parabolas
+// tangent to each other, the bend at the high end (the crest) spread over kRampCrestShare of
+// the length. A wheel leaves a crest of curvature k when v^2 * k > g; the crest's curvature is
+// 2 * rise / (share * length^2), 0.026 /m for an 18 m ramp rising 3 m, so a bicycle at 16 m/s
+// keeps about a third of its weight on the wheels there. (A smoothstep bends twice as sharply
+// at its ends, 0.056 /m: the fastest bicycles took off at the top of a bridge ramp, came down
+// front wheel first and slewed into the railing.) The low end bends more sharply, which only
+// presses the wheels down.
+constexpr float kRampCrestShare = 0.7f;
+
+float RampProfile(float t, float rise) {
+  // Share of the length taken by the first bend: the low end's going up, the crest's going down.
+  const float first = rise > 0.0f ? 1.0f - kRampCrestShare : kRampCrestShare;
+  return t < first ? t * t / first : 1.0f - (1.0f - t) * (1.0f - t) / (1.0f - first);
+}
+
 // Walks the pieces and samples the centre line.
 struct WindAt {
   Point at;
@@ -231,7 +247,7 @@ Layout Lay(const TrackDefinition& track) {
         break;
       case Type::Ramp:
         advance(piece, 0.5f,
-                [&](float t, float& dy, float&, float&) { dy = piece.rise * t * t * (3.0f - 2.0f * t); });
+                [&](float t, float& dy, float&, float&) { dy = piece.rise * RampProfile(t, piece.rise); });
         break;
       case Type::Kicker:
         advance(piece, 0.25f, [&](float t, float& dy, float&, float&) { dy = piece.rise * t * t; });

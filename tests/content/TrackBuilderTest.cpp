@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "bicycle/BicycleController.h"
+#include "bicycle/BicycleStatus.h"
 #include "content/DataReader.h"
 #include "content/TrackBuilder.h"
 #include "content/TrackData.h"
@@ -13,6 +15,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/Environment.h"
 #include "props/AirEffect.h"
 #include "props/MaterialOffsetController.h"
@@ -22,6 +25,8 @@
 #include "race/LevelHandler.h"
 #include "race/MegaStuntModeHandler.h"
 #include "race/TrackPath.h"
+#include "support/BikeFixture.h"
+#include "support/RideFixture.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -146,6 +151,67 @@ TEST(TrackBuilder, TheLineNeverCrossesItselfAndTheSurfaceIsUnderIt) {
       EXPECT_NEAR(hit.point.y, b.path->WorldPosition(s[i]).y, 0.25f) << t.name << " at " << s[i].distance;
       EXPECT_GT(hit.point.y, -0.3f) << t.name << " at " << s[i].distance;  // the track, not the ground
     }
+  }
+}
+
+// Every bicycle, ridden by the autopilot from a long run-up (the fastest arrive near their top
+// speed), climbs onto a narrow bridge, crosses it and comes down again with both wheels on the
+// surface, its heading close to the line's and its frame well inside the railings. A wheel
+// lifted off the slope (a frame pulled nose-down on the climb) or off the crest (one bent too
+// sharply for the speed) leaves the bicycle on its front wheel alone, and it slews round into
+// a railing.
+TEST(TrackBuilder, EveryBicycleRidesOverABridgeWithBothWheelsDownAlongTheLine) {
+  const TrackDefinition bridge = ParseTrackDefinition(R"({"name": "Bridge", "about": "x", "reward": 100,
+      "parTime": 60, "width": 7,
+      "pieces": [{"type": "straight", "length": 80},
+                 {"type": "ramp", "length": 18, "rise": 3, "railings": true},
+                 {"type": "bridge", "length": 30, "width": 4.5},
+                 {"type": "ramp", "length": 18, "rise": -3, "railings": true},
+                 {"type": "straight", "length": 20}, {"type": "finish"}]})",
+                                                      "bridge.json");
+  const Template track{"Bridge", [&](GameObject& root) { BuildTrack(bridge, root); }};
+  const float from = 80.0f, to = 80.0f + 18.0f + 30.0f + 18.0f;  // the ramps and the deck
+  for (std::size_t bike = 0; bike < test::ShippedBicycles().size(); ++bike) {
+    test::RideFixture ride(track, static_cast<int>(bike), 0);
+    BicycleController& b = ride.bike();
+    const BicycleStatus* status = b.gameObject().GetComponent<BicycleStatus>();
+    struct Worst {
+      float value, at;
+    } lift{0.0f, 0.0f}, turn{0.0f, 0.0f}, room{99.0f, 0.0f};
+    bool thrown = false;
+    for (int frame = 0; frame < 60 * 60 && ride.progress() < to + 5.0f; ++frame) {
+      ride.tw().Frame();
+      thrown |= status && status->dislodged;
+      const Vector3 p = b.transform().position();
+      const TrackPath::Sample& s = ride.path().samples[ride.path().Nearest(p)];
+      if (s.distance < from || s.distance > to) continue;
+      for (const Ref<GameObject>& wheel : {b.fPhysicsWheel, b.rPhysicsWheel}) {
+        RaycastHit hit;
+        const Vector3 centre = wheel->transform().position();
+        if (!Physics::Raycast(centre, {0, -1, 0}, hit, 5.0f)) continue;
+        // Along the surface's normal: on a slope the centre of a touching wheel stands
+        // higher above the surface than its radius.
+        const float up = hit.distance * hit.normal.y - wheel->GetComponent<SphereCollider>()->radius();
+        if (up > lift.value) lift = {up, s.distance};
+      }
+      const Vector3 line = ride.path().WorldDirection(s.forward);
+      Vector3 heading = b.transform().forward();
+      heading.y = 0.0f;
+      const float degrees =
+          std::acos(std::clamp(glm::dot(glm::normalize(heading), line), -1.0f, 1.0f)) * 57.29578f;
+      if (degrees > turn.value) turn = {degrees, s.distance};
+      Vector3 off = p - ride.path().WorldPosition(s);
+      off.y = 0.0f;
+      const float inside = s.width * 0.5f - std::abs(glm::dot(off, glm::cross(Vector3(0, 1, 0), line)));
+      if (inside < room.value) room = {inside, s.distance};
+    }
+    EXPECT_GT(ride.progress(), to) << "bicycle " << bike << " did not get over the bridge";
+    EXPECT_FALSE(thrown) << "bicycle " << bike;
+    EXPECT_LT(lift.value, 0.015f) << "bicycle " << bike << ": a wheel rose " << lift.value << " m at "
+                                  << lift.at << " m";
+    EXPECT_LT(turn.value, 10.0f) << "bicycle " << bike << " turned " << turn.value << " degrees at "
+                                 << turn.at << " m";
+    EXPECT_GT(room.value, 1.0f) << "bicycle " << bike << " ran to the railing at " << room.at << " m";
   }
 }
 
