@@ -2,6 +2,7 @@
 // over nothing.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,9 +25,10 @@ struct JumpResult {
   float maxPitch = 0.0f;  // |pitch| reached, degrees
 };
 
-// Rides from z0 over the kicker at kickerZ on `lane` and until the bicycle is down again.
-JumpResult Jump(BikeFixture& f, float lane, float z0, float kickerZ) {
-  f.Place({lane, 0.0f, z0}, 0.0f, 9.0f);
+// Rides from z0 at `speed` over the kicker at kickerZ on `lane` and until the bicycle is
+// down again.
+JumpResult Jump(BikeFixture& f, float lane, float z0, float kickerZ, float speed = 9.0f) {
+  f.Place({lane, 0.0f, z0}, 0.0f, speed);
   JumpResult r;
   const int before = f.driver().celebRequests();
   f.Probe([&] {
@@ -65,19 +67,38 @@ TEST(BicycleAir, EachStuntJumpChoosesOneStuntAndOneCryAndPlainJumpsDoNotFlip) {
   EXPECT_LT(std::fabs(plain.Roll()), 20.0f);
 }
 
-TEST(BicycleAir, EveryBicycleLandsAPlainKickerUprightWithItsRider) {
-  for (int i = 0; i < static_cast<int>(test::ShippedBicycles().size()); ++i) {
-    SCOPED_TRACE(test::ShippedBicycles()[static_cast<std::size_t>(i)].name);
-    BikeFixture f({.bike = i});
-    f.Key(Key::W, true);
-    const JumpResult r = Jump(f, BikeTestTrack::kRamp, 15.0f, BikeTestTrack::kFirstKickerZ);
-    f.Seconds(1.0f);
-    EXPECT_FALSE(f.status().dislodged);
-    EXPECT_LT(r.maxPitch, 40.0f);
-    EXPECT_LT(std::fabs(f.Roll()), 15.0f);
-    EXPECT_LT(std::fabs(f.Pitch()), 10.0f);
-    EXPECT_GT(f.ForwardSpeed(), 5.0f);  // still riding on
-    EXPECT_NEAR(f.Position().x, BikeTestTrack::kRamp, 1.5f) << "heading " << platform::DeltaAngle(0.0f, f.Heading());
+// Each bicycle lands a plain kicker at a steady 9 m/s, and the stunt section's kicker
+// sprinting at the share of top speed a rider cruises at on open track, where freestyle
+// bicycles flip (a bicycle that spins up too slowly to come round lands on its back).
+TEST(BicycleAir, EveryBicycleLandsAPlainKickerAndAStuntJumpUprightWithItsRider) {
+  struct Case {
+    const char* jump;
+    float lane, z0;
+    bool sprint;
+    float topSpeedShare;  // of the bicycle's top speed at z0; 0 for a steady 9 m/s
+    bool keepsLine;       // lands on its lane with no steering (at top speed a rider corrects)
+  } cases[] = {{"plain kicker", BikeTestTrack::kRamp, 15.0f, false, 0.0f, true},
+               {"stunt section", BikeTestTrack::kStunt, 10.0f, true, 0.92f, false}};
+  for (const Case& c : cases) {
+    for (int i = 0; i < static_cast<int>(test::ShippedBicycles().size()); ++i) {
+      SCOPED_TRACE(std::string(c.jump) + ", " + test::ShippedBicycles()[static_cast<std::size_t>(i)].name);
+      BikeFixture f({.bike = i});
+      f.Key(Key::W, true);
+      f.Key(Key::LeftShift, c.sprint);
+      const float speed = c.topSpeedShare > 0.0f ? c.topSpeedShare * f.def().topSpeed : 9.0f;
+      const JumpResult r = Jump(f, c.lane, c.z0, BikeTestTrack::kFirstKickerZ, speed);
+      f.Seconds(1.0f);
+      EXPECT_FALSE(f.status().dislodged);
+      if (r.stuntSteps == 0) {
+        EXPECT_LT(r.maxPitch, 40.0f);  // a flip turns the frame right round
+      }
+      EXPECT_LT(std::fabs(f.Roll()), 15.0f);
+      EXPECT_LT(std::fabs(f.Pitch()), 10.0f);
+      EXPECT_GT(f.ForwardSpeed(), 5.0f);  // still riding on
+      if (c.keepsLine) {
+        EXPECT_NEAR(f.Position().x, c.lane, 1.5f) << "heading " << platform::DeltaAngle(0.0f, f.Heading());
+      }
+    }
   }
 }
 
