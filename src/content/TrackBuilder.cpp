@@ -267,9 +267,13 @@ Layout Lay(const TrackDefinition& track) {
       }
       case Type::Curve: {
         const float bank = std::copysign(std::abs(piece.bank), piece.angle);
-        advance(piece, 0.5f, [&](float t, float&, float& dyaw, float& b) {
+        // Banked like a berm, built up on the outside: the whole section rises by what the
+        // bank would sink the inner edge, so that edge keeps the height of the straight and
+        // never dips under the ground around it.
+        advance(piece, 0.5f, [&](float t, float& dy, float& dyaw, float& b) {
           dyaw = piece.angle * t;
           b = bank * std::sin(kPi * t);
+          dy = 0.5f * track.width * std::abs(std::sin(b * kPi / 180.0f));
         });
         break;
       }

@@ -150,6 +150,16 @@ TEST(TrackBuilder, TheLineNeverCrossesItselfAndTheSurfaceIsUnderIt) {
       ASSERT_TRUE(Physics::Raycast(above, {0, -1, 0}, hit, 10.0f)) << t.name << " at " << s[i].distance;
       EXPECT_NEAR(hit.point.y, b.path->WorldPosition(s[i]).y, 0.25f) << t.name << " at " << s[i].distance;
       EXPECT_GT(hit.point.y, -0.3f) << t.name << " at " << s[i].distance;  // the track, not the ground
+      // Near both edges too, banked curves included: the ground must never show through (or
+      // stand up through) the surface, so a ray finds the surface's own mesh there.
+      for (float edge : {-1.0f, 1.0f}) {
+        const Vector3 across = glm::cross(Vector3(0, 1, 0), s[i].forward) * (edge * (s[i].width * 0.5f - 0.3f));
+        RaycastHit edgeHit;
+        ASSERT_TRUE(Physics::Raycast(b.path->WorldPosition(s[i]) + across + s[i].forward * 0.1f + Vector3(0.0f, 3.0f, 0.0f),
+                                     {0, -1, 0}, edgeHit, 10.0f));
+        EXPECT_NE(dynamic_cast<platform::MeshCollider*>(edgeHit.collider.get()), nullptr)
+            << t.name << " at " << s[i].distance << ", edge " << edge << ": " << edgeHit.transform()->gameObject().name();
+      }
     }
   }
 }
