@@ -58,6 +58,12 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
 
+void PhysicsWorld::MeasureBulletTime(bool on) {
+  impl_->measureBullet = on;
+  impl_->bulletSeconds = 0.0;
+}
+double PhysicsWorld::bulletSeconds() const { return impl_->bulletSeconds; }
+
 void PhysicsWorld::StepBulletOnly(float dt) {
   const int n = std::max(impl_->substeps, 1);
   impl_->world.stepSimulation(dt, n, dt / static_cast<float>(n));
@@ -72,6 +78,20 @@ struct RawHit {
   int triangle;
 };
 
+// Whether any collider of a (non-trigger) object is on a layer of `mask`. An object with
+// none can give no accepted hit, so a query skips its shapes: the bicycle's own compounds
+// under a ground ray that leaves out the bicycle layer, for one.
+bool AnyColliderIn(const ObjectTag& tag, LayerMask mask) {
+  auto in = [mask](const Collider* c) { return c && ((mask >> c->gameObject().Layer()) & 1u) != 0; };
+  if (tag.collider) return in(tag.collider);
+  if (tag.compound && tag.body && tag.body->state()) {
+    for (const Collider* c : tag.body->state()->children) {
+      if (in(c)) return true;
+    }
+  }
+  return false;
+}
+
 // Ray results filtered per collider (a body's compound holds colliders of several layers),
 // skipping triggers and convex shapes the ray starts inside.
 struct RayCallback final : btCollisionWorld::RayResultCallback {
@@ -85,7 +105,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     auto* tag = static_cast<const ObjectTag*>(obj->getUserPointer());
-    return tag && !tag->trigger;
+    return tag && !tag->trigger && AnyColliderIn(*tag, mask);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -188,8 +208,9 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (obj == probe) return true;
     auto* tag = static_cast<const ObjectTag*>(obj->getUserPointer());
-    return tag && !tag->trigger;
+    return tag && !tag->trigger && AnyColliderIn(*tag, mask);
   }
 
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
