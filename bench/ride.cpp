@@ -8,6 +8,7 @@
 //    UI layout, the game's raycasts).
 // whole_vs_bullet is the whole ride's wall time over the bullet part.
 //
+// Set RIDE_TRACE_ALLOCATIONS=N to print a backtrace of the first N allocations of the ride.
 // Set RIDE_PERF_CTL to the control fifo of `perf record -D -1 --control=fifo:FIFO` to sample
 // the rides only (loading and teardown stay out of the profile).
 #include <benchmark/benchmark.h>
@@ -90,11 +91,13 @@ void Ride(benchmark::State& state, const std::string& ride) {
     auto* physics = world.GetSystem<platform::PhysicsWorld>();
     if (physics) physics->MeasureBulletTime(true);
     const long long allocationsBefore = bench::Allocations();
+    if (const char* trace = std::getenv("RIDE_TRACE_ALLOCATIONS")) bench::StartTracingAllocations(std::atoi(trace));
     PerfControl("enable\n");
     const auto begin = Clock::now();
     const long frames = RideToFinish(world, dt);
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
     PerfControl("disable\n");
+    bench::gTraceAllocations.store(0);
     const long long allocations = bench::Allocations() - allocationsBefore;
     const double bullet = physics ? physics->bulletSeconds() : 0.0;
     if (physics) physics->MeasureBulletTime(false);
