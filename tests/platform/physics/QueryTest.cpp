@@ -150,6 +150,16 @@ TEST_F(PhysicsTest, ARaySeesTheCollidersOfABodyThatAreOnItsLayers) {
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, Physics::kInfinity, c.mask)) << c.expected;
     EXPECT_EQ(hit.collider->gameObject().name(), c.expected) << c.cartLayer << "/" << c.lampLayer << " mask " << c.mask;
   }
+  // From the lamp's centre the ray leaves the lamp unseen and meets the cart below it, then
+  // (the cart left out) the ground: the nearest hit whatever order the objects come in.
+  lamp.SetLayer(0);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit, Physics::kInfinity, Physics::kDefaultRaycastLayers));
+  EXPECT_EQ(hit.collider->gameObject().name(), "cart");
+  EXPECT_NEAR(hit.distance, 0.9f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit, Physics::kInfinity, ~(1u << 8)));
+  EXPECT_EQ(hit.collider->gameObject().name(), "ground");
+  EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
 }
 
 // The bump a sphere wheel gets from the triangle ahead on a triangle mesh: rolling at
