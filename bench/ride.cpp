@@ -1,11 +1,21 @@
 // Headless ride throughput: the autopilot's whole ride of level 1 and of the stunt track, in
-// simulated seconds per wall second, split into the physics system's step (Bullet plus its
-// sync, drag, write-back and callbacks) and everything else (game logic, rider, triggers, UI
-// layout). Beside it, Bullet's bare stepSimulation of the same world: timed on the bodies as
-// the ride left them, for as many fixed steps as the ride took.
+// simulated seconds per wall second, split three ways:
+//  - bullet: inside Bullet's own stepSimulation during the ride (the same bodies, contacts
+//    and substeps the ride had, each substep as it happened);
+//  - physics glue: the rest of the physics system's step (sync of moved objects, drag,
+//    joint drives, contact gathering, write-back, trigger and collision callbacks);
+//  - game: everything outside the physics step (game logic, rider, animation, routines,
+//    UI layout, the game's raycasts).
+// whole_vs_bullet is the whole ride's wall time over the bullet part.
+//
+// Set RIDE_TRACE_ALLOCATIONS=N to print a backtrace of the first N allocations of the ride.
+// Set RIDE_PERF_CTL to the control fifo of `perf record -D -1 --control=fifo:FIFO` to sample
+// the rides only (loading and teardown stay out of the profile).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "AllocationCounter.h"
@@ -40,6 +50,25 @@ struct StopWatch : platform::WorldSystem {
   }
 };
 
+// Tells a waiting `perf record --control` to start or stop sampling.
+void PerfControl(const char* command) {
+  static std::FILE* fifo = std::getenv("RIDE_PERF_CTL") ? std::fopen(std::getenv("RIDE_PERF_CTL"), "w") : nullptr;
+  if (!fifo) return;
+  std::fputs(command, fifo);
+  std::fflush(fifo);
+}
+
+// Rides until the finish (or ten minutes of game time); returns the frames ridden. Its own
+// function so a profiler can collect just the ride (callgrind --toggle-collect=*RideToFinish*).
+[[gnu::noinline]] long RideToFinish(platform::World& world, float dt) {
+  long frames = 0;
+  for (; frames < 60 * 600; ++frames) {
+    world.Frame(dt);
+    if (cranked::GameManager::instance && cranked::GameManager::instance->_isGameCompleted) break;
+  }
+  return frames;
+}
+
 void Ride(benchmark::State& state, const std::string& ride) {
   for (auto _ : state) {
     cranked::RunOptions options;
@@ -59,27 +88,28 @@ void Ride(benchmark::State& state, const std::string& ride) {
     for (int i = 0; i < 10; ++i) world.Frame(dt);
     world.AddSystem<StopWatch>(&timer);
     timer = StepTimer{};
-    long frames = 0;
-    const long long allocationsBefore = bench::Allocations();
-    const auto begin = Clock::now();
-    // Ride until the finish (or ten minutes of game time).
-    for (; frames < 60 * 600; ++frames) {
-      world.Frame(dt);
-      if (cranked::GameManager::instance && cranked::GameManager::instance->_isGameCompleted) break;
-    }
-    const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
-    const long long allocations = bench::Allocations() - allocationsBefore;
     auto* physics = world.GetSystem<platform::PhysicsWorld>();
-    const auto bareBegin = Clock::now();
-    for (long i = 0; i < timer.steps && physics; ++i) physics->StepBulletOnly(0.02f);
-    const double bare = std::chrono::duration<double>(Clock::now() - bareBegin).count();
+    if (physics) physics->MeasureBulletTime(true);
+    const long long allocationsBefore = bench::Allocations();
+    if (const char* trace = std::getenv("RIDE_TRACE_ALLOCATIONS")) bench::StartTracingAllocations(std::atoi(trace));
+    PerfControl("enable\n");
+    const auto begin = Clock::now();
+    const long frames = RideToFinish(world, dt);
+    const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+    PerfControl("disable\n");
+    bench::gTraceAllocations.store(0);
+    const long long allocations = bench::Allocations() - allocationsBefore;
+    const double bullet = physics ? physics->bulletSeconds() : 0.0;
+    if (physics) physics->MeasureBulletTime(false);
 
     state.counters["simulated_s"] = frames * dt;
     state.counters["sim_per_wall"] = frames * dt / wall;
-    state.counters["physics_ms"] = timer.seconds * 1e3;
-    state.counters["rest_ms"] = (wall - timer.seconds) * 1e3;
-    state.counters["bullet_alone_ms"] = bare * 1e3;
-    state.counters["whole_vs_bullet"] = bare > 0.0 ? wall / bare : 0.0;
+    state.counters["whole_ms"] = wall * 1e3;
+    state.counters["bullet_ms"] = bullet * 1e3;
+    state.counters["physics_glue_ms"] = (timer.seconds - bullet) * 1e3;
+    state.counters["game_ms"] = (wall - timer.seconds) * 1e3;
+    state.counters["game_us_per_frame"] = frames > 0 ? (wall - timer.seconds) * 1e6 / frames : 0.0;
+    state.counters["whole_vs_bullet"] = bullet > 0.0 ? wall / bullet : 0.0;
     state.counters["allocations_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0.0;
     state.counters["finished"] = cranked::GameManager::instance && cranked::GameManager::instance->_isGameCompleted;
   }

@@ -16,7 +16,7 @@ class BicycleController;
 // freewheel loop cross-fading with pedalling, their pitch rising with speed; and one-shot
 // tyre and frame knocks set off by the force in the wheel joints, each at most about once
 // a second. The two loop sources are expected to be looping from the start.
-class BicycleSounds : public platform::Behaviour {
+class BicycleSounds final : public platform::Behaviour {
  public:
   platform::Ref<platform::AudioSource> pedallingAudioSource;
   platform::Ref<platform::AudioSource> freeWheelAudioSource;

@@ -10,7 +10,7 @@ namespace cranked {
 // The centre line of a track, in the track root's local space: where the riding line runs,
 // which way it heads, how wide the surface is and where it is missing (gaps). The intro
 // camera flies along it and the test autopilot steers by it.
-class TrackPath : public platform::Behaviour {
+class TrackPath final : public platform::Behaviour {
  public:
   struct Sample {
     platform::Vector3 position;  // on the riding surface (or where it would be, over a gap)

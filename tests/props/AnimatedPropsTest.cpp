@@ -130,6 +130,36 @@ TEST(OffsetChanger, SweepsThreeToZeroOverSixSecondsThenOneToZeroEveryTwo) {
   EXPECT_TRUE(banner._bStartRot);
 }
 
+// A banner switched off between two sweeps and on again sweeps on: once, at its own pace.
+TEST(OffsetChanger, SwitchedOffBetweenSweepsItSweepsOnWhenBack) {
+  test::TestWorld tw;
+  GameObject& g = Prop("Billboard");
+  g.AddComponent<OffsetChanger>();
+  Material* m = g.GetComponent<platform::MeshRenderer>()->material(1);
+  // The offset reaches 0 (or just below) in one frame; the routine sees the sweep is over
+  // at the end of the next.
+  int frames = 0;
+  while (!(m->textureOffset().x <= 0.0f && frames > 10) && frames < 60 * 8) {
+    tw.Frame();
+    ++frames;
+  }
+  ASSERT_LT(frames, 60 * 8);
+  tw.Frame();
+  for (int round = 0; round < 2; ++round) {
+    g.SetActive(false);
+    tw.Frames(60);
+    EXPECT_LE(m->textureOffset().x, 0.0f) << round << ": nothing sweeps while off";
+    g.SetActive(true);
+    tw.Frames(3);
+    EXPECT_NEAR(m->textureOffset().x, 0.97f, 0.03f) << round << ": the next sweep starts";
+    tw.Frames(60);
+    EXPECT_NEAR(m->textureOffset().x, 0.47f, 0.03f) << round << ": one sweep, at its own pace";
+    // On to the frame after this sweep ends.
+    while (m->textureOffset().x > 0.0f) tw.Frame();
+    tw.Frame();
+  }
+}
+
 TEST(RampRotation, TurnsAboutItsDownAxisByTheHorizontalDragOnly) {
   struct Case {
     const char* what;

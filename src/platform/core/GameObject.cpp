@@ -1,5 +1,7 @@
 #include "platform/core/GameObject.h"
 
+#include <deque>
+
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
@@ -55,8 +57,22 @@ void GameObject::SetActive(bool on) {
 }
 
 void GameObject::RefreshHierarchy() {
-  // Snapshot first: callbacks may add, remove or reparent objects.
-  std::vector<Ref<Component>> snapshot;
+  // Snapshot first: callbacks may add, remove or reparent objects (and switch others on or
+  // off, which nests this call). The snapshots are kept per nesting depth and reused, so
+  // switching an object on or off does not allocate once the buffers have grown; a deque
+  // keeps outer snapshots in place when a deeper one is added.
+  static thread_local std::deque<std::vector<Ref<Component>>> snapshots;
+  static thread_local std::size_t depth = 0;
+  if (snapshots.size() <= depth) snapshots.emplace_back();
+  std::vector<Ref<Component>>& snapshot = snapshots[depth];
+  struct Nest {
+    std::vector<Ref<Component>>& snapshot;
+    std::size_t& depth;
+    ~Nest() {
+      snapshot.clear();
+      --depth;
+    }
+  } nest{snapshot, ++depth};
   Visit([&](const GameObject& g) {
     for (const auto& c : g.components_) snapshot.emplace_back(c.get());
     return true;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,7 @@ class GameObject final : public Object {
   T* GetComponent() const {
     for (const auto& c : components_) {
       if (c->destroyRequested()) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -72,7 +73,7 @@ class GameObject final : public Object {
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
       if (c->destroyRequested()) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = As<T>(c.get())) out.push_back(t);
     }
   }
   // Depth-first: this object first, then its children in order.
@@ -102,6 +103,17 @@ class GameObject final : public Object {
   T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // dynamic_cast<T*>, cheaper for a final T: nothing derives from it, so only a component
+  // of exactly that type is one (a type comparison instead of a walk of the hierarchy).
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T> && !std::is_const_v<T>) {
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
 
  private:
   friend class Scene;

@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -60,6 +61,12 @@ class Routine {
     std::uint64_t waitPhase = 0;  // phase sequence number at which the wait began
     std::function<bool()> until;
     Behaviour* owner = nullptr;
+
+    // Routine frames come from a pool of freed frames (by size, in 64-byte steps up to
+    // 4 KiB), so starting routines while riding does not reach the heap once the pool
+    // holds a frame of each size in use.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

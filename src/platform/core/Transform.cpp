@@ -21,16 +21,21 @@ void Transform::SetLocalScale(Vector3 s) {
   Touch();
 }
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Transform::RefreshRotation() const {
+  const Transform& p = *parent_;
+  if (p.parent_ && !p.rotationValid_) p.RefreshRotation();
+  worldRotation_ = glm::normalize(p.rotation() * localRotation_);
+  worldScale_ = p.lossyScale() * localScale_;
+  rotationValid_ = true;
 }
 
-Quaternion Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
-}
-
-Vector3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+void Transform::RefreshPosition() const {
+  // The whole chain of parents, exactly as TransformPoint walks it (kept parents' positions
+  // cannot shorten it without changing the rounding).
+  const Transform& p = *parent_;
+  if (p.parent_ && !p.rotationValid_) p.RefreshRotation();  // see Invalidate
+  worldPosition_ = p.TransformPoint(localPosition_);
+  positionValid_ = true;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -58,8 +63,9 @@ Matrix4 Transform::localToWorldMatrix() const {
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  Vector3 p = localRotation_ * (localScale_ * local) + localPosition_;
-  return parent_ ? parent_->TransformPoint(p) : p;
+  Vector3 p = local;
+  for (const Transform* t = this; t; t = t->parent_) p = t->localRotation_ * (t->localScale_ * p) + t->localPosition_;
+  return p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
@@ -121,6 +127,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   parent_ = newParent;
+  Invalidate(true);
   if (parent_) parent_->children_.push_back(this);
 
   if (worldPositionStays) {

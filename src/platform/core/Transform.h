@@ -9,7 +9,9 @@
 namespace platform {
 
 // Position, rotation and scale of an object relative to its parent, and the hierarchy.
-// World values are computed from the chain of parents on demand.
+// World position, rotation and scale are computed from the chain of parents on demand and
+// kept until this transform or an ancestor changes; a kept value is the very one the chain
+// gives (same operations in the same order), so caching never changes a result.
 class Transform final : public Component {
  public:
   Vector3 localPosition() const { return localPosition_; }
@@ -19,9 +21,21 @@ class Transform final : public Component {
   void SetLocalRotation(Quaternion q);
   void SetLocalScale(Vector3 s);
 
-  Vector3 position() const;
-  Quaternion rotation() const;
-  Vector3 lossyScale() const;
+  Vector3 position() const {
+    if (!parent_) return localPosition_;
+    if (!positionValid_) RefreshPosition();
+    return worldPosition_;
+  }
+  Quaternion rotation() const {
+    if (!parent_) return localRotation_;
+    if (!rotationValid_) RefreshRotation();
+    return worldRotation_;
+  }
+  Vector3 lossyScale() const {
+    if (!parent_) return localScale_;
+    if (!rotationValid_) RefreshRotation();
+    return worldScale_;
+  }
   void SetPosition(Vector3 p);
   void SetRotation(Quaternion q);
   void SetPositionAndRotation(Vector3 p, Quaternion q);
@@ -67,7 +81,24 @@ class Transform final : public Component {
   friend class GameObject;
   friend class World;
   Transform() = default;
-  void Touch() { ++version_; }
+  void Touch() {
+    ++version_;
+    Invalidate();
+  }
+  // Drops the kept world values of this transform and its descendants. A child keeps a
+  // value only while its parent keeps its rotation (the Refresh functions see to it), so a
+  // transform that keeps nothing has nothing kept below it and the walk stops there. A root
+  // keeps nothing (its world values are its local ones) and always passes the walk on.
+  // A transform that has just changed parents is walked whatever it kept (as a root it
+  // kept nothing, yet its children may have).
+  void Invalidate(bool moved = false) {
+    if (!moved && parent_ && !rotationValid_ && !positionValid_) return;
+    rotationValid_ = positionValid_ = false;
+    for (Transform* c : children_) c->Invalidate();
+  }
+  // Only called with a parent.
+  void RefreshRotation() const;  // world rotation and scale
+  void RefreshPosition() const;
 
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_ = kIdentityRotation;
@@ -75,6 +106,13 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t version_ = 0;
+  // World values of a transform with a parent: rotation and scale while rotationValid_,
+  // position while positionValid_.
+  mutable Vector3 worldPosition_{0, 0, 0};
+  mutable Quaternion worldRotation_ = kIdentityRotation;
+  mutable Vector3 worldScale_{1, 1, 1};
+  mutable bool rotationValid_ = false;
+  mutable bool positionValid_ = false;
 };
 
 }  // namespace platform

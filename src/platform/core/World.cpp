@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <stdexcept>
@@ -9,6 +10,11 @@
 #include "platform/core/Log.h"
 
 namespace platform {
+
+std::size_t world_detail::NewSystemSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1);
+}
 
 namespace {
 World* gCurrent = nullptr;
@@ -35,7 +41,11 @@ World::~World() {
   persistent_.reset();
   routines_.StopAll();
   // Systems go last, newest first: every component that used one has gone.
-  while (!systems_.empty()) systems_.pop_back();
+  while (!systems_.empty()) {
+    systemCache_.clear();
+    systems_.pop_back();
+  }
+  systemCache_.clear();
   gCurrent = (outer == this) ? previous_ : outer;
 }
 
@@ -243,6 +253,7 @@ void World::DestroyNow(GameObject& object) {
     auto& siblings = parent->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &root->transform()), siblings.end());
     root->transform().parent_ = nullptr;
+    root->transform().Invalidate(true);
   }
   for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
     GameObject* g = it->get();

@@ -22,6 +22,16 @@ namespace platform {
 class Behaviour;
 class Component;
 
+namespace world_detail {
+std::size_t NewSystemSlot();
+// A small number per system type, for World's lookup cache.
+template <class T>
+std::size_t SystemSlot() {
+  static const std::size_t slot = NewSystemSlot();
+  return slot;
+}
+}  // namespace world_detail
+
 struct WorldOptions {
   std::uint64_t seed = 0;
   bool headless = true;
@@ -93,15 +103,27 @@ class World {
   T& AddSystem(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
+    systemCache_.clear();
     systems_.push_back({std::type_index(typeid(T)), std::move(owned)});
     return ref;
   }
+  // The first system (in the order they were added) that is a T. Systems are looked up
+  // every frame by the components that use them: the answer is kept per type until the
+  // list of systems changes.
   template <class T>
   T* GetSystem() const {
+    const std::size_t slot = world_detail::SystemSlot<T>();
+    if (slot < systemCache_.size() && systemCache_[slot].known) return static_cast<T*>(systemCache_[slot].system);
+    T* found = nullptr;
     for (const auto& s : systems_) {
-      if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
+      if (auto* t = dynamic_cast<T*>(s.system.get())) {
+        found = t;
+        break;
+      }
     }
-    return nullptr;
+    if (slot >= systemCache_.size()) systemCache_.resize(slot + 1);
+    systemCache_[slot] = {static_cast<void*>(found), true};
+    return found;
   }
 
   // Deferral of Awake/OnEnable while a tree is being built (templates, builders).
@@ -142,6 +164,11 @@ class World {
   RoutineScheduler routines_;
   Random random_;
   std::vector<SystemEntry> systems_;
+  struct CachedSystem {
+    void* system = nullptr;  // the T* GetSystem<T> found (maybe none)
+    bool known = false;
+  };
+  mutable std::vector<CachedSystem> systemCache_;  // by world_detail::SystemSlot<T>()
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
   Scene* building_ = nullptr;

@@ -58,6 +58,12 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
 
+void PhysicsWorld::MeasureBulletTime(bool on) {
+  impl_->measureBullet = on;
+  impl_->bulletSeconds = 0.0;
+}
+double PhysicsWorld::bulletSeconds() const { return impl_->bulletSeconds; }
+
 void PhysicsWorld::StepBulletOnly(float dt) {
   const int n = std::max(impl_->substeps, 1);
   impl_->world.stepSimulation(dt, n, dt / static_cast<float>(n));
@@ -72,6 +78,50 @@ struct RawHit {
   int triangle;
 };
 
+// Whether any collider of a (non-trigger) object is on a layer of `mask`. An object with
+// none can give no accepted hit, so a query skips its shapes: the bicycle's own compounds
+// under a ground ray that leaves out the bicycle layer, for one.
+bool AnyColliderIn(const ObjectTag& tag, LayerMask mask) {
+  auto in = [mask](const Collider* c) { return c && ((mask >> c->gameObject().Layer()) & 1u) != 0; };
+  if (tag.collider) return in(tag.collider);
+  if (tag.compound && tag.body && tag.body->state()) {
+    for (const Collider* c : tag.body->state()->children) {
+      if (in(c)) return true;
+    }
+  }
+  return false;
+}
+
+// Whether a ray from `origin` could get an accepted hit from the object: some collider on
+// the mask's layers that is not a sphere the ray starts well inside. (A ray starting in a
+// convex shape gets a hit at distance 0 from it at most, which RayCallback refuses, so the
+// skipped test could only have been thrown away: a wheel's ground ray from its hub.)
+bool RayMayHit(const btCollisionObject& obj, const ObjectTag& tag, LayerMask mask, const btVector3& origin) {
+  if (!AnyColliderIn(tag, mask)) return false;
+  auto startsInside = [&](const btCollisionShape* shape, const btTransform& pose) {
+    if (shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+    const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+    return (origin - pose.getOrigin()).length2() < btScalar(0.81) * r * r;  // within 0.9 r
+  };
+  auto usable = [&](const Collider* c, const btCollisionShape* shape, const btTransform& pose) {
+    return c && ((mask >> c->gameObject().Layer()) & 1u) != 0 && !startsInside(shape, pose);
+  };
+  const btCollisionShape* shape = obj.getCollisionShape();
+  if (tag.collider) return usable(tag.collider, shape, obj.getWorldTransform());
+  if (!tag.compound || !tag.body || !tag.body->state() || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return true;
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  const auto& children = tag.body->state()->children;
+  if (static_cast<std::size_t>(compound->getNumChildShapes()) != children.size() ||
+      compound->getLocalScaling() != btVector3(1, 1, 1)) {
+    return true;
+  }
+  for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+    const btTransform pose = obj.getWorldTransform() * compound->getChildTransform(i);
+    if (usable(children[static_cast<std::size_t>(i)], compound->getChildShape(i), pose)) return true;
+  }
+  return false;
+}
+
 // Ray results filtered per collider (a body's compound holds colliders of several layers),
 // skipping triggers and convex shapes the ray starts inside.
 struct RayCallback final : btCollisionWorld::RayResultCallback {
@@ -80,12 +130,37 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   float length = 0;
   bool all = false;
   std::vector<RawHit>* hits = nullptr;
+  btVector3 origin{0, 0, 0};
+  btVector3 delta{0, 0, 0};  // the whole ray, origin to end
   RawHit best{1.0f, {0, 1, 0}, nullptr, -1};
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     auto* tag = static_cast<const ObjectTag*>(obj->getUserPointer());
-    return tag && !tag->trigger;
+    if (!tag || tag->trigger || !RayMayHit(*obj, *tag, mask, origin)) return false;
+    // With a hit in hand, an object whose bounds the ray only enters beyond it cannot give
+    // a nearer one (Bullet keeps only strictly nearer hits): its shape test is skipped.
+    return all || EntryFraction(proxy->m_aabbMin, proxy->m_aabbMax) < m_closestHitFraction;
+  }
+
+  // Where along the ray (0..1 of its length) it enters the box; past 1 when it misses.
+  btScalar EntryFraction(const btVector3& lo, const btVector3& hi) const {
+    btScalar enter = 0, leave = 1;
+    for (int k = 0; k < 3; ++k) {
+      const btScalar o = origin[k], d = delta[k];
+      if (d == 0) {
+        if (o < lo[k] || o > hi[k]) return 2;
+        continue;
+      }
+      btScalar t0 = (lo[k] - o) / d, t1 = (hi[k] - o) / d;
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+      if (enter > leave) return 2;
+    }
+    // A little short of the true entry, so rounding can never skip a shape that reaches
+    // in front of the hit in hand.
+    return std::max(btScalar(0), enter - btScalar(1e-4));
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -130,10 +205,12 @@ void CastRay(const WorldImpl& impl, Vector3 origin, Vector3 direction, float max
   dir = ToBt(direction).normalized();
   cb.impl = &impl;
   cb.mask = mask;
+  cb.origin = from;
   cb.length = RayLength(impl, from, maxDistance);
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
                btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   const btVector3 to = from + dir * cb.length;
+  cb.delta = to - from;
   impl.world.rayTest(from, to, cb);
 }
 
@@ -188,8 +265,9 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (obj == probe) return true;
     auto* tag = static_cast<const ObjectTag*>(obj->getUserPointer());
-    return tag && !tag->trigger;
+    return tag && !tag->trigger && AnyColliderIn(*tag, mask);
   }
 
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,

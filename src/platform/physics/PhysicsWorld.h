@@ -50,6 +50,12 @@ class PhysicsWorld final : public WorldSystem {
   void OverlapSphere(Vector3 center, float radius, LayerMask layerMask,
                      std::vector<Collider*>& out) const;
 
+  // Wall-clock seconds spent inside Bullet's own stepSimulation by PhysicsStep while
+  // measuring is on (off by default: it reads the clock around every substep). Switching
+  // it on starts the sum at 0. For benchmarks: the physics engine's share of a real ride.
+  void MeasureBulletTime(bool on);
+  double bulletSeconds() const;
+
   // Bullet's own stepSimulation(dt, substeps, dt / substeps) on this world, with none of
   // the above (no sync, drag, drives, write-back or callbacks): the benchmark's baseline.
   void StepBulletOnly(float dt);

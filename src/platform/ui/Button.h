@@ -15,7 +15,7 @@ class Image;
 // image; lifting over the button clicks it (the onClick callbacks, in the order added) and
 // gives a short pop. A non-interactable button still takes the pointer (nothing beneath it
 // is pressed) but never clicks and shows the disabled tint.
-class Button : public PointerTarget {
+class Button final : public PointerTarget {
  public:
   using Callback = std::function<void()>;
 

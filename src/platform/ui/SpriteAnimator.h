@@ -6,7 +6,7 @@ namespace platform {
 // A looping pulse on a widget while enabled ("SPIN NOW !", a waiting reward): the scale
 // swings between 1 and 1 + `amplitude` once per `period` seconds of real time. Disabled,
 // the widget rests at scale 1.
-class SpriteAnimator : public Behaviour {
+class SpriteAnimator final : public Behaviour {
  public:
   float amplitude = 0.12f;
   float period = 0.8f;

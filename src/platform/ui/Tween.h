@@ -6,7 +6,7 @@ namespace platform {
 // A pop: the widget (and its children) scale from `fromScale` back to 1 over `duration`
 // seconds of real time, overshooting a little. Restart() plays it again from the start
 // (counting numbers, "+1" rewards); `playOnEnable` pops whenever the widget appears.
-class Tween : public Behaviour {
+class Tween final : public Behaviour {
  public:
   float fromScale = 1.35f;
   float duration = 0.35f;

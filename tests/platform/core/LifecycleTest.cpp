@@ -204,3 +204,36 @@ TEST(Lifecycle, AFailingTemplateLeavesNothingBehind) {
   GameObject::Create("fine").AddComponent<Woke>(&later);
   EXPECT_TRUE(later);  // waking works as before
 }
+
+namespace {
+struct Facility : WorldSystem {};
+struct FirstFacility final : Facility {};
+struct SecondFacility final : Facility {};
+// Asks for a system while the World takes it down.
+struct LateAsker final : WorldSystem {
+  World* world = nullptr;
+  WorldSystem** seen = nullptr;
+  ~LateAsker() override { *seen = world->GetSystem<FirstFacility>(); }
+};
+}  // namespace
+
+// Lookups are answered from a cache: it must follow systems being added, keep "first added
+// wins" for a base class, and forget systems the World has already destroyed.
+TEST(WorldSystems, LookupsFollowAddedAndDestroyedSystems) {
+  WorldSystem* seenAtTeardown = reinterpret_cast<WorldSystem*>(1);
+  {
+    World world;
+    auto& asker = world.AddSystem<LateAsker>();
+    asker.world = &world;
+    asker.seen = &seenAtTeardown;
+    EXPECT_EQ(world.GetSystem<Facility>(), nullptr);
+    auto& second = world.AddSystem<SecondFacility>();
+    EXPECT_EQ(world.GetSystem<Facility>(), &second);
+    EXPECT_EQ(world.GetSystem<FirstFacility>(), nullptr);
+    auto& first = world.AddSystem<FirstFacility>();
+    EXPECT_EQ(world.GetSystem<Facility>(), &second);
+    EXPECT_EQ(world.GetSystem<FirstFacility>(), &first);
+    EXPECT_EQ(world.GetSystem<LateAsker>(), &asker);
+  }
+  EXPECT_EQ(seenAtTeardown, nullptr);
+}

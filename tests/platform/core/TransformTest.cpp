@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <utility>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "support/TestWorld.h"
@@ -60,4 +63,62 @@ TEST(Transform, LookAtPointsForwardAtTheTarget) {
   ExpectNear(g.transform().up(), {0, 1, 0});
   g.transform().LookAt({0, 5, 0});  // straight up still gives a valid rotation
   ExpectNear(g.transform().forward(), {0, 1, 0});
+}
+
+// World values are kept between reads; whatever moves (the object, a parent, a grandparent,
+// the chain itself), a read must give exactly what walking the chain gives.
+TEST(Transform, KeptWorldValuesFollowEveryChangeUpTheChain) {
+  cranked::test::TestWorld tw;
+  GameObject& root = GameObject::Create("root");
+  GameObject& mid = GameObject::Create("mid", &root.transform());
+  GameObject& leaf = GameObject::Create("leaf", &mid.transform());
+  GameObject& other = GameObject::Create("other");
+  Transform& r = root.transform();
+  Transform& m = mid.transform();
+  Transform& l = leaf.transform();
+  Transform& o = other.transform();
+  m.SetLocalPosition({0, 1, 0});
+  l.SetLocalPosition({0, 0, 2});
+  o.SetPosition({-3, 0, 0});
+
+  // The chain walked by hand: rotation and scale composed from the root down, position as
+  // TransformPoint carries the local origin up.
+  auto walkedRotation = [](const Transform& t) {
+    std::vector<const Transform*> chain;
+    for (const Transform* p = &t; p; p = p->parent()) chain.push_back(p);
+    Quaternion q = chain.back()->localRotation();
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) q = glm::normalize(q * (*it)->localRotation());
+    return q;
+  };
+  auto walkedScale = [](const Transform& t) {
+    Vector3 s = t.localScale();
+    for (const Transform* p = t.parent(); p; p = p->parent()) s = p->localScale() * s;
+    return s;
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"root moves", [&] { r.SetPosition({4, 0, 0}); }},
+      {"root turns", [&] { r.SetRotation(Yaw(90)); }},
+      {"root grows", [&] { r.SetLocalScale({2, 2, 2}); }},
+      {"mid turns", [&] { m.SetLocalRotation(Yaw(-30)); }},
+      {"mid moves in world", [&] { m.SetPosition({1, 1, 1}); }},
+      {"leaf turns", [&] { l.SetRotation(Yaw(10)); }},
+      {"mid moves under other", [&] { m.SetParent(&o, true); }},
+      {"other turns", [&] { o.SetRotation(Yaw(45)); }},
+      {"mid becomes a root", [&] { m.SetParent(nullptr, false); }},
+      {"mid moves as a root", [&] { m.SetPosition({0, 5, 0}); }},
+      {"mid returns under root", [&] { m.SetParent(&r, false); }},
+      {"root turns again", [&] { r.SetRotation(Yaw(-60)); }},
+  };
+  for (const auto& [what, change] : changes) {
+    // Read first so every value is kept, then change, then read again.
+    (void)l.position();
+    (void)l.rotation();
+    (void)m.position();
+    change();
+    for (const Transform* t : {&m, &l}) {
+      EXPECT_EQ(t->position(), t->TransformPoint({0, 0, 0})) << what << ": " << t->gameObject().name();
+      EXPECT_EQ(t->rotation(), walkedRotation(*t)) << what << ": " << t->gameObject().name();
+      EXPECT_EQ(t->lossyScale(), walkedScale(*t)) << what << ": " << t->gameObject().name();
+    }
+  }
 }

@@ -119,6 +119,49 @@ TEST_F(PhysicsTest, RaycastMasksLayersAndSkipsTriggersAndTheShapeItStartsIn) {
   EXPECT_EQ(near[0]->gameObject().name(), "ground");
 }
 
+// A body's colliders share one Bullet object; a ray must still see each collider whose
+// layer its mask takes, and pass through the body when it takes none of them.
+TEST_F(PhysicsTest, ARaySeesTheCollidersOfABodyThatAreOnItsLayers) {
+  Ground(0.0f, 3);
+  GameObject& cart = Object("cart", {0, 2, 0});
+  cart.AddComponent<platform::BoxCollider>().SetSize({1, 0.2f, 1});
+  GameObject& lamp = Object("lamp", {0, 3, 0}, &cart.transform());
+  lamp.AddComponent<platform::SphereCollider>().SetRadius(0.25f);
+  cart.AddComponent<platform::Rigidbody>().SetKinematic(true);
+  Step();
+
+  struct Case {
+    int cartLayer, lampLayer;
+    platform::LayerMask mask;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {8, 0, Physics::kDefaultRaycastLayers, "lamp"},
+      {8, 0, ~(1u << 0), "cart"},
+      {8, 0, ~(1u << 8), "lamp"},
+      {8, 0, ~((1u << 0) | (1u << 8)), "ground"},
+      {8, 8, ~(1u << 8), "ground"},
+      {8, 8, 1u << 8, "lamp"},
+  };
+  for (const Case& c : cases) {
+    cart.SetLayer(c.cartLayer);
+    lamp.SetLayer(c.lampLayer);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, Physics::kInfinity, c.mask)) << c.expected;
+    EXPECT_EQ(hit.collider->gameObject().name(), c.expected) << c.cartLayer << "/" << c.lampLayer << " mask " << c.mask;
+  }
+  // From the lamp's centre the ray leaves the lamp unseen and meets the cart below it, then
+  // (the cart left out) the ground: the nearest hit whatever order the objects come in.
+  lamp.SetLayer(0);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit, Physics::kInfinity, Physics::kDefaultRaycastLayers));
+  EXPECT_EQ(hit.collider->gameObject().name(), "cart");
+  EXPECT_NEAR(hit.distance, 0.9f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit, Physics::kInfinity, ~(1u << 8)));
+  EXPECT_EQ(hit.collider->gameObject().name(), "ground");
+  EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+}
+
 // The bump a sphere wheel gets from the triangle ahead on a triangle mesh: rolling at
 // 8 m/s over 1 m cells and across a welded seam it stays within a millimetre of the ground.
 TEST_F(PhysicsTest, SphereRollsAcrossAWeldedMeshWithoutBumps) {

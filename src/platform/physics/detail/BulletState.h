@@ -173,6 +173,8 @@ struct WorldImpl {
   bool dispatching = false;
   Rigidbody* dyingBody = nullptr;  // skipped as an owner while it is being destroyed
   int substepIndex = 0;
+  bool measureBullet = false;
+  double bulletSeconds = 0.0;  // inside stepSimulation while measureBullet
 
   // Colliders
   void AddCollider(Collider& c);

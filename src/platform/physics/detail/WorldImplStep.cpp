@@ -1,5 +1,6 @@
 // The fixed step of the physics world: sync, substeps, write-back and event dispatch.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/Behaviour.h"
@@ -149,7 +150,13 @@ void WorldImpl::Step(float dt) {
     for (ConfigurableJoint* j : joints) {
       if (j->state()->constraint) ApplyJointDrives(*j, h);
     }
-    world.stepSimulation(h, 0, h);
+    if (measureBullet) {
+      const auto begin = std::chrono::steady_clock::now();
+      world.stepSimulation(h, 0, h);
+      bulletSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    } else {
+      world.stepSimulation(h, 0, h);
+    }
     substepIndex = i;
     GatherContacts();
     for (ConfigurableJoint* j : joints) {
