@@ -58,12 +58,16 @@ void PerfControl(const char* command) {
   std::fflush(fifo);
 }
 
-// Rides until the finish (or ten minutes of game time); returns the frames ridden. Its own
-// function so a profiler can collect just the ride (callgrind --toggle-collect=*RideToFinish*).
-[[gnu::noinline]] long RideToFinish(platform::World& world, float dt) {
+// Rides until the finish (or ten minutes of game time); returns the frames ridden and counts
+// those that allocated at all (checkpoints and the finish build their effects; a steady
+// riding frame should not). Its own function so a profiler can collect just the ride
+// (callgrind --toggle-collect=*RideToFinish*).
+[[gnu::noinline]] long RideToFinish(platform::World& world, float dt, long& allocatingFrames) {
   long frames = 0;
   for (; frames < 60 * 600; ++frames) {
+    const long long before = bench::Allocations();
     world.Frame(dt);
+    if (bench::Allocations() != before) ++allocatingFrames;
     if (cranked::GameManager::instance && cranked::GameManager::instance->_isGameCompleted) break;
   }
   return frames;
@@ -94,7 +98,8 @@ void Ride(benchmark::State& state, const std::string& ride) {
     if (const char* trace = std::getenv("RIDE_TRACE_ALLOCATIONS")) bench::StartTracingAllocations(std::atoi(trace));
     PerfControl("enable\n");
     const auto begin = Clock::now();
-    const long frames = RideToFinish(world, dt);
+    long allocatingFrames = 0;
+    const long frames = RideToFinish(world, dt, allocatingFrames);
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
     PerfControl("disable\n");
     bench::gTraceAllocations.store(0);
@@ -111,6 +116,8 @@ void Ride(benchmark::State& state, const std::string& ride) {
     state.counters["game_us_per_frame"] = frames > 0 ? (wall - timer.seconds) * 1e6 / frames : 0.0;
     state.counters["whole_vs_bullet"] = bullet > 0.0 ? wall / bullet : 0.0;
     state.counters["allocations_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0.0;
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+    state.counters["frames"] = static_cast<double>(frames);
     state.counters["finished"] = cranked::GameManager::instance && cranked::GameManager::instance->_isGameCompleted;
   }
 }

@@ -36,6 +36,7 @@ RideReport& RideReport::Of(platform::World& world) {
 void RideReport::OnSceneLoaded(platform::Scene& scene) {
   inRide_ = scene.buildIndex() == kGameplayScene;
   wasThrown_ = false;
+  path_ = {};
   falls_ = 0;
   progress_ = 0.0f;
   endShownAt_ = -1.0f;
@@ -52,7 +53,8 @@ void RideReport::EndFrame() {
   }
   // Progress along the centre line, sampled six times a second of frames.
   if (++frame_ % 10 == 0) {
-    if (auto* path = world_.FindObjectOfType<TrackPath>()) {
+    if (!path_) path_ = world_.FindObjectOfType<TrackPath>();
+    if (TrackPath* path = path_.get()) {
       float finish = path->length();
       for (const auto& m : path->markers)
         if (m.kind == TrackPath::Marker::Kind::Finish) finish = m.distance;

@@ -2,10 +2,13 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Ref.h"
 #include "platform/core/World.h"
 #include "platform/core/WorldSystem.h"
 
 namespace cranked {
+
+class TrackPath;
 
 // Watches the ride of the gameplay scene for the run's report: falls, checkpoints and the
 // farthest progress along the track; with `exitOnEnd` it ends the run 2 s (scaled) after an
@@ -28,6 +31,7 @@ class RideReport : public platform::WorldSystem {
   platform::World& world_;
   bool inRide_ = false;
   bool wasThrown_ = false;
+  platform::Ref<TrackPath> path_;  // the ride's centre line, found once per ride
   std::int32_t falls_ = 0;
   float progress_ = 0.0f;  // percent, farthest reached
   float endShownAt_ = -1.0f;

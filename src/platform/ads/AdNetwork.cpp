@@ -217,9 +217,9 @@ void AdNetwork::BeginFrame() {
   AdvancePresentation(now);
   // Deliver what was queued before this point; whatever the handlers queue waits for the
   // next frame, so no handler ever runs inside the call that caused it.
-  std::vector<Event> batch = std::move(events_);
-  events_.clear();
-  for (Event& e : batch) {
+  // The two queues trade places, so neither allocates again once both have grown.
+  std::swap(delivering_, events_);
+  for (Event& e : delivering_) {
     if (e.adId == 0) {
       if (e.call) e.call();
       continue;
@@ -228,7 +228,8 @@ void AdNetwork::BeginFrame() {
     if (it == ads_.end() || it->second->destroyed_) continue;
     e.deliver(*it->second);
   }
-  // `batch` goes here, releasing shown ads their owners have dropped.
+  // Emptied here (its capacity kept), releasing shown ads their owners have dropped.
+  delivering_.clear();
 }
 
 // ------------------------------------------------------------------ ad objects

@@ -127,6 +127,7 @@ class AdNetwork final : public WorldSystem {
   std::vector<std::uint32_t> order_;  // registration order, for stable banner listing
   std::vector<PendingLoad> loads_;
   std::vector<Event> events_;
+  std::vector<Event> delivering_;  // the batch BeginFrame is delivering
   std::optional<Presentation> presentation_;
   Ref<AdOverlay> overlay_;
 };
