@@ -386,7 +386,8 @@ bool Renderer::Attach(Window& window, std::string& error) {
   Gpu& g = *gpu;
   bool linked = true;
   for (int k = 0; k < Gpu::kKernels; ++k) {
-    const std::string header = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(k) + "\n";
+    const std::string header =
+        "#version 330 core\n#define SHADOW_TAPS " + std::to_string(k) + "\n" + shaders::kEncodeGamma;
     const GLuint program = Link(shaders::kSceneVertex, shaders::kSceneFragment, error, header.c_str());
     g.scenes[k] = program;
     linked = program != 0;
@@ -407,7 +408,8 @@ bool Renderer::Attach(Window& window, std::string& error) {
   }
   glUseProgram(0);
   if (linked) g.shadow = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
-  if (g.shadow) g.sky = Link(shaders::kSkyVertex, shaders::kSkyFragment, error);
+  const std::string skyHeader = std::string("#version 330 core\n") + shaders::kEncodeGamma;
+  if (g.shadow) g.sky = Link(shaders::kSkyVertex, shaders::kSkyFragment, error, skyHeader.c_str());
   if (!linked || !g.shadow || !g.sky) {
     g.Release();
     return false;

@@ -3,7 +3,8 @@
 // sky write sRGB-encoded colour to an ordinary (non-sRGB) framebuffer. The scene's fragment
 // shader is built once per shadow kernel: kSceneFragment follows a header that defines
 // SHADOW_TAPS (taps per side, 0 = no shadows), so the kernel is unrolled at compile time
-// rather than looped over a uniform (a software rasteriser pays dearly for the loop).
+// rather than looped over a uniform (a software rasteriser pays dearly for the loop). Both
+// fragment shaders follow kEncodeGamma.
 
 namespace platform::shaders {
 
@@ -31,6 +32,17 @@ void main() {
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   vLight = uLightViewProjection * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
   gl_Position = uViewProjection * world;
+}
+)";
+
+// Shared by the fragment shaders (after their header): linear colour to the sRGB encoding,
+// x^(1/2.2) fitted with square roots (within 1/255 everywhere, 0.3/255 above 2%), which a
+// software rasteriser computes far faster than pow.
+inline constexpr const char* kEncodeGamma = R"(
+vec3 EncodeGamma(vec3 c) {
+  c = max(c, vec3(0.0));
+  vec3 s = sqrt(c);
+  return 0.95500 * s + 0.09553 * sqrt(s) - 0.05114 * c;
 }
 )";
 
@@ -102,7 +114,7 @@ void main() {
              + uSunColor * shine * uSmoothness * facing * visible * 0.35 + uEmission;
   float fog = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPosition));
   color = mix(color, uFogColor, fog);
-  fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), base.a);
+  fragColor = vec4(EncodeGamma(color), base.a);
 }
 )";
 
@@ -126,7 +138,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
+inline constexpr const char* kSkyFragment = R"(
 in vec2 vNdc;
 out vec4 fragColor;
 uniform mat4 uInverseViewProjection;
@@ -144,7 +156,7 @@ void main() {
                       : mix(uHorizon, uGround, clamp(-h * 5.0, 0.0, 1.0));
   float s = max(dot(dir, uToSun), 0.0);
   sky += uSunColor * (pow(s, 1200.0) * 3.0 + pow(s, 16.0) * 0.12) * step(-0.02, h);
-  fragColor = vec4(pow(sky, vec3(1.0 / 2.2)), 1.0);
+  fragColor = vec4(EncodeGamma(sky), 1.0);
 }
 )";
 
