@@ -284,6 +284,14 @@ void ShowWinCam(GameManager& gm) {
 }
 }  // namespace
 
+platform::Routine GameManager::FinishDialoguesCo() {
+  co_await platform::Seconds{2.0f};
+  if (_cycleRigid) _cycleRigid->SetKinematic(true);
+  if (GameUIManager* hud = GameUIManager::Instance.get()) SetActive(hud->LevelCompDialogues, true);
+  co_await platform::Seconds{2.0f};
+  if (GameUIManager* hud = GameUIManager::Instance.get()) SetActive(hud->LevelCompDialogues, false);
+}
+
 platform::Routine GameManager::LevelCompCo() {
   _isGameCompleted = true;
   FinishSteps(false);
@@ -292,13 +300,7 @@ platform::Routine GameManager::LevelCompCo() {
   GameUIManager* hud = GameUIManager::Instance.get();
   if (hud) SetText(hud->LevelCompRewardText, LevelsModeReward);
   Pay(LevelsModeReward);
-  co_await platform::Seconds{2.0f};
-  if (_cycleRigid) _cycleRigid->SetKinematic(true);
-  hud = GameUIManager::Instance.get();
-  if (hud) SetActive(hud->LevelCompDialogues, true);
-  co_await platform::Seconds{2.0f};
-  hud = GameUIManager::Instance.get();
-  if (hud) SetActive(hud->LevelCompDialogues, false);
+  co_await FinishDialoguesCo();
   ShowWinCam(*this);
   co_await platform::Seconds{6.0f};
   hud = GameUIManager::Instance.get();
@@ -330,16 +332,9 @@ platform::Routine GameManager::megaCompCo() {
   GameUIManager* hud = GameUIManager::Instance.get();
   if (hud) SetText(hud->MegaRewardTxt, megaModeReward);
   Pay(megaModeReward);
-  co_await platform::Seconds{2.0f};
-  if (_cycleRigid) _cycleRigid->SetKinematic(true);
+  co_await FinishDialoguesCo();
   hud = GameUIManager::Instance.get();
-  if (hud) SetActive(hud->LevelCompDialogues, true);
-  co_await platform::Seconds{2.0f};
-  hud = GameUIManager::Instance.get();
-  if (hud) {
-    SetActive(hud->LevelCompDialogues, false);
-    if (hud->_MegaModeTitleTxt) hud->_MegaModeTitleTxt->text = "COMPLETED";
-  }
+  if (hud && hud->_MegaModeTitleTxt) hud->_MegaModeTitleTxt->text = "COMPLETED";
   ShowWinCam(*this);
   co_await platform::Seconds{6.0f};
   hud = GameUIManager::Instance.get();

@@ -90,6 +90,8 @@ class GameManager : public platform::Behaviour {
 
  private:
   void FinishSteps(bool stunt);
+  // After a finish: 2 s on, the bicycle held still and the dialogues shown for 2 s.
+  platform::Routine FinishDialoguesCo();
   std::int32_t megaModeReward = 0;
   bool trackFailed_ = false;
 };
