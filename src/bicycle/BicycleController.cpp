@@ -254,10 +254,11 @@ void BicycleController::FixedUpdate() { PhysicsStep(); }
 void BicycleController::DriftDamping(platform::Rigidbody& wheel, platform::GameObject& wheelObject,
                                      platform::Vector2 friction) {
   const platform::Transform& t = wheelObject.transform();
-  if (!platform::Physics::Raycast(t.position(), Vector3(0.0f, -1.0f, 0.0f), hit, platform::kInfinity,
+  // Only ground within half a metre of the wheel's centre counts, so the ray need reach no
+  // farther (a ray through the whole level costs many times more).
+  if (!platform::Physics::Raycast(t.position(), Vector3(0.0f, -1.0f, 0.0f), hit, 0.5f,
                                   platform::Physics::kDefaultRaycastLayers))
     return;
-  if (!(hit.distance < 0.5f)) return;
   Vector3 w = t.InverseTransformDirection(wheel.velocity());
   w.x *= Clamp01(1.0f / (friction.x + friction.y));
   wheel.SetVelocity(t.TransformDirection(w));
