@@ -12,13 +12,7 @@ void OffsetChanger::Start() { ThisBannerAd = gameObject().GetComponent<platform:
 void OffsetChanger::FixedUpdate() {
   if (_bStartRot) return;
   _bStartRot = true;
-  if (sweepWaiting_) return;  // the routine of the last sweep runs this one
   StartRoutine(SweepCo());
-}
-
-void OffsetChanger::OnDisable() {
-  // Switching the object off stops its routines; switching only this component off does not.
-  if (!gameObject().ActiveInHierarchy()) sweepWaiting_ = false;
 }
 
 platform::Routine OffsetChanger::SweepCo() {
@@ -26,14 +20,7 @@ platform::Routine OffsetChanger::SweepCo() {
     if (TimetoRot < 0.0f) {
       TimetoRot = 2.0f;
       _bStartRot = false;
-      // The next sweep starts in the physics step where FixedUpdate asks for it again, as a
-      // new routine would; carrying on with this one spares a new routine every sweep.
-      sweepWaiting_ = true;
-      do {
-        co_await platform::NextFixedStep{};
-      } while (!_bStartRot);
-      sweepWaiting_ = false;
-      continue;
+      co_return;
     }
     TimetoRot -= platform::Time::deltaTime();
     platform::Material* banner =

@@ -25,11 +25,9 @@ class OffsetChanger : public platform::Behaviour {
 
   void Start() override;
   void FixedUpdate() override;
-  void OnDisable() override;
 
  private:
   platform::Routine SweepCo();
-  bool sweepWaiting_ = false;  // SweepCo has finished a sweep and waits to run the next
 };
 
 }  // namespace cranked
