@@ -83,16 +83,21 @@ platform::Button& MakeButton(Transform* parent, const std::string& name, const s
 }
 
 // A translucent round riding button that the bicycle finds by its name. While these buttons
-// exist the bicycle reads them instead of the keyboard axes, so each carries the key that
-// presses it.
+// exist the bicycle reads them instead of the input axes, so each carries the key that
+// presses it and, for the four arrows, the axis (arrow keys and the stick as well) whose
+// `direction` presses it.
 MobileButtonHandler& RidingButton(Transform* parent, const std::string& name, const std::string& icon,
                                   Vector2 anchor, Vector2 pos, float diameter, int direction,
-                                  platform::Key shortcut) {
+                                  platform::Key shortcut, const char* axis = nullptr) {
   GameObject& g = Node(name, parent, anchor, pos, {diameter, diameter});
   AddImage(g, kTranslucent, "circle");
   auto& h = g.AddComponent<MobileButtonHandler>();
   h.direction = direction;
   h.shortcut = shortcut;
+  if (axis) {
+    h.shortcutAxis = axis;
+    h.shortcutAxisSign = direction;
+  }
   GameObject& i = Node("Icon", &g.transform(), kCentre, {0, 0}, {diameter * 0.5f, diameter * 0.5f});
   if (icon.starts_with("icon:"))
     AddImage(i, Color::Hex(0xFFFFFF, 0.85f), icon);
@@ -252,10 +257,10 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   hud.ControlButtons = &controls;
   Transform* ct = &controls.transform();
   hud.controlButtons = {
-      &RidingButton(ct, "Left", "icon:arrow_left", kBottomLeft, {130, 150}, 170, -1, platform::Key::A),
-      &RidingButton(ct, "Right", "icon:arrow_right", kBottomLeft, {330, 150}, 170, 1, platform::Key::D),
-      &RidingButton(ct, "Forward", "icon:arrow_up", kBottomRight, {-130, 250}, 170, 1, platform::Key::W),
-      &RidingButton(ct, "Backward", "icon:arrow_down", kBottomRight, {-130, 70}, 130, -1, platform::Key::S),
+      &RidingButton(ct, "Left", "icon:arrow_left", kBottomLeft, {130, 150}, 170, -1, platform::Key::A, "Horizontal"),
+      &RidingButton(ct, "Right", "icon:arrow_right", kBottomLeft, {330, 150}, 170, 1, platform::Key::D, "Horizontal"),
+      &RidingButton(ct, "Forward", "icon:arrow_up", kBottomRight, {-130, 250}, 170, 1, platform::Key::W, "Vertical"),
+      &RidingButton(ct, "Backward", "icon:arrow_down", kBottomRight, {-130, 70}, 130, -1, platform::Key::S, "Vertical"),
       &RidingButton(ct, "Sprint", "SPRINT", kBottomRight, {-320, 110}, 140, 1, platform::Key::LeftShift),
       &RidingButton(ct, "BHop", "HOP", kBottomRight, {-320, 280}, 140, 1, platform::Key::Space),
       &RidingButton(ct, "Wheelie", "WHEELIE", kBottomLeft, {230, 330}, 120, 1, platform::Key::LeftControl),

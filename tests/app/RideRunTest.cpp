@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -65,6 +66,25 @@ TEST(RideRun, TheAutopilotRidesLevelOneToTheEndPanelAndTheReportSaysSo) {
   EXPECT_EQ(report["respawnsLeft"].get<int>(), 3 - report["falls"].get<int>());
   // It ended 2 s after the end panel, itself 10 s after the finish: well before the limit.
   EXPECT_LT(report["simulatedSeconds"].get<double>(), 149.0);
+}
+
+// In a ride the bicycle reads the touch buttons, which every pedalling input presses: the
+// buttons' own keys, the arrow keys and the axis (the stick; here a scripted one).
+TEST(RideRun, EveryWayOfPedallingRidesOff) {
+  const char* pedals[] = {R"({"t": 9, "key": "W", "down": true})", R"({"t": 9, "key": "Up", "down": true})",
+                          R"({"t": 9, "axis": "Vertical", "value": 1})"};
+  for (const char* pedal : pedals) {
+    cranked::RunOptions options;
+    options.headless = true;
+    options.dataDir = FreshDir("pedal");
+    options.ride = "career:1";
+    options.maxSeconds = 20.0f;
+    options.inputScript = (options.dataDir / "pedal.json").string();
+    std::ofstream(options.inputScript) << R"([{"t": 3, "click": "SkipIntro"}, )" << pedal << "]";
+    cranked::GameRun run(options);
+    EXPECT_EQ(run.RunHeadless(), 0) << pedal;
+    EXPECT_GT(nlohmann::json::parse(run.Report())["progressPercent"].get<double>(), 10.0) << pedal;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Behaviour.h"
 #include "platform/input/Key.h"
 #include "platform/math/Types.h"
@@ -25,6 +27,11 @@ class PointerTarget : public Behaviour {
 
   bool raycastTarget = true;
   Key shortcut = Key::None;
+  // Also held, through the same virtual pointer as `shortcut` (which must be set), while the
+  // input axis `shortcutAxis` ("Horizontal" or "Vertical": both key sets and the stick)
+  // points the way of `shortcutAxisSign` (-1 or 1). Empty: the key alone.
+  std::string shortcutAxis;
+  int shortcutAxisSign = 0;
 
   int holders() const { return holders_; }
   bool held() const { return holders_ > 0; }

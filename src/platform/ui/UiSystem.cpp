@@ -289,12 +289,22 @@ void UiSystem::RoutePointers(const std::vector<PointerEvent>& events) {
   }
 }
 
+namespace {
+bool ShortcutHeld(const InputSystem& input, const PointerTarget& target) {
+  if (target.shortcut == Key::None) return false;
+  if (input.GetKey(target.shortcut)) return true;
+  if (target.shortcutAxis.empty() || target.shortcutAxisSign == 0) return false;
+  const float v = input.GetAxisRaw(target.shortcutAxis);
+  return target.shortcutAxisSign > 0 ? v > 0.0f : v < 0.0f;
+}
+}  // namespace
+
 void UiSystem::UpdateShortcuts() {
   InputSystem& input = InputSystem::Of(*world_);
   // Let go of shortcut holds whose key is up or whose widget went away.
   for (std::size_t i = 0; i < shortcutHeld_.size();) {
     PointerTarget* target = shortcutHeld_[i].get();
-    if (target && target->isActiveAndEnabled() && input.GetKey(target->shortcut)) {
+    if (target && target->isActiveAndEnabled() && ShortcutHeld(input, *target)) {
       ++i;
       continue;
     }
@@ -307,7 +317,7 @@ void UiSystem::UpdateShortcuts() {
   }
   // Press the widgets whose shortcut key is held.
   for (PointerTarget* target : targets_) {
-    if (target->shortcut == Key::None || !input.GetKey(target->shortcut)) continue;
+    if (!ShortcutHeld(input, *target)) continue;
     if (!target->isActiveAndEnabled() || target->destroyRequested()) continue;
     const bool already = std::any_of(shortcutHeld_.begin(), shortcutHeld_.end(),
                                      [&](const Ref<PointerTarget>& r) { return r.get() == target; });

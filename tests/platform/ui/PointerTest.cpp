@@ -179,6 +179,34 @@ TEST(UiPointer, KeyboardShortcutHoldsAButtonWhileTheKeyIsHeld) {
   EXPECT_FALSE(platform::TouchInput::GetButton("Sprint"));
 }
 
+TEST(UiPointer, AShortcutBoundToAnAxisIsHeldByEveryInputOfThatAxisWay) {
+  TestWorld tw;
+  auto& forward = Widget("Forward", {0, 0}, {160, 160}).AddComponent<platform::TouchButton>();
+  forward.shortcut = Key::W;
+  forward.shortcutAxis = "Vertical";
+  forward.shortcutAxisSign = 1;
+  auto& input = InputSystem::Of(tw.world());
+  struct Case {
+    const char* what;
+    Key key;
+    float axis;  // scripted axis value
+    bool held;
+  };
+  for (const Case c : {Case{"its key", Key::W, 0.0f, true}, Case{"the up arrow", Key::UpArrow, 0.0f, true},
+                       Case{"the axis", Key::None, 1.0f, true}, Case{"the other way", Key::DownArrow, 0.0f, false},
+                       Case{"the other way on the axis", Key::None, -1.0f, false},
+                       Case{"nothing", Key::None, 0.0f, false}}) {
+    if (c.key != Key::None) input.SetKey(c.key, true);
+    input.SetAxisOverride("Vertical", c.axis);
+    tw.Frames(2);
+    EXPECT_EQ(platform::TouchInput::GetButton("Forward"), c.held) << c.what;
+    if (c.key != Key::None) input.SetKey(c.key, false);
+    input.SetAxisOverride("Vertical", 0.0f);
+    tw.Frames(2);
+    EXPECT_FALSE(platform::TouchInput::GetButton("Forward")) << c.what << ", let go";
+  }
+}
+
 TEST(UiPointer, ATapBetweenTwoFramesIsHeldForOneFrame) {
   TestWorld tw;
   Widget("BHop", {0, 0}, {160, 160}).AddComponent<platform::TouchButton>();
