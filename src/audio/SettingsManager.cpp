@@ -19,12 +19,25 @@ const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 void SettingsManager::OnEnable() { Init(); }
 
+// Without a stored choice: the level suggested for this machine (High, or Low on a software
+// rasteriser).
+int SettingsManager::StoredQuality() {
+  return PreferenceStore::ReadInt(keys::kQuality, platform::QualitySettings::SuggestedLevel());
+}
+bool SettingsManager::StoredSfx() { return PreferenceStore::ReadInt(keys::kSfx, 1) != 0; }
+bool SettingsManager::StoredMusic() { return PreferenceStore::ReadInt(keys::kMusic, 1) != 0; }
+
 void SettingsManager::Init() {
-  // Without a stored choice: the level suggested for this machine (High, or Low on a software
-  // rasteriser).
-  SetQuality(PreferenceStore::ReadInt(keys::kQuality, platform::QualitySettings::SuggestedLevel()));
-  SetSFX(PreferenceStore::ReadInt(keys::kSfx, 1) != 0);
-  SetMusic(PreferenceStore::ReadInt(keys::kMusic, 1) != 0);
+  SetQuality(StoredQuality());
+  SetSFX(StoredSfx());
+  SetMusic(StoredMusic());
+}
+
+void SettingsManager::ApplyStored(platform::AudioMixer& mixer) {
+  // Nothing stored: the platform's suggestion stands, even one the renderer makes later.
+  if (PreferenceStore::HasKey(keys::kQuality)) platform::QualitySettings::SetQualityLevel(StoredQuality());
+  mixer.SetFloat(kSfxVolume, StoredSfx() ? kOnDb : kOffDb);
+  mixer.SetFloat(kMusicVolume, StoredMusic() ? kOnDb : kOffDb);
 }
 
 void SettingsManager::SetQuality(int q) {
@@ -44,7 +57,7 @@ void SettingsManager::SetQuality(int q) {
 
 void SettingsManager::SetSFX(bool sfx) {
   SetHighlight(sfxImage, sfx ? 0 : 1);
-  SetMixer("SfxVolume", sfx);
+  SetMixer(kSfxVolume, sfx);
   PreferenceStore::WriteInt(keys::kSfx, sfx ? 1 : 0);
   PreferenceStore::Flush();
   PlayClick();
@@ -52,7 +65,7 @@ void SettingsManager::SetSFX(bool sfx) {
 
 void SettingsManager::SetMusic(bool music) {
   SetHighlight(musicImage, music ? 0 : 1);
-  SetMixer("MusicVolume", music);
+  SetMixer(kMusicVolume, music);
   PreferenceStore::WriteInt(keys::kMusic, music ? 1 : 0);
   PreferenceStore::Flush();
   PlayClick();

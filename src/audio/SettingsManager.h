@@ -22,6 +22,9 @@ class SettingsManager : public platform::Behaviour {
  public:
   static constexpr float kOnDb = 0.0f;
   static constexpr float kOffDb = -80.0f;
+  // The mixer's exposed parameters the two switches set.
+  static constexpr const char* kSfxVolume = "SfxVolume";
+  static constexpr const char* kMusicVolume = "MusicVolume";
 
   platform::SpriteRef _OnBtnSprite;
   platform::SpriteRef _OffBtnSprite;
@@ -39,6 +42,10 @@ class SettingsManager : public platform::Behaviour {
   void SwithcMusic();
   void SetHighlight(const std::vector<platform::Ref<platform::Image>>& _btns, int i);
   void Init();
+  // At launch, before any settings screen exists: the stored quality level (without one,
+  // the level suggested for this machine stays) and the two switches, applied without a
+  // sound or a write.
+  static void ApplyStored(platform::AudioMixer& mixer);
 
  protected:
   void OnEnable() override;
@@ -46,6 +53,9 @@ class SettingsManager : public platform::Behaviour {
  private:
   void PlayClick();
   void SetMixer(const char* parameter, bool on);
+  static int StoredQuality();
+  static bool StoredSfx();
+  static bool StoredMusic();
 };
 
 }  // namespace cranked

@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "audio/SettingsManager.h"
 #include "content/AdsBuilder.h"
 #include "content/AdsData.h"
 #include "content/AudioManagerBuilder.h"
 #include "content/DataPaths.h"
 #include "content/DataReader.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "player/CurrencyManager.h"
 #include "player/PrefKeys.h"
 
@@ -19,6 +22,7 @@ void BuildServices() {
   wallet._coinsPref = std::string(keys::kCoins);
 
   BuildAudioManager();
+  SettingsManager::ApplyStored(platform::AudioSystem::Of(platform::World::Current()).mixer());
 
   AdSettings ads;
   if (std::string error = LoadAdSettings(DataFile("ads.json"), ads); !error.empty()) throw DataError(error);

@@ -111,6 +111,32 @@ TEST_F(SettingsManagerTest, FirstLaunchAppliesDefaultsAndStoresThem) {
   EXPECT_TRUE(s->_ac->isPlaying()) << "opening the screen clicks";
 }
 
+TEST_F(SettingsManagerTest, AtLaunchTheStoredChoicesApplyWithoutTheScreen) {
+  struct Case {
+    bool stored;
+    int quality, sfx, music;
+    int qualityApplied;
+    float sfxDb, musicDb;
+  };
+  for (const Case c : {Case{false, 0, 0, 0, 0, 0.0f, 0.0f},  // nothing stored: the suggestion, sound on
+                       Case{true, 1, 0, 1, 1, -80.0f, 0.0f}, Case{true, 2, 1, 0, 2, 0.0f, -80.0f}}) {
+    Fresh();
+    mixer->SetFloat("SfxVolume", 5.0f);
+    mixer->SetFloat("MusicVolume", 5.0f);
+    if (c.stored) {
+      PreferenceStore::WriteInt("Quality", c.quality);
+      PreferenceStore::WriteInt("Sfx", c.sfx);
+      PreferenceStore::WriteInt("Music", c.music);
+    }
+    SettingsManager::ApplyStored(*mixer);
+    QualitySettings::Of(platform::World::Current()).Suggest(0);  // the renderer starts after
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), c.qualityApplied) << c.quality;
+    EXPECT_FLOAT_EQ(Db("SfxVolume"), c.sfxDb) << c.sfx;
+    EXPECT_FLOAT_EQ(Db("MusicVolume"), c.musicDb) << c.music;
+    EXPECT_EQ(PreferenceStore::HasKey("Quality"), c.stored) << "nothing is written at launch";
+  }
+}
+
 TEST_F(SettingsManagerTest, ALevelSuggestedForTheMachineAppliesOnlyWithoutAStoredChoice) {
   QualitySettings::Of(platform::World::Current()).Suggest(0);  // what a software rasteriser asks
   Make(true);

@@ -22,7 +22,10 @@ QualitySettings& QualitySettings::Of(World& world) {
   return world.AddSystem<QualitySettings>();
 }
 
-void QualitySettings::SetLevel(int index) { level_ = ClampLevel(index); }
+void QualitySettings::SetLevel(int index) {
+  level_ = ClampLevel(index);
+  chosen_ = true;
+}
 void QualitySettings::Suggest(int index) { suggested_ = ClampLevel(index); }
 int QualitySettings::SuggestedLevel() { return Of(World::Current()).suggestedLevel(); }
 

@@ -32,7 +32,9 @@ class QualitySettings final : public WorldSystem {
   static const QualityLevel& current() { return Level(GetQualityLevel()); }
 
   static QualitySettings& Of(World& world);
-  int level() const { return level_; }
+  // The level set, or the suggested one while none has been set (a suggestion that comes
+  // later, when the renderer starts, still applies then).
+  int level() const { return chosen_ ? level_ : suggested_; }
   void SetLevel(int index);
 
   // The level to start with when the player has not chosen one: kDefaultLevel unless the
@@ -44,6 +46,7 @@ class QualitySettings final : public WorldSystem {
  private:
   int level_ = kDefaultLevel;
   int suggested_ = kDefaultLevel;
+  bool chosen_ = false;
 };
 
 }  // namespace platform
