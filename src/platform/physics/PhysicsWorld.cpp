@@ -140,7 +140,43 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     if (!tag || tag->trigger || !RayMayHit(*obj, *tag, mask, origin)) return false;
     // With a hit in hand, an object whose bounds the ray only enters beyond it cannot give
     // a nearer one (Bullet keeps only strictly nearer hits): its shape test is skipped.
-    return all || EntryFraction(proxy->m_aabbMin, proxy->m_aabbMax) < m_closestHitFraction;
+    if (!all && EntryFraction(proxy->m_aabbMin, proxy->m_aabbMax) >= m_closestHitFraction) return false;
+    if (obj->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+    // Bullet is only asked for the test it cannot do itself; the callback is never const.
+    const_cast<RayCallback*>(this)->RayBox(*obj);
+    return false;
+  }
+
+  // A box's hit by the slab test: exact, where Bullet's convex cast iterates to a tolerance
+  // (every wheel's ray crosses the level's ground box, so this is most of the game's ray
+  // cost). A ray starting inside the box gets no hit, as from any convex shape.
+  void RayBox(const btCollisionObject& obj) {
+    const auto* box = static_cast<const btBoxShape*>(obj.getCollisionShape());
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    const btTransform& pose = obj.getWorldTransform();
+    const btVector3 o = pose.invXform(origin);
+    const btVector3 d = pose.getBasis().transpose() * delta;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    for (int k = 0; k < 3; ++k) {
+      if (d[k] == 0) {
+        if (o[k] < -half[k] || o[k] > half[k]) return;
+        continue;
+      }
+      btScalar t0 = (-half[k] - o[k]) / d[k], t1 = (half[k] - o[k]) / d[k];
+      if (t0 > t1) std::swap(t0, t1);
+      if (t0 > enter) {
+        enter = t0;
+        axis = k;
+      }
+      leave = std::min(leave, t1);
+      if (enter > leave) return;
+    }
+    if (axis < 0 || !(enter < m_closestHitFraction)) return;
+    btVector3 normal(0, 0, 0);
+    normal[axis] = d[axis] > 0 ? -1 : 1;
+    btCollisionWorld::LocalRayResult r(&obj, nullptr, pose.getBasis() * normal, enter);
+    addSingleResult(r, true);
   }
 
   // Where along the ray (0..1 of its length) it enters the box; past 1 when it misses.

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "platform/math/Math.h"
 #include "platform/physics/Physics.h"
 
 namespace cranked::test {
@@ -117,6 +118,47 @@ TEST_F(PhysicsTest, RaycastMasksLayersAndSkipsTriggersAndTheShapeItStartsIn) {
   const auto near = Physics::OverlapSphere({0, 0.1f, 0}, 0.3f);
   ASSERT_EQ(near.size(), 1u);
   EXPECT_EQ(near[0]->gameObject().name(), "ground");
+}
+
+// Rays meet a turned box on the face they enter through, at the exact distance, with that
+// face's normal; from inside it they pass on as out of any convex shape.
+TEST_F(PhysicsTest, RaysMeetATurnedBoxExactlyOnTheFaceTheyEnter) {
+  Ground(-20.0f);
+  GameObject& crate = Object("crate", {1, 3, -2});
+  const platform::Quaternion turn = platform::rot(25.0f, 40.0f, -15.0f);
+  crate.transform().SetRotation(turn);
+  crate.AddComponent<platform::BoxCollider>().SetSize({2, 1, 4});
+  Step();
+  const platform::Transform& t = crate.transform();
+
+  struct Case {
+    Vector3 from, dir;  // in the crate's own axes
+    float distance;     // 0: no hit on the crate
+    Vector3 normal;     // in the crate's own axes
+  };
+  const float r2 = std::sqrt(2.0f);
+  const Case cases[] = {
+      {{0.3f, 5.0f, 0.2f}, {0, -1, 0}, 4.5f, {0, 1, 0}},
+      {{5.0f, 0.1f, 1.0f}, {-1, 0, 0}, 4.0f, {1, 0, 0}},
+      {{0.0f, 0.0f, -9.0f}, {0, 0, 1}, 7.0f, {0, 0, -1}},
+      {{3.0f, 3.0f, 0.0f}, {-1 / r2, -1 / r2, 0}, 2.5f * r2, {0, 1, 0}},  // past the edge's x face
+      {{0.0f, 0.6f, -9.0f}, {0, 0, 1}, 0, {}},                           // above the top, parallel
+      {{0.5f, 0.0f, 1.0f}, {0, -1, 0}, 0, {}},                           // from inside
+  };
+  for (const Case& c : cases) {
+    const Vector3 from = t.TransformPoint(c.from), dir = t.TransformDirection(c.dir);
+    RaycastHit hit;
+    const bool got = Physics::Raycast(from, dir, hit);
+    const bool onCrate = got && hit.collider->gameObject().name() == "crate";
+    ASSERT_EQ(onCrate, c.distance > 0) << c.from.x << "," << c.from.y << "," << c.from.z;
+    if (!onCrate) continue;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-5f);
+    const Vector3 n = t.TransformDirection(c.normal);
+    EXPECT_NEAR(glm::dot(hit.normal, n), 1.0f, 1e-6f);
+    EXPECT_NEAR(glm::length(hit.point - (from + dir * c.distance)), 0.0f, 1e-5f);
+    EXPECT_EQ(hit.triangleIndex, -1);
+    EXPECT_EQ(Physics::RaycastAll(from, dir, c.distance + 0.01f).size(), 1u);
+  }
 }
 
 // A body's colliders share one Bullet object; a ray must still see each collider whose
