@@ -21,20 +21,28 @@ void Transform::SetLocalScale(Vector3 s) {
   Touch();
 }
 
+namespace {
+bool Uniform(Vector3 s) { return s.x == s.y && s.y == s.z; }
+}  // namespace
+
+bool Transform::UniformChain() const {
+  if (!parent_) return Uniform(localScale_);
+  if (!rotationValid_) RefreshRotation();
+  return uniformChain_;
+}
+
 void Transform::RefreshRotation() const {
   const Transform& p = *parent_;
   if (p.parent_ && !p.rotationValid_) p.RefreshRotation();
   worldRotation_ = glm::normalize(p.rotation() * localRotation_);
   worldScale_ = p.lossyScale() * localScale_;
+  uniformChain_ = p.UniformChain() && Uniform(localScale_);
   rotationValid_ = true;
 }
 
 void Transform::RefreshPosition() const {
-  // The whole chain of parents, exactly as TransformPoint walks it (kept parents' positions
-  // cannot shorten it without changing the rounding).
-  const Transform& p = *parent_;
-  if (p.parent_ && !p.rotationValid_) p.RefreshRotation();  // see Invalidate
-  worldPosition_ = p.TransformPoint(localPosition_);
+  // One step from the parent's kept pose (see TransformPoint), not a walk up the chain.
+  worldPosition_ = parent_->TransformPoint(localPosition_);
   positionValid_ = true;
 }
 
@@ -63,12 +71,21 @@ Matrix4 Transform::localToWorldMatrix() const {
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
+  // Where every scale above is the same on all axes, the kept world pose composes the whole
+  // chain. A scale that differs per axis does not commute with the turns below it: there
+  // the chain is walked.
+  if (UniformChain()) return position() + rotation() * (lossyScale().x * local);
   Vector3 p = local;
   for (const Transform* t = this; t; t = t->parent_) p = t->localRotation_ * (t->localScale_ * p) + t->localPosition_;
   return p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  if (UniformChain()) {
+    const float s = lossyScale().x;
+    const Vector3 p = glm::inverse(rotation()) * (world - position());
+    return s != 0.0f ? p / s : Vector3(0.0f);
+  }
   Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
   p = glm::inverse(localRotation_) * (p - localPosition_);
   auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };

@@ -98,6 +98,7 @@ class Transform final : public Component {
   }
   // Only called with a parent.
   void RefreshRotation() const;  // world rotation and scale
+  bool UniformChain() const;     // every scale from here up is the same on all three axes
   void RefreshPosition() const;
 
   Vector3 localPosition_{0, 0, 0};
@@ -111,6 +112,7 @@ class Transform final : public Component {
   mutable Vector3 worldPosition_{0, 0, 0};
   mutable Quaternion worldRotation_ = kIdentityRotation;
   mutable Vector3 worldScale_{1, 1, 1};
+  mutable bool uniformChain_ = true;  // kept with the world rotation
   mutable bool rotationValid_ = false;
   mutable bool positionValid_ = false;
 };

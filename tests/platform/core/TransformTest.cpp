@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <glm/gtc/quaternion.hpp>
 #include <utility>
 #include <vector>
@@ -66,7 +67,8 @@ TEST(Transform, LookAtPointsForwardAtTheTarget) {
 }
 
 // World values are kept between reads; whatever moves (the object, a parent, a grandparent,
-// the chain itself), a read must give exactly what walking the chain gives.
+// the chain itself, a scale that stretches one axis only), a read must give what walking the
+// chain gives.
 TEST(Transform, KeptWorldValuesFollowEveryChangeUpTheChain) {
   cranked::test::TestWorld tw;
   GameObject& root = GameObject::Create("root");
@@ -90,6 +92,11 @@ TEST(Transform, KeptWorldValuesFollowEveryChangeUpTheChain) {
     for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) q = glm::normalize(q * (*it)->localRotation());
     return q;
   };
+  auto walkedPosition = [](const Transform& t) {
+    Vector3 p{0, 0, 0};
+    for (const Transform* c = &t; c; c = c->parent()) p = c->localRotation() * (c->localScale() * p) + c->localPosition();
+    return p;
+  };
   auto walkedScale = [](const Transform& t) {
     Vector3 s = t.localScale();
     for (const Transform* p = t.parent(); p; p = p->parent()) s = p->localScale() * s;
@@ -108,6 +115,9 @@ TEST(Transform, KeptWorldValuesFollowEveryChangeUpTheChain) {
       {"mid moves as a root", [&] { m.SetPosition({0, 5, 0}); }},
       {"mid returns under root", [&] { m.SetParent(&r, false); }},
       {"root turns again", [&] { r.SetRotation(Yaw(-60)); }},
+      {"root stretches", [&] { r.SetLocalScale({1, 3, 0.5f}); }},
+      {"mid turns under the stretch", [&] { m.SetLocalRotation(glm::angleAxis(0.7f, glm::normalize(Vector3(1, 1, 0)))); }},
+      {"root is even again", [&] { r.SetLocalScale({1.5f, 1.5f, 1.5f}); }},
   };
   for (const auto& [what, change] : changes) {
     // Read first so every value is kept, then change, then read again.
@@ -116,7 +126,10 @@ TEST(Transform, KeptWorldValuesFollowEveryChangeUpTheChain) {
     (void)m.position();
     change();
     for (const Transform* t : {&m, &l}) {
-      EXPECT_EQ(t->position(), t->TransformPoint({0, 0, 0})) << what << ": " << t->gameObject().name();
+      SCOPED_TRACE(std::string(what) + ": " + t->gameObject().name());
+      ExpectNear(t->position(), walkedPosition(*t), 1e-5f);
+      ExpectNear(t->TransformPoint({0.5f, -1, 2}), walkedPosition(*t) + t->TransformVector({0.5f, -1, 2}), 1e-5f);
+      ExpectNear(t->InverseTransformPoint(walkedPosition(*t)), {0, 0, 0}, 1e-5f);
       EXPECT_EQ(t->rotation(), walkedRotation(*t)) << what << ": " << t->gameObject().name();
       EXPECT_EQ(t->lossyScale(), walkedScale(*t)) << what << ": " << t->gameObject().name();
     }
