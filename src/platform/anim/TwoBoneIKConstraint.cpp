@@ -73,29 +73,35 @@ void TwoBoneIKConstraint::Evaluate(float w) {
       axis = Vector3(1, 0, 0);
   }
   axis = glm::normalize(axis);
-  // Opening the mid joint from its current interior angle to the one the target
-  // needs.
-  b->SetRotation(glm::angleAxis(oldAngle - newAngle, axis) * b->rotation());
+  // The chain is solved on the world poses read above, and each bone is written once: a
+  // write invalidates every pose below it, so reading the chain back between the steps
+  // would recompute it each time.
+  // Opening the mid joint from its current interior angle to the one the target needs
+  // (turning the tip about the mid joint).
+  const Quaternion bend = glm::angleAxis(oldAngle - newAngle, axis);
+  const Vector3 cBent = bPos + bend * bc;
   // Swinging the whole chain so the tip lies on the line to the target.
-  a->SetRotation(ShortestArc(c->position() - aPos, at) * a->rotation());
+  Quaternion swing = ShortestArc(cBent - aPos, at);
 
   if (hint && data.hintWeight > 0.0f) {
-    Vector3 acNow = c->position() - aPos;
+    Vector3 acNow = swing * (cBent - aPos);
     float len = glm::length(acNow);
     if (len > kEpsilon) {
       Vector3 n = acNow / len;
-      Vector3 abNow = b->position() - aPos;
+      Vector3 abNow = swing * ab;
       Vector3 ah = hint->position() - aPos;
       Vector3 abProj = abNow - n * glm::dot(abNow, n);
       Vector3 ahProj = ah - n * glm::dot(ah, n);
       if (glm::dot(abProj, abProj) > kEpsilon &&
           glm::dot(ahProj, ahProj) > kEpsilon) {
         Quaternion turn = ShortestArc(abProj, ahProj);
-        a->SetRotation(Slerp(kIdentityRotation, turn, data.hintWeight) *
-                       a->rotation());
+        swing = Slerp(kIdentityRotation, turn, data.hintWeight) * swing;
       }
     }
   }
+  const Quaternion bRot = b->rotation();
+  a->SetRotation(swing * a->rotation());
+  b->SetRotation(swing * (bend * bRot));
   c->SetRotation(tRot);
 
   if (w < 1.0f) {

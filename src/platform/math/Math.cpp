@@ -114,7 +114,13 @@ Quaternion Nlerp(Quaternion a, Quaternion b, float t) {
   return len > 0.0f ? r / len : kIdentityRotation;
 }
 
-Quaternion Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
+Quaternion Slerp(Quaternion a, Quaternion b, float t) {
+  // The ends are the rotations themselves (b on a's side of the sphere, as the blend takes
+  // it); most callers blend by a weight of 0 or 1.
+  if (!(t > 0.0f)) return glm::normalize(a);
+  if (t >= 1.0f) return glm::normalize(glm::dot(a, b) < 0.0f ? -b : b);
+  return SlerpUnclamped(a, b, t);
+}
 
 Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
   float cosTheta = glm::dot(a, b);
