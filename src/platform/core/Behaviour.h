@@ -38,13 +38,19 @@ class Behaviour : public Component {
   virtual void OnTriggerEnter2D(Collider2D&) {}
 
  protected:
+  // The base hooks do nothing. The first call of one a script does not override marks it,
+  // and the World skips that hook for the script from then on (most scripts have one or
+  // two of the three; a frame need not visit every script three times).
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void FixedUpdate() { hooks_ &= ~kFixedUpdateHook; }
+  virtual void Update() { hooks_ &= ~kUpdateHook; }
+  virtual void LateUpdate() { hooks_ &= ~kLateUpdateHook; }
 
  private:
   friend class World;
+  static constexpr std::uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
+  bool Runs(std::uint8_t hook) const { return (hooks_ & hook) != 0 && started_ && isActiveAndEnabled(); }
+  std::uint8_t hooks_ = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
   bool started_ = false;
   int executionOrder_ = 0;
   std::int32_t slot_ = -1;  // index in the World's behaviour list; -2 while waiting to join

@@ -311,7 +311,7 @@ void World::Frame(float realDeltaTime) {
     c.inFixedStep = true;
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
       Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
+      if (b && b->Runs(Behaviour::kFixedUpdateHook)) b->FixedUpdate();
     }
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PhysicsStep(c.fixedDeltaTime);
     routines_.ResumeFixedStep();
@@ -323,7 +323,7 @@ void World::Frame(float realDeltaTime) {
   StartNewBehaviours();
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
+    if (b && b->Runs(Behaviour::kUpdateHook)) b->Update();
   }
 
   routines_.ResumeFrameWaits(c.frameCount, c.deltaTime, unscaled);
@@ -331,7 +331,7 @@ void World::Frame(float realDeltaTime) {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Animate();
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
+    if (b && b->Runs(Behaviour::kLateUpdateHook)) b->LateUpdate();
   }
 
   ProcessDestroys();
