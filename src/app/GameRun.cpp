@@ -15,6 +15,7 @@
 #include "content/DataPaths.h"
 #include "content/DataReader.h"
 #include "content/GameScenes.h"
+#include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/system/DateTime.h"
@@ -23,6 +24,10 @@
 #include "platform/scenes/SceneManager.h"
 
 namespace cranked {
+
+namespace {
+constexpr double kUnboundedRunLimit = 3600.0;  // seconds of game time
+}  // namespace
 
 std::string SelectRide(const std::string& ride, int bike, int rider) {
   if (bike < 0 || rider < 0) return "--bike and --rider take an index from 0";
@@ -93,7 +98,16 @@ int GameRun::RunHeadless() {
         static_cast<double>(framesRun_) * dt >= static_cast<double>(options_.maxSeconds)) {
       break;
     }
-    if (options_.frames <= 0 && options_.maxSeconds <= 0.0f) break;
+    if (options_.frames <= 0 && options_.maxSeconds <= 0.0f) {
+      // Unbounded, a run lasts only if it ends by itself at an end panel; an hour of game
+      // time stops one whose ride never ends (no input, a stuck bicycle).
+      if (!options_.exitOnEnd) break;
+      if (static_cast<double>(framesRun_) * dt >= kUnboundedRunLimit) {
+        platform::Log::Warning("headless run stopped after " + std::to_string(static_cast<int>(kUnboundedRunLimit)) +
+                               " s of game time with no end panel (--max-seconds sets the bound)");
+        break;
+      }
+    }
     world_->Frame(dt);
     ++framesRun_;
   }

@@ -49,8 +49,7 @@ TEST(RideRun, TheAutopilotRidesLevelOneToTheEndPanelAndTheReportSaysSo) {
   options.dataDir = FreshDir("autopilot");
   options.ride = "career:1";
   options.autopilot = true;
-  options.exitOnEnd = true;
-  options.maxSeconds = 150.0f;
+  options.exitOnEnd = true;  // and no bound: the run ends by itself
   cranked::GameRun run(options);
   EXPECT_EQ(run.RunHeadless(), 0);
   const auto report = nlohmann::json::parse(run.Report());
@@ -64,7 +63,7 @@ TEST(RideRun, TheAutopilotRidesLevelOneToTheEndPanelAndTheReportSaysSo) {
   EXPECT_GT(report["rideTime"].get<double>(), 5.0);
   EXPECT_GE(report["checkpoints"].get<int>(), 1);
   EXPECT_EQ(report["respawnsLeft"].get<int>(), 3 - report["falls"].get<int>());
-  // It ended 2 s after the end panel, itself 10 s after the finish: well before the limit.
+  // It ended 2 s after the end panel, itself 10 s after the finish.
   EXPECT_LT(report["simulatedSeconds"].get<double>(), 149.0);
 }
 
