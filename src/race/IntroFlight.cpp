@@ -10,6 +10,8 @@ namespace cranked {
 
 void IntroFlight::LateUpdate() {
   if (!path || path->samples.empty()) return;
+  // Past the end the camera rests where the flight ended: nothing moves it any more.
+  if (elapsed_ > duration) return;
   elapsed_ += platform::Time::deltaTime();
   // Ease in and out so the flight starts and ends gently.
   const float t = std::clamp(elapsed_ / std::max(duration, 0.01f), 0.0f, 1.0f);

@@ -43,11 +43,14 @@ Quaternion rot(float x, float y, float z) {
 Vector3 eul(Quaternion q) {
   const double w = q.w, x = q.x, y = q.y, z = q.z;
   const double a = w - x, b = z + y, c = x + w, d = y - z;
-  const double ab = std::hypot(a, b), cd = std::hypot(c, d);
+  // Plain square roots: quaternion parts are far from overflow, and hypot costs several times
+  // as much for the same double result.
+  const double ab2 = a * a + b * b, cd2 = c * c + d * d;
+  const double ab = std::sqrt(ab2), cd = std::sqrt(cd2);
   const double theta = 2.0 * std::atan2(cd, ab);  // radians, pitch + 90°
   const double pitch = theta / kDegD - 90.0;
   // Relative to the quaternion's size, so unnormalised input behaves the same.
-  const double eps = 1e-7 * std::hypot(ab, cd);
+  const double eps = 1e-7 * std::sqrt(ab2 + cd2);
   double yaw, roll;
   if (cd <= eps) {  // pitch −90°: only yaw + roll is defined
     roll = 0.0;
