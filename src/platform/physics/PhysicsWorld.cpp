@@ -141,10 +141,35 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     // With a hit in hand, an object whose bounds the ray only enters beyond it cannot give
     // a nearer one (Bullet keeps only strictly nearer hits): its shape test is skipped.
     if (!all && EntryFraction(proxy->m_aabbMin, proxy->m_aabbMax) >= m_closestHitFraction) return false;
-    if (obj->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
-    // Bullet is only asked for the test it cannot do itself; the callback is never const.
-    const_cast<RayCallback*>(this)->RayBox(*obj);
-    return false;
+    // Bullet is only asked for the tests it cannot do better itself; the callback is never
+    // const.
+    switch (obj->getCollisionShape()->getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE:
+        const_cast<RayCallback*>(this)->RayBox(*obj);
+        return false;
+      case TRIANGLE_MESH_SHAPE_PROXYTYPE:
+        // Every hit of the mesh (RaycastAll) is Bullet's to list.
+        if (all || !tag->collider || !tag->collider->state()->mesh) return true;
+        const_cast<RayCallback*>(this)->RayMesh(*obj, *tag->collider->state());
+        return false;
+      default:
+        return true;
+    }
+  }
+
+  // A static mesh's hit from its ray columns (see MeshRayGrid), made at its first ray.
+  void RayMesh(const btCollisionObject& obj, const physics_detail::ColliderState& s) {
+    if (!s.rayGrid) {
+      s.rayGrid = std::make_unique<physics_detail::MeshRayGrid>(*s.mesh, obj.getCollisionShape()->getLocalScaling());
+    }
+    const btTransform toLocal = obj.getWorldTransform().inverse();
+    physics_detail::MeshRayGrid::Hit h;
+    if (!s.rayGrid->Cast(toLocal * origin, toLocal * (origin + delta), m_closestHitFraction, h)) return;
+    btCollisionWorld::LocalShapeInfo part;
+    part.m_shapePart = 0;
+    part.m_triangleIndex = h.triangle;
+    btCollisionWorld::LocalRayResult r(&obj, &part, obj.getWorldTransform().getBasis() * h.normal, h.fraction);
+    addSingleResult(r, true);
   }
 
   // A box's hit by the slab test: exact, where Bullet's convex cast iterates to a tolerance
@@ -268,8 +293,20 @@ bool UsableRay(Vector3 direction, float maxDistance) {
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                            LayerMask layerMask) const {
   if (!UsableRay(direction, maxDistance)) return false;
+  // A long ray is tried near its origin first: the nearest hit is usually there, and both
+  // the broadphase and a mesh's tree walk every node the whole ray's bounds touch. Only a
+  // ray with nothing near is cast again at its full length.
+  constexpr float kNearReach = 10.0f;  // metres
   RayCallback cb;
   btVector3 from, dir;
+  if (maxDistance > 2.0f * kNearReach) {
+    CastRay(*impl_, origin, direction, kNearReach, layerMask, cb, from, dir);
+    if (cb.best.collider) {
+      Fill(cb.best, from, dir, cb.length, hit);
+      return true;
+    }
+    cb = RayCallback{};
+  }
   CastRay(*impl_, origin, direction, maxDistance, layerMask, cb, from, dir);
   if (!cb.best.collider) return false;
   Fill(cb.best, from, dir, cb.length, hit);

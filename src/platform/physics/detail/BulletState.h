@@ -16,6 +16,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/TriangleMesh.h"
+#include "platform/physics/detail/MeshRayGrid.h"
 
 namespace platform {
 class Collider;
@@ -56,6 +57,7 @@ struct ColliderState {
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<btTriangleInfoMap> infoMap;
   std::shared_ptr<const TriangleMesh> mesh;  // keeps the arrays Bullet points into alive
+  mutable std::unique_ptr<MeshRayGrid> rayGrid;  // the mesh's ray columns, made at its first ray
   std::unique_ptr<btCollisionObject> object;  // static or trigger objects
   ObjectTag tag;
   // Shape pose relative to its object's frame (static, rotation-only frame), or to the
