@@ -316,11 +316,9 @@ void Animator::Evaluate(float dt) {
     if (!t)
       continue;
     if (w > 0.0f) {
-      t->SetLocalRotation(Slerp(rotA_[b], rotB_[b], w));
-      t->SetLocalPosition(posA_[b] + (posB_[b] - posA_[b]) * w);
+      t->SetLocalPositionAndRotation(posA_[b] + (posB_[b] - posA_[b]) * w, Slerp(rotA_[b], rotB_[b], w));
     } else {
-      t->SetLocalRotation(rotA_[b]);
-      t->SetLocalPosition(posA_[b]);
+      t->SetLocalPositionAndRotation(posA_[b], rotA_[b]);
     }
   }
 }

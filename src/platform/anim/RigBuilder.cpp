@@ -56,8 +56,12 @@ void RigBuilder::OnDisable() {
 void RigBuilder::RestorePose() {
   for (const Driven &d : driven_) {
     if (Transform *t = d.transform.get()) {
-      t->SetLocalPosition(d.position);
-      t->SetLocalRotation(d.rotation);
+      // Constraints mostly turn bones and leave them where they are: a part already at its
+      // recorded value is not set again (a write invalidates everything below the bone).
+      if (t->localPosition() != d.position)
+        t->SetLocalPosition(d.position);
+      if (t->localRotation() != d.rotation)
+        t->SetLocalRotation(d.rotation);
     }
   }
 }

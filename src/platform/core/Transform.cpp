@@ -16,6 +16,11 @@ void Transform::SetLocalRotation(Quaternion q) {
   localRotation_ = glm::normalize(q);
   Touch();
 }
+void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
+  localPosition_ = p;
+  localRotation_ = glm::normalize(q);
+  Touch();
+}
 void Transform::SetLocalScale(Vector3 s) {
   localScale_ = s;
   Touch();
@@ -58,8 +63,11 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-  SetPosition(p);
-  SetRotation(q);
+  // Both from the parent's pose alone, so one change does for the two.
+  q = glm::normalize(q);
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  Touch();
 }
 
 Matrix4 Transform::localToWorldMatrix() const {

@@ -20,6 +20,7 @@ class Transform final : public Component {
   void SetLocalPosition(Vector3 p);
   void SetLocalRotation(Quaternion q);
   void SetLocalScale(Vector3 s);
+  void SetLocalPositionAndRotation(Vector3 p, Quaternion q);  // one change, not two
 
   Vector3 position() const {
     if (!parent_) return localPosition_;

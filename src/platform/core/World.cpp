@@ -24,6 +24,7 @@ World::World(WorldOptions options) : options_(options), random_(options.seed) {
   previous_ = gCurrent;
   gCurrent = this;
   behaviours_.reserve(1024);
+  behaviourHooks_.reserve(1024);
   persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
   persistent_->SetLive(true);
   active_ = std::make_unique<Scene>(*this, "Untitled", -1);
@@ -192,7 +193,11 @@ void World::MergeIncoming() {
     behaviours_.insert(at, b);
   }
   incoming_.clear();
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = static_cast<std::int32_t>(i);
+  behaviourHooks_.resize(behaviours_.size());
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    behaviours_[i]->slot_ = static_cast<std::int32_t>(i);
+    behaviourHooks_[i] = behaviours_[i]->hooks_ | (behaviours_[i]->started_ ? 0 : kStartPending);
+  }
 }
 
 void World::Unregister(Behaviour& behaviour) {
@@ -201,6 +206,7 @@ void World::Unregister(Behaviour& behaviour) {
   } else if (behaviour.slot_ >= 0 && static_cast<std::size_t>(behaviour.slot_) < behaviours_.size() &&
       behaviours_[static_cast<std::size_t>(behaviour.slot_)] == &behaviour) {
     behaviours_[static_cast<std::size_t>(behaviour.slot_)] = nullptr;
+    behaviourHooks_[static_cast<std::size_t>(behaviour.slot_)] = 0;
     behavioursDirty_ = true;
   }
   behaviour.slot_ = -1;
@@ -213,20 +219,34 @@ void World::CompactBehaviours() {
     Behaviour* b = behaviours_[r];
     if (!b) continue;
     b->slot_ = static_cast<std::int32_t>(w);
+    behaviourHooks_[w] = behaviourHooks_[r];
     behaviours_[w++] = b;
   }
   behaviours_.resize(w);
+  behaviourHooks_.resize(w);
   behavioursDirty_ = false;
+}
+
+void World::RunBehaviours(std::uint8_t hook, void (Behaviour::*method)()) {
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    if ((behaviourHooks_[i] & hook) == 0) continue;
+    Behaviour* b = behaviours_[i];
+    if (!b || !b->Runs(hook)) continue;
+    (b->*method)();
+    if (behaviours_[i] == b) behaviourHooks_[i] = b->hooks_;  // started: no Start pending
+  }
 }
 
 void World::StartNewBehaviours() {
   MergeIncoming();
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    if ((behaviourHooks_[i] & kStartPending) == 0) continue;
     Behaviour* b = behaviours_[i];
     if (b && !b->started_ && b->isActiveAndEnabled()) {
       b->started_ = true;
       b->Start();
     }
+    if (behaviours_[i] == b && (!b || b->started_)) behaviourHooks_[i] &= static_cast<std::uint8_t>(~kStartPending);
   }
 }
 
@@ -309,10 +329,7 @@ void World::Frame(float realDeltaTime) {
     }
     c.fixedTime += c.fixedDeltaTime;
     c.inFixedStep = true;
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->Runs(Behaviour::kFixedUpdateHook)) b->FixedUpdate();
-    }
+    RunBehaviours(Behaviour::kFixedUpdateHook, &Behaviour::FixedUpdate);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PhysicsStep(c.fixedDeltaTime);
     routines_.ResumeFixedStep();
     c.inFixedStep = false;
@@ -321,18 +338,12 @@ void World::Frame(float realDeltaTime) {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Input();
 
   StartNewBehaviours();
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->Runs(Behaviour::kUpdateHook)) b->Update();
-  }
+  RunBehaviours(Behaviour::kUpdateHook, &Behaviour::Update);
 
   routines_.ResumeFrameWaits(c.frameCount, c.deltaTime, unscaled);
 
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Animate();
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->Runs(Behaviour::kLateUpdateHook)) b->LateUpdate();
-  }
+  RunBehaviours(Behaviour::kLateUpdateHook, &Behaviour::LateUpdate);
 
   ProcessDestroys();
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();

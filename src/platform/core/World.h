@@ -145,6 +145,8 @@ class World {
   void Unregister(Behaviour& behaviour);
   void QueueRefresh(Component& component) { pendingRefresh_.emplace_back(&component); }
   void StartNewBehaviours();
+  // Calls one update hook of every started, active behaviour that still has it, in order.
+  void RunBehaviours(std::uint8_t hook, void (Behaviour::*method)());
   void ProcessDestroys();
   void DestroyNow(GameObject& object);
   void BuildTemplate(const Template& tmpl, GameObject& root);
@@ -173,6 +175,10 @@ class World {
   std::unique_ptr<Scene> active_;
   Scene* building_ = nullptr;
   std::vector<Behaviour*> behaviours_;  // sorted by execution order, then wake order
+  // Beside each behaviour, the update hooks it still has (see Behaviour): a phase reads this
+  // dense list and touches only the behaviours that run in it.
+  std::vector<std::uint8_t> behaviourHooks_;
+  static constexpr std::uint8_t kStartPending = 8;  // beside the hooks: Start has not run yet
   std::vector<Behaviour*> incoming_;    // woke since the last merge
   bool behavioursDirty_ = false;
   std::vector<Ref<GameObject>> destroyObjects_;

@@ -136,10 +136,11 @@ Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     const float len = glm::length(r);
     return len > 0.0f ? r / len : kIdentityRotation;
   }
-  const double theta = std::acos(static_cast<double>(cosTheta));
-  const double s = std::sin(theta);
-  const float wa = static_cast<float>(std::sin((1.0 - t) * theta) / s);
-  const float wb = static_cast<float>(std::sin(t * theta) / s);
+  // Single precision is enough: theta is at least 1.4e-3 here and the result is normalised.
+  const float theta = std::acos(cosTheta);
+  const float s = std::sin(theta);
+  const float wa = std::sin((1.0f - t) * theta) / s;
+  const float wb = std::sin(t * theta) / s;
   return glm::normalize(Quaternion(a.w * wa + b.w * wb, a.x * wa + b.x * wb,
                                    a.y * wa + b.y * wb, a.z * wa + b.z * wb));
 }
