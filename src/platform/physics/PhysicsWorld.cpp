@@ -260,6 +260,32 @@ float RayLength(const WorldImpl& impl, const btVector3& origin, float maxDistanc
   return std::isfinite(maxDistance) ? std::min(maxDistance, reach) : reach;
 }
 
+// The broadphase's tree walked for a ray, the nearer child first, leaving out every box the
+// ray enters beyond the nearest hit in hand. (Bullet's own walk keeps the ray's whole length
+// to the end, so it visits every object along the ray however near the first hit is.)
+void WalkRay(const btDbvtNode* node, btScalar entry, RayCallback& cb, const btTransform& from, const btTransform& to) {
+  const btScalar limit = cb.all ? btScalar(1) : cb.m_closestHitFraction;
+  if (entry >= limit || limit == 0) return;
+  if (node->isleaf()) {
+    auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (cb.needsCollision(proxy)) {
+      btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(), cb);
+    }
+    return;
+  }
+  const btDbvtNode* a = node->childs[0];
+  const btDbvtNode* b = node->childs[1];
+  btScalar ea = cb.EntryFraction(a->volume.Mins(), a->volume.Maxs());
+  btScalar eb = cb.EntryFraction(b->volume.Mins(), b->volume.Maxs());
+  if (eb < ea) {
+    std::swap(a, b);
+    std::swap(ea, eb);
+  }
+  WalkRay(a, ea, cb, from, to);
+  WalkRay(b, eb, cb, from, to);
+}
+
 void CastRay(const WorldImpl& impl, Vector3 origin, Vector3 direction, float maxDistance,
              LayerMask mask, RayCallback& cb, btVector3& from, btVector3& dir) {
   from = ToBt(origin);
@@ -272,7 +298,11 @@ void CastRay(const WorldImpl& impl, Vector3 origin, Vector3 direction, float max
                btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   const btVector3 to = from + dir * cb.length;
   cb.delta = to - from;
-  impl.world.rayTest(from, to, cb);
+  const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+  auto& broadphase = const_cast<btDbvtBroadphase&>(impl.broadphase);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (tree.m_root) WalkRay(tree.m_root, cb.EntryFraction(tree.m_root->volume.Mins(), tree.m_root->volume.Maxs()), cb, fromT, toT);
+  }
 }
 
 void Fill(const RawHit& h, const btVector3& from, const btVector3& dir, float length, RaycastHit& out) {
