@@ -175,6 +175,11 @@ struct WorldImpl {
   bool dispatching = false;
   Rigidbody* dyingBody = nullptr;  // skipped as an owner while it is being destroyed
   int substepIndex = 0;
+  // The broadphase's trees are rebuilt balanced two steps after a batch of static colliders
+  // came in (a level's build; by then Bullet has moved them to its fixed tree). They go in
+  // one by one, so the trees come out deep, and every ray and pair search walks them.
+  int staticsAdded = 0;          // since the last rebuild
+  int optimizeBroadphaseIn = 0;  // steps left before the rebuild; 0: none due
   bool measureBullet = false;
   double bulletSeconds = 0.0;  // inside stepSimulation while measureBullet
 

@@ -376,6 +376,7 @@ void WorldImpl::AttachCollider(Collider& c) {
     s.stamp = PoseStamp(t);
     world.addCollisionObject(s.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     statics.push_back({&c, &t, s.stamp});
+    ++staticsAdded;
   }
 }
 

@@ -71,6 +71,12 @@ void WorldImpl::SyncIn() {
 }
 
 void WorldImpl::Step(float dt) {
+  constexpr int kStaticBatch = 32;
+  if (staticsAdded >= kStaticBatch) {
+    staticsAdded = 0;
+    optimizeBroadphaseIn = 3;
+  }
+  if (optimizeBroadphaseIn > 0 && --optimizeBroadphaseIn == 0) broadphase.optimize();
   SyncIn();
   const int n = std::max(substeps, 1);
   const float h = dt / static_cast<float>(n);
