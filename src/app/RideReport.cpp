@@ -37,6 +37,7 @@ void RideReport::OnSceneLoaded(platform::Scene& scene) {
   inRide_ = scene.buildIndex() == kGameplayScene;
   wasThrown_ = false;
   path_ = {};
+  nearest_ = 0;
   falls_ = 0;
   progress_ = 0.0f;
   endShownAt_ = -1.0f;
@@ -59,7 +60,9 @@ void RideReport::EndFrame() {
       for (const auto& m : path->markers)
         if (m.kind == TrackPath::Marker::Kind::Finish) finish = m.distance;
       if (finish > 0.0f && !path->samples.empty()) {
-        const float along = path->samples[path->Nearest(gm->_currentCycle->transform().position())].distance;
+        // The walk starts where the bicycle was (a walk from the start would cross the track).
+        nearest_ = path->Nearest(gm->_currentCycle->transform().position(), nearest_);
+        const float along = path->samples[nearest_].distance;
         progress_ = std::max(progress_, std::min(100.0f, along / finish * 100.0f));
       }
     }

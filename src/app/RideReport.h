@@ -32,6 +32,7 @@ class RideReport : public platform::WorldSystem {
   bool inRide_ = false;
   bool wasThrown_ = false;
   platform::Ref<TrackPath> path_;  // the ride's centre line, found once per ride
+  std::size_t nearest_ = 0;        // its sample nearest the bicycle when last looked
   std::int32_t falls_ = 0;
   float progress_ = 0.0f;  // percent, farthest reached
   float endShownAt_ = -1.0f;

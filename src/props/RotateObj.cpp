@@ -12,8 +12,12 @@ void RotateObj::Update() {
   const platform::Vector3 euler = rotationAxis * (rotationSpeed * platform::Time::deltaTime());
   // A zero axis turns by nothing: leave the rotation exactly as it is.
   if (euler == platform::Vector3(0.0f)) return;
+  if (euler != lastEuler_) {
+    lastEuler_ = euler;
+    lastTurn_ = platform::rot(euler);
+  }
   auto& t = transform();
-  t.SetLocalRotation(t.localRotation() * platform::rot(euler));
+  t.SetLocalRotation(t.localRotation() * lastTurn_);
 }
 
 }  // namespace cranked

@@ -12,6 +12,11 @@ class RotateObj : public platform::Behaviour {
   platform::Vector3 rotationAxis{0.0f, 1.0f, 0.0f};
 
   void Update() override;
+
+ private:
+  // The last step's turn: frames of equal length turn by the same quaternion.
+  platform::Vector3 lastEuler_{0.0f};
+  platform::Quaternion lastTurn_ = platform::kIdentityRotation;
 };
 
 }  // namespace cranked
