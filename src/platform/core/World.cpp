@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/core/Behaviour.h"
@@ -25,6 +27,7 @@ World::World(WorldOptions options) : options_(options), random_(options.seed) {
   gCurrent = this;
   behaviours_.reserve(1024);
   behaviourHooks_.reserve(1024);
+  for (auto& list : hookLists_) list.reserve(1024);
   persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
   persistent_->SetLive(true);
   active_ = std::make_unique<Scene>(*this, "Untitled", -1);
@@ -198,6 +201,7 @@ void World::MergeIncoming() {
     behaviours_[i]->slot_ = static_cast<std::int32_t>(i);
     behaviourHooks_[i] = behaviours_[i]->hooks_ | (behaviours_[i]->started_ ? 0 : kStartPending);
   }
+  hookListsDirty_ = true;
 }
 
 void World::Unregister(Behaviour& behaviour) {
@@ -208,6 +212,7 @@ void World::Unregister(Behaviour& behaviour) {
     behaviours_[static_cast<std::size_t>(behaviour.slot_)] = nullptr;
     behaviourHooks_[static_cast<std::size_t>(behaviour.slot_)] = 0;
     behavioursDirty_ = true;
+    hookListsDirty_ = true;
   }
   behaviour.slot_ = -1;
 }
@@ -225,28 +230,51 @@ void World::CompactBehaviours() {
   behaviours_.resize(w);
   behaviourHooks_.resize(w);
   behavioursDirty_ = false;
+  hookListsDirty_ = true;
+}
+
+void World::RebuildHookLists() {
+  for (auto& list : hookLists_) list.clear();
+  for (std::size_t i = 0; i < behaviourHooks_.size(); ++i) {
+    for (std::size_t k = 0; k < std::size(hookLists_); ++k) {
+      if (behaviourHooks_[i] & (1u << k)) hookLists_[k].push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  hookListsDirty_ = false;
 }
 
 void World::RunBehaviours(std::uint8_t hook, void (Behaviour::*method)()) {
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+  if (hookListsDirty_) RebuildHookLists();
+  // The list stays as it is through the phase (a behaviour that drops the hook or goes
+  // away only marks it for rebuilding); slots do not move within a phase.
+  const std::vector<std::uint32_t>& list = hookLists_[std::countr_zero(hook)];
+  for (const std::uint32_t i : list) {
     if ((behaviourHooks_[i] & hook) == 0) continue;
     Behaviour* b = behaviours_[i];
     if (!b || !b->Runs(hook)) continue;
     (b->*method)();
-    if (behaviours_[i] == b) behaviourHooks_[i] = b->hooks_;  // started: no Start pending
+    if (behaviours_[i] == b && behaviourHooks_[i] != b->hooks_) {
+      behaviourHooks_[i] = b->hooks_;  // started: no Start pending
+      hookListsDirty_ = true;
+    }
   }
 }
 
 void World::StartNewBehaviours() {
   MergeIncoming();
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+  if (hookListsDirty_) RebuildHookLists();
+  const std::vector<std::uint32_t>& list = hookLists_[std::countr_zero(kStartPending)];
+  for (const std::uint32_t i : list) {
     if ((behaviourHooks_[i] & kStartPending) == 0) continue;
     Behaviour* b = behaviours_[i];
     if (b && !b->started_ && b->isActiveAndEnabled()) {
       b->started_ = true;
       b->Start();
     }
-    if (behaviours_[i] == b && (!b || b->started_)) behaviourHooks_[i] &= static_cast<std::uint8_t>(~kStartPending);
+    if (behaviours_[i] == b && (!b || b->started_)) {
+      behaviourHooks_[i] &= static_cast<std::uint8_t>(~kStartPending);
+      hookListsDirty_ = true;
+    }
   }
 }
 

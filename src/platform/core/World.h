@@ -179,6 +179,11 @@ class World {
   // dense list and touches only the behaviours that run in it.
   std::vector<std::uint8_t> behaviourHooks_;
   static constexpr std::uint8_t kStartPending = 8;  // beside the hooks: Start has not run yet
+  // For each bit of behaviourHooks_ (the three hooks, Start pending), the slots that have it,
+  // in order: a phase visits only those. Rebuilt before a phase when marked.
+  std::vector<std::uint32_t> hookLists_[4];
+  bool hookListsDirty_ = true;
+  void RebuildHookLists();
   std::vector<Behaviour*> incoming_;    // woke since the last merge
   bool behavioursDirty_ = false;
   std::vector<Ref<GameObject>> destroyObjects_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -181,6 +182,60 @@ TEST(Lifecycle, ExecutionOrderPutsHighOrdersLast) {
     if (l.find("LateUpdate") != std::string::npos) late.push_back(l);
   }
   EXPECT_EQ(late, (Log{"bike.LateUpdate@0", "cam.LateUpdate@0"}));
+}
+
+namespace {
+// Overrides Update only; on a chosen frame it destroys one object and creates another.
+class Updater : public Behaviour {
+ public:
+  Updater(Log& log, int onFrame, GameObject* victim) : log_(log), onFrame_(onFrame), victim_(victim) {}
+  void Update() override {
+    log_.push_back("u.Update@" + std::to_string(Time::frameCount()));
+    if (Time::frameCount() != static_cast<std::uint64_t>(onFrame_)) return;
+    GameObject::Destroy(*victim_);
+    GameObject::Create("d").AddComponent<Recorder>(log_, "d");
+  }
+
+ private:
+  Log& log_;
+  int onFrame_;
+  GameObject* victim_;
+};
+// Overrides LateUpdate only.
+class LateOnly : public Behaviour {
+ public:
+  explicit LateOnly(Log& log) : log_(log) {}
+  void LateUpdate() override { log_.push_back("l.LateUpdate@" + std::to_string(Time::frameCount())); }
+
+ private:
+  Log& log_;
+};
+}  // namespace
+
+// Each phase calls only the scripts that have that hook, and keeps doing so as scripts
+// come, go, and are switched off and on.
+TEST(Lifecycle, EachPhaseCallsTheScriptsThatHaveItAsTheyComeAndGo) {
+  Log log;
+  cranked::test::TestWorld tw;
+  GameObject& c = GameObject::Create("c");
+  c.AddComponent<Recorder>(log, "c");
+  GameObject::Create("u").AddComponent<Updater>(log, 2, &c);
+  auto& late = GameObject::Create("l").AddComponent<LateOnly>(log);
+  tw.Frame(0.02f);  // frame 0
+  EXPECT_EQ(log, (Log{"c.Awake@0", "c.OnEnable@0", "c.Start@0", "c.FixedUpdate@0", "c.Update@0", "u.Update@0",
+                      "c.LateUpdate@0", "l.LateUpdate@0"}));
+  log.clear();
+  late.SetEnabled(false);
+  tw.Frame(0.0f);  // frame 1: no fixed step, the late script is off
+  EXPECT_EQ(log, (Log{"c.Update@1", "u.Update@1", "c.LateUpdate@1"}));
+  log.clear();
+  late.SetEnabled(true);
+  tw.Frame(0.0f);  // frame 2: u destroys c (at the frame's end) and creates d
+  EXPECT_EQ(log, (Log{"c.Update@2", "u.Update@2", "d.Awake@2", "d.OnEnable@2", "c.LateUpdate@2",
+                      "l.LateUpdate@2", "c.OnDisable@2", "c.OnDestroy@2"}));
+  log.clear();
+  tw.Frame(0.0f);  // frame 3: d starts and joins every phase after u
+  EXPECT_EQ(log, (Log{"d.Start@3", "u.Update@3", "d.Update@3", "l.LateUpdate@3", "d.LateUpdate@3"}));
 }
 
 TEST(Lifecycle, AFailingTemplateLeavesNothingBehind) {
