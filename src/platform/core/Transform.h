@@ -78,6 +78,21 @@ class Transform final : public Component {
   // it to notice moves made by game code.
   std::uint64_t version() const { return version_; }
 
+  // Told when this transform drops its kept world values: its own local values or parent
+  // changed, or a change above it reached it. A transform with a parent that keeps nothing
+  // has told already and is not told again until its world values are read, so a listener
+  // that reads the world pose whenever it handles a call hears of every later change. One
+  // listener per transform (the physics world uses it to find moved static colliders).
+  class PoseListener {
+   public:
+    virtual void PoseDropped(Transform& t) = 0;
+
+   protected:
+    ~PoseListener() = default;
+  };
+  void SetPoseListener(PoseListener* listener) { poseListener_ = listener; }
+  PoseListener* poseListener() const { return poseListener_; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -95,6 +110,7 @@ class Transform final : public Component {
   void Invalidate(bool moved = false) {
     if (!moved && parent_ && !rotationValid_ && !positionValid_) return;
     rotationValid_ = positionValid_ = false;
+    if (poseListener_) poseListener_->PoseDropped(*this);
     for (Transform* c : children_) c->Invalidate();
   }
   // Only called with a parent.
@@ -107,6 +123,7 @@ class Transform final : public Component {
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  PoseListener* poseListener_ = nullptr;
   std::uint64_t version_ = 0;
   // World values of a transform with a parent: rotation and scale while rotationValid_,
   // position while positionValid_.

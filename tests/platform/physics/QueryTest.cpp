@@ -439,3 +439,114 @@ TEST_F(PhysicsTest, MovedStaticCollidersAreFoundWhereTheyWentAfterAStep) {
 
 }  // namespace
 }  // namespace cranked::test
+
+#include <functional>
+
+namespace cranked::test {
+namespace {
+
+// A static collider hears of every move that reaches it, however its chain of parents was
+// moved, read or left unread before, and stops following once it has left the world.
+TEST(StaticColliderTest, FollowsEveryMoveOfItsChainFromTheNextStep) {
+  using platform::Transform;
+  struct Chain {
+    Transform* a;     // root
+    Transform* b;     // a's child
+    Transform* prop;  // b's child: a 1 m box, top at 0.5 where it starts
+    Transform* lift;  // another root, 4 m up
+  };
+  struct Case {
+    const char* name;
+    bool secondCollider;  // the prop also carries a box 1 m higher
+    std::function<void(Chain&)> first;
+    float top1;  // after one step (-100: the ray misses)
+    std::function<void(Chain&)> then;
+    float top2;  // after another step
+  };
+  const platform::Quaternion flip = platform::AngleAxis(180.0f, {1, 0, 0});
+  const Case cases[] = {
+      {"own move", false, [](Chain& c) { c.prop->SetLocalPosition({0, 2, 0}); }, 2.5f,
+       [](Chain& c) { c.prop->SetLocalPosition({0, 1, 0}); }, 1.5f},
+      {"parent, then grandparent", false, [](Chain& c) { c.b->SetLocalPosition({0, 1, 0}); }, 1.5f,
+       [](Chain& c) { c.a->SetPosition({0, 2, 0}); }, 3.5f},
+      {"grandparent twice with nothing read between", false,
+       [](Chain& c) {
+         c.a->SetPosition({0, 1, 0});
+         c.a->SetPosition({0, 3, 0});
+       },
+       3.5f, [](Chain& c) { c.b->SetLocalPosition({0, -1, 0}); }, 2.5f},
+      {"parent moved, prop read, grandparent moved", false,
+       [](Chain& c) {
+         c.b->SetLocalPosition({0, 1, 0});
+         (void)c.prop->position();
+         c.a->SetPosition({0, 1, 0});
+       },
+       2.5f, [](Chain& c) { c.a->SetPosition({0, 0, 0}); }, 1.5f},
+      {"parent moved unread, then the prop itself", false,
+       [](Chain& c) {
+         c.b->SetLocalPosition({0, 1, 0});
+         c.prop->SetLocalPosition({0, 1, 0});
+       },
+       2.5f, [](Chain& c) { c.b->SetLocalPosition({0, 0, 0}); }, 1.5f},
+      {"ancestor turns", false, [](Chain& c) { c.b->SetLocalPosition({0, 2, 0}); }, 2.5f,
+       [flip](Chain& c) { c.a->SetRotation(flip); }, -1.5f},
+      {"reparented under a raised root", false, [](Chain& c) { c.prop->SetParent(c.lift, false); }, 4.5f,
+       [](Chain& c) { c.lift->SetPosition({0, 1, 0}); }, 1.5f},
+      {"moved while switched off", false,
+       [](Chain& c) {
+         c.prop->gameObject().SetActive(false);
+         c.prop->SetLocalPosition({0, 2, 0});
+         c.prop->gameObject().SetActive(true);
+       },
+       2.5f, [](Chain& c) { c.a->SetPosition({0, 1, 0}); }, 3.5f},
+      {"moved, then switched off before the step", false,
+       [](Chain& c) {
+         c.b->SetLocalPosition({0, 2, 0});
+         c.prop->gameObject().SetActive(false);
+       },
+       -100.0f,
+       [](Chain& c) {
+         c.prop->gameObject().SetActive(true);
+         c.a->SetPosition({0, 1, 0});
+       },
+       3.5f},
+      {"second collider of the object leaves", true,
+       [](Chain& c) {
+         std::vector<platform::BoxCollider*> boxes;
+         c.prop->gameObject().GetComponents(boxes);
+         boxes[1]->SetEnabled(false);
+         c.prop->SetLocalPosition({0, 2, 0});
+       },
+       2.5f, [](Chain& c) { c.a->SetPosition({0, 1, 0}); }, 3.5f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TestWorld tw;
+    platform::World& w = tw.world();
+    Chain c{};
+    c.a = &w.CreateObject("a").transform();
+    c.b = &w.CreateObject("b", c.a).transform();
+    platform::GameObject& prop = w.CreateObject("prop", c.b);
+    c.prop = &prop.transform();
+    c.lift = &w.CreateObject("lift").transform();
+    c.lift->SetPosition({0, 4, 0});
+    prop.AddComponent<platform::BoxCollider>();
+    if (k.secondCollider) prop.AddComponent<platform::BoxCollider>().SetCenter({0, 1, 0});
+    auto& physics = platform::PhysicsWorld::Of(w);
+    auto topAt = [&] {
+      RaycastHit hit;
+      return Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit) ? hit.point.y : -100.0f;
+    };
+    physics.PhysicsStep(0.02f);
+    ASSERT_NEAR(topAt(), k.secondCollider ? 1.5f : 0.5f, 1e-3f);
+    k.first(c);
+    physics.PhysicsStep(0.02f);
+    EXPECT_NEAR(topAt(), k.top1, 1e-3f);
+    k.then(c);
+    physics.PhysicsStep(0.02f);
+    EXPECT_NEAR(topAt(), k.top2, 1e-3f);
+  }
+}
+
+}  // namespace
+}  // namespace cranked::test

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Transform.h"
 #include "platform/math/Types.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
@@ -25,7 +26,6 @@ class GameObject;
 class PhysicsWorld;
 class Rigidbody;
 struct TriangleMesh;
-class Transform;
 }  // namespace platform
 
 namespace platform::physics_detail {
@@ -63,7 +63,10 @@ struct ColliderState {
   // Shape pose relative to its object's frame (static, rotation-only frame), or to the
   // owner body's object frame (attached colliders).
   btTransform localPose = btTransform::getIdentity();
-  std::uint64_t stamp = ~0ull;
+  // Static colliders: their place in the order they became static (SyncIn moves them in
+  // this order), and whether their transform reported a change not yet synced.
+  std::uint64_t staticOrder = 0;
+  bool moved = false;
   float volume = 0.0f;
   btVector3 unitInertia{0, 0, 0};  // principal inertia per kg, in the shape's axes
   bool convex = true;
@@ -93,9 +96,10 @@ struct BodyState {
   btVector3 preLin{0, 0, 0}, preAng{0, 0, 0}, preCom{0, 0, 0};
   // The centre-of-mass frame Bullet's body uses, relative to the object frame.
   btTransform comOffset = btTransform::getIdentity();
+  btTransform comOffsetInverse = btTransform::getIdentity();  // kept with comOffset
 
   // The object frame as the body holds it.
-  btTransform ObjectFrameOfBody() const { return body->getCenterOfMassTransform() * comOffset.inverse(); }
+  btTransform ObjectFrameOfBody() const { return body->getCenterOfMassTransform() * comOffsetInverse; }
 };
 
 struct JointState {
@@ -135,6 +139,16 @@ struct PairRecord {
   std::uint64_t Key() const { return (static_cast<std::uint64_t>(a) << 32) | b; }
 };
 
+// A transform carrying static colliders. It reports changes of its world pose (its own, a
+// new parent, or an ancestor's) once into the world's list of moved statics, which SyncIn
+// drains; static colliders that stay put cost nothing per step.
+struct StaticWatch final : Transform::PoseListener {
+  WorldImpl* world = nullptr;
+  Transform* transform = nullptr;
+  std::vector<Collider*> colliders;
+  void PoseDropped(Transform& t) override;
+};
+
 struct FilterCallback final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
@@ -155,13 +169,11 @@ struct WorldImpl {
   Vector3 gravity{0, -9.81f, 0};
   std::uint32_t ignore[32] = {};  // bit b of ignore[a]: layers a and b do not collide
 
-  // Static colliders with a Bullet object, packed so the per-step move check stays cheap.
-  struct StaticEntry {
-    Collider* collider;
-    const Transform* transform;
-    std::uint64_t stamp;
-  };
-  std::vector<StaticEntry> statics;
+  // Static colliders with a Bullet object, by the transform that carries them, and those
+  // whose transform reported a change since the last SyncIn.
+  std::unordered_map<const Transform*, std::unique_ptr<StaticWatch>> staticWatches;
+  std::vector<Collider*> movedStatics;
+  std::uint64_t nextStaticOrder = 0;
   std::vector<Rigidbody*> bodies;           // enabled, in the world
   std::vector<Collider*> colliders;         // registered (enabled)
   std::vector<ConfigurableJoint*> joints;   // registered (enabled)
@@ -190,6 +202,8 @@ struct WorldImpl {
   void AttachCollider(Collider& c);  // builds shape, joins owner or becomes static
   void DetachCollider(Collider& c);  // leaves compound / world, frees Bullet objects
   Rigidbody* DesiredOwner(const Collider& c) const;
+  void WatchStatic(Collider& c);
+  void UnwatchStatic(Collider& c);
   // Moves colliders to the body they now belong to; `dying` loses all of its colliders.
   void ReassignColliders(Rigidbody* dying = nullptr);
 
@@ -217,6 +231,7 @@ struct WorldImpl {
   // Step
   void Step(float dt);
   void SyncIn();
+  void RefreshMaterials();  // friction and restitution of the contacts that carry on
   void GatherContacts();
   void Dispatch();
   void WriteBack();

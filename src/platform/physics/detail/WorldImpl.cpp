@@ -160,6 +160,9 @@ WorldImpl::WorldImpl(PhysicsWorld& o)
 }
 
 WorldImpl::~WorldImpl() {
+  for (auto& [t, w] : staticWatches) {
+    if (w->transform->poseListener() == w.get()) w->transform->SetPoseListener(nullptr);
+  }
   // Components release their objects in OnDestroy; whatever is left (a World torn down
   // without destroying its objects) is removed here so Bullet never points at freed memory.
   for (int i = world.getNumConstraints() - 1; i >= 0; --i) world.removeConstraint(world.getConstraint(i));
@@ -372,12 +375,49 @@ void WorldImpl::AttachCollider(Collider& c) {
     s.object->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
     s.object->setActivationState(ISLAND_SLEEPING);  // static: never simulated, bounds kept
     s.object->setUserPointer(&s.tag);
-    s.object->setWorldTransform(ObjectFrame(t) * centre);
-    s.stamp = PoseStamp(t);
+    s.object->setWorldTransform(ObjectFrame(t) * centre);  // (reading the pose arms the watch)
     world.addCollisionObject(s.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
-    statics.push_back({&c, &t, s.stamp});
+    s.staticOrder = nextStaticOrder++;
+    WatchStatic(c);
     ++staticsAdded;
   }
+}
+
+void StaticWatch::PoseDropped(Transform&) {
+  for (Collider* c : colliders) {
+    ColliderState& s = *c->state();
+    if (s.moved) continue;
+    s.moved = true;
+    world->movedStatics.push_back(c);
+  }
+}
+
+void WorldImpl::WatchStatic(Collider& c) {
+  Transform& t = c.transform();
+  std::unique_ptr<StaticWatch>& w = staticWatches[&t];
+  if (!w) {
+    w = std::make_unique<StaticWatch>();
+    w->world = this;
+    w->transform = &t;
+    t.SetPoseListener(w.get());
+  }
+  w->colliders.push_back(&c);
+  c.state()->moved = false;
+}
+
+void WorldImpl::UnwatchStatic(Collider& c) {
+  ColliderState& s = *c.state();
+  if (s.moved) {
+    movedStatics.erase(std::remove(movedStatics.begin(), movedStatics.end(), &c), movedStatics.end());
+    s.moved = false;
+  }
+  const auto it = staticWatches.find(&c.transform());
+  if (it == staticWatches.end()) return;
+  auto& list = it->second->colliders;
+  list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+  if (!list.empty()) return;
+  if (it->second->transform->poseListener() == it->second.get()) it->second->transform->SetPoseListener(nullptr);
+  staticWatches.erase(it);
 }
 
 void WorldImpl::DetachCollider(Collider& c) {
@@ -394,11 +434,7 @@ void WorldImpl::DetachCollider(Collider& c) {
   if (s.object) {
     if (s.object->getBroadphaseHandle()) world.removeCollisionObject(s.object.get());
     s.object.reset();
-    if (!s.owner) {
-      statics.erase(std::remove_if(statics.begin(), statics.end(),
-                                   [&](const StaticEntry& e) { return e.collider == &c; }),
-                    statics.end());
-    }
+    if (!s.owner) UnwatchStatic(c);
   }
   s.shape.reset();
   s.infoMap.reset();
@@ -545,6 +581,7 @@ void WorldImpl::RebuildMass(Rigidbody& rb) {
   s.inertia = btVector3(std::max(tensor[0][0], 1e-7f), std::max(tensor[1][1], 1e-7f),
                         std::max(tensor[2][2], 1e-7f));
   s.comOffset = btTransform(axes, com);
+  s.comOffsetInverse = s.comOffset.inverse();
 
   const btTransform toBody = s.comOffset.inverse();
   for (Collider* c : s.children) s.compound->addChildShape(toBody * c->state()->localPose, c->state()->shape.get());

@@ -197,10 +197,13 @@ void WorldImpl::UpdateConstraintFrames(ConfigurableJoint& j) {
   js.frameOwn.setBasis(JointBasis(ax, sec));
   const btTransform connObj = conn ? ObjectFrame(conn->transform()) : btTransform::getIdentity();
   js.frameConn.setBasis(connObj.getBasis().transpose() * (ownObj.getBasis() * js.frameOwn.getBasis()));
-  const btTransform ownFrame = own->state()->comOffset.inverse() * js.frameOwn;
-  const btTransform connFrame = conn ? conn->state()->comOffset.inverse() * js.frameConn : js.frameConn;
-  if (js.swapped) js.constraint->setFrames(ownFrame, connFrame);
-  else js.constraint->setFrames(connFrame, ownFrame);
+  const btTransform ownFrame = own->state()->comOffsetInverse * js.frameOwn;
+  const btTransform connFrame = conn ? conn->state()->comOffsetInverse * js.frameConn : js.frameConn;
+  // The frames only, not setFrames: the solver derives the constraint's world frames from
+  // them before every use, and a steered wheel's axis is set every step.
+  btGeneric6DofSpring2Constraint& c = *js.constraint;
+  c.getFrameOffsetA() = js.swapped ? ownFrame : connFrame;
+  c.getFrameOffsetB() = js.swapped ? connFrame : ownFrame;
 }
 
 void WorldImpl::UpdateJointsOf(Rigidbody& rb) {
@@ -252,6 +255,23 @@ void WorldImpl::ApplyJointDrives(ConfigurableJoint& j, float h) {
   JointState& js = *j.state();
   Rigidbody* first = js.swapped ? js.own : js.conn;
   Rigidbody* second = js.swapped ? js.conn : js.own;
+
+  // Which parts act at all: a joint without drives or soft limits (a wheel's hub) costs
+  // no more than this look.
+  const ConfigurableJointMotion lin[3] = {j.xMotion, j.yMotion, j.zMotion};
+  const JointDrive* drives[3] = {&j.xDrive, &j.yDrive, &j.zDrive};
+  bool anyLinear = false;
+  for (int i = 0; i < 3; ++i) {
+    if (lin[i] == ConfigurableJointMotion::Locked) continue;
+    anyLinear = anyLinear || drives[i]->positionSpring != 0 || drives[i]->positionDamper != 0 ||
+                (lin[i] == ConfigurableJointMotion::Limited && j.linearLimitSpring.spring > 0);
+  }
+  const bool slerp = j.rotationDriveMode == RotationDriveMode::Slerp;
+  const bool anyAngular = slerp ? (j.slerpDrive.positionSpring != 0 || j.slerpDrive.positionDamper != 0)
+                                : (j.angularXDrive.positionSpring != 0 || j.angularXDrive.positionDamper != 0 ||
+                                   j.angularYZDrive.positionSpring != 0 || j.angularYZDrive.positionDamper != 0);
+  if (!anyLinear && !(anyAngular && (Dynamic(first) || Dynamic(second)))) return;
+
   const btTransform& firstFrameObj = js.swapped ? js.frameOwn : js.frameConn;
   const btTransform& secondFrameObj = js.swapped ? js.frameConn : js.frameOwn;
   const btTransform wf = ObjectFrameOf(first) * firstFrameObj;
@@ -261,10 +281,8 @@ void WorldImpl::ApplyJointDrives(ConfigurableJoint& j, float h) {
   btVector3 forceOnSecond(0, 0, 0), torqueOnSecond(0, 0, 0);
 
   // Linear drives and soft limits.
-  const ConfigurableJointMotion lin[3] = {j.xMotion, j.yMotion, j.zMotion};
-  const JointDrive* drives[3] = {&j.xDrive, &j.yDrive, &j.zDrive};
   const float invMass = InverseMass(first) + InverseMass(second);
-  if (invMass > 0) {
+  if (anyLinear && invMass > 0) {
     const float m = 1.0f / invMass;
     const btVector3 p = Rt * (ws.getOrigin() - wf.getOrigin());
     const btVector3 v = Rt * (PointVelocity(second, ws.getOrigin()) - PointVelocity(first, wf.getOrigin()));
@@ -289,10 +307,6 @@ void WorldImpl::ApplyJointDrives(ConfigurableJoint& j, float h) {
   }
 
   // Angular drives.
-  const bool slerp = j.rotationDriveMode == RotationDriveMode::Slerp;
-  const bool anyAngular = slerp ? (j.slerpDrive.positionSpring != 0 || j.slerpDrive.positionDamper != 0)
-                                : (j.angularXDrive.positionSpring != 0 || j.angularXDrive.positionDamper != 0 ||
-                                   j.angularYZDrive.positionSpring != 0 || j.angularYZDrive.positionDamper != 0);
   if (anyAngular && (Dynamic(first) || Dynamic(second))) {
     const btQuaternion r = wf.getRotation().inverse() * ws.getRotation();
     const btQuaternion target = ToBt(glm::normalize(j.targetRotation)).inverse();

@@ -50,24 +50,22 @@ void WorldImpl::SyncIn() {
     BodyState& s = *rb->state();
     if (PoseStamp(rb->transform()) != s.stamp) PlaceBodyFromTransform(*rb);
   }
-  // Props come in groups under a shared parent: remember the last parent's stamp so most
-  // colliders cost one look at their own transform.
-  const Transform* lastParent = nullptr;
-  std::uint64_t lastParentStamp = 0;
-  for (StaticEntry& e : statics) {
-    const Transform* parent = e.transform->parent();
-    if (parent != lastParent || !parent) {
-      lastParent = parent;
-      lastParentStamp = PoseStamp(parent);
-    }
-    const std::uint64_t stamp = StampOnParent(lastParentStamp, *e.transform);
-    if (stamp == e.stamp) continue;
-    e.stamp = stamp;
-    ColliderState& s = *e.collider->state();
-    s.stamp = stamp;
-    s.object->setWorldTransform(ObjectFrame(*e.transform) * s.localPose);
+  // Only the statics whose transform reported a change, in the order they became static
+  // (the broadphase's pairs, and so the solver's order, depend on the order of updates).
+  // Reading each pose re-arms its transform's report.
+  if (movedStatics.empty()) return;
+  if (movedStatics.size() > 1) {
+    std::sort(movedStatics.begin(), movedStatics.end(), [](const Collider* x, const Collider* y) {
+      return x->state()->staticOrder < y->state()->staticOrder;
+    });
+  }
+  for (Collider* c : movedStatics) {
+    ColliderState& s = *c->state();
+    s.moved = false;
+    s.object->setWorldTransform(ObjectFrame(*s.transform) * s.localPose);
     world.updateSingleAabb(s.object.get());
   }
+  movedStatics.clear();
 }
 
 void WorldImpl::Step(float dt) {
@@ -125,6 +123,9 @@ void WorldImpl::Step(float dt) {
     }
   }
 
+  // Materials are game data, edited only between steps: contacts that carry on get the
+  // present values once, before the first substep; new contacts get them as they are made.
+  RefreshMaterials();
   current.clear();
   for (int i = 0; i < n; ++i) {
     for (Rigidbody* rb : bodies) {
@@ -206,6 +207,24 @@ void WorldImpl::Step(float dt) {
   Dispatch();
 }
 
+void WorldImpl::RefreshMaterials() {
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+    const int points = man->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* o0 = man->getBody0();
+    const btCollisionObject* o1 = man->getBody1();
+    auto* t0 = static_cast<const ObjectTag*>(o0->getUserPointer());
+    auto* t1 = static_cast<const ObjectTag*>(o1->getUserPointer());
+    if (!t0 || !t1 || t0->trigger || t1->trigger) continue;
+    for (int p = 0; p < points; ++p) {
+      btManifoldPoint& pt = man->getContactPoint(p);
+      CombineMaterials(o0, pt.m_index0, o1, pt.m_index1, pt);
+    }
+  }
+}
+
 void WorldImpl::GatherContacts() {
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
@@ -221,10 +240,6 @@ void WorldImpl::GatherContacts() {
     const float threshold = trigger ? 0.0f : kTouchDistance;
     for (int p = 0; p < points; ++p) {
       btManifoldPoint& pt = man->getContactPoint(p);
-      if (!trigger) {
-        // Shared materials may have been edited since the point was made.
-        CombineMaterials(o0, pt.m_index0, o1, pt.m_index1, pt);
-      }
       if (pt.getDistance() >= threshold) continue;
       Collider* c0 = ColliderOf(o0, pt.m_index0);
       Collider* c1 = ColliderOf(o1, pt.m_index1);
