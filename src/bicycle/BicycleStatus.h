@@ -18,7 +18,7 @@ class DriverController;
 // the rider: the next frame swaps the seated rider for a ragdoll carrying the frame's
 // momentum, switches the bicycle's control off and opens the respawn flow. Getting off to
 // walk parks the bicycle on its stand; getting back on stands it up.
-class BicycleStatus : public platform::Behaviour {
+class BicycleStatus final : public platform::Behaviour {
  public:
   bool onBike = true;      // the rider sits on the bicycle
   bool dislodged = false;  // the rider has been thrown off

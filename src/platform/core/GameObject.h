@@ -106,10 +106,13 @@ class GameObject final : public Object {
 
   // dynamic_cast<T*>, cheaper for a final T: nothing derives from it, so only a component
   // of exactly that type is one (a type comparison instead of a walk of the hierarchy).
+  // Every component class lives in this one executable, where each type has exactly one
+  // type_info object: comparing addresses suffices (type_info's == would compare the names
+  // of every other type it meets).
   template <class T>
   static T* As(Component* c) {
     if constexpr (std::is_final_v<T> && !std::is_const_v<T>) {
-      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+      return &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {
       return dynamic_cast<T*>(c);
     }

@@ -16,7 +16,11 @@ constexpr double kDegD = 3.14159265358979323846 / 180.0;
 // Folds degrees into [0, 360) after the conversion to float, so that a double just below
 // 360 that rounds up to 360.0f reads 0, and −0 reads +0.
 float Fold360(double degrees) {
-  double r = std::fmod(degrees, 360.0);
+  // Within a turn either side of [0, 360) (all eul gives it) a subtraction is as exact as
+  // fmod and costs a fraction of it.
+  double r = degrees >= 360.0 && degrees < 720.0 ? degrees - 360.0
+             : degrees > -360.0 && degrees < 360.0 ? degrees
+                                                   : std::fmod(degrees, 360.0);
   if (r < 0.0) r += 360.0;
   float f = static_cast<float>(r);
   if (f >= 360.0f || f == 0.0f) f = 0.0f;  // also turns −0 into +0
