@@ -99,16 +99,35 @@ void TwoBoneIKConstraint::Evaluate(float w) {
       }
     }
   }
-  const Quaternion bRot = b->rotation();
-  a->SetRotation(swing * a->rotation());
-  b->SetRotation(swing * (bend * bRot));
-  c->SetRotation(tRot);
-
-  if (w < 1.0f) {
-    a->SetLocalRotation(Slerp(la, a->localRotation(), w));
-    b->SetLocalRotation(Slerp(lb, b->localRotation(), w));
-    c->SetLocalRotation(Slerp(lc, c->localRotation(), w));
+  // The bones' new world rotations, written as local ones. Along a direct chain (the mid a
+  // child of the root, the tip of the mid) each local turn follows from the new world
+  // rotations alone, so nothing is read back between the writes.
+  const Quaternion aRot = a->rotation(), bRot = b->rotation();
+  const Quaternion aNew = swing * aRot;
+  const Quaternion bNew = swing * (bend * bRot);
+  if (b->parent() != a || c->parent() != b) {
+    a->SetRotation(aNew);
+    b->SetRotation(bNew);
+    c->SetRotation(tRot);
+    if (w < 1.0f) {
+      a->SetLocalRotation(Slerp(la, a->localRotation(), w));
+      b->SetLocalRotation(Slerp(lb, b->localRotation(), w));
+      c->SetLocalRotation(Slerp(lc, c->localRotation(), w));
+    }
+    return;
   }
+  const Transform *above = a->parent();
+  Quaternion aLocal = glm::normalize(above ? glm::conjugate(above->rotation()) * aNew : aNew);
+  Quaternion bLocal = glm::normalize(glm::conjugate(aNew) * bNew);
+  Quaternion cLocal = glm::normalize(glm::conjugate(bNew) * tRot);
+  if (w < 1.0f) {
+    aLocal = Slerp(la, aLocal, w);
+    bLocal = Slerp(lb, bLocal, w);
+    cLocal = Slerp(lc, cLocal, w);
+  }
+  a->SetLocalRotation(aLocal);
+  b->SetLocalRotation(bLocal);
+  c->SetLocalRotation(cLocal);
 }
 
 void TwoBoneIKConstraint::CollectDriven(std::vector<Transform *> &out) const {
