@@ -256,7 +256,7 @@ void BicycleController::DriftDamping(platform::Rigidbody& wheel, platform::GameO
   const platform::Transform& t = wheelObject.transform();
   // Only ground within half a metre of the wheel's centre counts, so the ray need reach no
   // farther (a ray through the whole level costs many times more).
-  if (!platform::Physics::Raycast(t.position(), Vector3(0.0f, -1.0f, 0.0f), hit, 0.5f,
+  if (!platform::Physics::Raycast(t.position(), Vector3(0.0f, -1.0f, 0.0f), 0.5f,
                                   platform::Physics::kDefaultRaycastLayers))
     return;
   Vector3 w = t.InverseTransformDirection(wheel.velocity());

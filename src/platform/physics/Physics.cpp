@@ -16,8 +16,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask) {
-  RaycastHit hit;
-  return Current().Raycast(origin, direction, hit, maxDistance, layerMask);
+  return Current().RaycastAny(origin, direction, maxDistance, layerMask);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,

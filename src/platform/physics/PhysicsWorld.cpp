@@ -129,6 +129,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   LayerMask mask = 0;
   float length = 0;
   bool all = false;
+  bool any = false;  // the first accepted hit will do: the walk stops there
   std::vector<RawHit>* hits = nullptr;
   btVector3 origin{0, 0, 0};
   btVector3 delta{0, 0, 0};  // the whole ray, origin to end
@@ -265,7 +266,7 @@ float RayLength(const WorldImpl& impl, const btVector3& origin, float maxDistanc
 // to the end, so it visits every object along the ray however near the first hit is.)
 void WalkRay(const btDbvtNode* node, btScalar entry, RayCallback& cb, const btTransform& from, const btTransform& to) {
   const btScalar limit = cb.all ? btScalar(1) : cb.m_closestHitFraction;
-  if (entry >= limit || limit == 0) return;
+  if (entry >= limit || limit == 0 || (cb.any && cb.best.collider)) return;
   if (node->isleaf()) {
     auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -341,6 +342,15 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   if (!cb.best.collider) return false;
   Fill(cb.best, from, dir, cb.length, hit);
   return true;
+}
+
+bool PhysicsWorld::RaycastAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask) const {
+  if (!UsableRay(direction, maxDistance)) return false;
+  RayCallback cb;
+  cb.any = true;
+  btVector3 from, dir;
+  CastRay(*impl_, origin, direction, maxDistance, layerMask, cb, from, dir);
+  return cb.best.collider != nullptr;
 }
 
 void PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,

@@ -45,6 +45,8 @@ class PhysicsWorld final : public WorldSystem {
 
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                LayerMask layerMask) const;
+  // Raycast's answer without its hit: the search ends at the first hit it accepts.
+  bool RaycastAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask) const;
   void RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
                   std::vector<RaycastHit>& out) const;
   void OverlapSphere(Vector3 center, float radius, LayerMask layerMask,

@@ -190,6 +190,51 @@ TEST_F(PhysicsTest, MeshRaysFindWhatBulletFinds) {
   EXPECT_GT(hits, 150);  // the rays do meet the mesh, from many sides
 }
 
+// The yes-or-no ray answers as the nearest-hit one does, for every kind of thing a ray can
+// meet, skip or be masked from: it only stops searching sooner.
+TEST_F(PhysicsTest, AYesOrNoRayAnswersAsTheNearestHitDoes) {
+  Ground(0.0f);
+  std::vector<Vector3> v;
+  std::vector<std::uint32_t> idx;
+  FlatGrid(6, 1.0f, 0.6f, v, idx);
+  GameObject& mesh = Object("mesh", {-4, 0, 2});
+  ASSERT_TRUE(mesh.AddComponent<platform::MeshCollider>().SetMesh(v, idx));
+  GameObject& shelf = Object("shelf", {3, 2, -2});
+  shelf.SetLayer(8);
+  shelf.AddComponent<platform::BoxCollider>().SetSize({3, 0.2f, 3});
+  GameObject& trig = Object("trigger", {0, 3, 0});
+  auto& trigBox = trig.AddComponent<platform::BoxCollider>();
+  trigBox.SetSize({6, 2, 6});
+  trigBox.SetIsTrigger(true);
+  GameObject& hidden = Object("hidden", {-2, 1, -3});
+  hidden.SetLayer(Physics::kIgnoreRaycastLayer);
+  hidden.AddComponent<platform::BoxCollider>().SetSize({2, 2, 2});
+  platform::Rigidbody& ball = Ball("ball", {1, 1.5f, 3}, 0.5f);
+  ball.SetKinematic(true);
+  Step();
+
+  const platform::LayerMask masks[] = {Physics::kDefaultRaycastLayers, Physics::kAllLayers, ~(1u << 8), 1u << 8};
+  std::uint32_t seed = 777;
+  auto uniform = [&](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  int yes = 0, no = 0;
+  for (int i = 0; i < 400; ++i) {
+    Vector3 from(uniform(-7, 7), uniform(-0.5f, 5), uniform(-7, 7));
+    if (i % 7 == 0) from = ball.position() + Vector3(uniform(-0.2f, 0.2f), 0, uniform(-0.2f, 0.2f));  // inside the ball
+    const Vector3 dir(uniform(-1, 1), uniform(-1, 0.3f), uniform(-1, 1));
+    const float length = i % 3 == 0 ? Physics::kInfinity : uniform(0.1f, 4.0f);
+    const platform::LayerMask mask = masks[i % 4];
+    RaycastHit hit;
+    const bool nearest = Physics::Raycast(from, dir, hit, length, mask);
+    EXPECT_EQ(Physics::Raycast(from, dir, length, mask), nearest) << "ray " << i;
+    (nearest ? yes : no)++;
+  }
+  EXPECT_GT(yes, 80);
+  EXPECT_GT(no, 80);
+}
+
 // Rays meet a turned box on the face they enter through, at the exact distance, with that
 // face's normal; from inside it they pass on as out of any convex shape.
 TEST_F(PhysicsTest, RaysMeetATurnedBoxExactlyOnTheFaceTheyEnter) {
