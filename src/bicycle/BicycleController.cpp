@@ -272,8 +272,20 @@ void BicycleController::PhysicsStep() {
   const float s = glm::length(body.velocity());
   const bool stunt = PerformStunt();
 
+  // The frame's Euler angles, worked out again below only if the frame has turned since
+  // (the steps turn its parts, not the frame itself).
+  Quaternion anglesOf = tr.rotation();
+  Vector3 angles = eul(anglesOf);
+  auto frameAngles = [&] {
+    if (tr.rotation() != anglesOf) {
+      anglesOf = tr.rotation();
+      angles = eul(anglesOf);
+    }
+    return angles;
+  };
+
   // 1. Front wheel heading: imposed every step; its spin lives on in its angular velocity.
-  Vector3 e = eul(tr.rotation());
+  Vector3 e = angles;
   const float steer = customSteerAxis * steerAngle.Evaluate(s);
   if (fPhysicsWheel) {
     fPhysicsWheel->transform().SetRotation(rot(e.x, e.y + steer + oscillationSteerEffect, 0.0f));
@@ -315,7 +327,7 @@ void BicycleController::PhysicsStep() {
                                                           initialLowerForkLocalRotaion);
 
   // 9-10. Front visual wheel: steered and raked by its holder, spun like the rear wheel.
-  e = eul(tr.rotation());
+  e = frameAngles();
   xQuat = std::sin(e.y * kDeg2Rad);
   zQuat = std::cos(e.y * kDeg2Rad);
   if (cycleGeometry.fWheelVisual) {
@@ -434,7 +446,7 @@ void BicycleController::PhysicsStep() {
   }
 
   // 22. Attitude toward upright with the turn lean and sway as roll.
-  e = eul(tr.rotation());
+  e = frameAngles();
   const float z = turnLeanAmount + cycleOscillation + GroundConformity(groundConformity);
   const Quaternion current = tr.rotation();
   if (airTimeSettings.freestyle) {

@@ -62,6 +62,8 @@ void ProceduralIKHandler::SetUp() {
   if (hipIKTarget) initialHipRotationX = platform::eul(hipIKTarget->transform().rotation()).x;
   if (leftFootIKTarget) initialLeftFootRot = leftFootIKTarget->transform().localRotation();
   if (rightFootIKTarget) initialRightFootRot = rightFootIKTarget->transform().localRotation();
+  initialLeftFootEuler = platform::eul(initialLeftFootRot);
+  initialRightFootEuler = platform::eul(initialRightFootRot);
 }
 
 ProceduralIKHandler::BicycleReading ProceduralIKHandler::ReadBicycle() const {
@@ -217,11 +219,11 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
 
   // 11. Feet pitch together with the frame's oscillation.
   if (platform::GameObject* left = leftFootIKTarget.get()) {
-    const Vector3 f = platform::eul(initialLeftFootRot);
+    const Vector3 f = initialLeftFootEuler;
     left->transform().SetLocalRotation(platform::rot(f.x - bike.cycleOscillation, f.y, f.z));
   }
   if (platform::GameObject* right = rightFootIKTarget.get()) {
-    const Vector3 f = platform::eul(initialRightFootRot);
+    const Vector3 f = initialRightFootEuler;
     right->transform().SetLocalRotation(platform::rot(f.x - bike.cycleOscillation, f.y, f.z));
   }
 

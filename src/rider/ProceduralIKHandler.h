@@ -95,6 +95,9 @@ class ProceduralIKHandler final : public platform::Behaviour {
   float wheelieFactor = 0.0f;
   platform::Quaternion initialLeftFootRot = platform::kIdentityRotation;
   platform::Quaternion initialRightFootRot = platform::kIdentityRotation;
+  // Their Euler angles (degrees), taken when they are recorded rather than every frame.
+  platform::Vector3 initialLeftFootEuler{0, 0, 0};
+  platform::Vector3 initialRightFootEuler{0, 0, 0};
 
   // Finds the bicycle, the controller, the constraints and their targets and records the
   // targets' starting placement. Runs once, on the first frame.

@@ -117,13 +117,14 @@ void TwoBoneIKConstraint::Evaluate(float w) {
     return;
   }
   const Transform *above = a->parent();
-  Quaternion aLocal = glm::normalize(above ? glm::conjugate(above->rotation()) * aNew : aNew);
-  Quaternion bLocal = glm::normalize(glm::conjugate(aNew) * bNew);
-  Quaternion cLocal = glm::normalize(glm::conjugate(bNew) * tRot);
+  // (SetLocalRotation normalises; a blend needs unit ends first.)
+  Quaternion aLocal = above ? glm::conjugate(above->rotation()) * aNew : aNew;
+  Quaternion bLocal = glm::conjugate(aNew) * bNew;
+  Quaternion cLocal = glm::conjugate(bNew) * tRot;
   if (w < 1.0f) {
-    aLocal = Slerp(la, aLocal, w);
-    bLocal = Slerp(lb, bLocal, w);
-    cLocal = Slerp(lc, cLocal, w);
+    aLocal = Slerp(la, glm::normalize(aLocal), w);
+    bLocal = Slerp(lb, glm::normalize(bLocal), w);
+    cLocal = Slerp(lc, glm::normalize(cLocal), w);
   }
   a->SetLocalRotation(aLocal);
   b->SetLocalRotation(bLocal);

@@ -27,15 +27,28 @@ float Fold360(double degrees) {
   return f;
 }
 
+// sin and cos of a half angle in radians; a zero angle (most turns are about one or two
+// axes) gives exactly what the library would, keeping the sign of −0.
+void HalfSinCos(double h, double& s, double& c) {
+  if (h == 0.0) {
+    s = h;
+    c = 1.0;
+    return;
+  }
+  s = std::sin(h);
+  c = std::cos(h);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- rotations and Euler angles
 
 Quaternion rot(float x, float y, float z) {
   const double hx = x * kDegD * 0.5, hy = y * kDegD * 0.5, hz = z * kDegD * 0.5;
-  const double sx = std::sin(hx), cx = std::cos(hx);
-  const double sy = std::sin(hy), cy = std::cos(hy);
-  const double sz = std::sin(hz), cz = std::cos(hz);
+  double sx, cx, sy, cy, sz, cz;
+  HalfSinCos(hx, sx, cx);
+  HalfSinCos(hy, sy, cy);
+  HalfSinCos(hz, sz, cz);
   const double qx = sx * cy * cz + sy * sz * cx;
   const double qy = sy * cx * cz - sx * sz * cy;
   const double qz = sz * cx * cy - sx * sy * cz;
