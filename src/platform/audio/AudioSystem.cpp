@@ -47,6 +47,7 @@ void AudioSystem::Leave(AudioSource& source) {
   if (backend_ && source.voice_) backend_->DestroyVoice(source.voice_);
   source.voice_ = 0;
   std::erase(sources_, &source);
+  std::erase(playing_, &source);
 }
 
 void AudioSystem::Sync(AudioSource& source) {
@@ -56,12 +57,18 @@ void AudioSystem::Sync(AudioSource& source) {
 }
 
 void AudioSystem::Started(AudioSource& source) {
+  if (std::find(playing_.begin(), playing_.end(), &source) == playing_.end()) playing_.push_back(&source);
   if (!backend_ || !source.voice_) return;
   Sync(source);
   backend_->Start(source.voice_, source.clip_, source.time_);
 }
 
 void AudioSystem::Paused(AudioSource& source, bool paused) {
+  if (paused) {
+    std::erase(playing_, &source);
+  } else if (std::find(playing_.begin(), playing_.end(), &source) == playing_.end()) {
+    playing_.push_back(&source);
+  }
   if (!backend_ || !source.voice_) return;
   if (paused) {
     backend_->Pause(source.voice_);
@@ -71,15 +78,21 @@ void AudioSystem::Paused(AudioSource& source, bool paused) {
 }
 
 void AudioSystem::Stopped(AudioSource& source) {
+  std::erase(playing_, &source);
   if (backend_ && source.voice_) backend_->Stop(source.voice_);
 }
 
 void AudioSystem::EndFrame() {
   const float dt = world_.clock().unscaledDeltaTime;
-  // Advance may stop a source, which never changes the list itself.
-  for (AudioSource* s : sources_) {
+  // Advance may stop the source it advances (a one-shot that ended), which takes it off the
+  // list: the next one then stands where it stood.
+  for (std::size_t i = 0; i < playing_.size();) {
+    AudioSource* s = playing_[i];
     s->Advance(dt);
-    if (s->playing_) Sync(*s);
+    if (i < playing_.size() && playing_[i] == s) {
+      Sync(*s);
+      ++i;
+    }
   }
 }
 

@@ -49,6 +49,9 @@ class AudioSystem final : public WorldSystem {
   std::string deviceName_ = "silent";
   AudioMixer mixer_;
   std::vector<AudioSource*> sources_;
+  // Those playing, in the order they started: a frame advances only these (a level holds
+  // many sources, and most of them are quiet most of the time).
+  std::vector<AudioSource*> playing_;
 };
 
 }  // namespace platform

@@ -124,6 +124,41 @@ TEST_F(AudioSourceTest, NothingPlaysWithoutClipOrWhileInactive) {
   EXPECT_FALSE(src.isPlaying());
 }
 
+// One-shots that end in the same frame take themselves off the playing list without making
+// the frame skip the sources after them; paused and stopped ones stand still.
+TEST_F(AudioSourceTest, EverySourceAdvancesWhileOthersEndBesideIt) {
+  auto make = [](const char* name, float seconds, bool loop) -> AudioSource& {
+    AudioSource& s = GameObject::Create(name).AddComponent<AudioSource>();
+    s.SetClip(Tone(seconds));
+    s.SetLoop(loop);
+    return s;
+  };
+  AudioSource& shortA = make("a", 0.3f, false);
+  AudioSource& shortB = make("b", 0.3f, false);
+  AudioSource& loop = make("loop", 1.0f, true);
+  AudioSource& paused = make("paused", 2.0f, false);
+  AudioSource& later = make("later", 2.0f, false);
+  for (AudioSource* s : {&shortA, &shortB, &loop, &paused, &later}) s->Play();
+  Run(0.2f);
+  paused.Pause();
+  Run(0.2f);  // both one-shots end in this stretch
+  EXPECT_FALSE(shortA.isPlaying());
+  EXPECT_FALSE(shortB.isPlaying());
+  EXPECT_NEAR(loop.time(), 0.4f, 1e-3);
+  EXPECT_NEAR(later.time(), 0.4f, 1e-3);
+  EXPECT_NEAR(paused.time(), 0.2f, 1e-3);
+  paused.UnPause();
+  shortA.Play();
+  Run(0.2f);
+  EXPECT_NEAR(paused.time(), 0.4f, 1e-3);
+  EXPECT_NEAR(shortA.time(), 0.2f, 1e-3);
+  EXPECT_NEAR(later.time(), 0.6f, 1e-3);
+  later.Stop();
+  Run(0.2f);
+  EXPECT_FLOAT_EQ(later.time(), 0.0f);
+  EXPECT_NEAR(loop.time(), 0.8f, 1e-3);
+}
+
 TEST_F(AudioSourceTest, SourcesLeaveTheSystemWhenDestroyed) {
   AudioSystem& sys = AudioSystem::Of(tw.world());
   EXPECT_EQ(sys.sources().size(), 1u);
