@@ -22,10 +22,9 @@ float TriangleAngle(float opposite, float side1, float side2) {
 }
 
 Quaternion ShortestArc(Vector3 from, Vector3 to) {
-  float lf = glm::length(from), lt = glm::length(to);
-  if (lf < kEpsilon || lt < kEpsilon)
+  if (glm::dot(from, from) < kEpsilon * kEpsilon || glm::dot(to, to) < kEpsilon * kEpsilon)
     return kIdentityRotation;
-  return FromToRotation(from / lf, to / lt);
+  return FromToRotation(from, to);  // which takes the lengths out itself
 }
 } // namespace
 
@@ -50,9 +49,11 @@ void TwoBoneIKConstraint::Evaluate(float w) {
                 cPos = c->position();
   const Vector3 tPos =
       cPos + (target->position() - cPos) * Clamp01(data.targetPositionWeight);
-  const Quaternion tRot =
-      Slerp(c->rotation(), target->rotation() * rotationOffset_,
-            data.targetRotationWeight);
+  // The tip's new world rotation: the target's at full weight (written normalised below, so
+  // neither the tip's present rotation nor a blend is needed then).
+  const float rw = data.targetRotationWeight;
+  const Quaternion tRot = rw >= 1.0f ? target->rotation() * rotationOffset_
+                                     : Slerp(c->rotation(), target->rotation() * rotationOffset_, rw);
   Transform *hint = data.hint.get();
 
   const Vector3 ab = bPos - aPos, bc = cPos - bPos, ac = cPos - aPos,
