@@ -252,6 +252,9 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 float RayLength(const WorldImpl& impl, const btVector3& origin, float maxDistance) {
   btVector3 lo, hi;
   const_cast<btDbvtBroadphase&>(impl.broadphase).getBroadphaseAabb(lo, hi);
+  // Every point has a corner at least half the diagonal away: a ray well short of that is
+  // its own length (most rays are short ones under wheels).
+  if (maxDistance <= 0.25f * (hi - lo).length()) return maxDistance;
   float reach = 0;
   for (int i = 0; i < 8; ++i) {
     const btVector3 corner(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
