@@ -26,6 +26,23 @@ Quaternion ShortestArc(Vector3 from, Vector3 to) {
     return kIdentityRotation;
   return FromToRotation(from, to);  // which takes the lengths out itself
 }
+// The world rotation of `bone`'s parent once `upper`, an ancestor of `bone`, turns to
+// `upperNew` and the bones between them keep their local turns. False when `upper` is not
+// among the few nearest ancestors.
+bool ParentTurnedWith(const Transform &bone, const Transform &upper, Quaternion upperNew, Quaternion &out) {
+  constexpr int kMaxBetween = 4;
+  const Transform *between[kMaxBetween];
+  int n = 0;
+  const Transform *t = bone.parent();
+  for (; t && t != &upper; t = t->parent()) {
+    if (n == kMaxBetween) return false;
+    between[n++] = t;
+  }
+  if (!t) return false;
+  out = upperNew;
+  while (n > 0) out = out * between[--n]->localRotation();
+  return true;
+}
 } // namespace
 
 void TwoBoneIKConstraint::Bind() {
@@ -100,13 +117,15 @@ void TwoBoneIKConstraint::Evaluate(float w) {
       }
     }
   }
-  // The bones' new world rotations, written as local ones. Along a direct chain (the mid a
-  // child of the root, the tip of the mid) each local turn follows from the new world
-  // rotations alone, so nothing is read back between the writes.
+  // The bones' new world rotations, written as local ones: each bone's parent turns with
+  // the bone above it in the chain (through any bones between them, whose own turns stay),
+  // so nothing is read back between the writes.
   const Quaternion aRot = a->rotation(), bRot = b->rotation();
   const Quaternion aNew = swing * aRot;
   const Quaternion bNew = swing * (bend * bRot);
-  if (b->parent() != a || c->parent() != b) {
+  Quaternion bParent, cParent;
+  if (!ParentTurnedWith(*b, *a, aNew, bParent) || !ParentTurnedWith(*c, *b, bNew, cParent)) {
+    // Not a chain of descendants: each bone is set as its own parent now stands.
     a->SetRotation(aNew);
     b->SetRotation(bNew);
     c->SetRotation(tRot);
@@ -120,8 +139,8 @@ void TwoBoneIKConstraint::Evaluate(float w) {
   const Transform *above = a->parent();
   // (SetLocalRotation normalises; a blend needs unit ends first.)
   Quaternion aLocal = above ? glm::conjugate(above->rotation()) * aNew : aNew;
-  Quaternion bLocal = glm::conjugate(aNew) * bNew;
-  Quaternion cLocal = glm::conjugate(bNew) * tRot;
+  Quaternion bLocal = glm::conjugate(bParent) * bNew;
+  Quaternion cLocal = glm::conjugate(cParent) * tRot;
   if (w < 1.0f) {
     aLocal = Slerp(la, glm::normalize(aLocal), w);
     bLocal = Slerp(lb, glm::normalize(bLocal), w);

@@ -14,7 +14,10 @@ using namespace platform;
 namespace {
 
 // A character with a two-segment arm (root at the origin, 1 m + 1 m straight
-// up), a rig object holding the constraint, and a free target object.
+// up), a rig object holding the constraint, and a free target object. With
+// `twists`, each segment has a bone half-way along it turned about the arm's
+// axis (as twist bones are), so mid and tip are not children of the bones
+// above them in the chain.
 struct ArmFixture {
   cranked::test::TestWorld tw;
   GameObject &character = GameObject::Create("character");
@@ -28,9 +31,21 @@ struct ArmFixture {
   TwoBoneIKConstraint &ik = holder.AddComponent<TwoBoneIKConstraint>();
   RigBuilder *builder = nullptr;
 
-  ArmFixture() {
+  explicit ArmFixture(bool twists = false) {
     mid.transform().SetLocalPosition({0, 1, 0});
     tip.transform().SetLocalPosition({0, 1, 0});
+    if (twists) {
+      GameObject &upper = GameObject::Create("upperTwist", &root.transform());
+      GameObject &lower = GameObject::Create("lowerTwist", &mid.transform());
+      upper.transform().SetLocalPosition({0, 0.5f, 0});
+      upper.transform().SetLocalRotation(rot(0, 40, 0));
+      lower.transform().SetLocalPosition({0, 0.5f, 0});
+      lower.transform().SetLocalRotation(rot(0, -70, 0));
+      mid.transform().SetParent(&upper.transform(), false);
+      mid.transform().SetLocalPosition({0, 0.5f, 0});
+      tip.transform().SetParent(&lower.transform(), false);
+      tip.transform().SetLocalPosition({0, 0.5f, 0});
+    }
     ik.data.root = root.transform();
     ik.data.mid = mid.transform();
     ik.data.tip = tip.transform();
@@ -57,19 +72,25 @@ TEST(TwoBoneIK, ReachesReachableTargetsAndPointsAtOthers) {
       {{0, 0.3f, 0.2f}, true}, {{-1.2f, 0.4f, -0.9f}, true},
       {{3, 3, 0}, false},      {{0, -5, 1}, false},
   };
-  for (const Case &c : cases) {
-    ArmFixture f;
-    f.target.transform().SetPosition(c.target);
-    // Several frames: the solution must not drift or accumulate on itself.
-    f.tw.Frames(3);
-    if (c.reachable) {
-      EXPECT_LT(Distance(f.Tip(), c.target), 0.001f)
-          << c.target.x << "," << c.target.y;
-    } else {
-      Vector3 dir = glm::normalize(c.target);
-      EXPECT_LT(Distance(f.Tip(), dir * 2.0f), 0.001f)
-          << c.target.x << "," << c.target.y;
-      EXPECT_LT(Distance(f.mid.transform().position(), dir), 0.001f);
+  for (const bool twists : {false, true}) {
+    for (const Case &c : cases) {
+      ArmFixture f(twists);
+      f.target.transform().SetPosition(c.target);
+      f.target.transform().SetRotation(rot(10, 20, 30));
+      f.ik.data.targetRotationWeight = 1.0f;
+      // Several frames: the solution must not drift or accumulate on itself.
+      f.tw.Frames(3);
+      SCOPED_TRACE(twists ? "with twist bones" : "plain chain");
+      if (c.reachable) {
+        EXPECT_LT(Distance(f.Tip(), c.target), 0.001f)
+            << c.target.x << "," << c.target.y;
+      } else {
+        Vector3 dir = glm::normalize(c.target);
+        EXPECT_LT(Distance(f.Tip(), dir * 2.0f), 0.001f)
+            << c.target.x << "," << c.target.y;
+        EXPECT_LT(Distance(f.mid.transform().position(), dir), 0.001f);
+      }
+      EXPECT_LT(Angle(f.tip.transform().rotation(), rot(10, 20, 30)), 0.05f);
     }
   }
 }
