@@ -43,12 +43,14 @@ void Transform::RefreshRotation() const {
   worldScale_ = p.lossyScale() * localScale_;
   uniformChain_ = p.UniformChain() && Uniform(localScale_);
   rotationValid_ = true;
+  p.childKept_ = true;
 }
 
 void Transform::RefreshPosition() const {
   // One step from the parent's kept pose (see TransformPoint), not a walk up the chain.
   worldPosition_ = parent_->TransformPoint(localPosition_);
   positionValid_ = true;
+  parent_->childKept_ = true;
 }
 
 void Transform::SetPosition(Vector3 p) {

@@ -106,11 +106,14 @@ class Transform final : public Component {
   // transform that keeps nothing has nothing kept below it and the walk stops there. A root
   // keeps nothing (its world values are its local ones) and always passes the walk on.
   // A transform that has just changed parents is walked whatever it kept (as a root it
-  // kept nothing, yet its children may have).
+  // kept nothing, yet its children may have). Children are visited only if one of them
+  // has kept something since the last walk (a hand's fingers, say, that nobody reads).
   void Invalidate(bool moved = false) {
     if (!moved && parent_ && !rotationValid_ && !positionValid_) return;
     rotationValid_ = positionValid_ = false;
     if (poseListener_) poseListener_->PoseDropped(*this);
+    if (!childKept_) return;
+    childKept_ = false;
     for (Transform* c : children_) c->Invalidate();
   }
   // Only called with a parent.
@@ -133,6 +136,7 @@ class Transform final : public Component {
   mutable bool uniformChain_ = true;  // kept with the world rotation
   mutable bool rotationValid_ = false;
   mutable bool positionValid_ = false;
+  mutable bool childKept_ = false;  // a child has kept world values since the last walk
 };
 
 }  // namespace platform

@@ -119,19 +119,35 @@ TEST(Transform, KeptWorldValuesFollowEveryChangeUpTheChain) {
       {"mid turns under the stretch", [&] { m.SetLocalRotation(glm::angleAxis(0.7f, glm::normalize(Vector3(1, 1, 0)))); }},
       {"root is even again", [&] { r.SetLocalScale({1.5f, 1.5f, 1.5f}); }},
   };
-  for (const auto& [what, change] : changes) {
-    // Read first so every value is kept, then change, then read again.
-    (void)l.position();
-    (void)l.rotation();
-    (void)m.position();
+  // Read first so values are kept (all of them, the leaf's rotation only, the middle's
+  // position only, or none), then change, then read again: what is kept below must never
+  // outlive a change above.
+  enum Kept { kAll, kLeafRotation, kMidPosition, kNone };
+  for (const Kept kept : {kAll, kLeafRotation, kMidPosition, kNone}) {
+   m.SetParent(&r, false);
+   for (Transform* t : {&r, &m, &l, &o}) {
+     t->SetLocalRotation(kIdentityRotation);
+     t->SetLocalScale({1, 1, 1});
+   }
+   r.SetLocalPosition({0, 0, 0});
+   m.SetLocalPosition({0, 1, 0});
+   l.SetLocalPosition({0, 0, 2});
+   o.SetLocalPosition({-3, 0, 0});
+   for (const auto& [what, change] : changes) {
+    // Drop every kept value (the checks below read them all), then keep just the chosen ones.
+    for (Transform* t : {&r, &m, &o}) t->SetLocalPosition(t->localPosition());
+    if (kept == kAll) (void)l.position();
+    if (kept == kAll || kept == kLeafRotation) (void)l.rotation();
+    if (kept == kAll || kept == kMidPosition) (void)m.position();
     change();
     for (const Transform* t : {&m, &l}) {
-      SCOPED_TRACE(std::string(what) + ": " + t->gameObject().name());
+      SCOPED_TRACE(std::string(what) + ": " + t->gameObject().name() + " with reads " + std::to_string(kept));
       ExpectNear(t->position(), walkedPosition(*t), 1e-5f);
       ExpectNear(t->TransformPoint({0.5f, -1, 2}), walkedPosition(*t) + t->TransformVector({0.5f, -1, 2}), 1e-5f);
       ExpectNear(t->InverseTransformPoint(walkedPosition(*t)), {0, 0, 0}, 1e-5f);
       EXPECT_EQ(t->rotation(), walkedRotation(*t)) << what << ": " << t->gameObject().name();
       EXPECT_EQ(t->lossyScale(), walkedScale(*t)) << what << ": " << t->gameObject().name();
     }
+   }
   }
 }
