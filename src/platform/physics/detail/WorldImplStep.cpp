@@ -37,6 +37,22 @@ void ForSide(Collider& self, F&& f) {
   if (rb && &rb->gameObject() != &g) ForBehaviours(rb->gameObject(), f);
 }
 
+// f(manifold, object 0, object 1, tag 0, tag 1) for every manifold holding contact points
+// between two objects of the game's.
+template <class F>
+void ForEachTouchingManifold(btCollisionDispatcher& dispatcher, F&& f) {
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+    if (man->getNumContacts() == 0) continue;
+    const btCollisionObject* o0 = man->getBody0();
+    const btCollisionObject* o1 = man->getBody1();
+    auto* t0 = static_cast<const ObjectTag*>(o0->getUserPointer());
+    auto* t1 = static_cast<const ObjectTag*>(o1->getUserPointer());
+    if (t0 && t1) f(*man, o0, o1, t0, t1);
+  }
+}
+
 btVector3 PreVelocity(const ObjectTag* tag, const btVector3& p) {
   if (!tag || !tag->body || !tag->body->state()) return {0, 0, 0};
   const BodyState& s = *tag->body->state();
@@ -208,38 +224,23 @@ void WorldImpl::Step(float dt) {
 }
 
 void WorldImpl::RefreshMaterials() {
-  const int manifolds = dispatcher.getNumManifolds();
-  for (int m = 0; m < manifolds; ++m) {
-    btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
-    const int points = man->getNumContacts();
-    if (points == 0) continue;
-    const btCollisionObject* o0 = man->getBody0();
-    const btCollisionObject* o1 = man->getBody1();
-    auto* t0 = static_cast<const ObjectTag*>(o0->getUserPointer());
-    auto* t1 = static_cast<const ObjectTag*>(o1->getUserPointer());
-    if (!t0 || !t1 || t0->trigger || t1->trigger) continue;
-    for (int p = 0; p < points; ++p) {
-      btManifoldPoint& pt = man->getContactPoint(p);
+  ForEachTouchingManifold(dispatcher, [&](btPersistentManifold& man, const btCollisionObject* o0,
+                                          const btCollisionObject* o1, const ObjectTag* t0, const ObjectTag* t1) {
+    if (t0->trigger || t1->trigger) return;
+    for (int p = 0; p < man.getNumContacts(); ++p) {
+      btManifoldPoint& pt = man.getContactPoint(p);
       CombineMaterials(o0, pt.m_index0, o1, pt.m_index1, pt);
     }
-  }
+  });
 }
 
 void WorldImpl::GatherContacts() {
-  const int manifolds = dispatcher.getNumManifolds();
-  for (int m = 0; m < manifolds; ++m) {
-    btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
-    const int points = man->getNumContacts();
-    if (points == 0) continue;
-    const btCollisionObject* o0 = man->getBody0();
-    const btCollisionObject* o1 = man->getBody1();
-    auto* t0 = static_cast<const ObjectTag*>(o0->getUserPointer());
-    auto* t1 = static_cast<const ObjectTag*>(o1->getUserPointer());
-    if (!t0 || !t1) continue;
+  ForEachTouchingManifold(dispatcher, [&](btPersistentManifold& man, const btCollisionObject* o0,
+                                          const btCollisionObject* o1, const ObjectTag* t0, const ObjectTag* t1) {
     const bool trigger = t0->trigger || t1->trigger;
     const float threshold = trigger ? 0.0f : kTouchDistance;
-    for (int p = 0; p < points; ++p) {
-      btManifoldPoint& pt = man->getContactPoint(p);
+    for (int p = 0; p < man.getNumContacts(); ++p) {
+      btManifoldPoint& pt = man.getContactPoint(p);
       if (pt.getDistance() >= threshold) continue;
       Collider* c0 = ColliderOf(o0, pt.m_index0);
       Collider* c1 = ColliderOf(o1, pt.m_index1);
@@ -280,7 +281,7 @@ void WorldImpl::GatherContacts() {
       cp.otherCollider = rec->cb;
       rec->impulse += FromBt(normalToA * pt.getAppliedImpulse());
     }
-  }
+  });
 }
 
 void WorldImpl::WriteBack() {
