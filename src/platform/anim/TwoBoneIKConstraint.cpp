@@ -26,6 +26,7 @@ Quaternion ShortestArc(Vector3 from, Vector3 to) {
     return kIdentityRotation;
   return FromToRotation(from, to);  // which takes the lengths out itself
 }
+
 // The world rotation of `bone`'s parent once `upper`, an ancestor of `bone`, turns to
 // `upperNew` and the bones between them keep their local turns. False when `upper` is not
 // among the few nearest ancestors.
