@@ -10,7 +10,7 @@
 namespace platform {
 
 AudioSystem::AudioSystem(World& world, bool openDevice) : world_(world) {
-  playing_.reserve(64);  // more than ever sound at once: starting one never allocates
+  playing_.reserve(64);  // more sources than ever sound at once: starting one never allocates
   if (!openDevice) {
     Log::Info("Audio: silent device (headless run)");
     return;
