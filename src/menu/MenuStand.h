@@ -23,13 +23,11 @@ class MenuStand : public platform::Behaviour {
   // The bicycle on show, if any.
   platform::GameObject* shown() const { return shown_.get(); }
   int shownIndex() const { return shownIndex_; }
+  // Puts the ride choice's bicycle on show now (the scene calls it once when built).
+  void Show();
 
  protected:
   void Update() override;
-
- public:
-  // Puts the ride choice's bicycle on show now (the scene calls it once when built).
-  void Show();
 
  private:
   platform::Ref<platform::GameObject> shown_;

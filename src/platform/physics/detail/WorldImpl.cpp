@@ -583,8 +583,8 @@ void WorldImpl::RebuildMass(Rigidbody& rb) {
   s.comOffset = btTransform(axes, com);
   s.comOffsetInverse = s.comOffset.inverse();
 
-  const btTransform toBody = s.comOffset.inverse();
-  for (Collider* c : s.children) s.compound->addChildShape(toBody * c->state()->localPose, c->state()->shape.get());
+  for (Collider* c : s.children)
+    s.compound->addChildShape(s.comOffsetInverse * c->state()->localPose, c->state()->shape.get());
   s.compound->recalculateLocalAabb();
 
   const btTransform comWorld = objectFrame * s.comOffset;
