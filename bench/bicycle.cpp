@@ -12,11 +12,11 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "content/BicycleData.h"
-#include "content/BicycleTemplates.h"
-#include "content/BikeTestTrack.h"
-#include "content/DataPaths.h"
-#include "content/RiderTemplates.h"
+#include "content/loaders/BicycleData.h"
+#include "content/templates/BicycleTemplates.h"
+#include "content/track/BikeTestTrack.h"
+#include "content/loaders/DataPaths.h"
+#include "content/templates/RiderTemplates.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"

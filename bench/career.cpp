@@ -10,7 +10,7 @@
 #include <string>
 
 #include "BenchWindow.h"
-#include "content/TrackBuilder.h"
+#include "content/track/TrackBuilder.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"

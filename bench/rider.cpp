@@ -6,12 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bicycle/BicycleController.h"
-#include "content/BicycleData.h"
-#include "content/BicycleTemplates.h"
-#include "content/BikeTestTrack.h"
-#include "content/DataPaths.h"
-#include "content/RiderData.h"
-#include "content/RiderTemplates.h"
+#include "content/loaders/BicycleData.h"
+#include "content/templates/BicycleTemplates.h"
+#include "content/track/BikeTestTrack.h"
+#include "content/loaders/DataPaths.h"
+#include "content/loaders/RiderData.h"
+#include "content/templates/RiderTemplates.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "race/GameManager.h"

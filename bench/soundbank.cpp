@@ -1,7 +1,7 @@
 // Synthesis of the whole sound bank, as the game does it at start. Target: under 200 ms.
 #include <benchmark/benchmark.h>
 
-#include "content/SoundBank.h"
+#include "content/synth/SoundBank.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
-#include "content/GameScenes.h"
+#include "content/scenes/GameScenes.h"
 #include "menu/LevelSelManager.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "content/TrackBuilder.h"
-#include "content/TrackData.h"
+#include "content/track/TrackBuilder.h"
+#include "content/loaders/TrackData.h"
 #include "race/TrackPath.h"
 #include "support/RideFixture.h"
 

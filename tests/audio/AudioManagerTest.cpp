@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "content/AudioManagerBuilder.h"
+#include "content/scenes/AudioManagerBuilder.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "audio/AudioManager.h"
-#include "content/AudioManagerBuilder.h"
+#include "content/scenes/AudioManagerBuilder.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 

@@ -1,4 +1,4 @@
-#include "content/BicycleData.h"
+#include "content/loaders/BicycleData.h"
 
 #include <fstream>
 #include <sstream>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "content/DataPaths.h"
+#include "content/loaders/DataPaths.h"
 
 namespace cranked {
 namespace {

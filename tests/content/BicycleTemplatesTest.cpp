@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "bicycle/SuspensionManager.h"
-#include "content/BicycleTemplates.h"
+#include "content/templates/BicycleTemplates.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Math.h"
 #include "platform/physics/BoxCollider.h"

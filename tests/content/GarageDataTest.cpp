@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "content/DataPaths.h"
-#include "content/GarageData.h"
-#include "content/ProfileData.h"
+#include "content/loaders/DataPaths.h"
+#include "content/loaders/GarageData.h"
+#include "content/loaders/ProfileData.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "content/DataPaths.h"
-#include "content/DataReader.h"
-#include "content/RewardData.h"
+#include "content/loaders/DataPaths.h"
+#include "content/loaders/DataReader.h"
+#include "content/loaders/RewardData.h"
 
 using namespace cranked;
 

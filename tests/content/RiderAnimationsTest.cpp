@@ -1,12 +1,12 @@
-#include "content/RiderAnimations.h"
+#include "content/templates/RiderAnimations.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "content/RiderData.h"
-#include "content/RiderSkeleton.h"
+#include "content/loaders/RiderData.h"
+#include "content/templates/RiderSkeleton.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "support/TestWorld.h"

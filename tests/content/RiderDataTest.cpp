@@ -1,11 +1,11 @@
-#include "content/RiderData.h"
+#include "content/loaders/RiderData.h"
 
 #include <fstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "content/DataPaths.h"
+#include "content/loaders/DataPaths.h"
 
 namespace cranked {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/SoundBank.h"
+#include "content/synth/SoundBank.h"
 #include "platform/core/Log.h"
 
 using cranked::SoundBank;

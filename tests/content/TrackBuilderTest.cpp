@@ -7,9 +7,9 @@
 
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
-#include "content/DataReader.h"
-#include "content/TrackBuilder.h"
-#include "content/TrackData.h"
+#include "content/loaders/DataReader.h"
+#include "content/track/TrackBuilder.h"
+#include "content/loaders/TrackData.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"

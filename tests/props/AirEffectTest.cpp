@@ -2,7 +2,7 @@
 // collider and step, along world axes.
 #include <gtest/gtest.h>
 
-#include "content/BicycleTemplates.h"
+#include "content/templates/BicycleTemplates.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/math/Math.h"

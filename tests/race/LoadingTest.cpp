@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "content/GameScenes.h"
+#include "content/scenes/GameScenes.h"
 #include "platform/core/World.h"
 #include "platform/scenes/SceneManager.h"
 #include "race/Loading.h"

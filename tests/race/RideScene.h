@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "content/GameScenes.h"
+#include "content/scenes/GameScenes.h"
 #include "menu/LevelSelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/scenes/SceneManager.h"

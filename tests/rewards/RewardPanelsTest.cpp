@@ -1,4 +1,4 @@
-#include "content/RewardPanels.h"
+#include "content/scenes/RewardPanels.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "audio/AudioManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "content/DataPaths.h"
+#include "content/loaders/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/math/Math.h"

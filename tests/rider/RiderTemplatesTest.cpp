@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "content/RiderSkeleton.h"
+#include "content/templates/RiderSkeleton.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/MultiAimConstraint.h"
 #include "platform/anim/MultiParentConstraint.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "bicycle/MobileButtonHandler.h"
-#include "content/BicycleTemplates.h"
-#include "content/DataPaths.h"
-#include "content/RiderTemplates.h"
+#include "content/templates/BicycleTemplates.h"
+#include "content/loaders/DataPaths.h"
+#include "content/templates/RiderTemplates.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"

@@ -7,8 +7,8 @@
 
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
-#include "content/BicycleData.h"
-#include "content/BikeTestTrack.h"
+#include "content/loaders/BicycleData.h"
+#include "content/track/BikeTestTrack.h"
 #include "platform/core/Behaviour.h"
 #include "platform/input/Key.h"
 #include "platform/physics/Rigidbody.h"

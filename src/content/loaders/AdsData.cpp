@@ -1,0 +1,131 @@
+#include "content/loaders/AdsData.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+
+#include "ads/AdsManager.h"
+#include "ads/RewardedAdManager.h"
+#include "ads/Vorr_CustomAdManager.h"
+#include "content/loaders/DataReader.h"
+#include "platform/ui/Sprite.h"
+
+namespace cranked {
+
+namespace {
+
+std::optional<platform::AdPosition> ParsePosition(const std::string& s) {
+  using P = platform::AdPosition;
+  if (s == "top") return P::Top;
+  if (s == "bottom") return P::Bottom;
+  if (s == "topLeft") return P::TopLeft;
+  if (s == "topRight") return P::TopRight;
+  if (s == "bottomLeft") return P::BottomLeft;
+  if (s == "bottomRight") return P::BottomRight;
+  if (s == "center") return P::Center;
+  return std::nullopt;
+}
+
+float Seconds(const DataReader& r, const std::string& key, float fallback) {
+  if (!r.Has(key)) return fallback;
+  return r.NonNegative(key);
+}
+
+AdSettings ReadAdSettings(const DataReader& r) {
+  AdSettings s;
+  if (r.Has("network")) {
+    const DataReader network = r.At("network");
+    if (std::string e = s.network.Apply(network.node(), r.file() + ": /network"); !e.empty()) throw DataError(e);
+  }
+  s.showTestAds = r.Bool("showTestAds", s.showTestAds);
+  s.iseditor = r.Bool("iseditor", s.iseditor);
+  s.bHasBanner = r.Bool("bHasBanner", s.bHasBanner);
+  s.bShowBannerAtStart = r.Bool("bShowBannerAtStart", s.bShowBannerAtStart);
+  const std::string position = r.String("bigBannerPosition", "bottom");
+  if (auto p = ParsePosition(position)) {
+    s.bigBannerPosition = *p;
+  } else {
+    r.Fail("bigBannerPosition", "expected top, bottom, topLeft, topRight, bottomLeft, bottomRight or center");
+  }
+  const DataReader units = r.At("units");
+  const DataReader prod = units.At("production");
+  s.production.app = prod.String("app");
+  s.production.banner = prod.String("banner");
+  s.production.bigBanner = prod.String("bigBanner");
+  s.production.interstitial = prod.String("interstitial");
+  s.production.rewarded = prod.String("rewarded");
+  const DataReader test = units.At("test");
+  s.test.app = test.String("app");
+  s.test.banner = test.String("banner");
+  s.test.interstitial = test.String("interstitial");
+  s.storeUrlPrefix = r.String("storeUrlPrefix");
+  if (s.storeUrlPrefix.rfind("https://", 0) != 0) r.Fail("storeUrlPrefix", "expected an https:// address");
+  return s;
+}
+
+HouseAds ReadHouseAds(const DataReader& r) {
+  HouseAds h;
+  h.waitTime = Seconds(r, "waitTime", h.waitTime);
+  h.transitionTime = Seconds(r, "transitionTime", h.transitionTime);
+  for (const DataReader& e : r.Items("ads")) {
+    AdData d;
+    d._name = e.String("name");
+    d._link = e.String("link");
+    if (d._link.empty()) e.Fail("link", "expected a store identifier");
+    d._color = e.Colour("color");
+    // The banner picture is generated: the game's own shape in its own colour.
+    auto sprite = std::make_shared<platform::Sprite>();
+    sprite->name = "house-ad/" + d._link;
+    sprite->shape = e.String("shape", "rounded");
+    sprite->tint = e.Colour("banner");
+    d._bannerSprite = std::move(sprite);
+    h.data->_ads.push_back(std::move(d));
+  }
+  return h;
+}
+
+}  // namespace
+
+std::string LoadAdSettings(const std::filesystem::path& file, AdSettings& out) {
+  try {
+    out = ReadAdSettings(DataReader::Load(file));
+  } catch (const DataError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+std::string LoadHouseAds(const std::filesystem::path& file, HouseAds& out) {
+  try {
+    out = ReadHouseAds(DataReader::Load(file));
+  } catch (const DataError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+void ApplyAdSettings(const AdSettings& s, AdsManager& m) {
+  m.appId = s.production.app;
+  m.BannerAdId = s.production.banner;
+  m.BigBannerAdId = s.production.bigBanner;
+  m.InterstitialAdId = s.production.interstitial;
+  m.BigBannerAdPosition = s.bigBannerPosition;
+  m.bHasBanner = s.bHasBanner;
+  m.bShowBannerAtStart = s.bShowBannerAtStart;
+  m.iseditor = s.iseditor;
+  m.showTestAds = s.showTestAds;
+  m.testAppId = s.test.app;
+  m.testBannerAdId = s.test.banner;
+  m.testInterstitialAdId = s.test.interstitial;
+}
+
+void ApplyAdSettings(const AdSettings& s, RewardedAdManager& m) { m.rewardedAdId = s.production.rewarded; }
+
+void ApplyHouseAds(const HouseAds& ads, const AdSettings& s, Vorr_CustomAdManager& m) {
+  m._AdsData = ads.data;
+  m._waitTime = ads.waitTime;
+  m._transitionTime = ads.transitionTime;
+  m.storeUrlPrefix = s.storeUrlPrefix;
+}
+
+}  // namespace cranked

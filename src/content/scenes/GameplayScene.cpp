@@ -1,0 +1,464 @@
+#include "content/scenes/GameplayScene.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ads/RewardAdPanels.h"
+#include "ads/RewardedAdManager.h"
+#include "bicycle/MobileButtonHandler.h"
+#include "content/scenes/AdsBuilder.h"
+#include "content/loaders/AdsData.h"
+#include "content/templates/BicycleTemplates.h"
+#include "content/loaders/DataPaths.h"
+#include "content/scenes/LoadingOverlay.h"
+#include "content/templates/RiderTemplates.h"
+#include "content/scenes/Services.h"
+#include "content/synth/SoundBank.h"
+#include "content/track/TrackBuilder.h"
+#include "content/ui/UiBuilder.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/input/TouchButton.h"
+#include "platform/input/TouchLookArea.h"
+#include "platform/math/Math.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraDirector.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/SpriteAnimator.h"
+#include "platform/ui/Tween.h"
+#include "player/CurrencyUi.h"
+#include "props/MeshBurst.h"
+#include "race/BicycleCamera.h"
+#include "race/FinishFlames.h"
+#include "race/GameManager.h"
+#include "race/GameUIManager.h"
+#include "race/Loading.h"
+#include "race/PerfectMouseLook.h"
+#include "race/StartCountdown.h"
+#include "race/TPSCamSwitch.h"
+#include "race/TimeManager.h"
+
+namespace cranked {
+
+using namespace ui;
+using platform::Color;
+using platform::GameObject;
+using platform::Label;
+using platform::Transform;
+using platform::Vector2;
+using platform::Vector3;
+
+namespace {
+
+constexpr int kCareerLevels = 15;
+constexpr Vector2 kTopLeft{0, 1}, kTopCentre{0.5f, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f};
+constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kBottomCentre{0.5f, 0};
+constexpr Color kTranslucent = Color::Hex(0x14213D, 0.38f);  // reads on the pale track and the sky
+
+GameObject& Hidden(GameObject& g) {
+  g.SetActive(false);
+  return g;
+}
+
+// A labelled button named after its operation.
+platform::Button& MakeButton(Transform* parent, const std::string& name, const std::string& text,
+                             Vector2 anchor, Vector2 pos, Vector2 size, Color colour,
+                             std::function<void()> onClick, platform::Key shortcut = platform::Key::None) {
+  GameObject& g = Node(name, parent, anchor, pos, size);
+  AddImage(g, colour, "rounded");
+  auto& b = g.AddComponent<platform::Button>();
+  b.shortcut = shortcut;
+  if (onClick) b.AddListener(std::move(onClick));
+  GameObject& l = Stretch("Text", &g.transform());
+  AddLabel(l, text, size.y * 0.42f, Color::White(), true);
+  return b;
+}
+
+// A translucent round riding button that the bicycle finds by its name. While these buttons
+// exist the bicycle reads them instead of the input axes, so each carries the key that
+// presses it and, for the four arrows, the axis (arrow keys and the stick as well) whose
+// `direction` presses it.
+MobileButtonHandler& RidingButton(Transform* parent, const std::string& name, const std::string& icon,
+                                  Vector2 anchor, Vector2 pos, float diameter, int direction,
+                                  platform::Key shortcut, const char* axis = nullptr) {
+  GameObject& g = Node(name, parent, anchor, pos, {diameter, diameter});
+  AddImage(g, kTranslucent, "circle");
+  auto& h = g.AddComponent<MobileButtonHandler>();
+  h.direction = direction;
+  h.shortcut = shortcut;
+  if (axis) {
+    h.shortcutAxis = axis;
+    h.shortcutAxisSign = direction;
+  }
+  GameObject& i = Node("Icon", &g.transform(), kCentre, {0, 0}, {diameter * 0.5f, diameter * 0.5f});
+  if (icon.starts_with("icon:"))
+    AddImage(i, Color::Hex(0xFFFFFF, 0.85f), icon);
+  else
+    AddLabel(i, icon, diameter * 0.2f, Color::Hex(0xFFFFFF, 0.9f), true);
+  return h;
+}
+
+// A centred panel with a title, for the end and pause screens.
+GameObject& EndPanel(Transform* canvas, const std::string& name, const std::string& title, Color accent) {
+  GameObject& shade = Hidden(Stretch(name, canvas));
+  AddImage(shade, Color::Hex(0x000000, 0.45f));
+  GameObject& box = Node("Box", &shade.transform(), kCentre, {0, 0}, {900, 640});
+  AddPanel(box, palette::kNavy, 28.0f);
+  box.AddComponent<platform::Outline>().color = accent;
+  GameObject& t = Node("Title", &box.transform(), kTopCentre, {0, -70}, {860, 90});
+  AddLabel(t, title, 64.0f, accent, true);
+  return shade;
+}
+
+Label& Row(Transform* box, const std::string& name, const std::string& caption, float y,
+           const std::string& value) {
+  GameObject& c = Node(name + "Caption", box, kTopCentre, {-200, y}, {360, 60});
+  AddLabel(c, caption, 36.0f, palette::kGrey).alignment = Label::Align::Right;
+  GameObject& v = Node(name, box, kTopCentre, {200, y}, {360, 60});
+  Label& l = AddLabel(v, value, 40.0f, Color::White(), true);
+  l.alignment = Label::Align::Left;
+  l.richText = true;
+  return l;
+}
+
+platform::AudioSource& Sound(Transform* parent, const char* name, const char* clip, bool loop = false) {
+  GameObject& g = GameObject::Create(name, parent);
+  auto& s = g.AddComponent<platform::AudioSource>();
+  s.SetClip(SoundBank::Shared().Clip(clip));
+  s.SetLoop(loop);
+  return s;
+}
+
+MeshBurst& Burst(const std::string& name, Transform* parent, std::vector<Color> colours, bool loop) {
+  GameObject& g = Hidden(GameObject::Create(name, parent));
+  auto& b = g.AddComponent<MeshBurst>();
+  b.colours = std::move(colours);
+  b.loop = loop;
+  return b;
+}
+
+bool Shown(const platform::Ref<GameObject>& g) { return g && g->ActiveSelf(); }
+
+bool OncePerFrame(std::uint64_t& lastFrame) {
+  const std::uint64_t now = platform::Time::frameCount();
+  if (lastFrame == now) return false;
+  lastFrame = now;
+  return true;
+}
+
+}  // namespace
+
+platform::SceneBuild BuildGameplayScene(platform::Scene&) {
+  BuildServices();
+  AdSettings adSettings;
+  if (std::string error = LoadAdSettings(DataFile("ads.json"), adSettings); !error.empty())
+    platform::Log::Warning(error);
+
+  // Every track template places its start at the bicycle's one spawn point when the track
+  // sits at its own spawn point, and all three are the scene origin.
+  GameObject& spawns = GameObject::Create("SpawnPoints");
+  GameObject& cycleSpawn = GameObject::Create("_CycleSpawnPoint", &spawns.transform());
+  cycleSpawn.transform().SetPosition({0.0f, 0.05f, 0.0f});
+  GameObject& levelSpawn = GameObject::Create("LevelSpawnPoint", &spawns.transform());
+  GameObject& megaSpawn = GameObject::Create("MegaModeSpawnPoint", &spawns.transform());
+
+  // The gameplay camera: switched on by the race controller when the bicycle exists.
+  GameObject& camObject = Hidden(GameObject::Create("MainCamera"));
+  camObject.SetTag("MainCamera");
+  camObject.transform().SetPosition({0.0f, 6.0f, -20.0f});
+  auto& camera = camObject.AddComponent<platform::Camera>();
+  camera.fieldOfView = 30.0f;
+  camObject.AddComponent<platform::CameraDirector>();
+  auto& look = camObject.AddComponent<PerfectMouseLook>();
+  look.autoRotate = true;  // the chase camera swings back behind the bicycle once a drag stops
+  auto& chase = camObject.AddComponent<BicycleCamera>();
+  chase._ThisCam = &camera;
+  chase.distance = 9.0f;
+  auto& camSwitch = camObject.AddComponent<TPSCamSwitch>();
+  camSwitch.bicycleCamera = &chase;
+  co_yield 0.2f;
+
+  // Race controller, clock, sounds, effects.
+  GameObject& gmObject = GameObject::Create("GameManager");
+  auto& gm = gmObject.AddComponent<GameManager>();
+  gm.bicycles = LoadBicycleTemplates(RiderTemplates());
+  for (int n = 1; n <= kCareerLevels; ++n) gm.Levels.push_back(CareerLevelTemplate(n));
+  gm.MegaStuntTrack = StuntTrackTemplate();
+  gm._BicycleCamera = &camSwitch;
+  gm._CycleSpawnPoint = &cycleSpawn.transform();
+  gm.LevelSpawnPoint = &levelSpawn.transform();
+  gm.MegaModeSpawnPoint = &megaSpawn.transform();
+  Transform* audio = &GameObject::Create("Audio", &gmObject.transform()).transform();
+  gm._CheckPoint = &Sound(audio, "_CheckPoint", "Checkpoint");
+  gm._WaterSplash = &Sound(audio, "_WaterSplash", "Splash");
+  gm.LevelCompleteSound = &Sound(audio, "LevelCompleteSound", "LevelComplete");
+  auto& music = Sound(audio, "Gameplaymusic", "GamePlay", true);
+  music.playOnAwake = true;
+  music.SetVolume(0.5f);
+  gm.Gameplaymusic = &music;
+  gm.RespawnSound = &Sound(audio, "RespawnSound", "Respawn");
+  gm._WaterSplashParticle =
+      &Burst("WaterSplash", nullptr, {Color::Hex(0x7FD3FF), Color::Hex(0xD8F3FF)}, false).gameObject();
+  // Confetti bursts in front of the view, wherever the camera is when the finish is crossed.
+  MeshBurst& confetti = Burst("WinConfetti", &camObject.transform(),
+                              {palette::kOrange, palette::kGold, palette::kTeal, palette::kRed}, false);
+  confetti.transform().SetLocalPosition({0.0f, -1.5f, 8.0f});
+  confetti.count = 60;
+  confetti.bitSize = 0.08f;
+  confetti.speed = 4.0f;
+  confetti.spread = 0.8f;
+  confetti.gravity = 3.0f;
+  confetti.lifetime = 3.0f;
+  gm.WinConfetti = &confetti.gameObject();
+  // The win camera sits where the bicycle stopped and looks back at it from ahead and above.
+  GameObject& winCam = Hidden(GameObject::Create("WinCam"));
+  GameObject& winView = GameObject::Create("View", &winCam.transform());
+  const Vector3 offset{3.5f, 2.2f, 6.5f};
+  winView.transform().SetLocalPosition(offset);
+  winView.transform().SetLocalRotation(platform::LookRotation(Vector3(0.0f, 0.9f, 0.0f) - offset));
+  winView.AddComponent<platform::VirtualCamera>().priority = 30;
+  gm.WinCam = &winCam;
+  // Flame jets on both sides of the placed track's finish line, lit at the finish.
+  GameObject& flames = Hidden(GameObject::Create("FinishFlames"));
+  for (const char* side : {"FlamesLeft", "FlamesRight"}) {
+    GameObject& jet = GameObject::Create(side, &flames.transform());
+    MeshBurst& fire = jet.AddComponent<MeshBurst>();
+    fire.colours = {Color::Hex(0xFF5A1F), palette::kOrange, palette::kGold};
+    fire.loop = true;
+    fire.count = 28;
+    fire.bitSize = 0.22f;
+    fire.speed = 5.0f;
+    fire.spread = 0.15f;
+    fire.gravity = 2.0f;
+    fire.lifetime = 0.9f;
+  }
+  gmObject.AddComponent<FinishFlames>().flames = &flames;
+  GameObject& clockObject = GameObject::Create("TimeManager");
+  auto& clock = clockObject.AddComponent<TimeManager>();
+  co_yield 0.5f;
+
+  // The HUD.
+  GameObject& canvas = Stretch("GameplayCanvas", nullptr);
+  Transform* c = &canvas.transform();
+  auto& hud = canvas.AddComponent<GameUIManager>();
+
+  // Riding controls: a look area under everything, then the buttons.
+  GameObject& lookArea = Stretch("LookArea", c);
+  lookArea.AddComponent<platform::TouchLookArea>();
+  GameObject& controls = Stretch("ControlButtons", c);
+  hud.ControlButtons = &controls;
+  Transform* ct = &controls.transform();
+  hud.controlButtons = {
+      &RidingButton(ct, "Left", "icon:arrow_left", kBottomLeft, {130, 150}, 170, -1, platform::Key::A, "Horizontal"),
+      &RidingButton(ct, "Right", "icon:arrow_right", kBottomLeft, {330, 150}, 170, 1, platform::Key::D, "Horizontal"),
+      &RidingButton(ct, "Forward", "icon:arrow_up", kBottomRight, {-130, 250}, 170, 1, platform::Key::W, "Vertical"),
+      &RidingButton(ct, "Backward", "icon:arrow_down", kBottomRight, {-130, 70}, 130, -1, platform::Key::S, "Vertical"),
+      &RidingButton(ct, "Sprint", "SPRINT", kBottomRight, {-320, 110}, 140, 1, platform::Key::LeftShift),
+      &RidingButton(ct, "BHop", "HOP", kBottomRight, {-320, 280}, 140, 1, platform::Key::Space),
+      &RidingButton(ct, "Wheelie", "WHEELIE", kBottomLeft, {230, 330}, 120, 1, platform::Key::LeftControl),
+  };
+  GameObject& touchPanel = Stretch("Cf2ButtonsPanel", c);
+  hud.Cf2ButtonsPanel = &touchPanel;
+  {
+    GameObject& ret = Node("Return", &touchPanel.transform(), kBottomRight, {-500, 90}, {120, 120});
+    AddImage(ret, kTranslucent, "circle");
+    ret.AddComponent<platform::TouchButton>();
+    AddLabel(Stretch("Text", &ret.transform()), "OFF", 30.0f, Color::White(), true);
+    GameObject& glow =
+        Hidden(Node("RespawnGlow", &touchPanel.transform(), kTopRight, {-370, -200}, {170, 170}));
+    AddImage(glow, Color::Hex(0x4CFF7A, 0.45f), "circle");
+    hud._respawnGlow = &glow;
+    GameObject& res = Node("Respawn", &touchPanel.transform(), kTopRight, {-370, -200}, {130, 130});
+    AddImage(res, Color::Hex(0x4CFF7A, 0.35f), "circle");
+    res.AddComponent<platform::TouchButton>();
+    hud._respawnButton = &res.AddComponent<platform::SpriteAnimator>();
+    AddImage(Node("Icon", &res.transform(), kCentre, {0, 0}, {70, 70}), Color::White(), "icon:restart");
+  }
+
+  // Escape both pauses (pause button) and resumes (pause panel): one press toggles once,
+  // whichever of the two buttons sees it first, and each acts only in its own state.
+  auto toggled = std::make_shared<std::uint64_t>(~std::uint64_t{0});
+  // Top bar: coins left, timer centre, respawns and pause right.
+  GameObject& coins = Node("Coins", c, kTopLeft, {190, -70}, {300, 84});
+  AddPanel(coins, palette::kNavy, 42.0f);
+  AddImage(Node("Icon", &coins.transform(), {0, 0.5f}, {45, 0}, {56, 56}), palette::kGold, "icon:coin");
+  Label& coinText = AddLabel(Node("CoinsText", &coins.transform(), kCentre, {25, 0}, {200, 70}), "0", 40.0f,
+                             Color::White(), true);
+  coins.AddComponent<CurrencyUi>()._coinsText = &coinText;
+
+  GameObject& timer = Node("Timer", c, kTopCentre, {0, -70}, {300, 90});
+  GameObject& mm = Node("Minutes", &timer.transform(), {0, 0.5f}, {65, 0}, {130, 90});
+  AddPanel(mm, palette::kNavy, 18.0f);
+  clock.mmText = &AddLabel(Stretch("Text", &mm.transform()), "00", 54.0f, Color::White(), true);
+  AddLabel(Node("Colon", &timer.transform(), kCentre, {0, 4}, {40, 90}), ":", 54.0f, Color::White(), true);
+  GameObject& ss = Node("Seconds", &timer.transform(), {1, 0.5f}, {-65, 0}, {130, 90});
+  AddPanel(ss, palette::kNavy, 18.0f);
+  clock.ssText = &AddLabel(Stretch("Text", &ss.transform()), "00", 54.0f, Color::White(), true);
+
+  GameObject& progress = Hidden(Node("MegaModeProgress", c, kTopCentre, {0, -150}, {620, 40}));
+  auto& slider = progress.AddComponent<platform::Slider>();
+  slider.maxValue = 30.0f;
+  slider.wholeNumbers = true;
+  slider.interactable = false;
+  hud._megaModeProgressSlider = &slider;
+  hud._progressText = &AddLabel(Node("ProgressText", &progress.transform(), {1, 0.5f}, {70, 0}, {120, 40}),
+                                "0%", 32.0f, Color::White(), true);
+
+  GameObject& lives = Node("RespawnCounter", c, kTopRight, {-240, -70}, {160, 84});
+  AddPanel(lives, palette::kNavy, 42.0f);
+  AddImage(Node("Icon", &lives.transform(), {0, 0.5f}, {42, 0}, {48, 48}), palette::kRed, "icon:heart");
+  Label& livesText = AddLabel(Node("RespawnChancesText", &lives.transform(), kCentre, {20, 0}, {90, 70}), "3",
+                              44.0f, Color(0, 1, 0, 1), true);
+  livesText.gameObject().AddComponent<platform::Tween>();
+  hud.RespawnChancesText = &livesText;
+  {
+    platform::Button& pause = MakeButton(
+        c, "PauseBtn", "", kTopRight, {-80, -70}, {96, 96}, palette::kNavy,
+        [&hud, toggled] {
+          if (!Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.PauseBtn();
+        },
+        platform::Key::Escape);
+    AddImage(Node("Icon", &pause.transform(), kCentre, {0, 0}, {52, 52}), Color::White(), "icon:pause");
+  }
+
+  // Intro and countdown.
+  platform::Button& skip = MakeButton(
+      c, "SkipIntro", "SKIP  (Enter)", kBottomCentre, {0, 110}, {380, 96}, palette::kOrange,
+      [&gm] { gm.SkipIntro(); }, platform::Key::Return);
+  hud.SkipButton = &Hidden(skip.gameObject());
+  GameObject& counter = Hidden(Node("StartCounter", c, kCentre, {0, 120}, {400, 240}));
+  auto& countdown = counter.AddComponent<StartCountdown>();
+  countdown.label = &AddLabel(counter, "3", 200.0f, palette::kGold, true);
+  counter.AddComponent<platform::Outline>().color = palette::kNavySolid;
+  hud.StartCounter = &counter;
+  GameObject& checkpoint = Hidden(Node("CheckPointImg", c, kTopCentre, {0, -230}, {520, 80}));
+  AddPanel(checkpoint, palette::kTeal, 40.0f);
+  AddLabel(Stretch("Text", &checkpoint.transform()), "CHECKPOINT", 44.0f, Color::White(), true);
+  checkpoint.AddComponent<AutoHide>().seconds = 1.5f;
+  hud.checkPointImg = &checkpoint;
+  GameObject& praise = Hidden(Node("LevelCompDialogues", c, kCentre, {0, 160}, {1000, 160}));
+  AddLabel(praise, "AWESOME!", 120.0f, palette::kGold, true);
+  praise.AddComponent<platform::Tween>().playOnEnable = true;
+  praise.AddComponent<platform::Outline>().color = palette::kNavySolid;  // readable on the pale track
+  hud.LevelCompDialogues = &praise;
+
+  // Respawn prompts.
+  GameObject& free = Hidden(Node("FreeReSpawnPanel", c, kCentre, {0, -60}, {760, 120}));
+  AddPanel(free, palette::kNavy, 24.0f);
+  AddLabel(Stretch("Text", &free.transform()), "Tap RESPAWN (R) to ride on", 44.0f, Color::White(), true);
+  hud.FreeReSpawnPanel = &free;
+  GameObject& adOffer = EndPanel(c, "WatchAdToSpawnPanel", "OUT OF RESPAWNS", palette::kRed);
+  {
+    Transform* box = adOffer.transform().Find("Box");
+    AddLabel(Node("Text", box, kTopCentre, {0, -170}, {820, 60}), "Watch an ad for one more life", 40.0f);
+    AddImage(Node("RingBack", box, kCentre, {0, -20}, {200, 200}), palette::kTrack, "circle");
+    platform::Image& ring =
+        AddImage(Node("AdFillTimerImg", box, kCentre, {0, -20}, {200, 200}), palette::kOrange, "circle");
+    ring.fillMethod = platform::Image::FillMethod::Radial360;
+    hud.AdFillTimerImg = &ring;
+    MakeButton(box, "WatchAd", "WATCH AD", kBottomCentre, {0, 90}, {420, 100}, palette::kTeal, [] {
+      if (RewardedAdManager* ads = RewardedAdManager::instance.get()) ads->ShowRewardedAd(7);
+    });
+  }
+  hud.WatchAdToSpawnPanel = &adOffer;
+
+  // Pause and end panels.
+  const auto home = [&gm] { gm.Home(); };
+  const auto restart = [&gm] { gm.Restart(); };
+  GameObject& pause = EndPanel(c, "PausePanel", "PAUSED", Color::White());
+  {
+    Transform* box = pause.transform().Find("Box");
+    MakeButton(
+        box, "Resume", "RESUME", kCentre, {0, 60}, {480, 110}, palette::kTeal,
+        [&hud, toggled] {
+          if (Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.Resume();
+        },
+        platform::Key::Escape);
+    MakeButton(box, "Restart", "RESTART", kCentre, {0, -80}, {480, 100}, palette::kOrange, restart);
+    MakeButton(box, "Home", "MENU", kCentre, {0, -200}, {480, 100}, palette::kGrey, home);
+  }
+  hud.pausePanel = &pause;
+
+  GameObject& comp = EndPanel(c, "LevelCompPanel", "LEVEL COMPLETE", palette::kGold);
+  {
+    Transform* box = comp.transform().Find("Box");
+    hud.LevelCompTime = &Row(box, "LevelCompTime", "Time", -180, "0:0 sec");
+    hud.LevelCompRewardText = &Row(box, "LevelCompRewardText", "Reward", -250, "0");
+    GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
+    AddPanel(best, palette::kRed, 28.0f);
+    AddLabel(Stretch("Text", &best.transform()), "NEW BEST", 30.0f, Color::White(), true);
+    hud._NewBestText = &best;
+    MakeButton(box, "Home", "MENU", kBottomCentre, {-280, 80}, {240, 100}, palette::kGrey, home);
+    MakeButton(box, "Restart", "RETRY", kBottomCentre, {0, 80}, {240, 100}, palette::kOrange, restart);
+    hud.NextButton = &MakeButton(
+                          box, "NextLevel", "NEXT  (N)", kBottomCentre, {280, 80}, {240, 100}, palette::kTeal,
+                          [&gm] { gm.NextLevel(); }, platform::Key::N)
+                          .gameObject();
+  }
+  hud.LevelCompPanel = &comp;
+
+  GameObject& failed = EndPanel(c, "LevelFailedPanel", "LEVEL FAILED", palette::kRed);
+  {
+    Transform* box = failed.transform().Find("Box");
+    hud.levelFailTime = &Row(box, "levelFailTime", "Time", -180, "0:0 sec");
+    hud.LvlFailRewardTxt = &Row(box, "LvlFailRewardTxt", "Reward", -250, "100");
+    MakeButton(box, "Home", "MENU", kBottomCentre, {-160, 80}, {280, 100}, palette::kGrey, home);
+    MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, restart);
+  }
+  hud.LevelFailedPanel = &failed;
+
+  GameObject& mega = EndPanel(c, "MegaModePanel", "", palette::kGold);
+  {
+    Transform* box = mega.transform().Find("Box");
+    hud._MegaModeTitleTxt = box->Find("Title")->gameObject().GetComponent<Label>();
+    hud._megaStuntTime = &Row(box, "_megaStuntTime", "Time", -180, "0:0 sec");
+    hud.MegaRewardTxt = &Row(box, "MegaRewardTxt", "Reward", -250, "0");
+    hud._compPanelText = &Row(box, "_compPanelText", "Progress", -320, "0%");
+    GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
+    AddPanel(best, palette::kRed, 28.0f);
+    AddLabel(Stretch("Text", &best.transform()), "NEW BEST", 30.0f, Color::White(), true);
+    hud._newBestForMegaMode = &best;
+    MakeButton(box, "Home", "MENU", kBottomCentre, {-160, 80}, {280, 100}, palette::kGrey, home);
+    MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, restart);
+  }
+  hud._megaModePanel = &mega;
+
+  GameObject& all = Hidden(Node("AllLevelsCompPanel", c, kTopCentre, {0, -110}, {1100, 110}));
+  AddPanel(all, palette::kTeal, 30.0f);
+  AddLabel(Stretch("Text", &all.transform()), "ALL 15 LEVELS COMPLETE!", 56.0f, Color::White(), true);
+  hud.AllLevelsCompPanel = &all;
+
+  // The multiplier offers sit over whichever end panel is up; one is shown at random.
+  for (const auto& [name, text, id] :
+       {std::tuple{"Reward2x", "2x REWARD  (ad)", 3}, {"Reward3x", "3x REWARD  (ad)", 4}}) {
+    platform::Button& b =
+        MakeButton(c, name, text, kCentre, {0, -110}, {520, 100}, palette::kGold, [id = id] {
+          if (RewardedAdManager* ads = RewardedAdManager::instance.get()) ads->ShowRewardedAd(id);
+        });
+    hud.RewardXBtns.push_back(&Hidden(b.gameObject()));
+  }
+  co_yield 0.8f;
+
+  // Loader and rewarded ads on top of everything.
+  gm.loading = &BuildLoadingOverlay();
+  RewardAdPanels& panels = BuildRewardedAds(c, adSettings);
+  panels.reward2xCo = [] {
+    if (GameManager* g = GameManager::instance.get()) g->Reward2x();
+  };
+  panels.reward3xCo = [] {
+    if (GameManager* g = GameManager::instance.get()) g->Reward3x();
+  };
+  panels.giveExtraRespawnChance = [] {
+    if (GameManager* g = GameManager::instance.get()) g->GiveExtraRespawnChance();
+  };
+}
+
+}  // namespace cranked

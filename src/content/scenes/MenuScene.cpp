@@ -1,0 +1,995 @@
+#include "content/scenes/MenuScene.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/RewardAdPanels.h"
+#include "ads/RewardedAdManager.h"
+#include "audio/SettingsManager.h"
+#include "bicycle/BicycleController.h"
+#include "content/scenes/AdsBuilder.h"
+#include "content/loaders/AdsData.h"
+#include "content/scenes/AudioManagerBuilder.h"
+#include "content/templates/BicycleTemplates.h"
+#include "content/loaders/DataPaths.h"
+#include "content/loaders/GarageData.h"
+#include "content/scenes/LoadingOverlay.h"
+#include "content/loaders/ProfileData.h"
+#include "content/scenes/RewardPanels.h"
+#include "content/templates/RiderTemplates.h"
+#include "content/scenes/Services.h"
+#include "content/ui/UiBuilder.h"
+#include "menu/AvatarsSel.h"
+#include "menu/BtnUiUpdater.h"
+#include "menu/CarSelectionManager.h"
+#include "menu/CharacterBtn.h"
+#include "menu/DialogueManager.h"
+#include "menu/LevelSelManager.h"
+#include "menu/MainMenu.h"
+#include "menu/MenuStand.h"
+#include "menu/SelectionManager.h"
+#include "platform/ui/ColorPicker.h"
+#include "menu/SelectionManagerForCharacter.h"
+#include "menu/WeaponBtn.h"
+#include "menu/checkMegaModeStatus.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/World.h"
+#include "platform/math/Math.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraDirector.h"
+#include "platform/render/Environment.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/SpriteAnimator.h"
+#include "platform/ui/Sprites.h"
+#include "player/CurrencyUi.h"
+#include "player/PrefKeys.h"
+#include "race/AppController.h"
+#include "race/Loading.h"
+
+namespace cranked {
+
+using namespace ui;
+using platform::Color;
+using platform::GameObject;
+using platform::Transform;
+using platform::Vector2;
+using platform::Vector3;
+
+namespace {
+
+constexpr int kLevelCount = 15;  // the race flow treats level 15 as the last
+
+// Rewarded-ad identifiers the menu requests (the grants live in RewardAdPanels).
+constexpr int kAdUnlockLevel = 0, kAdBicycle = 1, kAdCharacter = 2, kAdFreeCoins = 5;
+
+// The records and preview models the garage tabs point into; lives with the scene.
+class MenuData : public platform::Behaviour {
+ public:
+  GarageData garage;
+};
+
+// Turns the preview slowly so the whole bicycle or rider is seen.
+class Turntable : public platform::Behaviour {
+ public:
+  float degreesPerSecond = 18.0f;
+
+ protected:
+  void Update() override {
+    transform().SetLocalRotation(
+        transform().localRotation() *
+        platform::AngleAxis(degreesPerSecond * platform::Time::deltaTime(), {0, 1, 0}));
+  }
+};
+
+// A bicycle for show: the real template with its bodies held still and its controller off.
+platform::Template ShowBicycle(platform::Template ride) {
+  return {ride.name, [build = ride.build](GameObject& root) {
+            build(root);
+            for (platform::Rigidbody* body : root.GetComponentsInChildren<platform::Rigidbody>())
+              body->SetKinematic(true);
+            if (auto* controller = root.GetComponent<BicycleController>()) controller->SetEnabled(false);
+          }};
+}
+
+platform::Label& Text(GameObject& parent, const std::string& name, const std::string& text, float size,
+                      Vector2 anchor, Vector2 pos, Vector2 box, Color color = Color::White(),
+                      bool bold = false) {
+  GameObject& g = Node(name, &parent.transform(), anchor, pos, box);
+  return AddLabel(g, text, size, color, bold);
+}
+
+// A button named after its operation: rounded picture, caption, optional icon; `run` is
+// the whole click (operations that do not play the click sound get it from `click`).
+platform::Button& Btn(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size,
+                      Color color, const std::string& caption, std::function<void()> run,
+                      float fontSize = 34.0f, const std::string& icon = "") {
+  GameObject& g = Node(name, &parent.transform(), anchor, pos, size);
+  AddImage(g, color, "rounded");
+  auto& button = g.AddComponent<platform::Button>();
+  button.AddListener(std::move(run));
+  float textX = 0.0f;
+  if (!icon.empty()) {
+    const float s = std::min(size.x, size.y) * 0.6f;
+    const bool iconOnly = caption.empty();
+    GameObject& i = Node("Icon", &g.transform(), {iconOnly ? 0.5f : 0.0f, 0.5f},
+                         {iconOnly ? 0.0f : s * 0.5f + 18.0f, 0}, {s, s});
+    auto& img = AddImage(i, Color::White(), "icon:" + icon);
+    img.raycastTarget = false;
+    textX = s * 0.5f;
+  }
+  if (!caption.empty()) {
+    auto& label = Text(g, "Text", caption, fontSize, {0.5f, 0.5f}, {textX, 0}, {size.x - 2 * textX, size.y},
+                       Color::White(), true);
+    (void)label;
+  }
+  return button;
+}
+
+GameObject& Dialog(GameObject& parent, const std::string& name, const std::string& title,
+                   const std::string& body, Vector2 size = {820, 420}) {
+  GameObject& shade = Stretch(name, &parent.transform());
+  AddImage(shade, Color::Hex(0x000000, 0.55f));
+  GameObject& box = Node("Box", &shade.transform(), {0.5f, 0.5f}, {0, 0}, size);
+  AddPanel(box, palette::kNavySolid);
+  Text(box, "Title", title, 52, {0.5f, 1.0f}, {0, -60}, {size.x - 60, 70}, palette::kGold, true);
+  platform::Label& b = Text(box, "Body", body, 32, {0.5f, 0.5f}, {0, 10}, {size.x - 80, 140});
+  b.wrap = true;
+  shade.SetActive(false);
+  return shade;
+}
+
+GameObject& Window(GameObject& canvas, const std::string& name, const std::string& title) {
+  GameObject& panel = Stretch(name, &canvas.transform());
+  Text(panel, "Title", title, 64, {0.5f, 1.0f}, {0, -170}, {1200, 90}, Color::White(), true);
+  panel.SetActive(false);
+  return panel;
+}
+
+GameObject& Box(Transform* parent, const std::string& name, Vector3 at, Vector3 size, Color color) {
+  GameObject& g = GameObject::Create(name, parent);
+  g.transform().SetPosition(at);
+  g.AddComponent<platform::MeshRenderer>(platform::MeshBuilder::Box(size, color),
+                                         platform::Material::Create(color));
+  return g;
+}
+
+GameObject& Cam(const std::string& name, Vector3 at, Vector3 lookAt, float fov) {
+  GameObject& g = GameObject::Create(name);
+  g.transform().SetPosition(at);
+  g.transform().LookAt(lookAt);
+  g.AddComponent<platform::VirtualCamera>().fieldOfView = fov;
+  return g;
+}
+
+// Where things stand in the backdrop (m). The menu stand is seen from the front-right; the
+// garage stand and the character stand have cameras of their own.
+constexpr Vector3 kMenuStand{0, 0, 0};
+constexpr Vector3 kGarageStand{8, 0, 0};
+constexpr Vector3 kCharacterStand{16, 0, 0};
+
+GameObject& Stand(const std::string& name, Vector3 at) {
+  GameObject& g = GameObject::Create(name);
+  g.transform().SetPosition(at);
+  GameObject& disc = GameObject::Create("Disc", &g.transform());
+  disc.transform().SetLocalPosition({0, 0.05f, 0});
+  const Color steel = Color::Hex(0x3A4660);
+  disc.AddComponent<platform::MeshRenderer>(platform::MeshBuilder::Cylinder(1.4f, 0.1f, 32, steel),
+                                            platform::Material::Create(steel));
+  GameObject& top = GameObject::Create("Top", &g.transform());
+  top.transform().SetLocalPosition({0, 0.1f, 0});
+  return top;  // the placeholder the preview sits on
+}
+
+struct GarageWidgets {
+  GameObject* selectBtn = nullptr;
+  GameObject* selectedBtn = nullptr;
+  GameObject* nextBtn = nullptr;
+  GameObject* homeBtn = nullptr;
+  GameObject* coinsBtn = nullptr;
+  GameObject* gemsBtn = nullptr;
+  GameObject* adsBtn = nullptr;
+  platform::Label* coinsPrice = nullptr;
+  platform::Label* gemsPrice = nullptr;
+  platform::Label* adsCount = nullptr;
+  platform::Label* name = nullptr;
+  platform::Label* description = nullptr;
+  GameObject* content = nullptr;
+};
+
+// The action area and texts of one garage tab, under `tab`. `prefix` keeps the names of
+// the two tabs apart ("" bicycles, "Character" characters).
+GarageWidgets BuildTabWidgets(GameObject& tab, const std::string& prefix, platform::Ref<GarageTab> owner,
+                              MainMenu& menu, std::function<void()> next, std::function<void()> watchAd) {
+  GarageWidgets w;
+  // The item row along the bottom.
+  GameObject& row = Node(prefix + "Row", &tab.transform(), {0.5f, 0.0f}, {60, 150}, {1300, 170});
+  AddPanel(row, palette::kNavy);
+  w.content = &Node("Content", &row.transform(), {0.0f, 0.5f}, {0, 0}, {0, 170});
+  // Name (and description) on the left.
+  GameObject& info = Node(prefix + "Info", &tab.transform(), {0.0f, 0.5f}, {330, 130}, {560, 300});
+  AddPanel(info, palette::kNavy);
+  w.name = &Text(info, "Name", "", 56, {0.5f, 1.0f}, {0, -60}, {500, 80}, Color::White(), true);
+  w.description = &Text(info, "Description", "", 28, {0.5f, 1.0f}, {0, -170}, {500, 130}, palette::kGrey);
+  w.description->wrap = true;
+  // The action area on the right.
+  const Vector2 at{-260, -200};
+  const Vector2 size{360, 100};
+  auto act = [&](const std::string& name, Color c, const std::string& caption, std::function<void()> run,
+                 const std::string& icon = "") -> GameObject& {
+    GameObject& g = Btn(tab, name, {1.0f, 0.5f}, at, size, c, caption, std::move(run), 36).gameObject();
+    if (!icon.empty()) {  // the offers' icon sits left of their price or count
+      GameObject& i = Node("Icon", &g.transform(), {0.0f, 0.5f}, {60, 0}, {60, 60});
+      AddImage(i, Color::White(), "icon:" + icon).raycastTarget = false;
+    }
+    return g;
+  };
+  auto click = [&menu] { menu.PlayClickSound(); };
+  w.selectBtn =
+      &act(prefix.empty() ? "SelectWeapon" : "SelectCharacter", palette::kOrange, "SELECT", [owner, click] {
+        click();
+        if (owner) owner->SelectWeapon();
+      });
+  w.selectedBtn = &Node(prefix + "Selected", &tab.transform(), {1.0f, 0.5f}, at, size);
+  AddImage(*w.selectedBtn, palette::kTeal, "rounded");
+  Text(*w.selectedBtn, "Text", "SELECTED", 36, {0.5f, 0.5f}, {0, 0}, size, Color::White(), true);
+  w.coinsBtn = &act(
+      prefix + "UnlockWithCoins", palette::kGold, "",
+      [owner, click] {
+        click();
+        if (owner) owner->UnlockBtn(0);
+      },
+      "coin");
+  w.coinsPrice =
+      &Text(*w.coinsBtn, "Price", "0", 40, {0.5f, 0.5f}, {30, 0}, {240, 90}, palette::kNavySolid, true);
+  w.gemsBtn = &act(
+      prefix + "UnlockWithGems", palette::kTeal, "",
+      [owner, click] {
+        click();
+        if (owner) owner->UnlockBtn(2);
+      },
+      "gem");
+  w.gemsPrice = &Text(*w.gemsBtn, "Price", "0", 40, {0.5f, 0.5f}, {30, 0}, {240, 90}, Color::White(), true);
+  w.adsBtn = &act(
+      prefix + "UnlockWithAds", palette::kOrange, "",
+      [click, watchAd = std::move(watchAd)] {
+        click();
+        watchAd();
+      },
+      "play");
+  w.adsCount = &Text(*w.adsBtn, "Count", "0/0", 40, {0.5f, 0.5f}, {30, 0}, {240, 90}, Color::White(), true);
+  w.nextBtn = &Btn(tab, prefix + "NextBtn", {1.0f, 0.5f}, {-260, -320}, {360, 100}, palette::kOrange, "NEXT",
+                   std::move(next), 36, "play")
+                   .gameObject();
+  w.homeBtn = &Btn(
+                   tab, prefix + "HomeBtn", {1.0f, 0.5f}, {-260, -320}, {360, 100}, palette::kTeal, "HOME",
+                   [&menu] { menu.GarageBackBtn(); }, 36, "home")
+                   .gameObject();
+  for (GameObject* g : {w.selectBtn, w.selectedBtn, w.coinsBtn, w.gemsBtn, w.adsBtn, w.nextBtn, w.homeBtn})
+    g->SetActive(false);
+  return w;
+}
+
+// The item-button template of a garage row: picture, outline, padlock. `Btn` is the
+// concrete button class.
+template <class BtnT>
+platform::Template ItemButtonTemplate(const std::string& prefix, const std::vector<WeaponData>& items,
+                                      MainMenu& menu) {
+  auto count = std::make_shared<int>(0);
+  return {prefix + "Button", [prefix, count, &items, &menu](GameObject& root) {
+            const int id = (*count)++;
+            root.SetName(prefix + std::to_string(id));
+            auto& rt = root.AddComponent<platform::RectTransform>();
+            rt.anchorMin = rt.anchorMax = {0.0f, 0.5f};
+            rt.anchoredPosition = {110.0f + 200.0f * static_cast<float>(id), 0};
+            rt.sizeDelta = {170, 140};
+            GameObject& outline = Node("Outline", &root.transform(), {0.5f, 0.5f}, {0, 0}, {170, 140});
+            AddImage(outline, palette::kGold, "rounded");
+            outline.SetActive(false);
+            GameObject& face = Node("Face", &root.transform(), {0.5f, 0.5f}, {0, 0}, {156, 126});
+            AddImage(face, palette::kTrack, "rounded");
+            auto& button = root.AddComponent<platform::Button>();
+            button.targetImage = face.GetComponent<platform::Image>();
+            GameObject& pic = Node("Picture", &root.transform(), {0.5f, 0.5f}, {0, 14}, {70, 70});
+            auto& picture = AddImage(pic, Color::White());
+            picture.raycastTarget = false;
+            const std::string caption =
+                id < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(id)].itemName : "";
+            Text(root, "Name", caption, 24, {0.5f, 0.0f}, {0, 20}, {160, 30});
+            GameObject& lock = Node("Lock", &root.transform(), {1.0f, 1.0f}, {-24, -24}, {40, 40});
+            AddImage(lock, palette::kRed, "icon:lock").raycastTarget = false;
+            auto& item = root.AddComponent<BtnT>();
+            item._avatarImg = &picture;
+            item._OutlineImg = &outline;
+            item._lock = &lock;
+            platform::Ref<BtnT> self = &item;
+            button.AddListener([self, &menu] {
+              menu.PlayClickSound();
+              if (self) self->OnSelectCharacter();
+            });
+          }};
+}
+
+void BuildStatRow(GameObject& parent, const std::string& name, float y, platform::Ref<platform::Image>& fill,
+                  platform::Ref<platform::Label>& value) {
+  Text(parent, name + "Label", name, 28, {0.0f, 1.0f}, {110, y}, {200, 40}, Color::White(), true).alignment =
+      platform::Label::Align::Left;
+  GameObject& back = Node(name + "Back", &parent.transform(), {0.0f, 1.0f}, {340, y}, {240, 20});
+  AddImage(back, palette::kTrack, "rounded");
+  GameObject& bar = Node(name + "Fill", &parent.transform(), {0.0f, 1.0f}, {340, y}, {240, 20});
+  platform::Image& img = AddImage(bar, palette::kOrange, "rounded");
+  img.fillMethod = platform::Image::FillMethod::Horizontal;
+  fill = &img;
+  value = &Text(parent, name + "Value", "0", 28, {0.0f, 1.0f}, {510, y}, {80, 40}, palette::kGold, true);
+}
+
+}  // namespace
+
+platform::SceneBuild BuildMenuScene(platform::Scene&) {
+  // The services normally come from the splash; a run started here builds them itself.
+  BuildServices();
+  BuildAudioManager();
+  platform::World& world = platform::World::Current();
+
+  GameObject& dataHolder = GameObject::Create("MenuData");
+  MenuData& data = dataHolder.AddComponent<MenuData>();
+  std::vector<platform::Template> bicycles = LoadBicycleTemplates(RiderTemplates());
+  std::vector<platform::Template> riders = RiderTemplates();
+  data.garage = LoadGarageData(DataFile("garage.json"), bicycles.size(), riders.size());
+  for (std::size_t i = 0; i < bicycles.size(); ++i)
+    data.garage.bicycles._weapons[i]._model = ShowBicycle(bicycles[i]);
+  for (std::size_t i = 0; i < riders.size(); ++i) data.garage.characters._weapons[i]._model = riders[i];
+  const std::vector<SkinDef> skins = LoadSkins(DataFile("skins.json"));
+  const std::vector<platform::SpriteRef> avatars = LoadAvatars(DataFile("avatars.json"));
+  AdSettings adSettings;
+  if (std::string error = LoadAdSettings(DataFile("ads.json"), adSettings); !error.empty())
+    throw DataError(error);
+  HouseAds houseAds;
+  if (std::string error = LoadHouseAds(DataFile("house-ads.json"), houseAds); !error.empty())
+    throw DataError(error);
+  co_yield 0.3f;
+
+  // The ride choice stands as stored until the garage changes it.
+  const int storedCycle = platform::PreferenceStore::ReadInt(keys::kSelectedWeapon, 0);
+  const int storedChar = platform::PreferenceStore::ReadInt(keys::kSelectedChar, 0);
+  AppController::SelectedCycle =
+      storedCycle >= 0 && storedCycle < static_cast<int>(bicycles.size()) ? storedCycle : 0;
+  AppController::SelectedCharacter =
+      storedChar >= 0 && storedChar < static_cast<int>(riders.size()) ? storedChar : 0;
+
+  // --- Backdrop -------------------------------------------------------------------------
+  GameObject& env = GameObject::Create("Environment");
+  auto& sky = env.AddComponent<platform::Environment>();
+  sky.settings.skyTopColor = Color::Hex(0x1B2B4F);
+  sky.settings.skyHorizonColor = Color::Hex(0x5E7BA8);
+  sky.settings.groundColor = Color::Hex(0x2A3757);
+  sky.settings.fogStart = 30.0f;
+  sky.settings.fogEnd = 120.0f;
+  sky.settings.sunDirection = {-0.4f, -0.8f, -0.45f};
+  GameObject& ground = Box(nullptr, "Ground", {8, -0.25f, 0}, {80, 0.5f, 60}, Color::Hex(0x2E3B5C));
+  (void)ground;
+  for (int i = 0; i < 3; ++i)  // a back wall of stacked boxes behind the stands
+    Box(nullptr, "Wall" + std::to_string(i), {-6.0f + 12.0f * static_cast<float>(i), 2.5f, -6},
+        {11.6f, 5, 0.4f}, i == 1 ? Color::Hex(0x24325A) : Color::Hex(0x1E2A4B));
+  Transform& menuStand = Stand("MenuStand", kMenuStand).transform();
+  Transform& garageStand = Stand("GarageStand", kGarageStand).transform();
+  Transform& characterStand = Stand("CharacterStand", kCharacterStand).transform();
+  auto& showStand = menuStand.gameObject().AddComponent<MenuStand>();
+  for (const WeaponData& bicycle : data.garage.bicycles._weapons) showStand.models.push_back(bicycle._model);
+  garageStand.gameObject().AddComponent<Turntable>();
+  characterStand.gameObject().AddComponent<Turntable>();
+
+  GameObject& camera = GameObject::Create("MainCamera");
+  camera.transform().SetPosition({3, 2, 5});
+  camera.AddComponent<platform::Camera>().fieldOfView = 50.0f;
+  camera.AddComponent<platform::CameraDirector>().blendTime = 0.6f;
+  GameObject& menuCam =
+      Cam("MainMenuCam", kMenuStand + Vector3{-0.6f, 1.6f, 4.6f}, kMenuStand + Vector3{-0.9f, 0.8f, 0}, 45);
+  GameObject& garageCam =
+      Cam("GarageCam", kGarageStand + Vector3{1.3f, 2.0f, 5.4f}, kGarageStand + Vector3{0.5f, 1.2f, 0}, 45);
+  GameObject& characterCam = Cam("CharacterCam", kCharacterStand + Vector3{0.8f, 1.7f, 4.2f},
+                                 kCharacterStand + Vector3{0.4f, 1.0f, 0}, 45);
+  garageCam.SetActive(false);
+  characterCam.SetActive(false);
+  co_yield 0.6f;
+
+  // --- Canvas ---------------------------------------------------------------------------
+  GameObject& canvas = Stretch("MenuCanvas", nullptr);
+  auto& menu = canvas.AddComponent<MainMenu>();
+  menu.MainMenuCam = &menuCam;
+  menu.GarageCam = &garageCam;
+  menu.CharacterCam = &characterCam;
+  menu._loading = &BuildLoadingOverlay();
+  menu.SelectedGarageImg = platform::Sprites::Shape("rounded", palette::kOrange);
+  menu.DullSelectedImg = platform::Sprites::Shape("rounded", palette::kTrack);
+  auto click = [&menu] { menu.PlayClickSound(); };
+  auto rewardedAd = [](int id) {
+    return [id] {
+      if (RewardedAdManager::instance) RewardedAdManager::instance->ShowRewardedAd(id);
+    };
+  };
+
+  // Always on top of the panels: coins, player.
+  GameObject& top = Node("TopBar", &canvas.transform(), {0.5f, 1.0f}, {0, -160}, {1824, 100});
+  GameObject& coins = Node("Coins", &top.transform(), {0.0f, 0.5f}, {160, 0}, {300, 80});
+  AddPanel(coins, palette::kNavy, 40);
+  GameObject& coinIcon = Node("Icon", &coins.transform(), {0.0f, 0.5f}, {40, 0}, {56, 56});
+  AddImage(coinIcon, Color::White(), "icon:coin");
+  auto& coinUi = coins.AddComponent<CurrencyUi>();
+  coinUi._coinsText =
+      &Text(coins, "CoinsText", "0", 40, {0.5f, 0.5f}, {30, 0}, {200, 70}, palette::kGold, true);
+  GameObject& player = Node("Player", &top.transform(), {1.0f, 0.5f}, {-190, 0}, {380, 90});
+  AddPanel(player, palette::kNavy, 45);
+  GameObject& avatarBack = Node("AvatarBack", &player.transform(), {0.0f, 0.5f}, {46, 0}, {76, 76});
+  AddImage(avatarBack, palette::kNavySolid, "circle");
+  GameObject& avatar = Node("Avatar", &player.transform(), {0.0f, 0.5f}, {46, 0}, {52, 52});
+  platform::Image& avatarImage = AddImage(avatar, Color::White());
+  {
+    const int stored = platform::PreferenceStore::ReadInt(keys::kSelectedAvatar, 0);
+    avatarImage.sprite =
+        avatars[stored >= 0 && stored < static_cast<int>(avatars.size()) ? static_cast<std::size_t>(stored)
+                                                                         : 0];
+  }
+  platform::Label& playerName =
+      Text(player, "PlayerName",
+           AvatarsSel::CleanName(platform::PreferenceStore::ReadString(keys::kPlayerName, "You")), 34,
+           {0.5f, 0.5f}, {36, 0}, {280, 70}, Color::White(), true);
+
+  // --- Main menu ------------------------------------------------------------------------
+  GameObject& mainPanel = Stretch("MainMenuPanel", &canvas.transform());
+  menu.MainMenuPanel = &mainPanel;
+  Text(mainPanel, "GameTitle", "CRANKED", 96, {1.0f, 1.0f}, {-470, -230}, {800, 120}, Color::White(), true);
+  Text(mainPanel, "Tagline", "bicycle stunt racing", 34, {1.0f, 1.0f}, {-470, -310}, {800, 50},
+       palette::kGold);
+  GameObject& dialogue = Node("Dialogue", &mainPanel.transform(), {1.0f, 1.0f}, {-470, -380}, {800, 50});
+  auto& lines = dialogue.AddComponent<DialogueManager>();
+  lines.DialogueText = &AddLabel(dialogue, "", 28, palette::kGrey);
+  lines.Dialogues = {"Land it clean, ride it out.", "Every ramp is a question. Answer it.",
+                     "Spin the wheel for a daily surprise.", "Fresh bicycles are waiting in the garage.",
+                     "Beat your best time on every track."};
+  Btn(
+      mainPanel, "PlayBtn", {1.0f, 0.0f}, {-300, 230}, {440, 140}, palette::kOrange, "PLAY",
+      [&menu] { menu.PlayBtn(); }, 60, "play");
+  Btn(
+      mainPanel, "GarageBtn", {1.0f, 0.0f}, {-300, 390}, {440, 110}, palette::kTeal, "GARAGE",
+      [&menu] { menu.GarageBtn(); }, 44, "gear");
+  // Left column: rewards.
+  Btn(
+      mainPanel, "OpenWatchAdPanel", {0.0f, 0.5f}, {200, 170}, {300, 100}, palette::kGold, "FREE COINS",
+      [&menu] { menu.OpenWatchAdPanel(); }, 30, "coin");
+  Btn(
+      mainPanel, "DailyRewardPanelOpen", {0.0f, 0.5f}, {200, 40}, {300, 100}, palette::kTeal, "DAILY",
+      [&menu] { menu.DailyRewardPanelOpen(); }, 30, "star");
+  Btn(
+      mainPanel, "SpinPanelOpen", {0.0f, 0.5f}, {200, -90}, {300, 100}, palette::kOrange, "SPIN",
+      [&menu] { menu.SpinPanelOpen(); }, 30, "flag");
+  platform::Label& spinNow = Text(mainPanel, "SpinNowText", "SPIN NOW !", 30, {0.0f, 0.5f}, {200, -165},
+                                  {300, 44}, palette::kGold, true);
+  auto& spinPulse = spinNow.gameObject().AddComponent<platform::SpriteAnimator>();
+  // Bottom row: small round buttons.
+  struct Small {
+    const char* name;
+    const char* icon;
+    std::function<void()> run;
+  };
+  // Filled once the settings panel is built further down.
+  auto settingsSlot = std::make_shared<platform::Ref<GameObject>>();
+  auto skinsSlot = std::make_shared<platform::Ref<GameObject>>();
+  auto profileSlot = std::make_shared<platform::Ref<GameObject>>();
+  std::vector<Small> smalls = {
+      {"OpenSettings", "gear",
+       [&menu, settingsSlot] {
+         menu.PlayClickSound();
+         if (*settingsSlot) (*settingsSlot)->SetActive(true);
+       }},
+      {"OpenSkins", "gem",
+       [&menu, skinsSlot] {
+         menu.PlayClickSound();
+         if (*skinsSlot) (*skinsSlot)->SetActive(true);
+       }},
+      {"OpenProfile", "heart",
+       [&menu, profileSlot] {
+         menu.PlayClickSound();
+         if (*profileSlot) (*profileSlot)->SetActive(true);
+       }},
+      {"RateUS", "star",
+       [&menu] {
+         menu.PlayClickSound();
+         menu.RateUS();
+       }},
+      {"OpenlinkWebsite", "home",
+       [&menu] {
+         menu.PlayClickSound();
+         menu.Openlink("https://cranked.games");
+       }},
+  };
+  for (std::size_t i = 0; i < smalls.size(); ++i)
+    Btn(mainPanel, smalls[i].name, {0.0f, 0.0f}, {110.0f + 130.0f * static_cast<float>(i), 100}, {110, 110},
+        palette::kNavySolid, "", smalls[i].run, 30, smalls[i].icon);
+  BuildHouseAdBanner(&mainPanel.transform(), {0.5f, 0.0f}, {0, 170}, houseAds, adSettings);
+
+  // Watch an ad for coins.
+  GameObject& watchCoins =
+      Dialog(canvas, "WatchAdToGetCoins", "FREE COINS", "Watch a short video and get 1000 coins.");
+  menu.WatchAdToGetCoins = &watchCoins;
+  GameObject& coinsBox = watchCoins.transform().Find("Box")->gameObject();
+  Btn(
+      coinsBox, "WatchAdForCoins", {0.5f, 0.0f}, {-150, 80}, {260, 90}, palette::kOrange, "WATCH",
+      [click, rewardedAd] {
+        click();
+        rewardedAd(kAdFreeCoins)();
+      },
+      34, "play");
+  Btn(coinsBox, "CloseWatchAdToGetCoins", {0.5f, 0.0f}, {150, 80}, {260, 90}, palette::kGrey, "LATER",
+      [click, &watchCoins] {
+        click();
+        watchCoins.SetActive(false);
+      });
+
+  // --- Mode selection -------------------------------------------------------------------
+  GameObject& modePanel = Window(canvas, "ModeSelPanel", "CHOOSE A MODE");
+  menu.ModeSelPanel = &modePanel;
+  GameObject& career = Node("CareerCard", &modePanel.transform(), {0.5f, 0.5f}, {-320, -10}, {560, 560});
+  AddPanel(career, palette::kNavy);
+  Text(career, "Title", "CAREER", 56, {0.5f, 1.0f}, {0, -70}, {500, 80}, Color::White(), true);
+  Text(career, "Body", "15 tracks, each harder than the last.", 30, {0.5f, 0.5f}, {0, 40}, {480, 140},
+       palette::kGrey)
+      .wrap = true;
+  Btn(
+      career, "OpenLevelSel", {0.5f, 0.0f}, {0, 90}, {380, 110}, palette::kOrange, "LEVELS",
+      [&menu] { menu.OpenLevelSel(); }, 40, "play");
+  GameObject& stunt = Node("StuntCard", &modePanel.transform(), {0.5f, 0.5f}, {320, -10}, {560, 560});
+  AddPanel(stunt, palette::kNavy);
+  Text(stunt, "Title", "STUNT TRACK", 56, {0.5f, 1.0f}, {0, -70}, {500, 80}, palette::kGold, true);
+  auto& megaCard = stunt.AddComponent<checkMegaModeStatus>();
+  GameObject& best = Node("BestTime", &stunt.transform(), {0.5f, 0.5f}, {0, 40}, {480, 120});
+  Text(best, "Caption", "BEST TIME", 28, {0.5f, 1.0f}, {0, -20}, {480, 40}, palette::kGrey);
+  megaCard.BestTimeTxt =
+      &Text(best, "BestTimeTxt", "", 48, {0.5f, 0.0f}, {0, 35}, {480, 60}, Color::White(), true);
+  megaCard.BestTime = &best;
+  GameObject& progress = Node("ModeProgress", &stunt.transform(), {0.5f, 0.5f}, {0, 40}, {480, 120});
+  Text(progress, "Caption", "BEST PROGRESS", 28, {0.5f, 1.0f}, {0, -20}, {480, 40}, palette::kGrey);
+  megaCard.ModeProgressTxt =
+      &Text(progress, "ModeProgressTxt", "0 %", 48, {0.5f, 0.0f}, {0, 35}, {480, 60}, Color::White(), true);
+  megaCard.ModeProgress = &progress;
+  Btn(
+      stunt, "LoadMegaStuntMode", {0.5f, 0.0f}, {0, 90}, {380, 110}, palette::kOrange, "RIDE",
+      [&menu] { menu.LoadMegaStuntMode(); }, 40, "play");
+  Btn(
+      modePanel, "modeSelBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
+      [&menu] { menu.modeSelBackBtn(); }, 30, "home");
+
+  // --- Level list -----------------------------------------------------------------------
+  GameObject& levelPanel = Window(canvas, "LevelSelPanel", "CAREER");
+  menu.LevelSelPanel = &levelPanel;
+  auto& levels = levelPanel.AddComponent<LevelSelManager>();
+  levels._loading = menu._loading;
+  for (int n = 1; n <= kLevelCount; ++n) {
+    const int col = (n - 1) % 5, rowIndex = (n - 1) / 5;
+    const Vector2 at{-620.0f + 310.0f * static_cast<float>(col),
+                     230.0f - 220.0f * static_cast<float>(rowIndex)};
+    GameObject& highlight =
+        Node("Highlight" + std::to_string(n), &levelPanel.transform(), {0.5f, 0.5f}, at, {284, 194});
+    AddImage(highlight, palette::kGold, "rounded");
+    highlight.SetActive(false);
+    platform::Button& b = Btn(
+        levelPanel, "Level" + std::to_string(n), {0.5f, 0.5f}, at, {270, 180}, palette::kNavySolid, "", [] {},
+        30);
+    GameObject& g = b.gameObject();
+    Text(g, "Number", std::to_string(n), 64, {0.5f, 0.5f}, {0, 20}, {200, 80}, Color::White(), true);
+    auto& updater = g.AddComponent<BtnUiUpdater>();
+    updater.LevelNum = n;
+    updater.Highlight = &highlight;
+    updater._levelSelManager = &levels;
+    GameObject& lock = Node("Lock", &g.transform(), {1.0f, 1.0f}, {-30, -30}, {44, 44});
+    AddImage(lock, palette::kRed, "icon:lock").raycastTarget = false;
+    GameObject& badge = Node("Reward", &g.transform(), {0.5f, 0.0f}, {0, 34}, {200, 44});
+    AddImage(badge, palette::kGold, "rounded").raycastTarget = false;
+    updater.LevelRewardTxt =
+        &Text(badge, "LevelRewardTxt", "", 28, {0.5f, 0.5f}, {0, 0}, {200, 44}, palette::kNavySolid, true);
+    updater.levelRewardImg = &badge;
+    updater.LevelBestTime =
+        &Text(g, "LevelBestTime", "", 28, {0.5f, 0.0f}, {0, 34}, {240, 44}, palette::kTeal, true);
+    updater.LevelBestTime->gameObject().SetActive(false);
+    platform::Button& ad = Btn(
+        g, "WatchAd" + std::to_string(n), {0.5f, 0.0f}, {0, 34}, {200, 50}, palette::kOrange, "UNLOCK", [] {},
+        26, "play");
+    platform::Ref<BtnUiUpdater> self = &updater;
+    ad.AddListener([self, click, rewardedAd] {
+      click();
+      if (self) self->SetIdForVideoUnlock();
+      rewardedAd(kAdUnlockLevel)();
+    });
+    b.AddListener([self, click] {
+      click();
+      if (self) self->UpdateUI();
+    });
+    updater.WatchadBtn = &ad.gameObject();
+    levels.levelButtons.emplace_back(&updater);
+    levels.LockedImg.emplace_back(&lock);
+  }
+  platform::Button& start = Btn(
+      levelPanel, "StartSelectedLevel", {0.5f, 0.0f}, {0, 110}, {420, 120}, palette::kOrange, "PLAY", [] {},
+      52, "play");
+  platform::Ref<LevelSelManager> levelsRef = &levels;
+  start.AddListener([click, levelsRef] {
+    click();
+    if (levelsRef) levelsRef->StartSelectedLevel();
+  });
+  levels._playBtn = &start.gameObject();
+  Btn(
+      levelPanel, "LevelBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
+      [&menu] { menu.LevelBackBtn(); }, 30, "home");
+
+  // --- Garage ---------------------------------------------------------------------------
+  GameObject& garagePanel = Window(canvas, "GaragePanel", "GARAGE");
+  menu.GaragePanel = &garagePanel;
+  platform::Button& bikeTab = Btn(
+      garagePanel, "ChracterPanelOff", {0.5f, 1.0f}, {-170, -270}, {320, 80}, Color::White(), "BICYCLES",
+      [&menu] { menu.ChracterPanelOff(); }, 32);
+  platform::Button& riderTab = Btn(
+      garagePanel, "ChracterPanelOn", {0.5f, 1.0f}, {170, -270}, {320, 80}, Color::White(), "RIDERS",
+      [&menu] { menu.ChracterPanelOn(); }, 32);
+  menu.ColorChangeBtn = {bikeTab.image(), riderTab.image()};
+  bikeTab.image()->sprite = menu.SelectedGarageImg;
+  riderTab.image()->sprite = menu.DullSelectedImg;
+  Btn(
+      garagePanel, "GarageBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
+      [&menu] { menu.GarageBackBtn(); }, 30, "home");
+  GameObject& noCoins = Dialog(canvas, "NoCashCoins", "NOT ENOUGH COINS",
+                               "Ride levels, spin the wheel or watch a video for more coins.");
+  GameObject& noGems =
+      Dialog(canvas, "NoCashGems", "NOT ENOUGH GEMS", "Gems come from the spin wheel and the daily reward.");
+  for (GameObject* d : {&noCoins, &noGems}) {
+    GameObject& box = d->transform().Find("Box")->gameObject();
+    Btn(box, "Close" + d->name(), {0.5f, 0.0f}, {0, 80}, {260, 90}, palette::kOrange, "OK", [click, d] {
+      click();
+      d->SetActive(false);
+    });
+  }
+
+  // Bicycle tab.
+  GameObject& bikeTabPanel = Stretch("GarageBtns", &garagePanel.transform());
+  menu.GarageBtns = &bikeTabPanel;
+  auto& bikesTab = bikeTabPanel.AddComponent<CarSelectionManager>();
+  GarageWidgets bw = BuildTabWidgets(
+      bikeTabPanel, "", &bikesTab, menu, [&menu] { menu.ChracterPanelOn(); },
+      [rewardedAd] { rewardedAd(kAdBicycle)(); });
+  GameObject& stats = Node("Stats", &bikeTabPanel.transform(), {0.0f, 0.5f}, {330, -150}, {560, 240});
+  AddPanel(stats, palette::kNavy);
+  BuildStatRow(stats, "Speed", -40, bikesTab.SpeedFillImage, bikesTab.SpeedValue);
+  BuildStatRow(stats, "Handling", -95, bikesTab.HandlingFillImage, bikesTab.HandlingValue);
+  BuildStatRow(stats, "Suspension", -150, bikesTab.SuspensionFillImage, bikesTab.SuspensionValue);
+  BuildStatRow(stats, "Stunt", -205, bikesTab.StuntFillImage, bikesTab.StuntValue);
+
+  // Character tab.
+  GameObject& riderTabPanel = Stretch("ChracterPanel", &garagePanel.transform());
+  menu.ChracterPanel = &riderTabPanel;
+  riderTabPanel.SetActive(false);
+  auto& ridersTab = riderTabPanel.AddComponent<SelectionManagerForCharacter>();
+  GarageWidgets cw = BuildTabWidgets(
+      riderTabPanel, "Character", &ridersTab, menu, [&menu] { menu.OpenModeFromGarage(); },
+      [rewardedAd] { rewardedAd(kAdCharacter)(); });
+
+  auto wire = [&](GarageTab& tab, const GarageWidgets& w, const AllWeaponsData& items, Transform& stand) {
+    tab._weaponsdata = &items;
+    tab._content = &w.content->transform();
+    tab._selectBtn = w.selectBtn;
+    tab._selectedBtn = w.selectedBtn;
+    tab._unlockWithCoinsBtn = w.coinsBtn;
+    tab._unlockWithGemsBtn = w.gemsBtn;
+    tab._unlockWithAdsBtn = w.adsBtn;
+    tab._coinsPriceText = w.coinsPrice;
+    tab._gemsPriceText = w.gemsPrice;
+    tab._adsCountText = w.adsCount;
+    tab._characterNameText = w.name;
+    tab._characterDescriptionText = w.description;
+    tab._homeBtn = w.homeBtn;
+    tab._NextBtn = w.nextBtn;
+    tab._noCashCoinsDialogue = &noCoins;
+    tab._noCashGemsDialogue = &noGems;
+    tab._mainMenu = &menu;
+    tab._placeholder = &stand;
+  };
+  wire(bikesTab, bw, data.garage.bicycles, garageStand);
+  wire(ridersTab, cw, data.garage.characters, characterStand);
+  bikesTab._characterbtnprefab =
+      ItemButtonTemplate<WeaponBtn>("Bicycle", data.garage.bicycles._weapons, menu);
+  ridersTab._characterbtnprefab =
+      ItemButtonTemplate<CharacterBtn>("Character", data.garage.characters._weapons, menu);
+  cw.description->gameObject().SetActive(false);
+  garagePanel.SetActive(false);
+
+  // Celebration after a purchase.
+  GameObject& confetti = Node("UnlockConfetti", &canvas.transform(), {0.5f, 1.0f}, {0, -300}, {1200, 100});
+  AddLabel(confetti, "UNLOCKED!", 80, palette::kGold, true);
+  confetti.SetActive(false);
+  GameObject& celeb = Node("CelebPar", &canvas.transform(), {0.5f, 1.0f}, {0, -380}, {1200, 60});
+  AddLabel(celeb, "* * * * *", 48, palette::kOrange, true);
+  celeb.SetActive(false);
+  menu._UnlockConfetti = &confetti;
+  menu.CelebPar = &celeb;
+
+  // --- Settings -------------------------------------------------------------------------
+  GameObject& settingsPanel = Dialog(canvas, "SettingsPanel", "SETTINGS", "", {980, 620});
+  *settingsSlot = &settingsPanel;
+  GameObject& sbox = settingsPanel.transform().Find("Box")->gameObject();
+  auto& settings = sbox.AddComponent<SettingsManager>();
+  settings._OnBtnSprite = platform::Sprites::Shape("rounded", palette::kOrange);
+  settings._OffBtnSprite = platform::Sprites::Shape("rounded", palette::kTrack);
+  settings._mixer = &platform::AudioSystem::Of(world).mixer();
+  platform::Ref<SettingsManager> settingsRef = &settings;
+  Text(sbox, "QualityCaption", "GRAPHICS", 30, {0.5f, 1.0f}, {0, -150}, {800, 40}, palette::kGrey, true);
+  const char* qualityNames[] = {"LOW", "MEDIUM", "HIGH", "ULTRA", "BEST", "TOP"};
+  const int qualityCount = std::min(platform::QualitySettings::levelCount(), 6);
+  for (int q = 0; q < qualityCount; ++q) {
+    const float width = 800.0f / static_cast<float>(qualityCount);
+    platform::Button& b = Btn(
+        sbox, "SetQuality" + std::to_string(q), {0.5f, 1.0f},
+        {-400.0f + width * (static_cast<float>(q) + 0.5f), -215}, {width - 16, 76}, Color::White(),
+        qualityNames[q],
+        [click, settingsRef, q] {
+          click();
+          if (settingsRef) settingsRef->SetQuality(q);
+        },
+        28);
+    settings.QualityImage.emplace_back(b.image());
+  }
+  auto row = [&](const std::string& caption, float y, std::vector<platform::Ref<platform::Image>>& images,
+                 std::function<void(bool)> set) {
+    Text(sbox, caption + "Caption", caption == "Sfx" ? "SOUND" : "MUSIC", 30, {0.5f, 1.0f}, {-260, y},
+         {300, 60}, Color::White(), true);
+    for (int i = 0; i < 2; ++i) {
+      platform::Button& b = Btn(
+          sbox, "Set" + caption + (i == 0 ? "On" : "Off"), {0.5f, 1.0f},
+          {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
+          [click, set, i] {
+            click();
+            set(i == 0);
+          },
+          28);
+      images.emplace_back(b.image());
+    }
+  };
+  row("Sfx", -320, settings.sfxImage, [settingsRef](bool on) {
+    if (settingsRef) settingsRef->SetSFX(on);
+  });
+  row("Music", -410, settings.musicImage, [settingsRef](bool on) {
+    if (settingsRef) settingsRef->SetMusic(on);
+  });
+  Btn(sbox, "CloseSettingsPanel", {0.5f, 0.0f}, {0, 70}, {260, 80}, palette::kOrange, "DONE",
+      [click, &settingsPanel] {
+        click();
+        settingsPanel.SetActive(false);
+      });
+
+  // --- Skins ----------------------------------------------------------------------------
+  GameObject& skinPanel = Window(canvas, "SelectionPanel", "SKINS");
+  *skinsSlot = &skinPanel;
+  auto& shop = skinPanel.AddComponent<SelectionManager>();
+  for (const SkinDef& skin : skins) {
+    shop._character.push_back(platform::Material::Create(skin.color, skin.name));
+    shop.Price.push_back(skin.price);
+  }
+  // Whichever bicycle the stand shows wears the chosen skin from the start, not only once
+  // the shop opens, and is the one the shop paints.
+  platform::Ref<SelectionManager> shopRef(shop);
+  showStand.onShown.AddListener([shopRef](GameObject& bicycle) {
+    Transform* frame = bicycle.transform().Find("Frame");
+    if (!frame || !shopRef) return;
+    shopRef->_skin = &frame->gameObject();
+    const int chosen = platform::PreferenceStore::ReadInt(keys::kSelectedSkin, 0);
+    if (chosen >= 0 && chosen < static_cast<int>(shopRef->_character.size()))
+      for (platform::MeshRenderer* mesh :
+           frame->gameObject().GetComponentsInChildren<platform::MeshRenderer>(true))
+        mesh->SetMaterial(shopRef->_character[static_cast<std::size_t>(chosen)]);
+  });
+  showStand.Show();
+  shop.menuPanel = &mainPanel;
+  shop.SelectionPanel = &skinPanel;
+  GameObject& shopBar = Node("ShopBar", &skinPanel.transform(), {1.0f, 0.5f}, {-420, -60}, {700, 520});
+  AddPanel(shopBar, palette::kNavy);
+  GameObject& shopCoins = Node("ShopCoins", &shopBar.transform(), {0.5f, 1.0f}, {0, -70}, {400, 80});
+  AddImage(Node("Icon", &shopCoins.transform(), {0.0f, 0.5f}, {40, 0}, {56, 56}), Color::White(),
+           "icon:coin");
+  shop.T_Coins = &Text(shopCoins, "T_Coins", "", 44, {0.5f, 0.5f}, {30, 0}, {300, 70}, palette::kGold, true);
+  shop._PriceText =
+      &Text(shopBar, "PriceText", "", 56, {0.5f, 1.0f}, {0, -190}, {500, 80}, Color::White(), true);
+  Btn(
+      shopBar, "PreCar", {0.5f, 1.0f}, {-260, -190}, {100, 100}, palette::kTeal, "<",
+      [click, shopRef] {
+        click();
+        if (shopRef) shopRef->PreCar();
+      },
+      56);
+  Btn(
+      shopBar, "NextCar", {0.5f, 1.0f}, {260, -190}, {100, 100}, palette::kTeal, ">",
+      [click, shopRef] {
+        click();
+        if (shopRef) shopRef->NextCar();
+      },
+      56);
+  shop.BuyBtn = &Btn(
+                     shopBar, "Buy", {0.5f, 0.0f}, {0, 190}, {360, 100}, palette::kGold, "BUY",
+                     [click, shopRef] {
+                       click();
+                       if (shopRef) shopRef->Buy();
+                     },
+                     40, "coin")
+                     .gameObject();
+  shop.selectbtn =
+      &Btn(
+           shopBar, "OnSelectPlayer", {0.5f, 0.0f}, {0, 190}, {360, 100}, palette::kOrange, "SELECT",
+           [click, shopRef] {
+             click();
+             if (shopRef) shopRef->OnSelectPlayer();
+           },
+           40)
+           .gameObject();
+  GameObject& skinSelected = Node("SkinSelected", &shopBar.transform(), {0.5f, 0.0f}, {0, 190}, {360, 100});
+  AddImage(skinSelected, palette::kTeal, "rounded");
+  Text(skinSelected, "Text", "SELECTED", 40, {0.5f, 0.5f}, {0, 0}, {360, 100}, Color::White(), true);
+  shop._selected = &skinSelected;
+  Btn(
+      shopBar, "SkinsBackBtn", {0.5f, 0.0f}, {0, 70}, {360, 90}, palette::kNavySolid, "BACK",
+      [click, shopRef] {
+        click();
+        if (shopRef) shopRef->BackBtn(0);
+      },
+      34, "home");
+  GameObject& noShopCoins =
+      Dialog(canvas, "NoCashSkin", "NOT ENOUGH COINS", "This paint job costs more than you have.");
+  GameObject& bought =
+      Dialog(canvas, "SkinUnlocked", "UNLOCKED", "The new paint job is yours. Select it to ride in style.");
+  for (GameObject* d : {&noShopCoins, &bought}) {
+    GameObject& box = d->transform().Find("Box")->gameObject();
+    Btn(box, "Close" + d->name(), {0.5f, 0.0f}, {0, 80}, {260, 90}, palette::kOrange, "OK", [click, d] {
+      click();
+      d->SetActive(false);
+    });
+  }
+  shop.nocashD = &noShopCoins;
+  shop.unlockedD = &bought;
+
+  // --- Customisation --------------------------------------------------------------------
+  // Opened from the garage: a palette that paints the bicycle on the stand. Leaving it stops
+  // the picker from changing colours until it is opened again.
+  GameObject& customizePanel = Window(canvas, "CustomizePanel", "PAINT YOUR BICYCLE");
+  menu.CustomizePanel = &customizePanel;
+  auto& picker = customizePanel.AddComponent<platform::ColorPicker>();
+  picker.canChange = false;
+  picker.swatches = {Color::Hex(0xE5484D), Color::Hex(0xFF8A00), Color::Hex(0xFFC83D), Color::Hex(0x7BD14B),
+                     Color::Hex(0x1FB5AD), Color::Hex(0x3F8EE0), Color::Hex(0x7B61FF), Color::Hex(0xE05BB3),
+                     Color::Hex(0xF7F7F7), Color::Hex(0x8A93A6), Color::Hex(0x2B2B33), Color::Hex(0x8C5A3C)};
+  menu.fcp = &picker;
+  // The paint goes on the frame of the bicycle on the menu stand and of the one in the garage.
+  platform::Ref<MenuStand> shown(showStand);
+  platform::Ref<CarSelectionManager> garageTab(bikesTab);
+  auto paint = platform::Material::Create(picker.swatches.front(), "CustomPaint");
+  paint->useVertexColors = false;  // the paint replaces the frame's own colours
+  picker.onColorChanged.AddListener([paint, shown, garageTab](Color c) {
+    paint->color = c;
+    for (GameObject* bicycle : {shown ? shown->shown() : nullptr,
+                                garageTab ? garageTab->_currentweapon.get() : nullptr}) {
+      Transform* frame = bicycle ? bicycle->transform().Find("Frame") : nullptr;
+      if (!frame) continue;
+      for (platform::MeshRenderer* mesh : frame->gameObject().GetComponentsInChildren<platform::MeshRenderer>(true)) {
+        mesh->SetMaterial(paint);
+      }
+    }
+  });
+  GameObject& swatchBox = Node("Swatches", &customizePanel.transform(), {1.0f, 0.5f}, {-420, -40}, {700, 500});
+  AddPanel(swatchBox, palette::kNavy);
+  platform::Ref<platform::ColorPicker> pickerRef = &picker;
+  for (std::size_t i = 0; i < picker.swatches.size(); ++i) {
+    const Color c = picker.swatches[i];
+    const float x = -225.0f + 150.0f * static_cast<float>(i % 4);
+    const float y = 150.0f - 150.0f * static_cast<float>(i / 4);
+    Btn(swatchBox, "Swatch" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {120, 120}, c, "", [click, pickerRef, c] {
+      click();
+      if (pickerRef) pickerRef->Pick(c);
+    });
+  }
+  Btn(
+      customizePanel, "CuztomizeBtnBack", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
+      [&menu] { menu.CuztomizeBtnBack(); }, 30, "home");
+  Btn(
+      garagePanel, "OpenCustomizePanel", {1.0f, 0.0f}, {-170, 110}, {260, 90}, palette::kTeal, "PAINT",
+      [click, &menu, pickerRef] {
+        click();
+        if (menu.GaragePanel) menu.GaragePanel->SetActive(false);
+        if (menu.CustomizePanel) menu.CustomizePanel->SetActive(true);
+        if (pickerRef) pickerRef->canChange = true;
+      },
+      32);
+
+  // --- Profile --------------------------------------------------------------------------
+  GameObject& profilePanel = Dialog(canvas, "ProfilePanel", "PROFILE", "", {1100, 640});
+  *profileSlot = &profilePanel;
+  GameObject& pbox = profilePanel.transform().Find("Box")->gameObject();
+  auto& profile = pbox.AddComponent<AvatarsSel>();
+  profile.Avatars = avatars;
+  profile.profileImage1 = &avatarImage;
+  profile.MainMenuNameTxt = &playerName;
+  platform::Ref<AvatarsSel> profileRef = &profile;
+  GameObject& field = Node("NameField", &pbox.transform(), {0.5f, 1.0f}, {-110, -160}, {560, 80});
+  auto& input = field.AddComponent<platform::InputField>();
+  input.characterLimit = static_cast<int>(AvatarsSel::kNameLimit);
+  input.placeholder = "Your name";
+  input.fontSize = 36;
+  input.onEndEdit.emplace_back([profileRef](const std::string&) {
+    if (profileRef) profileRef->SaveName();
+  });
+  profile._nameField = &input;
+  Btn(
+      pbox, "SaveName", {0.5f, 1.0f}, {300, -160}, {220, 80}, palette::kOrange, "SAVE",
+      [click, profileRef] {
+        click();
+        if (profileRef) profileRef->SaveName();
+      },
+      32);
+  for (std::size_t i = 0; i < avatars.size(); ++i) {
+    const int col = static_cast<int>(i % 4), rowIndex = static_cast<int>(i / 4);
+    const Vector2 at{-330.0f + 220.0f * static_cast<float>(col),
+                     -300.0f - 150.0f * static_cast<float>(rowIndex)};
+    GameObject& border =
+        Node("AvatarBorder" + std::to_string(i), &pbox.transform(), {0.5f, 1.0f}, at, {140, 140});
+    profile.avatarBorders.emplace_back(&AddImage(border, palette::kGold, "circle"));
+    border.SetActive(false);
+    const int id = static_cast<int>(i);
+    platform::Button& b = Btn(pbox, "SelectAvatar" + std::to_string(i), {0.5f, 1.0f}, at, {120, 120},
+                              palette::kNavySolid, "", [click, profileRef, id] {
+                                click();
+                                if (profileRef) profileRef->SelectAvatar(id);
+                              });
+    b.image()->sprite = platform::Sprites::Shape("circle");
+    GameObject& pic = Node("Picture", &b.transform(), {0.5f, 0.5f}, {0, 0}, {80, 80});
+    AddImage(pic, Color::White()).sprite = avatars[i];
+    pic.GetComponent<platform::Image>()->raycastTarget = false;
+  }
+  Btn(pbox, "CloseProfilePanel", {0.5f, 0.0f}, {0, 60}, {260, 80}, palette::kOrange, "DONE",
+      [click, &profilePanel] {
+        click();
+        profilePanel.SetActive(false);
+      });
+
+  // --- Rewards --------------------------------------------------------------------------
+  RewardPanels rewards = BuildRewardPanels(canvas.transform(), &spinNow, &spinPulse);
+  menu.SpinPanel = rewards.spinPanel;
+  menu.DailyRewardPanel = rewards.dailyRewardPanel;
+  menu.dailyRewardManager = rewards.dailyRewards;
+
+  // --- Rewarded ads ---------------------------------------------------------------------
+  RewardAdPanels& ads = BuildRewardedAds(&canvas.transform(), adSettings);
+  ads._FmManager = &menu;
+  ads._CSM = &bikesTab;
+  ads._playerSelManager = &ridersTab;
+  ads._LSM = &levels;
+  platform::Ref<LevelSelManager> lsm = &levels;
+  platform::Ref<CarSelectionManager> csm = &bikesTab;
+  platform::Ref<SelectionManagerForCharacter> psm = &ridersTab;
+  platform::Ref<MainMenu> fm = &menu;
+  ads.unlockLevelWithAd = [lsm] {
+    if (lsm) lsm->UnlockLevelWithAd();
+  };
+  ads.cycleWatchedAd = [csm] {
+    if (csm) csm->CheckWatchedAdofSpecificWeapon();
+  };
+  ads.characterWatchedAd = [psm] {
+    if (psm) psm->CheckWatchedAdofSpecificWeapon();
+  };
+  ads.watchAdToGetCoins = [fm]() -> GameObject* { return fm ? fm->WatchAdToGetCoins.get() : nullptr; };
+  co_yield 1.0f;
+}
+
+}  // namespace cranked

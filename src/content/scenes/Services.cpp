@@ -1,0 +1,32 @@
+#include "content/scenes/Services.h"
+
+#include <string>
+
+#include "audio/SettingsManager.h"
+#include "content/scenes/AdsBuilder.h"
+#include "content/loaders/AdsData.h"
+#include "content/scenes/AudioManagerBuilder.h"
+#include "content/loaders/DataPaths.h"
+#include "content/loaders/DataReader.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "player/CurrencyManager.h"
+#include "player/PrefKeys.h"
+
+namespace cranked {
+
+void BuildServices() {
+  // One balance everywhere: the wallet keeps the key the skins shop and the reward box read.
+  auto& wallet = platform::GameObject::Create("CurrencyManager").AddComponent<CurrencyManager>();
+  wallet._coinsPref = std::string(keys::kCoins);
+
+  BuildAudioManager();
+  SettingsManager::ApplyStored(platform::AudioSystem::Of(platform::World::Current()).mixer());
+
+  AdSettings ads;
+  if (std::string error = LoadAdSettings(DataFile("ads.json"), ads); !error.empty()) throw DataError(error);
+  BuildAdsManager(ads);
+}
+
+}  // namespace cranked
