@@ -109,6 +109,7 @@ void InputSystem::SetKey(Key key, bool down) {
   if (held_[i] == down) return;
   held_[i] = down;
   (down ? pendingDown_ : pendingUp_)[i] = true;
+  if (down && key == Key::Backspace) pendingText_.push_back('\b');
 }
 
 void InputSystem::SetAxisOverride(std::string_view axis, float value) {
@@ -147,6 +148,7 @@ void InputSystem::SetGamepadButton(GamepadButton button, bool down) {
   auto it = named_.find(padMap_[i]);
   if (it == named_.end()) it = named_.emplace(padMap_[i], Named{}).first;
   it->second.padHolders = std::max(0, it->second.padHolders + (down ? 1 : -1));
+  if (down) it->second.pressedSince = true;
 }
 
 void InputSystem::SetGamepadStick(Vector2 left) { stick_ = left; }
@@ -180,7 +182,11 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (e.key.repeat == 0) SetKey(KeyFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+      if (e.key.repeat == 0) {
+        SetKey(KeyFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+      } else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) {
+        pendingText_.push_back('\b');  // a held Backspace keeps deleting
+      }
       break;
     case SDL_TEXTINPUT:
       AddText(e.text.text);
@@ -292,11 +298,12 @@ void InputSystem::HoldNamedButton(std::string_view name, bool hold) {
   auto it = named_.find(name);
   if (it == named_.end()) it = named_.emplace(std::string(name), Named{}).first;
   it->second.holders = std::max(0, it->second.holders + (hold ? 1 : -1));
+  if (hold) it->second.pressedSince = true;
 }
 
 bool InputSystem::GetButton(std::string_view name) const {
   auto it = named_.find(name);
-  return it != named_.end() && (it->second.holders > 0 || it->second.padHolders > 0);
+  return it != named_.end() && (it->second.holders > 0 || it->second.padHolders > 0 || it->second.heldFrame);
 }
 
 bool InputSystem::GetButtonDown(std::string_view name) const {
@@ -329,8 +336,13 @@ void InputSystem::Input() {
   const float gameTime = static_cast<float>(world_->clock().time);
   for (auto& feed : feeders_) feed(*this, gameTime);
 
+  // A key that went down since the last step and is up again was tapped: it reads held and
+  // down now, and its release comes next frame.
+  const std::bitset<kKeys> tapped = pendingDown_ & ~held_;
   down_ = pendingDown_;
-  up_ = pendingUp_;
+  up_ = (pendingUp_ & ~tapped) | deferredUp_;
+  frameHeld_ = held_ | tapped;
+  deferredUp_ = tapped;
   pendingDown_.reset();
   pendingUp_.reset();
   text_.swap(pendingText_);
@@ -347,10 +359,12 @@ void InputSystem::Input() {
   frameLook_ = lookDelta_;
 
   for (auto& [name, b] : named_) {
-    const bool held = b.holders > 0 || b.padHolders > 0;
+    const bool held = b.holders > 0 || b.padHolders > 0 || b.pressedSince;
     b.down = held && !b.heldBefore;
     b.up = !held && b.heldBefore;
     b.heldBefore = held;
+    b.heldFrame = held;
+    b.pressedSince = false;
   }
 }
 

@@ -34,7 +34,9 @@ enum class GamepadButton {
 // buttons' edges. So every Update of a frame sees one consistent picture:
 //   GetKey       held now;
 //   GetKeyDown   went down since the previous frame's input step;
-//   GetKeyUp     went up since then (a tap between two frames reads down and up).
+//   GetKeyUp     went up since then.
+// No press is lost: a key, named button or pad button pressed and let go between two frames
+// reads as held (and down) for that one frame and as up in the next, like a short hold.
 class InputSystem : public WorldSystem {
  public:
   // Gives each frame's input step a chance to add events first (game time in scaled
@@ -66,14 +68,16 @@ class InputSystem : public WorldSystem {
   Vector2 windowSize() const { return windowSize_; }
 
   // ---- queries (valid for the whole frame after the input step)
-  bool GetKey(Key key) const { return held_[Index(key)]; }
+  bool GetKey(Key key) const { return frameHeld_[Index(key)]; }
   bool GetKeyDown(Key key) const { return down_[Index(key)]; }
   bool GetKeyUp(Key key) const { return up_[Index(key)]; }
   // "Horizontal" (A/D, left/right arrows, stick x) and "Vertical" (S/W, down/up arrows,
   // stick y) as -1, 0 or 1; "Mouse X"/"Mouse Y" as this frame's look drag. Any other name
   // reads 0 and is named once in the log (a typo in a script would otherwise go unseen).
   float GetAxisRaw(std::string_view axis) const;
-  // Text typed this frame (UTF-8), for a focused text field.
+  // Text typed this frame (UTF-8), for a focused text field, in the order typed. Each
+  // Backspace press (and each of its key repeats) is a '\b' in its place, so "ab\bc" typed
+  // within one frame leaves "ac" and three quick Backspaces delete three characters.
   const std::string& textThisFrame() const { return text_; }
   // Pointers currently down, by id, in window pixels.
   const std::map<int, Vector2>& pointersDown() const { return pointersDown_; }
@@ -103,6 +107,8 @@ class InputSystem : public WorldSystem {
   struct Named {
     int holders = 0;       // on-screen buttons and keys holding it
     int padHolders = 0;    // gamepad buttons mapped to it
+    bool pressedSince = false;  // a holder came since the last input step (taps count)
+    bool heldFrame = false;     // held as this frame reads it
     bool heldBefore = false;
     bool down = false;
     bool up = false;
@@ -110,7 +116,9 @@ class InputSystem : public WorldSystem {
 
   World* world_;
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
-  std::bitset<kKeys> held_, down_, up_, pendingDown_, pendingUp_;
+  // held_: live state; frameHeld_: what this frame reads (taps included); deferredUp_: keys
+  // tapped last frame whose release this frame reports.
+  std::bitset<kKeys> held_, frameHeld_, down_, up_, pendingDown_, pendingUp_, deferredUp_;
   std::map<std::string, float, std::less<>> axisOverride_;
   std::vector<PointerEvent> pendingPointers_, framePointers_;
   std::map<int, Vector2> pointersDown_;

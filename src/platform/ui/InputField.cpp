@@ -41,14 +41,18 @@ void InputField::Changed() {
 void InputField::TakeTyping(const InputSystem& input) {
   if (!focused_) return;
   bool changed = false;
-  if (input.GetKeyDown(Key::Backspace) && !text.empty()) {
-    PopCodePoint(text);
-    changed = true;
-  }
-  // Whole code points only, and no control characters.
+  // Whole code points only, and no control characters; '\b' deletes, in typing order.
   const std::string& typed = input.textThisFrame();
   for (std::size_t i = 0; i < typed.size();) {
     const unsigned char lead = static_cast<unsigned char>(typed[i]);
+    if (lead == '\b') {
+      if (!text.empty()) {
+        PopCodePoint(text);
+        changed = true;
+      }
+      ++i;
+      continue;
+    }
     std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
     if (i + len > typed.size()) break;
     const bool control = lead < 0x20 || lead == 0x7F;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -51,7 +52,7 @@ TEST(InputKeys, AxesReadRawFromArrowsWasdAndTheStick) {
   }
 }
 
-TEST(InputKeys, DownAndUpLastOneFrameAndATapBetweenFramesIsSeen) {
+TEST(InputKeys, DownAndUpLastOneFrameAndATapBetweenFramesIsHeldForOneFrame) {
   TestWorld tw;
   auto& input = InputSystem::Of(tw.world());
   input.SetKey(Key::Space, true);
@@ -65,12 +66,62 @@ TEST(InputKeys, DownAndUpLastOneFrameAndATapBetweenFramesIsSeen) {
   tw.Frame();
   EXPECT_TRUE(Input::GetKeyUp(Key::Space));
   EXPECT_FALSE(Input::GetKey(Key::Space));
+  // A 12 ms tap lands between two frames: one frame held and down, the next up.
   input.SetKey(Key::Escape, true);
   input.SetKey(Key::Escape, false);
   tw.Frame();
   EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
-  EXPECT_TRUE(Input::GetKeyUp(Key::Escape));
+  EXPECT_TRUE(Input::GetKey(Key::Escape));
+  EXPECT_FALSE(Input::GetKeyUp(Key::Escape));
+  tw.Frame();
+  EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
   EXPECT_FALSE(Input::GetKey(Key::Escape));
+  EXPECT_TRUE(Input::GetKeyUp(Key::Escape));
+  tw.Frame();
+  EXPECT_FALSE(Input::GetKeyUp(Key::Escape));
+}
+
+TEST(InputKeys, NamedAndPadButtonsTappedBetweenFramesAreHeldForOneFrame) {
+  struct Case {
+    const char* what;
+    std::function<void(InputSystem&, bool)> press;
+  };
+  const Case cases[] = {
+      {"pad A (BHop)", [](InputSystem& in, bool down) { in.SetGamepadButton(GamepadButton::A, down); }},
+      {"a holder of the name", [](InputSystem& in, bool down) { in.HoldNamedButton("BHop", down); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld tw;
+    auto& input = InputSystem::Of(tw.world());
+    c.press(input, true);
+    c.press(input, false);
+    tw.Frame();
+    EXPECT_TRUE(platform::TouchInput::GetButton("BHop"));
+    EXPECT_TRUE(platform::TouchInput::GetButtonDown("BHop"));
+    tw.Frame();
+    EXPECT_FALSE(platform::TouchInput::GetButton("BHop"));
+    EXPECT_TRUE(platform::TouchInput::GetButtonUp("BHop"));
+  }
+}
+
+TEST(InputKeys, BackspacesAndTextKeepTheirOrderWithinAFrame) {
+  TestWorld tw;
+  auto& input = InputSystem::Of(tw.world());
+  auto backspace = [&] {
+    input.SetKey(Key::Backspace, true);
+    input.SetKey(Key::Backspace, false);
+  };
+  input.AddText("ab");
+  backspace();
+  input.AddText("c");
+  backspace();
+  backspace();
+  backspace();
+  tw.Frame();
+  EXPECT_EQ(input.textThisFrame(), "ab\bc\b\b\b");
+  tw.Frame();
+  EXPECT_EQ(input.textThisFrame(), "");
 }
 
 TEST(InputTouch, GamepadButtonsHoldNamedButtonsAndTheLookAreaReportsDrag) {

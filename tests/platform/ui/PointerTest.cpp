@@ -179,6 +179,23 @@ TEST(UiPointer, KeyboardShortcutHoldsAButtonWhileTheKeyIsHeld) {
   EXPECT_FALSE(platform::TouchInput::GetButton("Sprint"));
 }
 
+TEST(UiPointer, AShortcutKeyTappedBetweenTwoFramesStillClicks) {
+  TestWorld tw;
+  auto& resume = Widget("Resume", {0, 0}, {300, 100}).AddComponent<Button>();
+  resume.shortcut = Key::Escape;
+  int clicks = 0;
+  resume.AddListener([&] { ++clicks; });
+  auto& input = InputSystem::Of(tw.world());
+  input.SetKey(Key::Escape, true);  // a 12 ms tap: down and up before the next frame
+  input.SetKey(Key::Escape, false);
+  tw.Frame();
+  EXPECT_TRUE(resume.pressed());
+  tw.Frame();
+  EXPECT_EQ(clicks, 1);
+  tw.Frames(2);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST(UiPointer, AShortcutBoundToAnAxisIsHeldByEveryInputOfThatAxisWay) {
   TestWorld tw;
   auto& forward = Widget("Forward", {0, 0}, {160, 160}).AddComponent<platform::TouchButton>();
@@ -258,10 +275,19 @@ TEST(UiPointer, TextFieldTakesTypingUpToItsLimitAndConfirmsOnReturn) {
   input.SetKey(Key::Backspace, true);
   tw.Frame();
   input.SetKey(Key::Backspace, false);
+  // Three quick Backspaces within one frame delete three characters, in typing order.
+  input.AddText("xy");
+  for (int i = 0; i < 3; ++i) {
+    input.SetKey(Key::Backspace, true);
+    input.SetKey(Key::Backspace, false);
+  }
+  input.AddText("!");
+  tw.Frame();
+  EXPECT_EQ(field.text, "Re!");
   input.SetKey(Key::Return, true);
   tw.Frame();
   EXPECT_FALSE(field.focused());
-  EXPECT_EQ(ended, (std::vector<std::string>{"Ren\xC3\xA9"}));
+  EXPECT_EQ(ended, (std::vector<std::string>{"Re!"}));
 }
 
 }  // namespace
