@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
+#include "race/Loading.h"
 
 namespace cranked {
 
@@ -39,7 +40,7 @@ void RewardedAdManager::ShowRewardedAd(std::int32_t Num) {
     return;
   }
   CreateRewardedAd();
-  if (gameObject().world().activeScene().buildIndex() == kGameplaySceneIndex && RewardAdPanels::instance) {
+  if (gameObject().world().activeScene().buildIndex() == kGameplayScene && RewardAdPanels::instance) {
     RewardAdPanels::instance->NoAdAvailable();
   }
   Log::Info("NotLoaded");

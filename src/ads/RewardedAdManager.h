@@ -15,9 +15,6 @@ namespace cranked {
 // Lives in each scene that offers rewards; the newest one to start is `instance`.
 class RewardedAdManager : public platform::Behaviour {
  public:
-  // Build index of the gameplay scene, where a missing ad shows the no-ad panel.
-  static constexpr int kGameplaySceneIndex = 2;
-
   static inline platform::Ref<RewardedAdManager> instance;
   std::shared_ptr<platform::RewardedAd> rewardedAd;  // replaced (old one dropped) by each load
   std::string rewardedAdId{platform::AdNetwork::kTestRewardedUnit};

@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/math/Math.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
@@ -31,12 +32,12 @@ constexpr float kFrontReach = 0.5f;  // m, front wheel ahead of the frame's orig
 constexpr float kHopCharge = 0.12f;  // s of holding before letting go
 constexpr float kWheelbase = 1.05f;  // metres, near enough for every shipped bicycle
 constexpr float kAxisRate = 5.0f;    // 1/s: how fast the bicycle's steer axis follows a key
-constexpr float kDegToRad = 3.14159265f / 180.0f;
+constexpr float kDegToRad = platform::kPi / 180.0f;
 
 float SignedYaw(Vector3 from, Vector3 to) {
   const float cross = from.z * to.x - from.x * to.z;  // +: `to` lies to the right
   const float dot = from.x * to.x + from.z * to.z;
-  return std::atan2(cross, dot) * 180.0f / 3.14159265f;
+  return std::atan2(cross, dot) * 180.0f / platform::kPi;
 }
 }  // namespace
 

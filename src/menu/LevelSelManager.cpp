@@ -89,7 +89,7 @@ void LevelSelManager::UnlockLevelWithAd() {
 }
 
 void LevelSelManager::StartSelectedLevel() {
-  if (_loading) _loading->LoadScene(2);
+  if (_loading) _loading->LoadScene(kGameplayScene);
 }
 
 }  // namespace cranked

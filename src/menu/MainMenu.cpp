@@ -141,7 +141,7 @@ void MainMenu::LevelBackBtn() {
 void MainMenu::LoadMegaStuntMode() {
   PlayClickSound();
   AppController::SelectedMode = 1;
-  if (_loading) _loading->LoadScene(2);
+  if (_loading) _loading->LoadScene(kGameplayScene);
 }
 
 void MainMenu::CuztomizeBtnBack() {

@@ -33,8 +33,6 @@ namespace cranked {
 using platform::PreferenceStore;
 
 namespace {
-constexpr int kMainMenuScene = 1;
-constexpr int kGameplayScene = 2;
 constexpr int kCareerLevels = 15;
 
 void SetActive(const platform::Ref<platform::GameObject>& object, bool on) {

@@ -9,6 +9,12 @@
 
 namespace cranked {
 
+// The build's scenes by index: the splash, the main menu (with garage and rewards) and the
+// gameplay scene, which hosts one career level or the stunt track.
+inline constexpr int kSplashScene = 0;
+inline constexpr int kMainMenuScene = 1;
+inline constexpr int kGameplayScene = 2;
+
 // The loading overlay of the menu and gameplay scenes: every scene change after the splash
 // goes through LoadScene, which shows the overlay and a progress bar while the load runs.
 class Loading : public platform::Behaviour {

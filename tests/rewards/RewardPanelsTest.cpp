@@ -330,7 +330,7 @@ TEST(RewardPanels, TheOpenWheelShowsItsSectorColoursTurnedWithTheWheel) {
   };
   for (std::size_t shown = 0; shown < 8; ++shown) {
     // Clockwise on screen from 12 o'clock: the pointer shows sector 1, then 2, ...
-    const float a = static_cast<float>(shown) * 45.0f * 3.14159265f / 180.0f;
+    const float a = static_cast<float>(shown) * 45.0f * platform::kPi / 180.0f;
     const Vector2 at = centre + Vector2{std::sin(a), std::cos(a)} * radius;
     const std::size_t sector = (shown + 1) % 8;
     const Color c = wheel.prize[sector]._sp->tint;

@@ -6,6 +6,7 @@
 
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/DataReader.h"
+#include "platform/math/Math.h"
 
 namespace cranked {
 
@@ -55,7 +56,7 @@ TrackPiece ReadPiece(const DataReader& r) {
       if (p.radius < 6.0f) r.Fail("radius", "must be at least 6 metres");
       p.bank = r.Number("bank", 0.0f);
       if (std::abs(p.bank) > 30.0f) r.Fail("bank", "must be within 30 degrees");
-      p.length = p.radius * std::abs(p.angle) * 3.14159265f / 180.0f;
+      p.length = p.radius * std::abs(p.angle) * platform::kPi / 180.0f;
       p.railings = r.Bool("railings", false);
       break;
     case T::Bridge:

@@ -26,15 +26,6 @@ using platform::Vector2;
 
 constexpr Vector2 kBannerSize{420.0f, 240.0f};
 
-// Builds while Awake/OnEnable wait, so the components see their designer fields.
-template <class F>
-void Deferred(F&& build) {
-  platform::World& world = platform::World::Current();
-  world.BeginDefer();
-  build();
-  world.EndDefer();
-}
-
 GameObject& FeedbackPanel(platform::Transform* canvas, const std::string& name, const std::string& text,
                           platform::Color accent) {
   GameObject& panel = ui::Node(name, canvas, {0.5f, 0.5f}, {0, 0}, {900, 260});
@@ -77,7 +68,7 @@ std::string ConfigureAdNetwork(platform::World& world, const AdSettings& setting
 
 AdsManager& BuildAdsManager(const AdSettings& settings) {
   AdsManager* manager = nullptr;
-  Deferred([&] {
+  platform::World::Current().Deferred([&] {
     manager = &GameObject::Create("AdsManager").AddComponent<AdsManager>();
     ApplyAdSettings(settings, *manager);
   });
@@ -86,7 +77,7 @@ AdsManager& BuildAdsManager(const AdSettings& settings) {
 
 RewardAdPanels& BuildRewardedAds(platform::Transform* canvas, const AdSettings& settings) {
   RewardAdPanels* panels = nullptr;
-  Deferred([&] {
+  platform::World::Current().Deferred([&] {
     GameObject& holder = GameObject::Create("RewardedAds");
     panels = &holder.AddComponent<RewardAdPanels>();
     panels->reward = &FeedbackPanel(canvas, "RewardPanel", "Reward received!", ui::palette::kGold);
@@ -103,7 +94,7 @@ RewardAdPanels& BuildRewardedAds(platform::Transform* canvas, const AdSettings& 
 Vorr_CustomAdManager& BuildHouseAdBanner(platform::Transform* parent, Vector2 anchor, Vector2 position,
                                          const HouseAds& ads, const AdSettings& settings) {
   Vorr_CustomAdManager* manager = nullptr;
-  Deferred([&] {
+  platform::World::Current().Deferred([&] {
     GameObject& root = ui::Node("HouseAd", parent, anchor, position, kBannerSize + Vector2{0, 56});
     manager = &root.AddComponent<Vorr_CustomAdManager>();
     ApplyHouseAds(ads, settings, *manager);

@@ -36,7 +36,7 @@ using platform::GameObject;
 using platform::Transform;
 using platform::Vector2;
 
-constexpr float kPi = 3.14159265f;
+using platform::kPi;
 
 // The wheel, in reference pixels: the coloured disc, the ring of pegs on its rim (one on
 // each border between two sectors) and where the pointer's trigger sits on that ring.
@@ -52,15 +52,6 @@ constexpr Color kTileFill = Color::Hex(0x1B2B4F);
 constexpr Color kDim = Color::Hex(0x05080F, 0.72f);
 constexpr Color kInk = Color::Hex(0x0E1A33);
 constexpr Color kTickGreen = Color::Hex(0x2FBF71);
-
-// Builds while Awake/OnEnable wait, so the components see their designer fields.
-template <class F>
-void Deferred(F&& build) {
-  platform::World& world = platform::World::Current();
-  world.BeginDefer();
-  build();
-  world.EndDefer();
-}
 
 // The game's icons in the colour of what they stand for: gold coins, teal gems.
 platform::SpriteRef IconSprite(const std::string& icon) {
@@ -564,7 +555,7 @@ RewardBox& BuildRewardBox(Transform& canvas) {
 RewardPanels BuildRewardPanels(Transform& canvas, platform::Label* spinNowLabel,
                                platform::SpriteAnimator* spinNowPulse) {
   RewardPanels panels;
-  Deferred([&] {
+  platform::World::Current().Deferred([&] {
     SpinParts spin = BuildSpinPanel(canvas, spinNowLabel, spinNowPulse);
     // The box is built last so it draws (and takes the pointer) over the daily panel that
     // opens it; it is wired into the daily manager once both exist.

@@ -7,16 +7,18 @@
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <numbers>
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/math/Math.h"
 
 namespace cranked {
 
 namespace {
 
 constexpr float kRate = static_cast<float>(SoundBank::kSampleRate);
-constexpr float kPi = 3.14159265358979f;
+using platform::kPi;
 constexpr float kTau = 2.0f * kPi;
 
 // ------------------------------------------------------------------ building blocks
@@ -122,7 +124,7 @@ float Gate(float t, float a, float len, float r) {
 std::array<float, 4097> MakeSinTable() {
   std::array<float, 4097> t{};
   for (std::size_t i = 0; i < t.size(); ++i) {
-    t[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * static_cast<double>(i) / 4096.0));
+    t[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * static_cast<double>(i) / 4096.0));
   }
   return t;
 }

@@ -42,7 +42,7 @@ using Type = TrackPiece::Type;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using platform::kPi;
 constexpr float kGroundY = -0.04f;  // just under the surface: a rider who runs wide can ride back on
 constexpr float kSlab = 0.35f;      // visible thickness of the riding surface
 constexpr float kKerb = 0.35f;      // width of the striped edges

@@ -129,6 +129,20 @@ class World {
   // Deferral of Awake/OnEnable while a tree is being built (templates, builders).
   void BeginDefer() { ++deferDepth_; }
   void EndDefer();
+  // Runs `build` inside BeginDefer/EndDefer, so the components it makes see their designer
+  // fields before they wake. If `build` throws, the deferral is lowered again without waking
+  // anything and the exception goes on (the counter is never left raised).
+  template <class F>
+  void Deferred(F&& build) {
+    BeginDefer();
+    try {
+      build();
+    } catch (...) {
+      --deferDepth_;
+      throw;
+    }
+    EndDefer();
+  }
   bool deferring() const { return deferDepth_ > 0; }
 
   // Ends the run: OnQuit of every system (the preference store flushes here).

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/math/Math.h"
 
 namespace platform {
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // Appends flat faces and smooth vertices to one mesh.
 class Writer {

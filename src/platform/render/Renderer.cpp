@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -748,8 +749,9 @@ void Renderer::Render() {
   // A GL error is a bug in this file; say so once instead of drawing wrong in silence.
   if (const GLenum e = glGetError(); e != GL_NO_ERROR && !g.reportedError) {
     g.reportedError = true;
-    Log::Warning("renderer: OpenGL error 0x" + std::to_string(e) + " in frame " +
-                 std::to_string(g.frames));
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(e));
+    Log::Warning(std::string("renderer: OpenGL error ") + code + " in frame " + std::to_string(g.frames));
   }
 }
 

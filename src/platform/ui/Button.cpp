@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/math/Math.h"
 #include "platform/ui/Image.h"
 
 namespace platform {
@@ -29,7 +30,7 @@ Color Button::currentTint() const {
 float Button::currentScale() const {
   if (popTime_ < 0.0f) return 1.0f;
   const float x = popTime_ / kPopSeconds;
-  return 1.0f + kPopScale * std::sin(3.14159265f * x);
+  return 1.0f + kPopScale * std::sin(kPi * x);
 }
 
 void Button::Update() {

@@ -1,4 +1,5 @@
 #include "platform/ui/UiIcons.h"
+#include "platform/math/Math.h"
 
 #include <imgui.h>
 
@@ -9,7 +10,6 @@
 namespace platform {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 constexpr std::array<std::string_view, 21> kNames = {
     "play", "pause", "home", "restart", "arrow_left", "arrow_right", "arrow_up",

@@ -24,11 +24,11 @@
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiFonts.h"
 #include "platform/ui/UiIcons.h"
+#include "platform/math/Math.h"
 
 namespace platform {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 ImU32 ToU32(Color c) {
   return ImGui::ColorConvertFloat4ToU32({std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),

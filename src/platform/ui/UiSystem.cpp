@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/math/Math.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -67,7 +68,7 @@ bool IsCanvasRoot(const GameObject& object) {
 UiTurn UiTurn::About(Vector2 pivot, float degrees) {
   // Window y grows downward, so a counter-clockwise turn on screen is a clockwise one in
   // these coordinates.
-  const float r = degrees * 3.14159265f / 180.0f;
+  const float r = degrees * kPi / 180.0f;
   const float cs = std::cos(r), sn = std::sin(r);
   UiTurn t;
   t.a = cs;

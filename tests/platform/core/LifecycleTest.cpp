@@ -64,6 +64,17 @@ TEST(Lifecycle, DisabledBehaviourWakesButDoesNotStart) {
   EXPECT_EQ(log, (Log{"a.Awake@0", "a.OnEnable@2", "a.Start@3", "a.FixedUpdate@3", "a.Update@3", "a.LateUpdate@3"}));
 }
 
+// A builder that throws anything (not only a data error) must not leave the world deferring:
+// every object made afterwards would never wake.
+TEST(Lifecycle, DeferredBuildThatThrowsStopsDeferring) {
+  Log log;  // outlives the world, whose teardown still reports
+  cranked::test::TestWorld tw;
+  EXPECT_THROW(tw.world().Deferred([] { throw std::runtime_error("not a data error"); }), std::runtime_error);
+  EXPECT_FALSE(tw.world().deferring());
+  GameObject::Create("b").AddComponent<Recorder>(log, "b");
+  EXPECT_EQ(log, (Log{"b.Awake@0", "b.OnEnable@0"}));
+}
+
 TEST(Lifecycle, InactiveObjectWakesOnFirstActivation) {
   Log log;  // outlives the world, whose teardown still reports
   cranked::test::TestWorld tw;

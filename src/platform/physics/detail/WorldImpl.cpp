@@ -12,12 +12,13 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/BulletState.h"
+#include "platform/math/Math.h"
 
 namespace platform::physics_detail {
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+using platform::kPi;
 
 const PhysicMaterial* MaterialOf(const btCollisionObject* obj, int childIndex) {
   auto* tag = static_cast<const ObjectTag*>(obj->getUserPointer());
