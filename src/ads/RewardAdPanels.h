@@ -23,7 +23,8 @@ class SelectionManagerForCharacter;
 // that offers rewards and publishes itself on its first frame.
 //
 // Reward identifiers: 0 unlock the level chosen for the ad, 1 one more watched ad for the
-// selected bicycle, 2 the same for the selected character, 3 and 4 the doubled ride reward,
+// selected bicycle, 2 the same for the selected character, 3 and 4 the ride's reward two and
+// three times (the extra paid on top of what the finish paid),
 // 5 1000 coins (main menu; hides the watch-ad-for-coins offer), 6 one free spin,
 // 7 an extra respawn. Any other identifier grants nothing.
 class RewardAdPanels : public platform::Behaviour {

@@ -12,6 +12,11 @@ namespace cranked {
 
 using platform::Log;
 
+bool RewardedAdManager::AdCoversScreen(const platform::World& world) {
+  const auto* network = world.GetSystem<platform::AdNetwork>();
+  return network != nullptr && network->presentation().has_value();
+}
+
 void RewardedAdManager::Start() {
   instance = this;
   CreateRewardedAd();

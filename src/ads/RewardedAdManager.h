@@ -8,6 +8,10 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 
+namespace platform {
+class World;
+}
+
 namespace cranked {
 
 // Keeps one rewarded video loaded, shows it when a reward-offering button asks, and hands
@@ -19,6 +23,11 @@ class RewardedAdManager : public platform::Behaviour {
   std::shared_ptr<platform::RewardedAd> rewardedAd;  // replaced (old one dropped) by each load
   std::string rewardedAdId{platform::AdNetwork::kTestRewardedUnit};
   std::int32_t rewardNum = 0;  // what the next earned-reward event grants
+
+  // Whether a full-screen ad (rewarded or interstitial) covers the screen of `world` now.
+  // Game time runs on under it, so timers the player races against pause while it is up and
+  // the buttons under it do not act.
+  static bool AdCoversScreen(const platform::World& world);
 
   void ShowRewardedAd(std::int32_t Num);
   void AdSkipped();

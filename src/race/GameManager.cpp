@@ -1,9 +1,12 @@
 #include "race/GameManager.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "ads/RewardedAdManager.h"
 #include "audio/AudioManager.h"
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
@@ -48,13 +51,14 @@ CurrencyManager* Wallet() { return CurrencyManager::instance.get(); }
 void Pay(std::int32_t coins) {
   if (CurrencyManager* w = Wallet()) w->AddCurrency(w->_coinsPref, coins);
 }
-void TakeBack(std::int32_t coins) {
-  if (CurrencyManager* w = Wallet()) w->SubtractCurrency(w->_coinsPref, coins);
-}
 platform::CameraDirector* Director(const platform::Ref<TPSCamSwitch>& sw) {
   return sw ? sw->gameObject().GetComponent<platform::CameraDirector>() : nullptr;
 }
+// The end and pause panels' buttons (and their keys) do nothing while a full-screen ad
+// covers the screen: the ad may be paying this ride's multiplier or extra life.
+bool AdCovers() { return RewardedAdManager::AdCoversScreen(platform::World::Current()); }
 void LeaveFor(const platform::Ref<Loading>& loading, int scene) {
+  if (AdCovers()) return;
   if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInter();
   if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySound("Click");
   if (loading) loading->LoadScene(scene);
@@ -153,6 +157,7 @@ void GameManager::ActivateControls() {
 void GameManager::Home() { LeaveFor(loading, kMainMenuScene); }
 void GameManager::Restart() { LeaveFor(loading, kGameplayScene); }
 void GameManager::NextLevel() {
+  if (AdCovers()) return;
   if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInter();
   if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySound("Click");
   if (LevelSelManager::levelNumber <= kCareerLevels - 1) {
@@ -311,12 +316,25 @@ platform::Routine GameManager::LevelCompCo() {
     SetActive(hud->LevelCompPanel, true);
     hud->ActiveRewardXBtn();
   }
-  // First completion: unlock the next level (index n, written even after the last level).
-  if (PreferenceStore::ReadInt(keys::lvlunlock(n)) != 0) co_return;
-  PreferenceStore::WriteInt(keys::lvlunlock(n), 1);
+  StoreFirstCompletion(n);
+}
+
+void GameManager::StoreFirstCompletion(int n) {
+  // First completion: unlock the next level (index n, written even after the last level)
+  // and mark this one played. A next level unlocked earlier by a rewarded ad is not
+  // unlocked again, but the level still counts as played (so the list shows its best time)
+  // and the list preselects at least the level after it. A replay stores nothing.
+  const bool nextUnlocked = PreferenceStore::ReadInt(keys::lvlunlock(n)) != 0;
+  const bool played = PreferenceStore::ReadInt(keys::lvlAlreadyPlayed(n - 1)) == 1;
+  if (nextUnlocked && played) return;
+  const std::int32_t current = PreferenceStore::ReadInt(keys::kCurrentLevelToPlay);
   PreferenceStore::WriteInt(keys::lvlAlreadyPlayed(n - 1), 1);
-  PreferenceStore::WriteInt(keys::kCurrentLevelToPlay,
-                            PreferenceStore::ReadInt(keys::kCurrentLevelToPlay) + 1);
+  if (nextUnlocked) {
+    if (current < n + 1) PreferenceStore::WriteInt(keys::kCurrentLevelToPlay, n + 1);
+    return;
+  }
+  PreferenceStore::WriteInt(keys::lvlunlock(n), 1);
+  PreferenceStore::WriteInt(keys::kCurrentLevelToPlay, current + 1);
   platform::Log::Info("LevelIncreased");
 }
 
@@ -372,25 +390,40 @@ void GameManager::ShowMegaModePanelOnFail() {
 }
 
 platform::Routine GameManager::Reward2xCo() {
+  MultiplyReward(2);
+  co_return;
+}
+
+platform::Routine GameManager::Reward3xCo() {
+  MultiplyReward(3);
+  co_return;
+}
+
+void GameManager::MultiplyReward(std::int32_t factor) {
   GameUIManager* hud = GameUIManager::Instance.get();
   if (hud)
     for (auto& b : hud->RewardXBtns) SetActive(b, false);
+  // One multiplier per ride. The reward already paid stays paid; the extra (factor - 1
+  // rewards) is added on top in one step and flushed with it, so nothing in between (a
+  // scene change, a quit, a kill) can take the reward back.
+  if (rewardMultiplied_) return;
+  rewardMultiplied_ = true;
   const bool career = AppController::SelectedMode == 0;
-  TakeBack(career ? LevelsModeReward : megaModeReward);
-  co_await platform::Seconds{1.0f};
-  hud = GameUIManager::Instance.get();
-  if (career) {
-    LevelsModeReward *= 2;
-    if (hud) {
-      SetText(hud->LevelCompRewardText, LevelsModeReward);
-      SetText(hud->LvlFailRewardTxt, LevelsModeReward);
+  std::int32_t& reward = career ? LevelsModeReward : megaModeReward;
+  const std::int64_t total = std::clamp<std::int64_t>(static_cast<std::int64_t>(reward) * factor, 0,
+                                                      std::numeric_limits<std::int32_t>::max());
+  const auto extra = static_cast<std::int32_t>(total - reward);
+  reward = static_cast<std::int32_t>(total);
+  if (hud) {
+    if (career) {
+      SetText(hud->LevelCompRewardText, reward);
+      SetText(hud->LvlFailRewardTxt, reward);
+    } else {
+      SetText(hud->MegaRewardTxt, reward);
     }
-    Pay(LevelsModeReward);
-  } else {
-    megaModeReward *= 2;
-    if (hud) SetText(hud->MegaRewardTxt, megaModeReward);
-    Pay(megaModeReward);
   }
+  Pay(extra);
+  PreferenceStore::Flush();
 }
 
 }  // namespace cranked

@@ -72,10 +72,14 @@ class GameManager : public platform::Behaviour {
   void MegaModeComplete() { StartRoutine(megaCompCo()); }
   platform::Routine megaCompCo();
   void ShowMegaModePanelOnFail();
+  // The multiplier offers of the end panels, after their rewarded ad: the ride's reward
+  // becomes two or three times itself, paid at once on top of what the finish paid; only
+  // the first multiplier of a ride pays.
   void Reward2x() { StartRoutine(Reward2xCo()); }
   void Reward3x() { StartRoutine(Reward3xCo()); }
   platform::Routine Reward2xCo();
-  platform::Routine Reward3xCo() { return Reward2xCo(); }  // pays as the doubled offer does
+  platform::Routine Reward3xCo();
+  void MultiplyReward(std::int32_t factor);
 
   platform::Routine LevelStartCo(float _totalTime);
 
@@ -92,7 +96,10 @@ class GameManager : public platform::Behaviour {
   void FinishSteps(bool stunt);
   // After a finish: 2 s on, the bicycle held still and the dialogues shown for 2 s.
   platform::Routine FinishDialoguesCo();
+  // The first-completion bookkeeping of career level n in the store.
+  void StoreFirstCompletion(int n);
   std::int32_t megaModeReward = 0;
+  bool rewardMultiplied_ = false;  // a multiplier has paid this ride
   bool trackFailed_ = false;
 };
 

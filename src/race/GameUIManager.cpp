@@ -1,7 +1,9 @@
 #include "race/GameUIManager.h"
 
+#include <algorithm>
 #include <string>
 
+#include "ads/RewardedAdManager.h"
 #include "audio/AudioManager.h"
 #include "bicycle/BicycleController.h"
 #include "bicycle/MobileButtonHandler.h"
@@ -9,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/ui/Tween.h"
 #include "player/CurrencyManager.h"
 #include "race/AppController.h"
@@ -58,14 +61,22 @@ platform::Routine GameUIManager::AdPanelkillCo() {
   watchAd = false;
   if (AdFillTimerImg) AdFillTimerImg->SetFillAmount(1.0f);
   _timeToWait = 1.0f;
+  // The ring and the grace second after it stand still while an ad covers the screen: the
+  // rewarded ad the offer sells lasts as long as the ring, and a life earned by watching it
+  // must still find the ride going. A grant (watchAd) ends the offer at any point.
+  const platform::World& world = gameObject().world();
   while (_timeToWait > 0.0f) {
     if (watchAd) co_return;
-    _timeToWait -= 0.1f * platform::Time::deltaTime();
-    if (AdFillTimerImg) AdFillTimerImg->SetFillAmount(_timeToWait);
+    if (!RewardedAdManager::AdCoversScreen(world)) _timeToWait -= 0.1f * platform::Time::deltaTime();
+    if (AdFillTimerImg) AdFillTimerImg->SetFillAmount(std::max(_timeToWait, 0.0f));
+    co_await platform::EndOfFrame{};
+  }
+  for (float grace = 1.0f; grace > 0.0f || RewardedAdManager::AdCoversScreen(world);) {
+    if (watchAd) co_return;
+    if (!RewardedAdManager::AdCoversScreen(world)) grace -= platform::Time::deltaTime();
     co_await platform::EndOfFrame{};
   }
   if (watchAd) co_return;
-  co_await platform::Seconds{1.0f};
   SetActive(WatchAdToSpawnPanel, false);
   AdPanelShowed = false;
   GameManager* gm = GameManager::instance.get();

@@ -6,6 +6,8 @@
 
 #include "RideScene.h"
 #include "ads/RewardAdPanels.h"
+#include "ads/RewardedAdManager.h"
+#include "platform/ads/AdNetwork.h"
 #include "app/Autopilot.h"
 #include "bicycle/BicycleController.h"
 #include "content/scenes/GameScenes.h"
@@ -17,6 +19,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PreferenceFile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scenes/SceneManager.h"
 #include "player/CurrencyManager.h"
@@ -119,7 +122,9 @@ TEST(RideFlow, CompletionStoresFirstTimesAndAlwaysPays) {
     bool nextAlreadyUnlocked;
     bool stores;
   };
-  for (const Case& c : {Case{1, false, true}, Case{1, true, false}, Case{15, false, true}}) {
+  // A next level unlocked earlier by a rewarded ad is not unlocked again, but the
+  // completion still marks the level played and preselects the level after it.
+  for (const Case& c : {Case{1, false, true}, Case{1, true, true}, Case{15, false, true}}) {
     Ride ride(0, 1);
     if (c.nextAlreadyUnlocked) Prefs::WriteInt(keys::lvlunlock(c.level), 1);
     Prefs::WriteInt(keys::kCurrentLevelToPlay, 1);
@@ -146,18 +151,29 @@ TEST(RideFlow, CompletionStoresFirstTimesAndAlwaysPays) {
   }
 }
 
-TEST(RideFlow, RewardedAdsDoubleTheRewardOrGiveALife) {
-  // Ids 3 and 4 both take the 200 back and pay 400: one more reward in all.
-  for (int id : {3, 4}) {
+TEST(RideFlow, RewardedAdsMultiplyTheRewardOrGiveALife) {
+  // Id 3 pays 2x and id 4 3x: the extra goes on top of the 200 the finish paid, at once and
+  // flushed, so leaving the scene straight after keeps it; a second grant pays nothing.
+  struct Case {
+    int id;
+    std::int32_t total;
+    const char* shown;
+  };
+  for (const Case& c : {Case{3, 400, "400"}, Case{4, 600, "600"}}) {
     Ride ride(0, 1);
     const std::int32_t before = ride.coins();
     ride.gm().LevelComplete();
     ride.Run(10.5f);
-    RewardAdPanels::instance->CheckAndGiveReward(id);
-    ride.Run(1.1f);
-    EXPECT_EQ(ride.coins(), before + 400) << id;
-    EXPECT_EQ(ride.hud().LevelCompRewardText->text, "400") << id;
+    RewardAdPanels::instance->CheckAndGiveReward(c.id);
+    EXPECT_EQ(ride.coins(), before + c.total) << c.id << ": paid in the same call";
+    EXPECT_EQ(platform::PreferenceFile::Of(ride.tw().world()).pendingWrites(), 0u) << c.id;
+    EXPECT_EQ(ride.hud().LevelCompRewardText->text, c.shown) << c.id;
     for (auto& b : ride.hud().RewardXBtns) EXPECT_FALSE(b->ActiveSelf());
+    RewardAdPanels::instance->CheckAndGiveReward(c.id);
+    RewardAdPanels::instance->CheckAndGiveReward(7 - c.id);
+    ride.Run(1.1f);
+    EXPECT_EQ(ride.coins(), before + c.total) << c.id << ": once per ride";
+    EXPECT_EQ(ride.hud().LevelCompRewardText->text, c.shown) << c.id;
   }
   // Id 7 during the out-of-respawns countdown: no failure, one chance, green counter.
   Ride ride(0, 1);
@@ -174,6 +190,59 @@ TEST(RideFlow, RewardedAdsDoubleTheRewardOrGiveALife) {
   EXPECT_EQ(ride.hud().RespawnChancesText->text, "1");
   EXPECT_EQ(ride.hud().RespawnChancesText->color, platform::Color(0, 1, 0, 1));
   EXPECT_TRUE(ride.hud()._respawnButton->enabled());
+}
+
+TEST(RideFlow, AnExtraLifeEarnedDuringTheOfferAlwaysContinuesTheRide) {
+  // The rewarded ad (here 12 s, longer than the 10 s ring) is asked for early in the ring,
+  // just before it runs out and in the grace second after it: the ring stands still while
+  // the ad covers the screen, and the earned life always continues the ride.
+  for (const float pressAt : {0.1f, 9.5f, 10.5f}) {
+    Ride ride(0, 7);
+    ride.gm().RespawnChances = 0;
+    ride.hud().ShowRespawnAdPanel();
+    ride.Run(1.6f);
+    ASSERT_TRUE(Shown(ride.hud().WatchAdToSpawnPanel));
+    ASSERT_TRUE(RewardedAdManager::instance->rewardedAd->IsLoaded());
+    auto& network = platform::AdNetwork::Of(ride.tw().world());
+    ASSERT_EQ(network.Configure("latency=12"), "");  // a headless ad stays up for the latency
+    ride.Run(pressAt);
+    const float fill = ride.hud().AdFillTimerImg->fillAmount();
+    RewardedAdManager::instance->ShowRewardedAd(7);
+    ride.Run(6.0f);
+    EXPECT_TRUE(RewardedAdManager::AdCoversScreen(ride.tw().world())) << pressAt;
+    EXPECT_NEAR(ride.hud().AdFillTimerImg->fillAmount(), fill, 0.01f) << pressAt << ": the ring waits";
+    ride.Run(8.0f);
+    EXPECT_FALSE(RewardedAdManager::AdCoversScreen(ride.tw().world())) << pressAt;
+    EXPECT_FALSE(Shown(ride.hud().LevelFailedPanel)) << pressAt;
+    EXPECT_FALSE(Shown(ride.hud().WatchAdToSpawnPanel)) << pressAt;
+    EXPECT_TRUE(Shown(ride.hud().FreeReSpawnPanel)) << pressAt;
+    EXPECT_EQ(ride.gm().RespawnChances, 1) << pressAt;
+  }
+}
+
+TEST(RideFlow, AnAdOverTheEndPanelHoldsItsButtons) {
+  // While the multiplier's ad covers the screen, MENU, RETRY and NEXT (and its N key) do
+  // nothing; once it closes they work again.
+  Ride ride(0, 1);
+  ride.gm().LevelComplete();
+  ride.Run(10.5f);
+  ASSERT_TRUE(Shown(ride.hud().LevelCompPanel));
+  ASSERT_EQ(platform::AdNetwork::Of(ride.tw().world()).Configure("latency=5"), "");
+  RewardedAdManager::instance->ShowRewardedAd(3);
+  ride.Run(0.5f);
+  ASSERT_TRUE(RewardedAdManager::AdCoversScreen(ride.tw().world()));
+  auto& scenes = platform::SceneManager::Of(ride.tw().world());
+  ride.gm().Home();
+  ride.gm().Restart();
+  ride.gm().NextLevel();
+  EXPECT_FALSE(scenes.loading());
+  EXPECT_EQ(LevelSelManager::levelNumber, 1);
+  ride.Run(5.0f);
+  EXPECT_FALSE(RewardedAdManager::AdCoversScreen(ride.tw().world()));
+  EXPECT_EQ(ride.hud().LevelCompRewardText->text, "400");
+  ride.gm().NextLevel();
+  EXPECT_TRUE(scenes.loading());
+  EXPECT_EQ(LevelSelManager::levelNumber, 2);
 }
 
 TEST(RideFlow, OutOfRespawnsFailsAfterTwelveAndAHalfSeconds) {
