@@ -5,6 +5,7 @@
 #include "player/PrefKeys.h"
 #include "race/AppController.h"
 #include "race/Loading.h"
+#include "race/RaceTimeText.h"
 
 namespace cranked {
 
@@ -59,7 +60,9 @@ void LevelSelManager::UpdateLevelBtns() {
       Show(lockImg, false);
       Show(b->WatchadBtn, false);
       bestTime(true);
-      if (b->LevelBestTime) b->LevelBestTime->text = PreferenceStore::ReadString(keys::LevelTime(index), "");
+      if (b->LevelBestTime)
+        b->LevelBestTime->text =
+            RaceTimeText::StoredBest(keys::bestTimeMs(index), keys::LevelIntTime(index), keys::LevelTime(index));
       Show(b->levelRewardImg, false);
     }
   }

@@ -3,6 +3,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/FloatText.h"
 #include "player/PrefKeys.h"
+#include "race/RaceTimeText.h"
 
 namespace cranked {
 
@@ -13,7 +14,8 @@ void checkMegaModeStatus::OnEnable() {
   if (BestTime) BestTime->SetActive(completed);
   if (ModeProgress) ModeProgress->SetActive(!completed);
   if (completed) {
-    if (BestTimeTxt) BestTimeTxt->text = PreferenceStore::ReadString(keys::kMegaModeTime, "");
+    if (BestTimeTxt)
+      BestTimeTxt->text = RaceTimeText::StoredBest(keys::kMegaBestTimeMs, keys::kMegaIntTime, keys::kMegaModeTime);
   } else if (ModeProgressTxt) {
     ModeProgressTxt->text =
         platform::FloatToText(PreferenceStore::ReadFloat(keys::kCurrentProgressPercent, 0.0f)) + " %";

@@ -12,6 +12,7 @@ std::string lvlunlock(int levelIndex) { return Indexed("lvlunlock", levelIndex);
 std::string lvlAlreadyPlayed(int levelIndex) { return Indexed("lvlAlreadyPlayed", levelIndex); }
 std::string LevelTime(int levelIndex) { return Indexed("LevelTime", levelIndex); }
 std::string LevelIntTime(int levelIndex) { return Indexed("LevelIntTime", levelIndex); }
+std::string bestTimeMs(int levelIndex) { return Indexed("bestTimeMs", levelIndex); }
 std::string uWeapon(int bicycleIndex) { return Indexed("uWeapon", bicycleIndex); }
 std::string uCharacter(int characterIndex) { return Indexed("uCharacter", characterIndex); }
 std::string AdtoWatch(int itemIndex) { return Indexed("AdtoWatch", itemIndex); }

@@ -14,6 +14,7 @@ inline constexpr std::string_view kCurrentLevelToPlay = "currentLevelToPlay";  /
 inline constexpr std::string_view kMegaModeCompleted = "MegaModeCompleted";  // int: 1 finished
 inline constexpr std::string_view kMegaModeTime = "MegaModeTime";            // text: best time
 inline constexpr std::string_view kMegaIntTime = "MegaIntTime";              // int: best, s
+inline constexpr std::string_view kMegaBestTimeMs = "megaBestTimeMs";        // int: best, ms
 inline constexpr std::string_view kCurrentProgressPercent = "_CurrentProgressPercent";  // float
 // Wallet and balances.
 inline constexpr std::string_view kDefaultWalletCoins = "Coins";  // the wallet's key by default
@@ -43,8 +44,9 @@ std::string Indexed(std::string_view prefix, int index);
 
 std::string lvlunlock(int levelIndex);         // int: 1 when the 0-based level is unlocked
 std::string lvlAlreadyPlayed(int levelIndex);  // int: 1 when the level has been completed
-std::string LevelTime(int levelIndex);         // text: best time as shown ("1:5 sec")
+std::string LevelTime(int levelIndex);         // text: best time as shown ("1:05.32")
 std::string LevelIntTime(int levelIndex);      // int: best time in whole seconds
+std::string bestTimeMs(int levelIndex);        // int: best time in milliseconds (finer, beside the two)
 std::string uWeapon(int bicycleIndex);         // boolean: the bicycle is owned
 std::string uCharacter(int characterIndex);    // boolean: the character is owned
 std::string AdtoWatch(int itemIndex);          // int: ads watched toward bicycle/character i

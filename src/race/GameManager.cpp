@@ -28,6 +28,7 @@
 #include "race/LevelHandler.h"
 #include "race/Loading.h"
 #include "race/MegaStuntModeHandler.h"
+#include "race/RaceTimeText.h"
 #include "race/TPSCamSwitch.h"
 #include "race/TimeManager.h"
 
@@ -369,7 +370,7 @@ void GameManager::ShowMegaModePanelOnFail() {
   }
   if (TimeManager* clock = TimeManager::Instance.get()) {
     clock->_timeStart = false;
-    if (hud && hud->_megaStuntTime) hud->_megaStuntTime->text = TimeManager::PanelTime(clock->_totalTime);
+    if (hud && hud->_megaStuntTime) hud->_megaStuntTime->text = RaceTimeText::Hundredths(clock->_totalTime);
   }
   MegaStuntModeHandler* track = MegaStuntModeHandler::Instance.get();
   const std::int32_t c = track ? track->_curentCpNum : 0;

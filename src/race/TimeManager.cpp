@@ -1,5 +1,8 @@
 #include "race/TimeManager.h"
 
+#include <string>
+#include <string_view>
+
 #include "menu/LevelSelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -7,6 +10,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "player/PrefKeys.h"
 #include "race/GameUIManager.h"
+#include "race/RaceTimeText.h"
 
 namespace cranked {
 
@@ -14,6 +18,25 @@ using platform::PreferenceStore;
 
 namespace {
 std::int32_t WholeSeconds(float seconds) { return seconds <= 0.0f ? 0 : static_cast<std::int32_t>(seconds); }
+
+// Keeps `ms` (with its panel text) as the track's best when there is none yet or it beats the
+// stored one to the hundredth. True when it replaced an earlier best (the badge's case).
+bool StoreBest(std::int32_t ms, const std::string& text, std::string_view textKey, std::string_view intKey,
+               std::string_view msKey) {
+  const bool hasMs = PreferenceStore::HasKey(msKey);
+  const bool first = !hasMs && !PreferenceStore::HasKey(intKey);
+  if (!first) {
+    // An older save knows its best only to the whole second: it stands for that second's start.
+    const std::int64_t best = hasMs ? RaceTimeText::HundredthsOf(PreferenceStore::ReadInt(msKey))
+                                    : std::int64_t{PreferenceStore::ReadInt(intKey)} * 100;
+    if (RaceTimeText::HundredthsOf(ms) >= best) return false;
+  }
+  PreferenceStore::WriteString(textKey, text);
+  PreferenceStore::WriteInt(intKey, ms / 1000);
+  PreferenceStore::WriteInt(msKey, ms);
+  platform::Log::Info(text);
+  return !first;
+}
 void SetText(const platform::Ref<platform::Label>& label, const std::string& text) {
   if (label) label->text = text;
 }
@@ -35,60 +58,39 @@ void TimeManager::Update() {
   UpdateTime();
 }
 
-std::string TimeManager::PanelTime(float seconds) {
-  const std::int32_t secs = WholeSeconds(seconds);
-  return std::to_string(secs / 60) + ":" + std::to_string(secs % 60) + " sec";
-}
-
-std::string TimeManager::MinutesText(float seconds) {
-  const std::int32_t secs = WholeSeconds(seconds);
-  return (secs < 600 ? "0" : "") + std::to_string(secs / 60);
-}
-
-std::string TimeManager::SecondsText(float seconds) {
-  const std::int32_t sec = WholeSeconds(seconds) % 60;
-  return (sec < 10 ? "0" : "") + std::to_string(sec);
-}
-
 void TimeManager::UpdateTime() {
   const std::int32_t secs = WholeSeconds(_totalTime);
   s = secs % 60;
   m = secs / 60;
-  SetText(mmText, MinutesText(_totalTime));
-  SetText(ssText, SecondsText(_totalTime));
+  SetText(mmText, RaceTimeText::ClockMinutes(_totalTime));
+  SetText(ssText, RaceTimeText::ClockSeconds(_totalTime));
 }
 
 void TimeManager::SetLevelCompTime() {
   GameUIManager* hud = GameUIManager::Instance.get();
-  const std::string text = PanelTime(_totalTime);
+  const std::string text = RaceTimeText::Hundredths(_totalTime);
   if (hud) SetText(hud->LevelCompTime, text);
-  const std::int32_t t = WholeSeconds(_totalTime);
   const int i = LevelSelManager::levelNumber - 1;
-  const std::string intKey = keys::LevelIntTime(i);
-  const bool first = !PreferenceStore::HasKey(intKey);
-  if (!first && t >= PreferenceStore::ReadInt(intKey)) return;
-  PreferenceStore::WriteString(keys::LevelTime(i), text);
-  PreferenceStore::WriteInt(intKey, t);
-  platform::Log::Info(text);
-  if (!first && hud) Show(hud->_NewBestText);
+  if (StoreBest(RaceTimeText::Milliseconds(_totalTime), text, keys::LevelTime(i), keys::LevelIntTime(i),
+                keys::bestTimeMs(i)) &&
+      hud)
+    Show(hud->_NewBestText);
 }
 
 void TimeManager::SetTimeTextOnFail() {
-  if (GameUIManager* hud = GameUIManager::Instance.get()) SetText(hud->levelFailTime, PanelTime(_totalTime));
+  if (GameUIManager* hud = GameUIManager::Instance.get())
+    SetText(hud->levelFailTime, RaceTimeText::Hundredths(_totalTime));
 }
 
 void TimeManager::SetTimeTextOfMegaMode() {
   GameUIManager* hud = GameUIManager::Instance.get();
-  const std::string text = PanelTime(_totalTime);
+  const std::string text = RaceTimeText::Hundredths(_totalTime);
   if (hud) SetText(hud->_megaStuntTime, text);
   if (PreferenceStore::ReadInt(keys::kMegaModeCompleted) != 1) return;
-  const std::int32_t t = WholeSeconds(_totalTime);
-  const bool first = !PreferenceStore::HasKey(keys::kMegaIntTime);
-  if (!first && t >= PreferenceStore::ReadInt(keys::kMegaIntTime)) return;
-  PreferenceStore::WriteString(keys::kMegaModeTime, text);
-  PreferenceStore::WriteInt(keys::kMegaIntTime, t);
-  platform::Log::Info(text);
-  if (!first && hud) Show(hud->_newBestForMegaMode);
+  if (StoreBest(RaceTimeText::Milliseconds(_totalTime), text, keys::kMegaModeTime, keys::kMegaIntTime,
+                keys::kMegaBestTimeMs) &&
+      hud)
+    Show(hud->_newBestForMegaMode);
 }
 
 }  // namespace cranked

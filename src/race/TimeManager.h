@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
@@ -9,9 +8,12 @@
 namespace cranked {
 
 // The race clock of the gameplay scene: counts scaled game seconds while `_timeStart` is set,
-// shows them as minutes and seconds on the HUD, writes the end panels' times and keeps each
-// track's best time in the store ("LevelTime"/"LevelIntTime" + level index, or
-// "MegaModeTime"/"MegaIntTime").
+// shows them on the HUD as minutes and seconds with tenths, writes the end panels' times (to
+// the hundredth, RaceTimeText) and keeps each track's best time in the store: the panel's
+// text and the whole seconds ("LevelTime"/"LevelIntTime" + level index, or
+// "MegaModeTime"/"MegaIntTime"), and beside them the milliseconds ("bestTimeMs" + level
+// index, or "megaBestTimeMs"). Bests are compared to the hundredth; a save that holds only
+// whole seconds is beaten by a time below that whole second.
 class TimeManager : public platform::Behaviour {
  public:
   static inline platform::Ref<TimeManager> Instance;
@@ -22,17 +24,11 @@ class TimeManager : public platform::Behaviour {
   bool _timeStart = false;                // the clock is running
   float RemainingTime = 0.0f;             // mirrors _totalTime while running
 
-  // Refreshes m, s and the two labels from _totalTime.
+  // Refreshes m, s and the two labels from _totalTime ("1" and "05.3").
   void UpdateTime();
   void SetLevelCompTime();
   void SetTimeTextOnFail();
   void SetTimeTextOfMegaMode();
-
-  // The end panels' form: minutes, ":", seconds, " sec", no leading zeros (65 s: "1:5 sec").
-  static std::string PanelTime(float seconds);
-  // The two HUD boxes: minutes padded to two digits below ten minutes, seconds to two.
-  static std::string MinutesText(float seconds);
-  static std::string SecondsText(float seconds);
 
  protected:
   void Awake() override;

@@ -309,16 +309,19 @@ TEST_F(MenuScreens, StuntTrackCardShowsProgressUntilFinishedThenTheBestTime) {
     int completed;
     float percent;
     const char* time;
+    int ms;  // the finer best time, 0 for a save written before it
     bool showsTime;
     const char* shown;
   };
-  for (const Case c : {Case{0, 0.0f, "", false, "0 %"}, Case{0, 40.0f, "", false, "40 %"},
-                       Case{1, 96.0f, "3:7 sec", true, "3:7 sec"}}) {
+  for (const Case c : {Case{0, 0.0f, "", 0, false, "0 %"}, Case{0, 40.0f, "", 0, false, "40 %"},
+                       Case{1, 96.0f, "3:7 sec", 0, true, "3:7 sec"},
+                       Case{1, 96.0f, "3:07.40", 187400, true, "3:07.40"}}) {
     SCOPED_TRACE(c.shown);
     SetUp();
     PreferenceStore::WriteInt("MegaModeCompleted", c.completed);
     PreferenceStore::WriteFloat("_CurrentProgressPercent", c.percent);
     if (*c.time != '\0') PreferenceStore::WriteString("MegaModeTime", c.time);
+    if (c.ms != 0) PreferenceStore::WriteInt("megaBestTimeMs", c.ms);
     ToMenu();
     Click("PlayBtn");
     EXPECT_EQ(Active("StuntCard/BestTime"), c.showsTime);

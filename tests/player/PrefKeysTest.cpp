@@ -17,6 +17,7 @@ TEST(PrefKeys, IndexedKeysHaveNoSeparatorNorLeadingZeros) {
       {keys::lvlAlreadyPlayed(3), "lvlAlreadyPlayed3"},
       {keys::LevelTime(14), "LevelTime14"},
       {keys::LevelIntTime(0), "LevelIntTime0"},
+      {keys::bestTimeMs(14), "bestTimeMs14"},
       {keys::uWeapon(2), "uWeapon2"},
       {keys::uCharacter(10), "uCharacter10"},
       {keys::AdtoWatch(7), "AdtoWatch7"},

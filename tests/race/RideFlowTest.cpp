@@ -29,6 +29,7 @@
 #include "race/GameUIManager.h"
 #include "race/LevelHandler.h"
 #include "race/MegaStuntModeHandler.h"
+#include "race/RaceTimeText.h"
 #include "race/TimeManager.h"
 #include "support/TestWorld.h"
 
@@ -80,40 +81,52 @@ TEST(RideFlow, IntroThenCountdownThenTheClockRuns) {
   }
 }
 
-TEST(RideFlow, ClockFormatsAndBestTimes) {
-  struct Format {
-    float seconds;
-    const char* mm;
-    const char* ss;
-    const char* panel;
-  };
-  for (const Format& f : {Format{65.9f, "01", "05", "1:5 sec"}, Format{600.0f, "10", "00", "10:0 sec"},
-                          Format{6000.0f, "100", "00", "100:0 sec"}, Format{9.0f, "00", "09", "0:9 sec"}}) {
-    EXPECT_EQ(TimeManager::MinutesText(f.seconds), f.mm) << f.seconds;
-    EXPECT_EQ(TimeManager::SecondsText(f.seconds), f.ss) << f.seconds;
-    EXPECT_EQ(TimeManager::PanelTime(f.seconds), f.panel) << f.seconds;
-  }
-  // One level completed three times: first time stored without badge, an equal time in whole
-  // seconds changes nothing, a faster one is stored with the badge.
+TEST(RideFlow, BestTimesAreComparedToTheHundredthAndKeptBesideTheWholeSeconds) {
+  // One level completed in turn: the first time is stored without badge; a time equal to the
+  // hundredth changes nothing; faster by a few hundredths within the same whole second is a
+  // new best.
   Ride ride(0, 1);
   struct Run {
     float seconds;
-    int stored;
+    int storedSeconds, storedMs;
+    const char* storedText;
     bool badge;
   };
-  for (const Run& r : {Run{65.9f, 65, false}, Run{65.2f, 65, false}, Run{50.5f, 50, true}}) {
+  for (const Run& r : {Run{65.93f, 65, 65930, "1:05.93", false}, Run{65.934f, 65, 65930, "1:05.93", false},
+                       Run{65.99f, 65, 65930, "1:05.93", false}, Run{65.2f, 65, 65200, "1:05.20", true},
+                       Run{50.5f, 50, 50500, "0:50.50", true}}) {
     ride.hud()._NewBestText->SetActive(false);
     ride.clock()._totalTime = r.seconds;
     ride.clock().SetLevelCompTime();
-    EXPECT_EQ(Prefs::ReadInt(keys::LevelIntTime(0)), r.stored) << r.seconds;
+    EXPECT_EQ(ride.hud().LevelCompTime->text, RaceTimeText::Hundredths(r.seconds));
+    EXPECT_EQ(Prefs::ReadInt(keys::LevelIntTime(0)), r.storedSeconds) << r.seconds;
+    EXPECT_EQ(Prefs::ReadInt(keys::bestTimeMs(0)), r.storedMs) << r.seconds;
+    EXPECT_EQ(Prefs::ReadString(keys::LevelTime(0)), r.storedText) << r.seconds;
     EXPECT_EQ(ride.hud()._NewBestText->ActiveSelf(), r.badge) << r.seconds;
-    EXPECT_EQ(ride.hud().LevelCompTime->text, TimeManager::PanelTime(r.seconds));
   }
-  EXPECT_EQ(Prefs::ReadString(keys::LevelTime(0)), "0:50 sec");
-  ride.clock()._totalTime = 65.9f;
+  ride.clock()._totalTime = 65.97f;
   ride.clock().UpdateTime();
-  EXPECT_EQ(ride.clock().mmText->text, "01");
-  EXPECT_EQ(ride.clock().ssText->text, "05");
+  EXPECT_EQ(ride.clock().mmText->text, "1");
+  EXPECT_EQ(ride.clock().ssText->text, "05.9");
+}
+
+TEST(RideFlow, AnOlderSaveWithWholeSecondsOnlyIsBeatenBelowItsSecond) {
+  // A save written before the finer key: "LevelIntTime" 65 and its text, no milliseconds.
+  struct Case {
+    float seconds;
+    bool replaces;
+  };
+  for (const Case& c : {Case{65.0f, false}, Case{65.5f, false}, Case{64.99f, true}}) {
+    Ride ride(0, 1);
+    Prefs::WriteInt(keys::LevelIntTime(0), 65);
+    Prefs::WriteString(keys::LevelTime(0), "1:5 sec");
+    ride.clock()._totalTime = c.seconds;
+    ride.clock().SetLevelCompTime();
+    EXPECT_EQ(ride.hud()._NewBestText->ActiveSelf(), c.replaces) << c.seconds;
+    EXPECT_EQ(Prefs::HasKey(keys::bestTimeMs(0)), c.replaces) << c.seconds;
+    EXPECT_EQ(Prefs::ReadString(keys::LevelTime(0)), c.replaces ? "1:04.99" : "1:5 sec") << c.seconds;
+    EXPECT_EQ(Prefs::ReadInt(keys::LevelIntTime(0)), c.replaces ? 64 : 65) << c.seconds;
+  }
 }
 
 TEST(RideFlow, CompletionStoresFirstTimesAndAlwaysPays) {
@@ -256,7 +269,7 @@ TEST(RideFlow, OutOfRespawnsFailsAfterTwelveAndAHalfSeconds) {
   EXPECT_EQ(ride.coins(), before + 100);
   EXPECT_NEAR(ride.hud().AdFillTimerImg->fillAmount(), 0.0f, 0.01f);
   EXPECT_FALSE(ride.clock()._timeStart);
-  EXPECT_EQ(ride.hud().levelFailTime->text, TimeManager::PanelTime(ride.clock()._totalTime));
+  EXPECT_EQ(ride.hud().levelFailTime->text, RaceTimeText::Hundredths(ride.clock()._totalTime));
   // The failure panel's multiplier doubles 100 to 200 on both reward labels.
   RewardAdPanels::instance->CheckAndGiveReward(3);
   ride.Run(1.1f);
@@ -342,7 +355,7 @@ TEST(RideFlow, TheAutopilotFinishesLevelOne) {
   EXPECT_TRUE(Shown(ride.hud().LevelCompPanel));
   EXPECT_EQ(ride.coins(), before + 200);
   EXPECT_EQ(Prefs::ReadInt(keys::lvlunlock(1)), 1);
-  EXPECT_EQ(ride.hud().LevelCompTime->text, TimeManager::PanelTime(ride.clock()._totalTime));
+  EXPECT_EQ(ride.hud().LevelCompTime->text, RaceTimeText::Hundredths(ride.clock()._totalTime));
 }
 
 }  // namespace
@@ -359,7 +372,7 @@ TEST(RideFlow, StuntTrackBestTimeFromTheFirstCompletionOnly) {
   ride.hud().SetProgressSlider();
   ride.gm().ShowMegaModePanelOnFail();
   EXPECT_FALSE(PreferenceStore::HasKey(keys::kMegaIntTime));
-  EXPECT_EQ(ride.hud()._megaStuntTime->text, "1:30 sec");
+  EXPECT_EQ(ride.hud()._megaStuntTime->text, "1:30.00");
   const auto& titles = MegaStuntModeHandler::Instance->TitleText;
   if (titles.size() >= 10) {
     const std::string shown = ride.hud()._MegaModeTitleTxt->text;
@@ -374,7 +387,8 @@ TEST(RideFlow, StuntTrackBestTimeFromTheFirstCompletionOnly) {
   EXPECT_EQ(ride.coins(), before + 5000);
   EXPECT_EQ(PreferenceStore::ReadInt(keys::kMegaModeCompleted), 1);
   EXPECT_EQ(PreferenceStore::ReadInt(keys::kMegaIntTime), 187);
-  EXPECT_EQ(PreferenceStore::ReadString(keys::kMegaModeTime), "3:7 sec");
+  EXPECT_EQ(PreferenceStore::ReadInt(keys::kMegaBestTimeMs), 187400);
+  EXPECT_EQ(PreferenceStore::ReadString(keys::kMegaModeTime), "3:07.40");
   EXPECT_FALSE(ride.hud()._newBestForMegaMode->ActiveSelf()) << "no badge for a first time";
   ride.Run(10.1f);
   EXPECT_TRUE(Shown(ride.hud()._megaModePanel));
@@ -383,7 +397,8 @@ TEST(RideFlow, StuntTrackBestTimeFromTheFirstCompletionOnly) {
   ride.clock()._totalTime = 20.0f;
   ride.gm().ShowMegaModePanelOnFail();
   EXPECT_EQ(PreferenceStore::ReadInt(keys::kMegaIntTime), 187);
-  EXPECT_EQ(PreferenceStore::ReadString(keys::kMegaModeTime), "3:7 sec");
+  EXPECT_EQ(PreferenceStore::ReadInt(keys::kMegaBestTimeMs), 187400);
+  EXPECT_EQ(PreferenceStore::ReadString(keys::kMegaModeTime), "3:07.40");
 }
 
 }  // namespace

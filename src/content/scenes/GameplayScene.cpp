@@ -294,14 +294,15 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
                              Color::White(), true);
   coins.AddComponent<CurrencyUi>()._coinsText = &coinText;
 
-  GameObject& timer = Node("Timer", c, kTopCentre, {0, -70}, {300, 90});
-  GameObject& mm = Node("Minutes", &timer.transform(), {0, 0.5f}, {65, 0}, {130, 90});
+  // The clock reads m:ss.t: a box for the minutes, a wider one for seconds and tenths.
+  GameObject& timer = Node("Timer", c, kTopCentre, {0, -70}, {340, 90});
+  GameObject& mm = Node("Minutes", &timer.transform(), {0, 0.5f}, {55, 0}, {110, 90});
   AddPanel(mm, palette::kNavy, 18.0f);
-  clock.mmText = &AddLabel(Stretch("Text", &mm.transform()), "00", 54.0f, Color::White(), true);
-  AddLabel(Node("Colon", &timer.transform(), kCentre, {0, 4}, {40, 90}), ":", 54.0f, Color::White(), true);
-  GameObject& ss = Node("Seconds", &timer.transform(), {1, 0.5f}, {-65, 0}, {130, 90});
+  clock.mmText = &AddLabel(Stretch("Text", &mm.transform()), "0", 54.0f, Color::White(), true);
+  AddLabel(Node("Colon", &timer.transform(), kCentre, {-40, 4}, {40, 90}), ":", 54.0f, Color::White(), true);
+  GameObject& ss = Node("Seconds", &timer.transform(), {1, 0.5f}, {-95, 0}, {190, 90});
   AddPanel(ss, palette::kNavy, 18.0f);
-  clock.ssText = &AddLabel(Stretch("Text", &ss.transform()), "00", 54.0f, Color::White(), true);
+  clock.ssText = &AddLabel(Stretch("Text", &ss.transform()), "00.0", 54.0f, Color::White(), true);
 
   GameObject& progress = Hidden(Node("MegaModeProgress", c, kTopCentre, {0, -150}, {620, 40}));
   auto& slider = progress.AddComponent<platform::Slider>();
@@ -390,7 +391,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   GameObject& comp = EndPanel(c, "LevelCompPanel", "LEVEL COMPLETE", palette::kGold);
   {
     Transform* box = comp.transform().Find("Box");
-    hud.LevelCompTime = &Row(box, "LevelCompTime", "Time", -180, "0:0 sec");
+    hud.LevelCompTime = &Row(box, "LevelCompTime", "Time", -180, "0:00.00");
     hud.LevelCompRewardText = &Row(box, "LevelCompRewardText", "Reward", -250, "0");
     GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
     AddPanel(best, palette::kRed, 28.0f);
@@ -408,7 +409,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   GameObject& failed = EndPanel(c, "LevelFailedPanel", "LEVEL FAILED", palette::kRed);
   {
     Transform* box = failed.transform().Find("Box");
-    hud.levelFailTime = &Row(box, "levelFailTime", "Time", -180, "0:0 sec");
+    hud.levelFailTime = &Row(box, "levelFailTime", "Time", -180, "0:00.00");
     hud.LvlFailRewardTxt = &Row(box, "LvlFailRewardTxt", "Reward", -250, "100");
     MakeButton(box, "Home", "MENU", kBottomCentre, {-160, 80}, {280, 100}, palette::kGrey, home);
     MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, restart);
@@ -419,7 +420,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   {
     Transform* box = mega.transform().Find("Box");
     hud._MegaModeTitleTxt = box->Find("Title")->gameObject().GetComponent<Label>();
-    hud._megaStuntTime = &Row(box, "_megaStuntTime", "Time", -180, "0:0 sec");
+    hud._megaStuntTime = &Row(box, "_megaStuntTime", "Time", -180, "0:00.00");
     hud.MegaRewardTxt = &Row(box, "MegaRewardTxt", "Reward", -250, "0");
     hud._compPanelText = &Row(box, "_compPanelText", "Progress", -320, "0%");
     GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
