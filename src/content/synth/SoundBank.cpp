@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <thread>
 #include <numbers>
+#include <thread>
 #include <utility>
 
 #include "platform/core/Log.h"
