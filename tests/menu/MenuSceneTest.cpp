@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/QualitySettings.h"
@@ -26,6 +28,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/render/Camera.h"
 #include "player/CurrencyManager.h"
 #include "race/AppController.h"
 
@@ -482,4 +486,121 @@ TEST_F(MenuScene, ThePaintPanelPaintsTheBicycleOnlyWhileItIsOpen) {
   EXPECT_TRUE(Active("GaragePanel"));
   EXPECT_FALSE(picker->Pick(picker->swatches[0]));  // closed: picks change nothing
   EXPECT_EQ(picker->color(), chosen);
+}
+
+// The garage's screens at window shapes from 5:4 to 21:9: every widget lies inside the
+// window, no two widgets that are not nested share any pixel (an item tile, its padlock and
+// the buttons beside the row included), the celebration stays off the tabs and columns,
+// and no widget covers the 3D preview on the stand.
+TEST_F(MenuScene, GarageLayoutKeepsEveryWidgetOnScreenApartAndOffThePreview) {
+  struct Screen {
+    const char* name;
+    std::vector<std::string> clicks;
+    const char* stand;
+  };
+  const std::vector<Screen> screens = {
+      {"bicycles", {"GarageBtn"}, "GarageStand"},
+      {"bicycles, a locked one", {"GarageBtn", "Bicycle5"}, "GarageStand"},
+      {"riders", {"GarageBtn", "ChracterPanelOn"}, "CharacterStand"},
+      {"riders, a locked one", {"GarageBtn", "ChracterPanelOn", "Character3"}, "CharacterStand"},
+      {"paint", {"GarageBtn", "OpenCustomizePanel"}, "GarageStand"},
+  };
+  // Parents whose children are the blocks of the screen plan.
+  const std::vector<std::string> containers = {"GaragePanel", "GarageBtns",     "ChracterPanel", "CustomizePanel",
+                                               "TopBar",      "Content",        "MenuCanvas"};
+  auto overlaps = [](const platform::UiRect& a, const platform::UiRect& b) {
+    return std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x) > 0.5f &&
+           std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y) > 0.5f;
+  };
+  auto describe = [](const platform::UiRect& r) {
+    return "[" + std::to_string(static_cast<int>(r.min.x)) + "," + std::to_string(static_cast<int>(r.min.y)) +
+           " - " + std::to_string(static_cast<int>(r.max.x)) + "," + std::to_string(static_cast<int>(r.max.y)) + "]";
+  };
+  for (const Screen& screen : screens) {
+    SetUp();
+    ToMenu();
+    if (Active("CloseDailyRewardPanel")) Click("CloseDailyRewardPanel");
+    for (const std::string& c : screen.clicks) Click(c);
+    Frames(60);  // the camera blend settles
+    for (const platform::Vector2 size : {platform::Vector2{1280, 720}, platform::Vector2{1920, 1080},
+                                         platform::Vector2{1280, 1024}, platform::Vector2{2560, 1080}}) {
+      SCOPED_TRACE(std::string(screen.name) + " at " + std::to_string(static_cast<int>(size.x)) + "x" +
+                   std::to_string(static_cast<int>(size.y)));
+      platform::InputSystem::Of(world()).SetWindowSize(static_cast<int>(size.x), static_cast<int>(size.y));
+      platform::UiSystem& ui = platform::UiSystem::Of(world());
+      GameObject* canvas = GameObject::Find("MenuCanvas");
+      ASSERT_NE(canvas, nullptr);
+      platform::Transform* confettiAt = canvas->transform().Find("UnlockConfetti");
+      platform::Transform* celebrationAt = canvas->transform().Find("CelebPar");
+      ASSERT_TRUE(confettiAt && celebrationAt);
+      GameObject* confetti = &confettiAt->gameObject();
+      GameObject* celebration = &celebrationAt->gameObject();
+      const bool onGarage = std::string(screen.name) != "paint";
+      confetti->SetActive(onGarage);
+      celebration->SetActive(onGarage);
+      struct Block {
+        GameObject* object;
+        platform::UiRect rect;
+      };
+      std::vector<Block> blocks;
+      const platform::UiRect window{{0, 0}, size};
+      for (const platform::UiSystem::Node& node : ui.Layout()) {
+        const platform::Transform* parent = node.object->transform().parent();
+        if (parent == nullptr ||
+            std::find(containers.begin(), containers.end(), parent->gameObject().name()) == containers.end())
+          continue;
+        const platform::UiRect& r = node.window;
+        if (r.width() < 1.0f || r.height() < 1.0f) continue;  // an empty holder
+        if (r.width() >= size.x - 1.0f && r.height() >= size.y - 1.0f) continue;  // a whole-screen panel
+        if (std::find(containers.begin(), containers.end(), node.object->name()) != containers.end())
+          continue;  // a holder of blocks, not one
+        EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= size.x + 0.5f && r.max.y <= size.y + 0.5f)
+            << node.object->name() << " " << describe(r) << " leaves the window";
+        blocks.push_back({node.object, r});
+      }
+      EXPECT_GE(blocks.size(), 5u);
+      auto nested = [](GameObject* a, GameObject* b) {
+        for (const platform::Transform* t = &b->transform(); t; t = t->parent())
+          if (t == &a->transform()) return true;
+        for (const platform::Transform* t = &a->transform(); t; t = t->parent())
+          if (t == &b->transform()) return true;
+        return false;
+      };
+      for (std::size_t i = 0; i < blocks.size(); ++i)
+        for (std::size_t j = i + 1; j < blocks.size(); ++j)
+          if (!nested(blocks[i].object, blocks[j].object)) {
+            EXPECT_FALSE(overlaps(blocks[i].rect, blocks[j].rect))
+                << blocks[i].object->name() << " " << describe(blocks[i].rect) << " overlaps "
+                << blocks[j].object->name() << " " << describe(blocks[j].rect);
+          }
+      confetti->SetActive(false);
+      celebration->SetActive(false);
+
+      // The preview's box on screen, as the camera now shows it.
+      GameObject* stand = GameObject::Find(screen.stand);
+      ASSERT_NE(stand, nullptr);
+      platform::Camera* camera = platform::Camera::MainOf(world());
+      ASSERT_NE(camera, nullptr);
+      platform::UiRect preview{{size.x, size.y}, {0, 0}};
+      int renderers = 0;
+      for (platform::MeshRenderer* mesh : stand->GetComponentsInChildren<platform::MeshRenderer>()) {
+        if (mesh->gameObject().name() == "Disc") continue;  // the stand itself
+        ++renderers;
+        const platform::Bounds b = mesh->worldBounds();
+        for (int k = 0; k < 8; ++k) {
+          const platform::Vector3 p{k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z};
+          const platform::Vector4 clip = camera->WorldToClip(p, size.x / size.y);
+          ASSERT_GT(clip.w, 0.0f);
+          const platform::Vector2 s{(clip.x / clip.w * 0.5f + 0.5f) * size.x, (0.5f - clip.y / clip.w * 0.5f) * size.y};
+          preview.min = glm::min(preview.min, s);
+          preview.max = glm::max(preview.max, s);
+        }
+      }
+      ASSERT_GT(renderers, 10) << "no bicycle and rider on the stand";
+      EXPECT_TRUE(overlaps(preview, window)) << "the preview " << describe(preview) << " is out of view";
+      for (const Block& block : blocks)
+        EXPECT_FALSE(overlaps(preview, block.rect))
+            << block.object->name() << " " << describe(block.rect) << " covers the preview " << describe(preview);
+    }
+  }
 }

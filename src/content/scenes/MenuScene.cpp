@@ -13,6 +13,7 @@
 #include "content/loaders/AdsData.h"
 #include "content/scenes/AudioManagerBuilder.h"
 #include "content/templates/BicycleTemplates.h"
+#include "content/loaders/BicycleData.h"
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/GarageData.h"
 #include "content/scenes/LoadingOverlay.h"
@@ -26,6 +27,7 @@
 #include "menu/CarSelectionManager.h"
 #include "menu/CharacterBtn.h"
 #include "menu/DialogueManager.h"
+#include "menu/GarageTab.h"
 #include "menu/LevelSelManager.h"
 #include "menu/MainMenu.h"
 #include "menu/MenuStand.h"
@@ -102,6 +104,39 @@ platform::Template ShowBicycle(platform::Template ride) {
           }};
 }
 
+// A rider for show, seated on the bicycle of the ride choice as in a ride: `onBicycle` holds
+// one show bicycle per bicycle index, each seating this rider. The bicycle stands 0.2 m up,
+// as the bicycle tab's preview does, so the two tabs show the same picture.
+platform::Template ShowRider(const std::string& name, std::vector<platform::Template> onBicycle) {
+  return {name, [onBicycle = std::move(onBicycle)](GameObject& root) {
+            if (onBicycle.empty()) return;
+            const int i = AppController::SelectedCycle;
+            const auto& bicycle =
+                onBicycle[i >= 0 && i < static_cast<int>(onBicycle.size()) ? static_cast<std::size_t>(i) : 0];
+            GameObject& seat = GameObject::Create(bicycle.name, &root.transform());
+            seat.transform().SetLocalPosition({0, 0.2f, 0});
+            bicycle.build(seat);
+          }};
+}
+
+// Keeps the rider tab's preview on the bicycle of the ride choice: when the bicycle tab
+// changes the choice, the rider on show is seated again on the new one.
+class RiderPreviewFollower : public platform::Behaviour {
+ public:
+  platform::Ref<GarageTab> tab;
+
+ protected:
+  void Update() override {
+    if (!tab || shownCycle_ == AppController::SelectedCycle) return;
+    const bool first = shownCycle_ < -1;
+    shownCycle_ = AppController::SelectedCycle;
+    if (!first) tab->LoadWeapon();  // the tab's own set-up shows the first one
+  }
+
+ private:
+  int shownCycle_ = -2;
+};
+
 platform::Label& Text(GameObject& parent, const std::string& name, const std::string& text, float size,
                       Vector2 anchor, Vector2 pos, Vector2 box, Color color = Color::White(),
                       bool bold = false) {
@@ -151,7 +186,8 @@ GameObject& Dialog(GameObject& parent, const std::string& name, const std::strin
 
 GameObject& Window(GameObject& canvas, const std::string& name, const std::string& title) {
   GameObject& panel = Stretch(name, &canvas.transform());
-  Text(panel, "Title", title, 64, {0.5f, 1.0f}, {0, -170}, {1200, 90}, Color::White(), true);
+  // As wide as the gap between the top bar's coin and player boxes.
+  Text(panel, "Title", title, 64, {0.5f, 1.0f}, {0, -170}, {1000, 90}, Color::White(), true);
   panel.SetActive(false);
   return panel;
 }
@@ -191,6 +227,19 @@ GameObject& Stand(const std::string& name, Vector3 at) {
   return top;  // the placeholder the preview sits on
 }
 
+// The garage's screen plan, reference pixels. Left column: name and stats. Bottom: the Home
+// button in the corner, then the item row. Right column, bottom up: Next or Home, the one
+// action (Select, Selected or an offer), Paint. The three columns never share a pixel, so
+// the 3D preview in the middle stays clear and nothing overlaps at any window shape (the
+// canvas only grows, moving the corners apart).
+namespace garage {
+constexpr float kRowLeft = 200, kRowWidth = 1240, kRowY = 150, kRowHeight = 170;  // bottom-left anchored
+constexpr float kColumnX = -260;                                                   // right anchored
+constexpr Vector2 kColumnButton{360, 100};
+constexpr float kNextY = 115, kActionY = 235, kPaintY = 355;  // from the bottom
+constexpr Vector2 kPaintButton{360, 90};
+}  // namespace garage
+
 struct GarageWidgets {
   GameObject* selectBtn = nullptr;
   GameObject* selectedBtn = nullptr;
@@ -212,10 +261,12 @@ struct GarageWidgets {
 GarageWidgets BuildTabWidgets(GameObject& tab, const std::string& prefix, platform::Ref<GarageTab> owner,
                               MainMenu& menu, std::function<void()> next, std::function<void()> watchAd) {
   GarageWidgets w;
-  // The item row along the bottom.
-  GameObject& row = Node(prefix + "Row", &tab.transform(), {0.5f, 0.0f}, {60, 150}, {1300, 170});
+  // The item row along the bottom, between the Home button and the right column.
+  GameObject& row = Node(prefix + "Row", &tab.transform(), {0.0f, 0.0f},
+                         {garage::kRowLeft + garage::kRowWidth / 2, garage::kRowY},
+                         {garage::kRowWidth, garage::kRowHeight});
   AddPanel(row, palette::kNavy);
-  w.content = &Node("Content", &row.transform(), {0.0f, 0.5f}, {0, 0}, {0, 170});
+  w.content = &Node("Content", &row.transform(), {0.0f, 0.5f}, {0, 0}, {0, garage::kRowHeight});
   // Name (and description) on the left.
   GameObject& info = Node(prefix + "Info", &tab.transform(), {0.0f, 0.5f}, {330, 130}, {560, 300});
   AddPanel(info, palette::kNavy);
@@ -223,11 +274,11 @@ GarageWidgets BuildTabWidgets(GameObject& tab, const std::string& prefix, platfo
   w.description = &Text(info, "Description", "", 28, {0.5f, 1.0f}, {0, -170}, {500, 130}, palette::kGrey);
   w.description->wrap = true;
   // The action area on the right.
-  const Vector2 at{-260, -200};
-  const Vector2 size{360, 100};
+  const Vector2 at{garage::kColumnX, garage::kActionY};
+  const Vector2 size = garage::kColumnButton;
   auto act = [&](const std::string& name, Color c, const std::string& caption, std::function<void()> run,
                  const std::string& icon = "") -> GameObject& {
-    GameObject& g = Btn(tab, name, {1.0f, 0.5f}, at, size, c, caption, std::move(run), 36).gameObject();
+    GameObject& g = Btn(tab, name, {1.0f, 0.0f}, at, size, c, caption, std::move(run), 36).gameObject();
     if (!icon.empty()) {  // the offers' icon sits left of their price or count
       GameObject& i = Node("Icon", &g.transform(), {0.0f, 0.5f}, {60, 0}, {60, 60});
       AddImage(i, Color::White(), "icon:" + icon).raycastTarget = false;
@@ -240,7 +291,7 @@ GarageWidgets BuildTabWidgets(GameObject& tab, const std::string& prefix, platfo
         click();
         if (owner) owner->SelectWeapon();
       });
-  w.selectedBtn = &Node(prefix + "Selected", &tab.transform(), {1.0f, 0.5f}, at, size);
+  w.selectedBtn = &Node(prefix + "Selected", &tab.transform(), {1.0f, 0.0f}, at, size);
   AddImage(*w.selectedBtn, palette::kTeal, "rounded");
   Text(*w.selectedBtn, "Text", "SELECTED", 36, {0.5f, 0.5f}, {0, 0}, size, Color::White(), true);
   w.coinsBtn = &act(
@@ -268,11 +319,12 @@ GarageWidgets BuildTabWidgets(GameObject& tab, const std::string& prefix, platfo
       },
       "play");
   w.adsCount = &Text(*w.adsBtn, "Count", "0/0", 40, {0.5f, 0.5f}, {30, 0}, {240, 90}, Color::White(), true);
-  w.nextBtn = &Btn(tab, prefix + "NextBtn", {1.0f, 0.5f}, {-260, -320}, {360, 100}, palette::kOrange, "NEXT",
+  const Vector2 nextAt{garage::kColumnX, garage::kNextY};
+  w.nextBtn = &Btn(tab, prefix + "NextBtn", {1.0f, 0.0f}, nextAt, size, palette::kOrange, "NEXT",
                    std::move(next), 36, "play")
                    .gameObject();
   w.homeBtn = &Btn(
-                   tab, prefix + "HomeBtn", {1.0f, 0.5f}, {-260, -320}, {360, 100}, palette::kTeal, "HOME",
+                   tab, prefix + "HomeBtn", {1.0f, 0.0f}, nextAt, size, palette::kTeal, "HOME",
                    [&menu] { menu.GarageBackBtn(); }, 36, "home")
                    .gameObject();
   for (GameObject* g : {w.selectBtn, w.selectedBtn, w.coinsBtn, w.gemsBtn, w.adsBtn, w.nextBtn, w.homeBtn})
@@ -289,24 +341,29 @@ platform::Template ItemButtonTemplate(const std::string& prefix, const std::vect
   return {prefix + "Button", [prefix, count, &items, &menu](GameObject& root) {
             const int id = (*count)++;
             root.SetName(prefix + std::to_string(id));
+            // The tiles share the row evenly, at most 200 px apart, with a margin at each end.
+            const float pitch =
+                std::min(200.0f, (garage::kRowWidth - 20.0f) / static_cast<float>(std::max<std::size_t>(1, items.size())));
+            const float width = std::min(170.0f, pitch - 24.0f);
             auto& rt = root.AddComponent<platform::RectTransform>();
             rt.anchorMin = rt.anchorMax = {0.0f, 0.5f};
-            rt.anchoredPosition = {110.0f + 200.0f * static_cast<float>(id), 0};
-            rt.sizeDelta = {170, 140};
-            GameObject& outline = Node("Outline", &root.transform(), {0.5f, 0.5f}, {0, 0}, {170, 140});
+            rt.anchoredPosition = {10.0f + pitch * (static_cast<float>(id) + 0.5f), 0};
+            rt.sizeDelta = {width, 140};
+            GameObject& outline = Node("Outline", &root.transform(), {0.5f, 0.5f}, {0, 0}, {width, 140});
             AddImage(outline, palette::kGold, "rounded");
             outline.SetActive(false);
-            GameObject& face = Node("Face", &root.transform(), {0.5f, 0.5f}, {0, 0}, {156, 126});
+            GameObject& face = Node("Face", &root.transform(), {0.5f, 0.5f}, {0, 0}, {width - 14, 126});
             AddImage(face, palette::kTrack, "rounded");
             auto& button = root.AddComponent<platform::Button>();
             button.targetImage = face.GetComponent<platform::Image>();
-            GameObject& pic = Node("Picture", &root.transform(), {0.5f, 0.5f}, {0, 14}, {70, 70});
+            // Above the name: the item's picture (a rendered thumbnail, or its icon).
+            GameObject& pic = Node("Picture", &root.transform(), {0.5f, 0.5f}, {0, 15}, {width - 24, 84});
             auto& picture = AddImage(pic, Color::White());
             picture.raycastTarget = false;
             const std::string caption =
                 id < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(id)].itemName : "";
-            Text(root, "Name", caption, 24, {0.5f, 0.0f}, {0, 20}, {160, 30});
-            GameObject& lock = Node("Lock", &root.transform(), {1.0f, 1.0f}, {-24, -24}, {40, 40});
+            Text(root, "Name", caption, 24, {0.5f, 0.0f}, {0, 20}, {width - 10, 30});
+            GameObject& lock = Node("Lock", &root.transform(), {1.0f, 1.0f}, {-22, -22}, {36, 36});
             AddImage(lock, palette::kRed, "icon:lock").raycastTarget = false;
             auto& item = root.AddComponent<BtnT>();
             item._avatarImg = &picture;
@@ -348,7 +405,16 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   data.garage = LoadGarageData(DataFile("garage.json"), bicycles.size(), riders.size());
   for (std::size_t i = 0; i < bicycles.size(); ++i)
     data.garage.bicycles._weapons[i]._model = ShowBicycle(bicycles[i]);
-  for (std::size_t i = 0; i < riders.size(); ++i) data.garage.characters._weapons[i]._model = riders[i];
+  {
+    const std::vector<BicycleDef> bicycleDefs = LoadBicycles(DataFile("bicycles.json"));
+    for (std::size_t j = 0; j < riders.size(); ++j) {
+      // Every seat index of these bicycles holds rider j, whatever the rider choice.
+      const std::vector<platform::Template> only(riders.size(), riders[j]);
+      std::vector<platform::Template> onBicycle;
+      for (const BicycleDef& def : bicycleDefs) onBicycle.push_back(ShowBicycle(BicycleTemplate(def, only)));
+      data.garage.characters._weapons[j]._model = ShowRider(riders[j].name, std::move(onBicycle));
+    }
+  }
   const std::vector<SkinDef> skins = LoadSkins(DataFile("skins.json"));
   const std::vector<platform::SpriteRef> avatars = LoadAvatars(DataFile("avatars.json"));
   AdSettings adSettings;
@@ -378,9 +444,12 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   sky.settings.sunDirection = {-0.4f, -0.8f, -0.45f};
   GameObject& ground = Box(nullptr, "Ground", {8, -0.25f, 0}, {80, 0.5f, 60}, Color::Hex(0x2E3B5C));
   (void)ground;
-  for (int i = 0; i < 3; ++i)  // a back wall of stacked boxes behind the stands
+  // A back wall of three panels behind the stands. The side panels reach 0.1 m behind the
+  // middle one, which stands 0.05 m proud, so no seam lets the sky through.
+  for (int i = 0; i < 3; ++i)
     Box(nullptr, "Wall" + std::to_string(i), {-6.0f + 12.0f * static_cast<float>(i), 2.5f, -6},
-        {11.6f, 5, 0.4f}, i == 1 ? Color::Hex(0x24325A) : Color::Hex(0x1E2A4B));
+        i == 1 ? Vector3{12.0f, 5, 0.5f} : Vector3{12.2f, 5, 0.4f},
+        i == 1 ? Color::Hex(0x24325A) : Color::Hex(0x1E2A4B));
   Transform& menuStand = Stand("MenuStand", kMenuStand).transform();
   Transform& garageStand = Stand("GarageStand", kGarageStand).transform();
   Transform& characterStand = Stand("CharacterStand", kCharacterStand).transform();
@@ -397,8 +466,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       Cam("MainMenuCam", kMenuStand + Vector3{-0.6f, 1.6f, 4.6f}, kMenuStand + Vector3{-0.9f, 0.8f, 0}, 45);
   GameObject& garageCam =
       Cam("GarageCam", kGarageStand + Vector3{1.3f, 2.0f, 5.4f}, kGarageStand + Vector3{0.5f, 1.2f, 0}, 45);
-  GameObject& characterCam = Cam("CharacterCam", kCharacterStand + Vector3{0.8f, 1.7f, 4.2f},
-                                 kCharacterStand + Vector3{0.4f, 1.0f, 0}, 45);
+  GameObject& characterCam = Cam("CharacterCam", kCharacterStand + Vector3{1.3f, 2.0f, 5.4f},
+                                 kCharacterStand + Vector3{0.5f, 1.2f, 0}, 45);
   garageCam.SetActive(false);
   characterCam.SetActive(false);
   co_yield 0.6f;
@@ -424,7 +493,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   GameObject& coins = Node("Coins", &top.transform(), {0.0f, 0.5f}, {160, 0}, {300, 80});
   AddPanel(coins, palette::kNavy, 40);
   GameObject& coinIcon = Node("Icon", &coins.transform(), {0.0f, 0.5f}, {40, 0}, {56, 56});
-  AddImage(coinIcon, Color::White(), "icon:coin");
+  AddImage(coinIcon, palette::kGold, "icon:coin");
   auto& coinUi = coins.AddComponent<CurrencyUi>();
   coinUi._coinsText =
       &Text(coins, "CoinsText", "0", 40, {0.5f, 0.5f}, {30, 0}, {200, 70}, palette::kGold, true);
@@ -708,13 +777,17 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   ridersTab._characterbtnprefab =
       ItemButtonTemplate<CharacterBtn>("Character", data.garage.characters._weapons, menu);
   cw.description->gameObject().SetActive(false);
+  riderTabPanel.AddComponent<RiderPreviewFollower>().tab = &ridersTab;
   garagePanel.SetActive(false);
 
   // Celebration after a purchase.
-  GameObject& confetti = Node("UnlockConfetti", &canvas.transform(), {0.5f, 1.0f}, {0, -300}, {1200, 100});
-  AddLabel(confetti, "UNLOCKED!", 80, palette::kGold, true);
+  // In the garage's right column above its buttons, where the purchase was made; the
+  // preview stays in view.
+  GameObject& confetti = Node("UnlockConfetti", &canvas.transform(), {1.0f, 0.0f}, {garage::kColumnX, 480},
+                              {400, 90});
+  AddLabel(confetti, "UNLOCKED!", 64, palette::kGold, true);
   confetti.SetActive(false);
-  GameObject& celeb = Node("CelebPar", &canvas.transform(), {0.5f, 1.0f}, {0, -380}, {1200, 60});
+  GameObject& celeb = Node("CelebPar", &canvas.transform(), {1.0f, 0.0f}, {garage::kColumnX, 560}, {400, 60});
   AddLabel(celeb, "* * * * *", 48, palette::kOrange, true);
   celeb.SetActive(false);
   menu._UnlockConfetti = &confetti;
@@ -800,7 +873,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   GameObject& shopBar = Node("ShopBar", &skinPanel.transform(), {1.0f, 0.5f}, {-420, -60}, {700, 520});
   AddPanel(shopBar, palette::kNavy);
   GameObject& shopCoins = Node("ShopCoins", &shopBar.transform(), {0.5f, 1.0f}, {0, -70}, {400, 80});
-  AddImage(Node("Icon", &shopCoins.transform(), {0.0f, 0.5f}, {40, 0}, {56, 56}), Color::White(),
+  AddImage(Node("Icon", &shopCoins.transform(), {0.0f, 0.5f}, {40, 0}, {56, 56}), palette::kGold,
            "icon:coin");
   shop.T_Coins = &Text(shopCoins, "T_Coins", "", 44, {0.5f, 0.5f}, {30, 0}, {300, 70}, palette::kGold, true);
   shop._PriceText =
@@ -888,14 +961,19 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       }
     }
   });
-  GameObject& swatchBox = Node("Swatches", &customizePanel.transform(), {1.0f, 0.5f}, {-420, -40}, {700, 500});
+  // Three swatches a row in the right column, so the bicycle in the middle stays in view.
+  constexpr int kSwatchColumns = 3;
+  const int swatchRows = (static_cast<int>(picker.swatches.size()) + kSwatchColumns - 1) / kSwatchColumns;
+  GameObject& swatchBox = Node("Swatches", &customizePanel.transform(), {1.0f, 0.5f}, {-248, -20},
+                               {400, 60.0f + 120.0f * static_cast<float>(swatchRows)});
   AddPanel(swatchBox, palette::kNavy);
   platform::Ref<platform::ColorPicker> pickerRef = &picker;
   for (std::size_t i = 0; i < picker.swatches.size(); ++i) {
     const Color c = picker.swatches[i];
-    const float x = -225.0f + 150.0f * static_cast<float>(i % 4);
-    const float y = 150.0f - 150.0f * static_cast<float>(i / 4);
-    Btn(swatchBox, "Swatch" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {120, 120}, c, "", [click, pickerRef, c] {
+    const int col = static_cast<int>(i) % kSwatchColumns, rowIndex = static_cast<int>(i) / kSwatchColumns;
+    const float x = -120.0f + 120.0f * static_cast<float>(col);
+    const float y = 60.0f * static_cast<float>(swatchRows - 1) - 120.0f * static_cast<float>(rowIndex);
+    Btn(swatchBox, "Swatch" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {100, 100}, c, "", [click, pickerRef, c] {
       click();
       if (pickerRef) pickerRef->Pick(c);
     });
@@ -904,7 +982,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       customizePanel, "CuztomizeBtnBack", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
       [&menu] { menu.CuztomizeBtnBack(); }, 30, "home");
   Btn(
-      garagePanel, "OpenCustomizePanel", {1.0f, 0.0f}, {-170, 110}, {260, 90}, palette::kTeal, "PAINT",
+      bikeTabPanel, "OpenCustomizePanel", {1.0f, 0.0f}, {garage::kColumnX, garage::kPaintY}, garage::kPaintButton,
+      palette::kTeal, "PAINT",
       [click, &menu, pickerRef] {
         click();
         if (menu.GaragePanel) menu.GaragePanel->SetActive(false);
