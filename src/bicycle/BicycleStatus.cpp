@@ -1,5 +1,8 @@
 #include "bicycle/BicycleStatus.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "bicycle/BicycleController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -42,8 +45,35 @@ void BicycleStatus::Start() {
   StartRoutine(BikeStand(onBike ? 1 : 0));
 }
 
-void BicycleStatus::OnCollisionEnter(const platform::Collision& collision) {
-  const float v = glm::length(collision.relativeVelocity);
+float BicycleStatus::ImpactSpeed(Vector3 relativeVelocity, Vector3 normal, bool wheel) {
+  const float closing = std::max(glm::dot(relativeVelocity, normal), 0.0f);
+  if (!wheel) return closing;
+  Vector3 n(normal.x, normal.y, std::min(normal.z, 0.0f));
+  const float len = glm::length(n);
+  if (len < 1e-6f) return 0.0f;
+  const float tilt = std::acos(std::clamp(n.y / len, -1.0f, 1.0f)) * platform::kRad2Deg;
+  return tilt >= kWheelImpactTilt ? closing : 0.0f;
+}
+
+void BicycleStatus::OnCollisionEnter(const platform::Collision& collision) { Judge(collision, false); }
+
+void BicycleStatus::OnWheelCollisionEnter(const platform::Collision& collision) {
+  // A wheel's collider is off while the rider is thrown.
+  if (collision.thisCollider && !collision.thisCollider->enabled()) return;
+  Judge(collision, true);
+}
+
+void BicycleStatus::Judge(const platform::Collision& collision, bool wheel) {
+  const platform::Transform& t = transform();
+  // Judged at the first contact point; a collision reported without contact points counts
+  // at its whole relative speed. (A sphere wheel's spin moves its tread across the normal,
+  // never along it, so the closing speed is its centre's.)
+  float v = glm::length(collision.relativeVelocity);
+  if (collision.contactCount() > 0) {
+    if (wheel && stuntJump_) return;
+    v = ImpactSpeed(t.InverseTransformDirection(collision.relativeVelocity),
+                    t.InverseTransformDirection(collision.GetContact(0).normal), wheel);
+  }
   if (v > impactThreshold && ragdollPrefab) {
     Throw(true);
   } else if (v > HurdleimpactThreshold && ragdollPrefab && collision.gameObject &&
@@ -98,6 +128,10 @@ void BicycleStatus::Update() {
     }
   }
   prevDislodged = dislodged;
+  if (bicycleController) {
+    if (bicycleController->stuntMode) stuntJump_ = true;
+    else if (!bicycleController->isAirborne) stuntJump_ = false;
+  }
   if (onBike != prevOnBike) StartRoutine(BikeStand(onBike && !dislodged ? 1 : 0));
   prevOnBike = onBike;
 }

@@ -7,6 +7,7 @@
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleSounds.h"
 #include "bicycle/BicycleStatus.h"
+#include "bicycle/WheelImpactRelay.h"
 #include "bicycle/SuspensionManager.h"
 #include "content/templates/BicycleSoundsBuilder.h"
 #include "content/loaders/DataPaths.h"
@@ -259,6 +260,7 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   status.impactThreshold = d.impactThreshold;
   status.HurdleimpactThreshold = d.HurdleimpactThreshold;
   status.inactiveColliders = &inactive;
+  for (GameObject* wheel : {&fWheel, &rWheel}) wheel->AddComponent<WheelImpactRelay>().status = &status;
 
   auto& driver = root.AddComponent<DriverController>();
   driver.DriversPrefab = riders;

@@ -56,6 +56,9 @@ BikeTestTrack BikeTestTrack::Build() {
   BikeTestTrack t;
   // One box for the whole ground: no seams under the wheels.
   StaticBox("Ground", {50.0f, -1.0f, 190.0f}, {120.0f, 2.0f, 420.0f}, platform::Color::Hex(0x70A050));
+  // The railing's lane lies on a ground of its own (a wider box would change the contacts
+  // every other lane's tests were tuned on).
+  StaticBox("RailingGround", {kRailing, -1.0f, 190.0f}, {10.0f, 2.0f, 420.0f}, platform::Color::Hex(0x70A050));
 
   Kicker("Kicker", kRamp, kFirstKickerZ);
   Trigger("StuntZone", "StuntTrack", {kStunt, 10.0f, 112.5f}, {6.0f, 20.0f, 215.0f});
@@ -70,6 +73,9 @@ BikeTestTrack BikeTestTrack::Build() {
   t.windZone = &wind;
   StaticBox("HurdleBeam", {kHurdleBeam, 1.4f, kBeamZ}, {3.0f, 1.2f, 0.3f}, platform::Color::Red()).SetTag("Hurdle");
   StaticBox("PlainBeam", {kPlainBeam, 1.4f, kBeamZ}, {3.0f, 1.2f, 0.3f}, platform::Color::Hex(0x808080));
+  StaticBox("Wall", {kWall, 0.75f, kWallZ + 0.25f}, {4.0f, 1.5f, 0.5f}, platform::Color::Hex(0xA0A0A8));
+  StaticBox("Railing", {kRailing + kRailingOffset + 0.04f, 0.5f, 100.0f}, {0.08f, 1.0f, 200.0f},
+            platform::Color::White());
 
   GameObject& gm = GameObject::Create("GameManager");
   t.gameManager = &gm.AddComponent<GameManager>();
