@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsTestSupport.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/system/Reachability.h"
 #include "support/TestWorld.h"
+#include "support/LogCapture.h"
 
 namespace cranked {
 namespace {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ads/AdsManager.h"
-#include "ads/AdsTestSupport.h"
 #include "ads/RewardAdPanels.h"
 #include "ads/RewardedAdManager.h"
 #include "platform/ads/AdNetwork.h"
@@ -16,6 +15,7 @@
 #include "platform/system/Reachability.h"
 #include "player/CurrencyManager.h"
 #include "support/TestWorld.h"
+#include "support/LogCapture.h"
 
 namespace cranked {
 namespace {

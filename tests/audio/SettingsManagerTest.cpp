@@ -18,6 +18,8 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/Image.h"
 #include "support/TestWorld.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 using cranked::SettingsManager;
@@ -25,7 +27,7 @@ using cranked::SettingsManager;
 namespace {
 
 struct SettingsManagerTest : ::testing::Test {
-  std::filesystem::path dir;
+  std::unique_ptr<cranked::test::TempDir> dir;
   std::unique_ptr<cranked::test::TestWorld> tw;
   PreferenceFile* prefs = nullptr;
   SettingsManager* s = nullptr;
@@ -34,17 +36,14 @@ struct SettingsManagerTest : ::testing::Test {
   SpriteRef off = std::make_shared<Sprite>(Sprite{"off"});
 
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("cranked-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
+    dir = std::make_unique<cranked::test::TempDir>();
     tw = std::make_unique<cranked::test::TestWorld>();
-    prefs = &tw->world().AddSystem<PreferenceFile>(dir / PreferenceFile::kFileName);
+    prefs = &tw->world().AddSystem<PreferenceFile>(*dir / PreferenceFile::kFileName);
     mixer = &AudioSystem::Of(tw->world()).mixer();
   }
   void TearDown() override {
     tw.reset();
-    std::filesystem::remove_all(dir);
+    dir.reset();
   }
 
   std::vector<Ref<Image>> Row(const char* name, int n) {
@@ -89,7 +88,7 @@ struct SettingsManagerTest : ::testing::Test {
     return db;
   }
   // What a second connection to the store file reads: proves the write was flushed.
-  int Durable(const char* key) { return PreferenceFile(dir / PreferenceFile::kFileName).ReadInt(key, -99); }
+  int Durable(const char* key) { return PreferenceFile(*dir / PreferenceFile::kFileName).ReadInt(key, -99); }
 };
 
 }  // namespace
@@ -188,11 +187,11 @@ TEST_F(SettingsManagerTest, TogglesTurnOnAnythingButOne) {
     Fresh();
     Make(false);  // the toggle alone, without the screen's own start-up
     if (c.stored != kNoKey) PreferenceStore::WriteInt(c.key, c.stored);
-    std::vector<std::string> lines;
-    const int id = Log::AddListener([&](Log::Level, std::string_view l) { lines.emplace_back(l); });
+    cranked::test::LogCapture logged;
+    const std::vector<std::string>& lines = logged.lines();
     const bool sfx = std::string(c.key) == "Sfx";
     sfx ? s->SwithcSFX() : s->SwithcMusic();
-    Log::RemoveListener(id);
+    logged.Stop();
     EXPECT_EQ(Durable(c.key), c.on ? 1 : 0) << c.key << " " << c.stored;
     EXPECT_FLOAT_EQ(Db(sfx ? "SfxVolume" : "MusicVolume"), c.on ? 0.0f : -80.0f) << c.key << " " << c.stored;
     EXPECT_EQ(Lit(sfx ? s->sfxImage : s->musicImage, on), c.on ? 0 : 1);

@@ -11,6 +11,7 @@
 #include "platform/core/World.h"
 #include "platform/math/Math.h"
 #include "support/BikeFixture.h"
+#include "support/LogCapture.h"
 
 namespace cranked {
 namespace {
@@ -199,17 +200,15 @@ namespace {
 
 TEST(BicycleInput, RecordingWithoutAPositiveFrameIncrementWarnsAndRecordsNothing) {
   for (RecordingState state : {RecordingState::Record, RecordingState::Playback}) {
-    std::vector<std::string> warnings;
-    const int id = platform::Log::AddListener([&](platform::Log::Level l, std::string_view line) {
-      if (l == platform::Log::Level::Warning) warnings.emplace_back(line);
-    });
+    cranked::test::LogCapture logged(cranked::test::LogCapture::Only::Warnings);
+    const std::vector<std::string>& warnings = logged.lines();
     test::BikeFixture f({.setUp = [&](BicycleController& b) {
       b.wayPointSystem.recordingState = state;
       b.wayPointSystem.frameIncrement = 0;
       b.wayPointSystem.movementInstructionSet = {{1, 1}, {1, 1}, {1, 1}};
     }});
     f.Frames(10);
-    platform::Log::RemoveListener(id);
+    logged.Stop();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("frameIncrement"), std::string::npos);
     EXPECT_EQ(f.bike().customAccelerationAxis, 0.0f);

@@ -14,6 +14,7 @@
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
 #include "support/BikeFixture.h"
+#include "support/LogCapture.h"
 
 namespace cranked {
 namespace {
@@ -47,8 +48,8 @@ TEST(BicycleStatus, OnlyAHardEnoughHitThrowsTheRiderAndOpensTheRightPrompt) {
                      d.HurdleimpactThreshold = 4.0f;
                    }});
     f.track().gameManager->RespawnChances = c.chances;
-    std::vector<std::string> lines;
-    const int listener = platform::Log::AddListener([&](platform::Log::Level, std::string_view l) { lines.emplace_back(l); });
+    cranked::test::LogCapture logged;
+    const std::vector<std::string>& lines = logged.lines();
     f.Place(f.Position(), 0.0f, c.speed);
     const bool thrown = f.RunUntil([&] { return f.status().dislodged; }, 1.5f);
     EXPECT_EQ(thrown, c.thrown);
@@ -76,16 +77,13 @@ TEST(BicycleStatus, OnlyAHardEnoughHitThrowsTheRiderAndOpensTheRightPrompt) {
       EXPECT_TRUE(f.bike().enabled());
       EXPECT_FALSE(f.status().instantiatedRagdoll);
     }
-    platform::Log::RemoveListener(listener);
+    logged.Stop();
   }
 }
 
 TEST(BicycleStatus, ASecondHardHitWhileThrownOpensNoSecondPrompt) {
   BikeFixture f({.bike = 1, .spawn = BikeTestTrack::Spawn(BikeTestTrack::kPlainBeam, BikeTestTrack::kBeamZ - 3.0f)});
-  int prompts = 0;
-  const int id = platform::Log::AddListener([&](platform::Log::Level, std::string_view l) {
-    if (l == "RespawnPanelCalledmain") ++prompts;
-  });
+  cranked::test::LogCapture logged;
   f.Place(f.Position(), 0.0f, 12.0f);
   ASSERT_TRUE(f.RunUntil([&] { return f.status().dislodged; }, 1.5f));
   f.Seconds(1.2f);  // the first cry is over
@@ -93,9 +91,9 @@ TEST(BicycleStatus, ASecondHardHitWhileThrownOpensNoSecondPrompt) {
   again.relativeVelocity = {0.0f, 0.0f, 20.0f};
   f.status().OnCollisionEnter(again);
   f.Seconds(1.7f);
-  platform::Log::RemoveListener(id);
-  EXPECT_EQ(f.driver().hurtCries(), 2);  // the cry again
-  EXPECT_EQ(prompts, 1);                 // but one prompt
+  logged.Stop();
+  EXPECT_EQ(f.driver().hurtCries(), 2);              // the cry again
+  EXPECT_EQ(logged.Count("RespawnPanelCalledmain"), 1);  // but one prompt
   EXPECT_TRUE(f.track().freeRespawnPanel->ActiveSelf());
 }
 

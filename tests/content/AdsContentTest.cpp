@@ -21,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "support/TestWorld.h"
+#include "support/TempDir.h"
 
 namespace cranked {
 namespace {
@@ -29,9 +30,8 @@ using platform::GameObject;
 using test::TestWorld;
 
 std::filesystem::path WriteTemp(const std::string& name, const std::string& text) {
-  const auto path = std::filesystem::temp_directory_path() / ("cranked-ads-test-" + name);
-  std::ofstream(path) << text;
-  return path;
+  static const test::TempDir dir("ads");  // one folder for the whole program
+  return dir.Write(name, text);
 }
 
 TEST(AdsData, TheShippedFilesLoad) {

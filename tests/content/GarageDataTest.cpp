@@ -8,13 +8,13 @@
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/GarageData.h"
 #include "content/loaders/ProfileData.h"
+#include "support/TempDir.h"
 
 namespace {
 
 std::filesystem::path Write(const std::string& name, const std::string& text) {
-  auto path = std::filesystem::temp_directory_path() / ("cranked-" + std::to_string(::getpid()) + "-" + name);
-  std::ofstream(path) << text;
-  return path;
+  static const cranked::test::TempDir dir("garage");  // one folder for the whole program
+  return dir.Write(name, text);
 }
 
 TEST(GarageData, TheShippedFilesMatchTheBicyclesAndRiders) {

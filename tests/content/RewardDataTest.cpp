@@ -8,6 +8,7 @@
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/DataReader.h"
 #include "content/loaders/RewardData.h"
+#include "support/TempDir.h"
 
 using namespace cranked;
 
@@ -25,8 +26,7 @@ TEST(RewardData, TheShippedWheelAndStreakLoad) {
 }
 
 TEST(RewardData, BrokenFilesSayWhereAndWhy) {
-  const auto dir = std::filesystem::temp_directory_path() / ("cranked-rewards-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const cranked::test::TempDir dir;
   struct Case {
     const char* json;
     const char* message;
@@ -58,5 +58,4 @@ TEST(RewardData, BrokenFilesSayWhereAndWhy) {
       EXPECT_NE(std::string(e.what()).find("broken.json"), std::string::npos) << e.what();
     }
   }
-  std::filesystem::remove_all(dir);
 }

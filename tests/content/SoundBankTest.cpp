@@ -5,6 +5,7 @@
 
 #include "content/synth/SoundBank.h"
 #include "platform/core/Log.h"
+#include "support/LogCapture.h"
 
 using cranked::SoundBank;
 
@@ -57,12 +58,11 @@ TEST(SoundBankTest, SoundsAreAudibleUnclippedAndDeterministic) {
 }
 
 TEST(SoundBankTest, AnUnknownNameGivesNothingAndOneWarning) {
-  std::vector<std::string> lines;
-  const int id =
-      platform::Log::AddListener([&](platform::Log::Level, std::string_view l) { lines.emplace_back(l); });
+  cranked::test::LogCapture logged;
+  const std::vector<std::string>& lines = logged.lines();
   SoundBank bank;
   EXPECT_EQ(bank.Clip("click"), nullptr);
-  platform::Log::RemoveListener(id);
+  logged.Stop();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("'click'"), std::string::npos);
 }

@@ -32,6 +32,8 @@
 #include "platform/render/Camera.h"
 #include "player/CurrencyManager.h"
 #include "race/AppController.h"
+#include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -43,23 +45,18 @@ using platform::PreferenceStore;
 class MenuScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("cranked-menu-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    cranked::AppController::SelectedCycle = cranked::AppController::SelectedCharacter = 0;
-    cranked::AppController::SelectedMode = 0;
-    cranked::LevelSelManager::levelNumber = 1;
+    dir_ = std::make_unique<cranked::test::TempDir>();
+    cranked::test::ResetGameStatics();
     cranked::RunOptions options;
     options.headless = true;
-    options.dataDir = dir_;
+    options.dataDir = dir_->path();
     options.ads = Ads();
     run_.reset();  // a test that starts afresh drops the previous run first
     run_ = std::make_unique<cranked::GameRun>(options);
   }
   void TearDown() override {
     run_.reset();
-    std::filesystem::remove_all(dir_);
+    dir_.reset();
   }
 
   // The simulated ad network of the run.
@@ -103,7 +100,7 @@ class MenuScene : public ::testing::Test {
     return false;
   }
 
-  std::filesystem::path dir_;
+  std::unique_ptr<cranked::test::TempDir> dir_;
   std::unique_ptr<cranked::GameRun> run_;
 };
 

@@ -9,6 +9,7 @@
 #include "player/CurrencyManager.h"
 #include "player/CurrencyUi.h"
 #include "support/TestWorld.h"
+#include "support/LogCapture.h"
 
 using namespace platform;
 using cranked::CurrencyManager;
@@ -60,13 +61,13 @@ TEST(CurrencyManager, SubtractingTheWholeBalanceWorksOneMoreIsRefusedSilently) {
   cranked::test::TestWorld tw;
   CurrencyManager& wallet = MakeWallet(100);
   Announcements heard;
-  std::vector<std::string> lines;
-  const int logId = platform::Log::AddListener([&](platform::Log::Level, std::string_view l) { lines.emplace_back(l); });
+  cranked::test::LogCapture logged;
+  const std::vector<std::string>& lines = logged.lines();
   wallet.SubtractCoins(100);
   EXPECT_EQ(wallet.GetCoins(), 0);
   EXPECT_EQ(heard.coins, (std::vector<std::string>{"coins"}));
   wallet.SubtractCoins(1);
-  platform::Log::RemoveListener(logId);
+  logged.Stop();
   EXPECT_EQ(wallet.GetCoins(), 0);
   EXPECT_EQ(heard.coins.size(), 1u);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "'dont have enough coins"), lines.end());

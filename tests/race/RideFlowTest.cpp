@@ -32,6 +32,7 @@
 #include "race/RaceTimeText.h"
 #include "race/TimeManager.h"
 #include "support/TestWorld.h"
+#include "support/LogCapture.h"
 
 namespace cranked {
 namespace {
@@ -330,14 +331,12 @@ TEST(RideFlow, StuntProgressPercent) {
 }
 
 TEST(RideFlow, AMissingLevelFileGoesBackToTheMenu) {
-  std::vector<std::string> warnings;
-  const int id = platform::Log::AddListener([&](platform::Log::Level l, std::string_view line) {
-    if (l == platform::Log::Level::Warning) warnings.emplace_back(line);
-  });
+  cranked::test::LogCapture logged(cranked::test::LogCapture::Only::Warnings);
+  const std::vector<std::string>& warnings = logged.lines();
   Ride ride(0, 1, 1, [](GameManager& gm) { gm.Levels[0] = CareerLevelTemplate(99); });  // no such file
   EXPECT_TRUE(ride.gm().trackFailed());
   ride.Run(3.0f);
-  platform::Log::RemoveListener(id);
+  logged.Stop();
   ASSERT_FALSE(warnings.empty());
   EXPECT_NE(warnings[0].find("cannot start"), std::string::npos);
   EXPECT_EQ(platform::SceneManager::GetActiveSceneBuildIndex(), kMainMenuScene);

@@ -38,6 +38,7 @@
 #include "rewards/SpinWheel.h"
 #include "support/Picture.h"
 #include "support/TestWorld.h"
+#include "support/LogCapture.h"
 
 using namespace platform;
 using namespace cranked;
@@ -253,10 +254,8 @@ TEST(RewardPanels, ABrokenDataFileLeavesItsPanelWithANotice) {
     write("prizes.json", c.prizes);
     write("daily-rewards.json", c.days);
     ::setenv("CRANKED_DATA", dir.c_str(), 1);
-    std::vector<std::string> warnings;
-    const int listener = Log::AddListener([&](Log::Level level, std::string_view line) {
-      if (level == Log::Level::Warning) warnings.emplace_back(line);
-    });
+    cranked::test::LogCapture logged(cranked::test::LogCapture::Only::Warnings);
+    const std::vector<std::string>& warnings = logged.lines();
     {
       PanelsFixture f;
       EXPECT_EQ(bool(f.panels.spinManager), c.spin) << c.logged;
@@ -266,7 +265,7 @@ TEST(RewardPanels, ABrokenDataFileLeavesItsPanelWithANotice) {
       EXPECT_NE(f.Search(broken.transform(), "Notice"), nullptr);
       f.tw.Frames(3);
     }
-    Log::RemoveListener(listener);
+    logged.Stop();
     ::unsetenv("CRANKED_DATA");
     std::filesystem::remove_all(dir);
     ASSERT_EQ(warnings.size(), 1u) << c.logged;

@@ -22,6 +22,7 @@
 #include "race/GameManager.h"
 #include "rider/CyclistAnimController.h"
 #include "support/BikeFixture.h"
+#include "support/LogCapture.h"
 #include "support/TestWorld.h"
 
 namespace cranked::test {
@@ -44,12 +45,8 @@ class RiderFixture {
     track_.gameManager->_currentCycle = bike_;
     track_.gameManager->_cycleRigid = body_;
     rider_ = root.GetComponentInChildren<CyclistAnimController>(true);
-    logId_ = platform::Log::AddListener([this](platform::Log::Level, std::string_view line) {
-      if (line == "RespawnPlayer") ++respawns_;
-    });
     tw_.Frame();
   }
-  ~RiderFixture() { platform::Log::RemoveListener(logId_); }
 
   TestWorld& tw() { return tw_; }
   BicycleController& bike() { return *bike_; }
@@ -57,7 +54,7 @@ class RiderFixture {
   CyclistAnimController& rider() { return *rider_; }
   GameManager& gameManager() { return *track_.gameManager; }
   platform::Rigidbody& body() { return *body_; }
-  int respawns() const { return respawns_; }
+  int respawns() const { return logged_.Count("RespawnPlayer"); }
 
   void Hold(const char* button, bool on) { platform::InputSystem::Of(tw_.world()).HoldNamedButton(button, on); }
   // Sets the bicycle rolling straight along +z at `speed` (m/s, negative backwards).
@@ -76,8 +73,7 @@ class RiderFixture {
   BicycleStatus* status_ = nullptr;
   platform::Rigidbody* body_ = nullptr;
   CyclistAnimController* rider_ = nullptr;
-  int logId_ = 0;
-  int respawns_ = 0;
+  LogCapture logged_;  // counts the respawns
 };
 
 }  // namespace cranked::test

@@ -2,9 +2,28 @@
 
 #include <cmath>
 
+#include "menu/AvatarsSel.h"
+#include "menu/LevelSelManager.h"
+#include "race/AppController.h"
+#include "race/Loading.h"
+#include "race/Splash.h"
+
 namespace cranked::test {
 
-TestWorld::TestWorld(std::uint64_t seed) : world_(platform::WorldOptions{seed, true}) {}
+void ResetGameStatics() {
+  AppController::SelectedCycle = 0;
+  AppController::SelectedCharacter = 0;
+  AppController::SelectedLevelforVideo = 0;
+  AppController::SelectedMode = 0;
+  AppController::SelectedLevel = 0;
+  AppController::SelectedChapter = 0;
+  AppController::SelectedLevelId = 0;
+  LevelSelManager::levelNumber = 1;
+  Splash::sceneAfterSplash = kMainMenuScene;
+  AvatarsSel::selectedAvatar = 0;
+}
+
+TestWorld::TestWorld(std::uint64_t seed) : world_(platform::WorldOptions{seed, true}) { ResetGameStatics(); }
 
 void TestWorld::Seconds(float seconds, float dt) {
   const int n = static_cast<int>(std::lround(seconds / dt));

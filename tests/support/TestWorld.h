@@ -5,7 +5,13 @@
 
 namespace cranked::test {
 
-// A fresh headless World for one test, advanced at a fixed frame time.
+// Puts the game's process-lifetime choices back to how a new process starts (the ride
+// selection, the level being ridden, the scene after the splash, the chosen avatar), so no
+// test sees what an earlier one in the same program chose.
+void ResetGameStatics();
+
+// A fresh headless World for one test, advanced at a fixed frame time. It starts with
+// ResetGameStatics().
 class TestWorld {
  public:
   static constexpr float kFrameTime = 1.0f / 60.0f;

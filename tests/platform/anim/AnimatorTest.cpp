@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/math/Math.h"
 #include "support/TestWorld.h"
+#include "support/LogCapture.h"
 
 using namespace platform;
 using CM = AnimatorController::ConditionMode;
@@ -91,9 +92,8 @@ TEST(Animator, PlaySamplesKeysAndTriggersAreConsumed) {
 
 TEST(Animator, ParametersRoundTripAndUnknownNamesWarnOnce) {
   Rigged r;
-  std::vector<std::string> lines;
-  int id = Log::AddListener(
-      [&](Log::Level, std::string_view l) { lines.emplace_back(l); });
+  cranked::test::LogCapture logged;
+  const std::vector<std::string>& lines = logged.lines();
   r.anim.SetBool("flag", true);
   r.anim.SetFloat("Speed", 0.25f);
   EXPECT_TRUE(r.anim.GetBool("flag"));
@@ -102,7 +102,7 @@ TEST(Animator, ParametersRoundTripAndUnknownNamesWarnOnce) {
   r.anim.SetFloat("Sped", 1.0f);
   r.anim.SetBool("Speed", true); // wrong type
   r.anim.Play("Nowhere");
-  Log::RemoveListener(id);
+  logged.Stop();
   EXPECT_EQ(lines.size(), 3u);
   EXPECT_FLOAT_EQ(r.anim.GetFloat("Speed"), 0.25f);
   EXPECT_EQ(r.anim.currentStateName(), "Idle");

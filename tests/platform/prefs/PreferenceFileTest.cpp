@@ -19,6 +19,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "support/LogCapture.h"
 #include "support/TestWorld.h"
 
 namespace platform {
@@ -54,17 +55,9 @@ class PrefsDir : public testing::Test {
 };
 
 // Collects warning lines while alive.
-class Warnings {
+class Warnings : public cranked::test::LogCapture {
  public:
-  Warnings()
-      : id_(Log::AddListener([this](Log::Level level, std::string_view line) {
-          if (level == Log::Level::Warning) lines.emplace_back(line);
-        })) {}
-  ~Warnings() { Log::RemoveListener(id_); }
-  std::vector<std::string> lines;
-
- private:
-  int id_;
+  Warnings() : LogCapture(Only::Warnings) {}
 };
 
 const std::vector<std::string>& OddKeys() {
@@ -233,8 +226,8 @@ TEST_F(PrefsDir, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
       prefs.WriteInt("coins", 42);
       EXPECT_TRUE(prefs.Flush());
     }
-    ASSERT_EQ(warnings.lines.size(), 1u);
-    EXPECT_NE(warnings.lines[0].find("moved aside"), std::string::npos) << warnings.lines[0];
+    ASSERT_EQ(warnings.lines().size(), 1u);
+    EXPECT_NE(warnings.lines()[0].find("moved aside"), std::string::npos) << warnings.lines()[0];
     const auto moved = MovedAside();
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(ReadBytes(moved[0]), bytes);  // kept byte for byte
@@ -257,8 +250,8 @@ TEST_F(PrefsDir, AFileLockedPastTheBusyTimeoutIsMovedAside) {
   }
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
-  ASSERT_EQ(warnings.lines.size(), 1u);
-  EXPECT_NE(warnings.lines[0].find("locked"), std::string::npos) << warnings.lines[0];
+  ASSERT_EQ(warnings.lines().size(), 1u);
+  EXPECT_NE(warnings.lines()[0].find("locked"), std::string::npos) << warnings.lines()[0];
   EXPECT_EQ(MovedAside().size(), 1u);
   EXPECT_EQ(PreferenceFile(path_).ReadInt("a"), 1);
 }
@@ -272,7 +265,7 @@ TEST_F(PrefsDir, NoUsableFileKeepsWorkingInMemoryAndSaysSo) {
   prefs.WriteInt("a", 3);
   EXPECT_EQ(prefs.ReadInt("a"), 3);
   EXPECT_FALSE(prefs.Flush());
-  EXPECT_EQ(warnings.lines.size(), 1u);
+  EXPECT_EQ(warnings.lines().size(), 1u);
   EXPECT_EQ(ReadBytes(blocked), "x");
 }
 

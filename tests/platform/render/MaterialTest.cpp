@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderRegistry.h"
 #include "support/TestWorld.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -36,15 +37,15 @@ TEST(Material, OneChangeShowsOnEveryRendererSharingIt) {
 }
 
 TEST(Material, NamedTextureOffsetsAndUnknownProperties) {
-  std::vector<std::string> warnings;
-  const int id = Log::AddListener([&](Log::Level, std::string_view l) { warnings.emplace_back(l); });
+  cranked::test::LogCapture logged;
+  const std::vector<std::string>& warnings = logged.lines();
   Material m(Color::White(), "Banner");
   m.SetTextureOffset("_MainTex", {3, 0});
   EXPECT_EQ(m.textureOffset(), Vector2(3, 0));
   EXPECT_EQ(m.GetTextureOffset("_MainTex"), Vector2(3, 0));
   m.SetTextureOffset("_DetailTex", {1, 1});
   m.SetTextureOffset("_DetailTex", {2, 2});
-  Log::RemoveListener(id);
+  logged.Stop();
   EXPECT_EQ(m.textureOffset(), Vector2(3, 0));
   ASSERT_EQ(warnings.size(), 1u) << "reported once per material";
   EXPECT_NE(warnings[0].find("_DetailTex"), std::string::npos);

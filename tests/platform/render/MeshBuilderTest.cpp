@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -111,11 +112,10 @@ TEST(MeshBuilder, HeightfieldFollowsHeightsAndRejectsABadGrid) {
   const auto cliff = MeshBuilder::Heightfield({0, 0, 10, 10}, 2, 2, 1.0f, Color::Green(), Color::Red());
   for (const Color& c : cliff->colors) EXPECT_EQ(c, Color::Red()) << "steep faces take the steep colour";
 
-  std::vector<std::string> warnings;
-  const int id = platform::Log::AddListener(
-      [&](platform::Log::Level, std::string_view line) { warnings.emplace_back(line); });
+  cranked::test::LogCapture logged;
+  const std::vector<std::string>& warnings = logged.lines();
   const auto bad = MeshBuilder::Heightfield({1, 2, 3}, 2, 2, 1.0f);
-  platform::Log::RemoveListener(id);
+  logged.Stop();
   EXPECT_EQ(bad->vertexCount(), 0u);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("2 x 2"), std::string::npos) << warnings[0];

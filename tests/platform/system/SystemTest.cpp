@@ -12,6 +12,7 @@
 #include "platform/system/LocalClock.h"
 #include "platform/system/Reachability.h"
 #include "platform/system/UrlOpener.h"
+#include "support/LogCapture.h"
 #include "support/TestWorld.h"
 
 namespace platform {
@@ -53,17 +54,13 @@ class UrlOpenerTest : public testing::Test {
     UrlOpener::SetHandlerForTests([this](const std::vector<std::string>& argv) {
       launched.push_back(argv);
     });
-    logId_ = Log::AddListener([this](Log::Level level, std::string_view line) {
-      if (level == Log::Level::Warning) warnings.emplace_back(line);
-    });
   }
   void TearDown() override {
     UrlOpener::SetHandlerForTests({});
-    Log::RemoveListener(logId_);
   }
   std::vector<std::vector<std::string>> launched;
-  std::vector<std::string> warnings;
-  int logId_ = 0;
+  cranked::test::LogCapture logged{cranked::test::LogCapture::Only::Warnings};
+  const std::vector<std::string>& warnings = logged.lines();
 };
 
 TEST_F(UrlOpenerTest, RefusesAnythingButHttpUrls) {
@@ -112,10 +109,10 @@ TEST_F(UrlOpenerTest, PassesTheUrlAsOneArgument) {
 
 TEST(UrlOpener, HeadlessRunsOnlyLogWithoutAHandler) {
   cranked::test::TestWorld w;
-  std::vector<std::string> lines;
-  const int id = Log::AddListener([&](Log::Level, std::string_view l) { lines.emplace_back(l); });
+  cranked::test::LogCapture logged;
+  const std::vector<std::string>& lines = logged.lines();
   EXPECT_TRUE(UrlOpener::Open("https://example.com/"));
-  Log::RemoveListener(id);
+  logged.Stop();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("not opening https://example.com/"), std::string::npos);
 }

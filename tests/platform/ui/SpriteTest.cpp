@@ -16,20 +16,21 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiIcons.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace cranked::test {
 namespace {
 
 TEST(UiSprite, PngSpritesLoadOnceAndAnUnreadableFileIsNamedOnce) {
-  const auto dir = std::filesystem::temp_directory_path() / ("cranked_sprite_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const TempDir dir;
   const std::string good = (dir / "logo.png").string(), bad = (dir / "broken.png").string();
   const unsigned char rgba[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
   ASSERT_NE(stbi_write_png(good.c_str(), 2, 2, 4, rgba, 8), 0);
   std::ofstream(bad) << "not a png";
 
-  std::vector<std::string> warnings;
-  const int id = platform::Log::AddListener([&](platform::Log::Level, std::string_view l) { warnings.emplace_back(l); });
+  cranked::test::LogCapture logged;
+  const std::vector<std::string>& warnings = logged.lines();
   const auto logo = platform::Sprites::Png(good);
   EXPECT_EQ(logo->name, "logo");
   const platform::SpritePixels* px = platform::Sprites::Pixels(*logo);
@@ -41,10 +42,9 @@ TEST(UiSprite, PngSpritesLoadOnceAndAnUnreadableFileIsNamedOnce) {
   const auto broken = platform::Sprites::Png(bad);
   EXPECT_EQ(platform::Sprites::Pixels(*broken), nullptr);
   EXPECT_EQ(platform::Sprites::Pixels(*broken), nullptr);
-  platform::Log::RemoveListener(id);
+  logged.Stop();
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("broken.png"), std::string::npos);
-  std::filesystem::remove_all(dir);
 
   EXPECT_TRUE(platform::UiIcons::Has("gear"));
   EXPECT_FALSE(platform::UiIcons::Has("spaceship"));
