@@ -36,6 +36,9 @@ float CyclistAnimController::ConstraintWeight(const platform::Ref<platform::Game
 }
 
 bool CyclistAnimController::ButtonHeld(const char* name, platform::Key shortcut) const {
+  // Only a ride's rider takes orders: a rider on show (the menu's stand, where a name is
+  // typed) keeps its seat whatever keys are pressed.
+  if (!GameManager::instance) return false;
   return platform::TouchInput::GetButton(name) ||
          (shortcut != platform::Key::None && platform::Input::GetKey(shortcut));
 }

@@ -47,7 +47,8 @@ class CyclistAnimController final : public platform::Behaviour {
   float prevLocalPosX = 0.0f;
   platform::Template _CyclistRagdoll;
 
-  // Keys that act as the two touch buttons when no on-screen button is held.
+  // Keys that act as the two touch buttons when no on-screen button is held. Neither the
+  // buttons nor the keys reach a rider outside a ride (no race controller in the scene).
   platform::Key returnShortcut = platform::Key::E;
   platform::Key respawnShortcut = platform::Key::R;
 

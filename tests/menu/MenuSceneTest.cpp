@@ -11,6 +11,7 @@
 #include "ads/RewardAdPanels.h"
 #include "app/GameRun.h"
 #include "audio/AudioManager.h"
+#include "bicycle/BicycleStatus.h"
 #include "menu/LevelSelManager.h"
 #include "menu/MenuStand.h"
 #include "menu/SelectionManager.h"
@@ -362,6 +363,23 @@ TEST_F(MenuScreens, SkinShopOwnsTheFirstFourPagesRoundAndBuysWithItsOwnBalance) 
   EXPECT_TRUE(Active("MainMenuPanel"));
   EXPECT_FALSE(Active("SelectionPanel"));
   EXPECT_EQ(PreferenceStore::ReadInt("selectedSkin", 0), 0);
+}
+
+TEST_F(MenuScreens, TheShowRiderKeepsItsSeatWhileKeysArePressed) {
+  ToMenu();
+  auto* stand = world().FindObjectOfType<cranked::MenuStand>();
+  ASSERT_NE(stand, nullptr);
+  ASSERT_NE(stand->shown(), nullptr);
+  auto* status = stand->shown()->GetComponent<cranked::BicycleStatus>();
+  ASSERT_NE(status, nullptr);
+  auto& input = platform::InputSystem::Of(world());
+  input.SetKey(platform::Key::E, true);  // typing "e", or getting off in a ride
+  input.AddText("e");
+  Frames(5);
+  input.SetKey(platform::Key::E, false);
+  Frames(100);
+  EXPECT_TRUE(status->onBike);
+  EXPECT_FALSE(status->dislodged);
 }
 
 TEST_F(MenuScreens, ProfileNameIsPlainTextWithinItsLimit) {

@@ -36,6 +36,23 @@ TEST(CyclistAnimController, ReturnGetsOffOnlyWhenNotRollingForward) {
   }
 }
 
+TEST(CyclistAnimController, ARiderOutsideARideIgnoresTheButtonsAndTheirKeys) {
+  // The menu's show rider: the same template with no race controller in the scene.
+  RiderFixture f;
+  f.gameManager().gameObject().SetActive(false);
+  platform::GameObject::Destroy(f.gameManager().gameObject());
+  f.tw().Frame();
+  f.status().dislodged = true;
+  auto& input = InputSystem::Of(f.tw().world());
+  for (Key key : {Key::E, Key::R}) input.SetKey(key, true);
+  f.Hold("Return", true);
+  f.Hold("Respawn", true);
+  f.tw().Frames(3);
+  EXPECT_TRUE(f.status().onBike) << "E and Return do not get the rider off";
+  EXPECT_TRUE(f.status().dislodged) << "R and Respawn do not bring a rider back";
+  EXPECT_EQ(f.respawns(), 0);
+}
+
 TEST(CyclistAnimController, ReturnIsLockedOutForOneAndAHalfSeconds) {
   RiderFixture f;
   auto press = [&] {
