@@ -58,6 +58,16 @@ platform::CameraDirector* Director(const platform::Ref<TPSCamSwitch>& sw) {
 // The end and pause panels' buttons (and their keys) do nothing while a full-screen ad
 // covers the screen: the ad may be paying this ride's multiplier or extra life.
 bool AdCovers() { return RewardedAdManager::AdCoversScreen(platform::World::Current()); }
+// The end panel's own music: it plays under a finished ride's panel and stops when the
+// next ride starts (the menu stops it itself when it starts).
+void WinPanelMusic(bool on) {
+  AudioManager* audio = AudioManager::instance.get();
+  if (!audio) return;
+  if (on)
+    audio->PlaySound("GameWinPanel");
+  else
+    audio->StopSound("GameWinPanel");
+}
 void LeaveFor(const platform::Ref<Loading>& loading, int scene) {
   if (AdCovers()) return;
   if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInter();
@@ -74,6 +84,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
   platform::Time::SetTargetFrameRate(60);
+  WinPanelMusic(false);  // a restart or the next level from a finished ride's panel
   // A controller given nothing to place (a test fixture that places track and bicycle
   // itself) only keeps the race state.
   if (bicycles.empty() && Levels.empty() && !MegaStuntTrack) return;
@@ -317,6 +328,7 @@ platform::Routine GameManager::LevelCompCo() {
     SetActive(hud->LevelCompPanel, true);
     hud->ActiveRewardXBtn();
   }
+  WinPanelMusic(true);
   StoreFirstCompletion(n);
 }
 
@@ -359,6 +371,7 @@ platform::Routine GameManager::megaCompCo() {
     SetActive(hud->_megaModePanel, true);
     hud->ActiveRewardXBtn();
   }
+  WinPanelMusic(true);
 }
 
 void GameManager::ShowMegaModePanelOnFail() {

@@ -19,7 +19,8 @@ bool Known(const std::string& name) {
 TEST(SoundBankTest, EveryListNamesASoundOfTheBank) {
   for (const char* name : {"Click", "MainMenu", "GamePlay", "GamePlay1", "GameWinPanel", "Spin", "Pedalling",
                            "Freewheel", "TyreHitFront", "TyreHitRear", "FrameHit", "Checkpoint", "Splash",
-                           "LevelComplete", "Respawn", "Cheer"}) {
+                           "LevelComplete", "Respawn", "Cheer", "CountdownBeep", "CountdownGo", "Wind",
+                           "Landing"}) {
     EXPECT_TRUE(Known(name)) << name;
   }
   for (const auto* list :
@@ -28,7 +29,8 @@ TEST(SoundBankTest, EveryListNamesASoundOfTheBank) {
     EXPECT_GE(list->size(), 2u);
     for (const auto& name : *list) EXPECT_TRUE(Known(name)) << name;
   }
-  for (const char* loop : {"MainMenu", "GamePlay", "GamePlay1", "GameWinPanel", "Pedalling", "Freewheel"}) {
+  for (const char* loop :
+       {"MainMenu", "GamePlay", "GamePlay1", "GameWinPanel", "Pedalling", "Freewheel", "Wind"}) {
     EXPECT_TRUE(SoundBank::Loops(loop)) << loop;
   }
   EXPECT_FALSE(SoundBank::Loops("Click"));
@@ -38,7 +40,8 @@ TEST(SoundBankTest, EveryListNamesASoundOfTheBank) {
 TEST(SoundBankTest, SoundsAreAudibleUnclippedAndDeterministic) {
   SoundBank a, b;
   for (const char* name :
-       {"Click", "Spin", "Freewheel", "TyreHitFront", "FrameHit", "HurtFemale1", "Boost3"}) {
+       {"Click", "Spin", "Freewheel", "TyreHitFront", "FrameHit", "HurtFemale1", "Boost3", "CountdownBeep",
+        "Wind", "Landing"}) {
     auto clip = a.Clip(name);
     ASSERT_NE(clip, nullptr) << name;
     EXPECT_EQ(clip->frequency(), SoundBank::kSampleRate);
@@ -54,6 +57,20 @@ TEST(SoundBankTest, SoundsAreAudibleUnclippedAndDeterministic) {
     EXPECT_LT(peak, 0.95f) << name;
     EXPECT_EQ(s, b.Clip(name)->floatData()) << name;
     EXPECT_EQ(a.Clip(name), clip) << "made once";
+  }
+}
+
+// A loop joins without a click: the step from its last sample to its first is of the size
+// of the steps inside it (a few times their root mean square at most).
+TEST(SoundBankTest, LoopsJoinWithoutAStep) {
+  SoundBank bank;
+  for (const char* name : {"Wind", "Pedalling", "Freewheel"}) {
+    const auto& s = bank.Clip(name)->floatData();
+    ASSERT_GT(s.size(), 2u) << name;
+    double squares = 0.0;
+    for (std::size_t i = 1; i < s.size(); ++i) squares += std::pow(static_cast<double>(s[i] - s[i - 1]), 2.0);
+    const double rms = std::sqrt(squares / static_cast<double>(s.size() - 1));
+    EXPECT_LE(std::fabs(s.front() - s.back()), 4.0 * rms) << name;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "content/track/TrackBuilder.h"
 #include "content/ui/UiBuilder.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -129,11 +130,15 @@ Label& Row(Transform* box, const std::string& name, const std::string& caption, 
   return l;
 }
 
+// A source of the scene's own; loops are music and go to the music group, the rest to the
+// effects group, so the settings' switches reach them as they reach the audio manager's.
 platform::AudioSource& Sound(Transform* parent, const char* name, const char* clip, bool loop = false) {
   GameObject& g = GameObject::Create(name, parent);
   auto& s = g.AddComponent<platform::AudioSource>();
   s.SetClip(SoundBank::Shared().Clip(clip));
   s.SetLoop(loop);
+  platform::AudioMixer& mixer = platform::AudioSystem::Of(g.world()).mixer();
+  s.SetOutputAudioMixerGroup(loop ? &mixer.music() : &mixer.effects());
   return s;
 }
 
@@ -335,9 +340,12 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
       c, "SkipIntro", "SKIP  (Enter)", kBottomCentre, {0, 110}, {380, 96}, palette::kOrange,
       [&gm] { gm.SkipIntro(); }, platform::Key::Return);
   hud.SkipButton = &Hidden(skip.gameObject());
-  GameObject& counter = Hidden(Node("StartCounter", c, kCentre, {0, 120}, {400, 240}));
+  // The countdown and the praise sit in the sky above the rider, below the top bar.
+  GameObject& counter = Hidden(Node("StartCounter", c, kTopCentre, {0, -260}, {700, 200}));
   auto& countdown = counter.AddComponent<StartCountdown>();
-  countdown.label = &AddLabel(counter, "3", 200.0f, palette::kGold, true);
+  countdown.label = &AddLabel(counter, "3", 170.0f, palette::kGold, true);
+  countdown.beep = &Sound(audio, "CountdownBeep", "CountdownBeep");
+  countdown.goBeep = &Sound(audio, "CountdownGo", "CountdownGo");
   counter.AddComponent<platform::Outline>().color = palette::kNavySolid;
   hud.StartCounter = &counter;
   GameObject& checkpoint = Hidden(Node("CheckPointImg", c, kTopCentre, {0, -230}, {520, 80}));
@@ -345,7 +353,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   AddLabel(Stretch("Text", &checkpoint.transform()), "CHECKPOINT", 44.0f, Color::White(), true);
   checkpoint.AddComponent<AutoHide>().seconds = 1.5f;
   hud.checkPointImg = &checkpoint;
-  GameObject& praise = Hidden(Node("LevelCompDialogues", c, kCentre, {0, 160}, {1000, 160}));
+  GameObject& praise = Hidden(Node("LevelCompDialogues", c, kTopCentre, {0, -260}, {1000, 160}));
   AddLabel(praise, "AWESOME!", 120.0f, palette::kGold, true);
   praise.AddComponent<platform::Tween>().playOnEnable = true;
   praise.AddComponent<platform::Outline>().color = palette::kNavySolid;  // readable on the pale track
@@ -432,9 +440,10 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   }
   hud._megaModePanel = &mega;
 
-  GameObject& all = Hidden(Node("AllLevelsCompPanel", c, kTopCentre, {0, -110}, {1100, 110}));
+  // Between the top bar's clock and the end panel's box.
+  GameObject& all = Hidden(Node("AllLevelsCompPanel", c, kTopCentre, {0, -172}, {1100, 86}));
   AddPanel(all, palette::kTeal, 30.0f);
-  AddLabel(Stretch("Text", &all.transform()), "ALL 15 LEVELS COMPLETE!", 56.0f, Color::White(), true);
+  AddLabel(Stretch("Text", &all.transform()), "ALL 15 LEVELS COMPLETE!", 50.0f, Color::White(), true);
   hud.AllLevelsCompPanel = &all;
 
   // The multiplier offers sit over whichever end panel is up; one is shown at random.

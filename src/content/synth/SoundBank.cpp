@@ -707,6 +707,53 @@ platform::AudioClipRef Cheer() {
   return Finish("Cheer", b, 0.75f);
 }
 
+// The start countdown: a clean square-ish tone per digit, and a longer one an octave up
+// for "GO!".
+platform::AudioClipRef CountdownTone(const std::string& name, float note, float len) {
+  Buffer b(len + 0.1f, false);
+  const float f = Midi(note);
+  b.Render(0.0f, len + 0.1f, [&](float t) {
+    const float x = Sin(f * t) + 0.3f * Sin(3.0f * f * t) + 0.12f * Sin(5.0f * f * t);
+    return x * Gate(t, 0.004f, len, 0.08f);
+  });
+  return Finish(name, b, 0.7f);
+}
+
+// Rushing air past the ears: low-passed noise with slow gusts, rendered with an
+// equal-power cross-fade over its own start so the loop has no seam. Its pitch and volume
+// follow the bicycle's speed.
+platform::AudioClipRef Wind() {
+  constexpr float kLength = 4.0f, kFade = 0.5f;
+  Buffer b(kLength, true);
+  Rng r(41);
+  Biquad lp = Biquad::Make(700.0f, 0.6f, 0);
+  Biquad bp = Biquad::Make(1800.0f, 1.2f, 1);
+  b.Render(0.0f, kLength + kFade, [&](float t) {
+    const float fade = t < kFade ? std::sin(0.5f * kPi * t / kFade)
+                       : t > kLength ? std::cos(0.5f * kPi * (t - kLength) / kFade)
+                                     : 1.0f;
+    // Whole cycles in the loop's length (0.5 and 1.25 Hz), so the gusts join too.
+    const float gust = 0.75f + 0.15f * std::sin(kTau * 0.5f * t) + 0.1f * std::sin(kTau * 1.25f * t);
+    const float n = r.Noise();
+    return fade * gust * (lp(n) + 0.25f * bp(n));
+  });
+  return Finish("Wind", b, 0.6f);
+}
+
+// Tyres and frame meeting the ground after a drop: a low thud with a gravelly crunch.
+platform::AudioClipRef Landing() {
+  Buffer b(0.45f, false);
+  Rng r(43);
+  Biquad lp = Biquad::Make(900.0f, 0.7f, 0);
+  float phase = 0.0f;
+  b.Render(0.0f, 0.45f, [&](float t) {
+    phase += (48.0f + 70.0f * std::exp(-t / 0.04f)) / kRate;
+    return 0.9f * std::exp(-t / 0.11f) * std::sin(kTau * phase) +
+           0.6f * lp(r.Noise()) * std::exp(-t / 0.05f);
+  });
+  return Finish("Landing", b, 0.85f);
+}
+
 // ------------------------------------------------------------------ the catalogue
 
 using Maker = std::function<platform::AudioClipRef()>;
@@ -760,6 +807,10 @@ const std::vector<Recipe>& Recipes() {
     add("LevelComplete", false, LevelComplete);
     add("Respawn", false, Respawn);
     add("Cheer", false, Cheer);
+    add("CountdownBeep", false, [] { return CountdownTone("CountdownBeep", 76.0f, 0.16f); });  // E5
+    add("CountdownGo", false, [] { return CountdownTone("CountdownGo", 88.0f, 0.5f); });      // E6
+    add("Wind", true, Wind);
+    add("Landing", false, Landing);
     // Rider voices. Hurt: "ow!" and "ugh"; celebration: "yeah!" and "woo-hoo!".
     for (bool female : {false, true}) {
       const std::string who = female ? "Female" : "Male";

@@ -15,7 +15,7 @@ namespace cranked {
 // the rest in parallel.
 //
 // Music loops ("MainMenu", "GamePlay", "GamePlay1", "GameWinPanel") and the bicycle's
-// "Pedalling" and "Freewheel" loops are rendered circularly: whatever rings past the end
+// "Pedalling", "Freewheel" and "Wind" loops are rendered circularly: whatever rings past the end
 // continues at the start, so they join without a click when looped.
 class SoundBank {
  public:
