@@ -1,5 +1,7 @@
 #include "platform/prefs/PreferenceFile.h"
 
+#include "platform/system/AtomicFile.h"
+
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -46,15 +48,6 @@ bool Exec(sqlite3* db, const char* sql, std::string& error, std::vector<std::str
   if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
   sqlite3_finalize(stmt);
   return rc == SQLITE_DONE;
-}
-
-std::string UtcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int col) {
@@ -182,7 +175,7 @@ void PreferenceFile::Close() {
 }
 
 void PreferenceFile::MoveAside(const std::string& why) {
-  const std::string base = path_.string() + ".corrupt-" + UtcStamp();
+  const std::string base = path_.string() + ".corrupt-" + AtomicFile::UtcStamp();
   std::string target = base;
   std::error_code ec;
   for (int n = 2; std::filesystem::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
