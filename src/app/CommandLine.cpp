@@ -53,6 +53,9 @@ int RunCommandLine(int argc, char** argv) {
   app.add_option("--rider", options.rider, "the ride's rider index (default 0)")->check(CLI::NonNegativeNumber);
   app.add_flag("--autopilot", options.autopilot, "let the test rider ride");
   app.add_flag("--exit-on-end", options.exitOnEnd, "end the run 2 s after an end panel shows");
+  std::string ghost = "on";
+  app.add_option("--ghost", ghost, "on (default) or off: the track's best ride rides along as a ghost")
+      ->check(CLI::IsMember({"on", "off"}));
   platform::WindowOptions window;
   std::string windowSize;
   app.add_option("--window", windowSize, "window size in pixels, WxH (default 1280x720)");
@@ -83,6 +86,7 @@ int RunCommandLine(int argc, char** argv) {
     }
   }
   options.jsonReport = report == "json";
+  options.ghost = ghost == "on";
 
   if (bikeTest >= 0) return RunBikeTest(bikeTest, options.jsonReport);
 

@@ -10,6 +10,7 @@
 #include "content/scenes/AdsBuilder.h"
 #include "menu/LevelSelManager.h"
 #include "race/AppController.h"
+#include "race/GhostLibrary.h"
 #include "race/Splash.h"
 #include "content/loaders/AdsData.h"
 #include "content/loaders/DataPaths.h"
@@ -60,6 +61,7 @@ GameRun::GameRun(const RunOptions& options) : options_(options) {
   const std::filesystem::path dir =
       options.dataDir.empty() ? platform::PreferenceFile::DefaultDirectory() : options.dataDir;
   world_->AddSystem<platform::PreferenceFile>(dir / platform::PreferenceFile::kFileName);
+  world_->AddSystem<GhostLibrary>(dir / GhostLibrary::kFolder).ghostsOff = !options.ghost;
   // Headless runs are a pure function of their inputs and seed: the local clock starts at a
   // fixed moment and the network counts as reachable, unless the command line says otherwise.
   if (options.clock) {

@@ -27,6 +27,7 @@ struct RunOptions {
   int bike = 0, rider = 0;           // --bike, --rider: the ride's bicycle and rider
   bool autopilot = false;            // the test rider rides
   bool exitOnEnd = false;            // end the run 2 s after an end panel shows
+  bool ghost = true;                 // --ghost on|off: the track's ghost rides along
 };
 
 // Parses --ride's value: "career:N" (1 to 15) or "stunt"; sets the ride selection. Returns

@@ -14,6 +14,8 @@
 #include "race/AppController.h"
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
+#include "race/GhostRider.h"
+#include "race/RideRecorder.h"
 #include "race/MegaStuntModeHandler.h"
 #include "race/TimeManager.h"
 #include "race/TrackPath.h"
@@ -96,6 +98,18 @@ nlohmann::json RideReport::Fields() const {
   if (stunt && hud) percent = hud->_currentpercent;
   if (gm && gm->_isGameCompleted) percent = 100.0f;
   j["progressPercent"] = std::round(static_cast<double>(percent) * 10.0) / 10.0;
+  // The time trial: whether the track's ghost rode along, its time, this ride's checkpoint
+  // times (race clock, seconds).
+  const auto centi = [](float t) { return std::round(static_cast<double>(t) * 100.0) / 100.0; };
+  GhostRider* ghost = GhostRider::instance.get();
+  RideRecorder* recorder = RideRecorder::instance.get();
+  j["ghost"] = ghost && ghost->riding();
+  const GhostRide* best = recorder ? recorder->best() : nullptr;
+  j["ghostTime"] = best ? nlohmann::json(centi(best->totalTime)) : nlohmann::json(nullptr);
+  nlohmann::json splits = nlohmann::json::array();
+  if (recorder)
+    for (float t : recorder->ride().splits) splits.push_back(centi(t));
+  j["splits"] = splits;
   return j;
 }
 

@@ -469,7 +469,8 @@ TEST_F(MenuScreens, SettingsButtonsApplyAndStoreTheirChoice) {
   Click("OpenSettings");
   for (const Case c :
        {Case{"SetQuality0", "Quality", 0}, Case{"SetSfxOff", "Sfx", 0}, Case{"SetMusicOff", "Music", 0},
-        Case{"SetMusicOn", "Music", 1}, Case{"SetQuality2", "Quality", 2}}) {
+        Case{"SetMusicOn", "Music", 1}, Case{"SetQuality2", "Quality", 2}, Case{"SetGhostOff", "GhostRider", 0},
+        Case{"SetGhostOn", "GhostRider", 1}}) {
     SCOPED_TRACE(c.button);
     Click(c.button);
     EXPECT_EQ(PreferenceStore::ReadInt(c.key, -1), c.stored);

@@ -43,6 +43,8 @@
 #include "race/GameUIManager.h"
 #include "race/Loading.h"
 #include "race/PerfectMouseLook.h"
+#include "race/GhostRider.h"
+#include "race/RideRecorder.h"
 #include "race/StartCountdown.h"
 #include "race/TPSCamSwitch.h"
 #include "race/TimeManager.h"
@@ -246,6 +248,8 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     fire.lifetime = 0.9f;
   }
   gmObject.AddComponent<FinishFlames>().flames = &flames;
+  gmObject.AddComponent<RideRecorder>();
+  gmObject.AddComponent<GhostRider>();
   GameObject& clockObject = GameObject::Create("TimeManager");
   auto& clock = clockObject.AddComponent<TimeManager>();
   co_yield 0.5f;

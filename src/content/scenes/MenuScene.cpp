@@ -8,6 +8,7 @@
 #include "ads/RewardAdPanels.h"
 #include "ads/RewardedAdManager.h"
 #include "audio/SettingsManager.h"
+#include "race/GhostRider.h"
 #include "bicycle/BicycleController.h"
 #include "content/scenes/AdsBuilder.h"
 #include "content/loaders/AdsData.h"
@@ -169,6 +170,30 @@ platform::Button& Btn(GameObject& parent, const std::string& name, Vector2 ancho
     (void)label;
   }
   return button;
+}
+
+// The "Ghost" row of the settings: whether the track's best ride rides along (on by default),
+// highlighted like the sound rows.
+void GhostSettingRow(GameObject& box, float y, const SettingsManager& settings, const std::function<void()>& click) {
+  Text(box, "GhostCaption", "GHOST", 30, {0.5f, 1.0f}, {-260, y}, {300, 60}, Color::White(), true);
+  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](bool ghost) {
+    for (std::size_t i = 0; i < images->size(); ++i)
+      if (platform::Image* image = (*images)[i].get()) image->sprite = (i == 0) == ghost ? on : off;
+  };
+  for (int i = 0; i < 2; ++i) {
+    platform::Button& b = Btn(
+        box, std::string("SetGhost") + (i == 0 ? "On" : "Off"), {0.5f, 1.0f}, {40.0f + 200.0f * static_cast<float>(i), y},
+        {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
+        [click, show, i] {
+          click();
+          GhostRider::SetSetting(i == 0);
+          show(i == 0);
+        },
+        28);
+    images->emplace_back(b.image());
+  }
+  show(GhostRider::SettingOn());
 }
 
 GameObject& Dialog(GameObject& parent, const std::string& name, const std::string& title,
@@ -794,7 +819,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   menu.CelebPar = &celeb;
 
   // --- Settings -------------------------------------------------------------------------
-  GameObject& settingsPanel = Dialog(canvas, "SettingsPanel", "SETTINGS", "", {980, 620});
+  GameObject& settingsPanel = Dialog(canvas, "SettingsPanel", "SETTINGS", "", {980, 710});
   *settingsSlot = &settingsPanel;
   GameObject& sbox = settingsPanel.transform().Find("Box")->gameObject();
   auto& settings = sbox.AddComponent<SettingsManager>();
@@ -840,6 +865,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   row("Music", -410, settings.musicImage, [settingsRef](bool on) {
     if (settingsRef) settingsRef->SetMusic(on);
   });
+  GhostSettingRow(sbox, -500, settings, click);
   Btn(sbox, "CloseSettingsPanel", {0.5f, 0.0f}, {0, 70}, {260, 80}, palette::kOrange, "DONE",
       [click, &settingsPanel] {
         click();
