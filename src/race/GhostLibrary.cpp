@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/system/AtomicFile.h"
+#include "race/RaceTimeText.h"
 
 namespace cranked {
 
@@ -51,7 +52,9 @@ bool GhostLibrary::Offer(const GhostRide& ride) {
   GhostRide stored;
   std::error_code ec;
   if (std::filesystem::exists(path, ec) && platform::AtomicFile::Read(path, GhostRide::kMaxFileBytes, bytes, error) &&
-      GhostRide::Decode(bytes, ride.track, stored, error) && stored.totalTime <= ride.totalTime) {
+      GhostRide::Decode(bytes, ride.track, stored, error) &&
+      RaceTimeText::HundredthsOf(RaceTimeText::Milliseconds(stored.totalTime)) <=
+          RaceTimeText::HundredthsOf(RaceTimeText::Milliseconds(ride.totalTime))) {
     return false;
   }
   return Save(ride);

@@ -215,6 +215,7 @@ TEST(GhostFile, OnlyAFasterRideReplacesTheGhostAndAFailedWriteKeepsTheOld) {
   EXPECT_TRUE(library.Offer(MakeRide("career:1", 40.0f)));  // the first finish
   EXPECT_FALSE(library.Offer(MakeRide("career:1", 40.5f)));  // slower
   EXPECT_FALSE(library.Offer(MakeRide("career:1", 40.0f)));  // as fast
+  EXPECT_FALSE(library.Offer(MakeRide("career:1", 40.004f)));  // as fast to the hundredth
   EXPECT_TRUE(library.Offer(MakeRide("career:1", 39.9f)));   // faster
   ASSERT_TRUE(library.Load("career:1").has_value());
   EXPECT_EQ(library.Load("career:1")->totalTime, 39.9f);
