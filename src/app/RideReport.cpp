@@ -39,9 +39,9 @@ void RideReport::OnSceneLoaded(platform::Scene& scene) {
   inRide_ = scene.buildIndex() == kGameplayScene;
   wasThrown_ = false;
   path_ = {};
-  nearest_ = 0;
+  progress_ = {};
+  finish_ = 0.0f;
   falls_ = 0;
-  progress_ = 0.0f;
   endShownAt_ = -1.0f;
   if (inRide_) coinsBefore = Coins();
 }
@@ -54,20 +54,20 @@ void RideReport::EndFrame() {
     if (status->dislodged && !wasThrown_) ++falls_;
     wasThrown_ = status->dislodged;
   }
-  // Progress along the centre line, sampled six times a second of frames.
-  if (++frame_ % 10 == 0) {
-    if (!path_) path_ = world_.FindObjectOfType<TrackPath>();
-    if (TrackPath* path = path_.get()) {
-      float finish = path->length();
+  // Progress along the centre line, looked at every frame: it advances only on the riding
+  // surface and a little at a time, so riding off and wandering near a later part of the
+  // track counts nothing.
+  if (!path_) {
+    path_ = world_.FindObjectOfType<TrackPath>();
+    if (path_) progress_ = RideProgress(*path_);
+  }
+  if (TrackPath* path = path_.get()) {
+    if (finish_ <= 0.0f) {
+      finish_ = path->length();
       for (const auto& m : path->markers)
-        if (m.kind == TrackPath::Marker::Kind::Finish) finish = m.distance;
-      if (finish > 0.0f && !path->samples.empty()) {
-        // The walk starts where the bicycle was (a walk from the start would cross the track).
-        nearest_ = path->Nearest(gm->_currentCycle->transform().position(), nearest_);
-        const float along = path->samples[nearest_].distance;
-        progress_ = std::max(progress_, std::min(100.0f, along / finish * 100.0f));
-      }
+        if (m.kind == TrackPath::Marker::Kind::Finish) finish_ = m.distance;
     }
+    progress_.Follow(gm->_currentCycle->transform().position());
   }
   GameUIManager* hud = GameUIManager::Instance.get();
   const bool ended =
@@ -92,9 +92,10 @@ nlohmann::json RideReport::Fields() const {
   j["coinsBefore"] = coinsBefore;
   j["coinsAfter"] = Coins();
   j["respawnsLeft"] = gm ? gm->RespawnChances : 0;
-  j["falls"] = falls_;
+  j["falls"] = falls_ + (gm ? gm->checkpointReturns : 0);
+  j["checkpointReturns"] = gm ? gm->checkpointReturns : 0;  // of the falls, those sent back at once
   j["checkpoints"] = gm ? gm->checkpointsPassed : 0;
-  float percent = progress_;
+  float percent = finish_ > 0.0f ? std::min(100.0f, progress_.distance() / finish_ * 100.0f) : 0.0f;
   if (stunt && hud) percent = hud->_currentpercent;
   if (gm && gm->_isGameCompleted) percent = 100.0f;
   j["progressPercent"] = std::round(static_cast<double>(percent) * 10.0) / 10.0;

@@ -5,13 +5,14 @@
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 #include "platform/core/WorldSystem.h"
+#include "race/RideProgress.h"
 
 namespace cranked {
 
 class TrackPath;
 
-// Watches the ride of the gameplay scene for the run's report: falls, checkpoints and the
-// farthest progress along the track; with `exitOnEnd` it ends the run 2 s (scaled) after an
+// Watches the ride of the gameplay scene for the run's report: falls (returns to a
+// checkpoint among them), checkpoints and the farthest progress along the track; with `exitOnEnd` it ends the run 2 s (scaled) after an
 // end panel shows.
 class RideReport : public platform::WorldSystem {
  public:
@@ -32,11 +33,10 @@ class RideReport : public platform::WorldSystem {
   bool inRide_ = false;
   bool wasThrown_ = false;
   platform::Ref<TrackPath> path_;  // the ride's centre line, found once per ride
-  std::size_t nearest_ = 0;        // its sample nearest the bicycle when last looked
+  RideProgress progress_;
+  float finish_ = 0.0f;  // the finish line's distance along it, metres
   std::int32_t falls_ = 0;
-  float progress_ = 0.0f;  // percent, farthest reached
   float endShownAt_ = -1.0f;
-  std::uint64_t frame_ = 0;
 };
 
 }  // namespace cranked

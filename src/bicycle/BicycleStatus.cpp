@@ -82,6 +82,10 @@ void BicycleStatus::Judge(const platform::Collision& collision, bool wheel) {
   }
 }
 
+void BicycleStatus::ThrowRider() {
+  if (ragdollPrefab) Throw(false);
+}
+
 void BicycleStatus::Throw(bool logPanel) {
   dislodged = true;
   if (_driverController) _driverController->PlayHurtSound();

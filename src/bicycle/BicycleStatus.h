@@ -50,6 +50,10 @@ class BicycleStatus final : public platform::Behaviour {
   // otherwise.
   static float ImpactSpeed(platform::Vector3 relativeVelocity, platform::Vector3 normal, bool wheel);
 
+  // Throws the rider as a hard hit does (the fall cry and the respawn decision with it),
+  // whatever the speed; nothing without a ragdoll template.
+  void ThrowRider();
+
   // A collision that began on the frame body.
   void OnCollisionEnter(const platform::Collision& collision) override;
   // A collision that began on one of the physics wheels (relayed by WheelImpactRelay).

@@ -234,6 +234,25 @@ void GameManager::SetAngularvel() {
   StartRoutine(ReleaseAfterSettle(_cycleRigid));
 }
 
+bool GameManager::BackToCheckpoint() {
+  const TimeManager* clock = TimeManager::Instance.get();
+  if (_isGameCompleted || !clock || !clock->_timeStart || platform::Time::timeScale() == 0.0f || !_currentCycle)
+    return false;
+  auto* status = _currentCycle->gameObject().GetComponent<BicycleStatus>();
+  if (!status || status->dislodged || !status->onBike) return false;
+  if (RespawnChances < 1) {
+    status->ThrowRider();
+    return true;
+  }
+  ++checkpointReturns;
+  for (platform::Rigidbody* body : _currentCycle->gameObject().GetComponentsInChildren<platform::Rigidbody>(true)) {
+    body->SetVelocity(platform::Vector3(0.0f));
+    body->SetAngularVelocity(platform::Vector3(0.0f));
+  }
+  RespawnPlayer();
+  return true;
+}
+
 void GameManager::GiveExtraRespawnChance() {
   if (GameUIManager* hud = GameUIManager::Instance.get()) {
     hud->AdPanelShowed = false;

@@ -49,6 +49,8 @@ class GameManager : public platform::Behaviour {
   bool _isSkipped = false;
   std::int32_t LevelsModeReward = 0;
   std::int32_t checkpointsPassed = 0;  // checkpoints passed in this ride, for the run's report
+  // Returns to the last checkpoint that used a chance at once, each counted as a fall.
+  std::int32_t checkpointReturns = 0;
 
   void SkipIntro() { _isSkipped = true; }
   // Shows the riding controls; the scene calls it when the countdown ends.
@@ -66,6 +68,12 @@ class GameManager : public platform::Behaviour {
   void OnCheckPoint(platform::Transform& other);
   void WaterTriggerFun();
   void GiveExtraRespawnChance();
+  // Back to the last checkpoint (the start before any), asked by the player or by the
+  // RideWatchdog; it counts as a fall. With a chance left it uses it and respawns there at
+  // once, standing still; at the last chance the rider is thrown where they are, so the same
+  // panels as a fall follow. Only while the ride runs with the rider on the bicycle (not in
+  // the intro or countdown, after the finish, while paused or thrown); false when refused.
+  bool BackToCheckpoint();
 
   void LevelComplete() { StartRoutine(LevelCompCo()); }
   platform::Routine LevelCompCo();

@@ -45,6 +45,7 @@
 #include "race/PerfectMouseLook.h"
 #include "race/GhostRider.h"
 #include "race/RideRecorder.h"
+#include "race/RideWatchdog.h"
 #include "race/StartCountdown.h"
 #include "race/TPSCamSwitch.h"
 #include "race/TimeManager.h"
@@ -154,6 +155,15 @@ MeshBurst& Burst(const std::string& name, Transform* parent, std::vector<Color> 
 
 bool Shown(const platform::Ref<GameObject>& g) { return g && g->ActiveSelf(); }
 
+// The on-screen "back to checkpoint" control: holds the named button the RideWatchdog
+// reads (Backspace and the pad's Back button reach it without the button).
+void CheckpointButton(Transform* panel) {
+  GameObject& g = Node("BackToCheckpoint", panel, kTopRight, {-130, -180}, {220, 70});
+  AddImage(g, kTranslucent, "rounded");
+  g.AddComponent<platform::TouchButton>();
+  AddLabel(Stretch("Text", &g.transform()), "CHECKPOINT", 28.0f, Color::White(), true);
+}
+
 bool OncePerFrame(std::uint64_t& lastFrame) {
   const std::uint64_t now = platform::Time::frameCount();
   if (lastFrame == now) return false;
@@ -250,6 +260,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   gmObject.AddComponent<FinishFlames>().flames = &flames;
   gmObject.AddComponent<RideRecorder>();
   gmObject.AddComponent<GhostRider>();
+  gmObject.AddComponent<RideWatchdog>();
   GameObject& clockObject = GameObject::Create("TimeManager");
   auto& clock = clockObject.AddComponent<TimeManager>();
   co_yield 0.5f;
@@ -291,6 +302,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     hud._respawnButton = &res.AddComponent<platform::SpriteAnimator>();
     AddImage(Node("Icon", &res.transform(), kCentre, {0, 0}, {70, 70}), Color::White(), "icon:restart");
   }
+  CheckpointButton(&touchPanel.transform());
 
   // Escape both pauses (pause button) and resumes (pause panel): one press toggles once,
   // whichever of the two buttons sees it first, and each acts only in its own state.

@@ -88,13 +88,14 @@ float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
 InputSystem::InputSystem(World& world) : world_(&world) {
   // Riding on a pad: A hops, X wheelies, the right trigger sprints, B gets off or on,
-  // Y respawns, Start pauses.
+  // Y respawns, Back returns to the last checkpoint, Start pauses.
   MapGamepadButton(GamepadButton::A, "BHop");
   MapGamepadButton(GamepadButton::X, "Wheelie");
   MapGamepadButton(GamepadButton::RightTrigger, "Sprint");
   MapGamepadButton(GamepadButton::RightShoulder, "Sprint");
   MapGamepadButton(GamepadButton::B, "Return");
   MapGamepadButton(GamepadButton::Y, "Respawn");
+  MapGamepadButton(GamepadButton::Back, "BackToCheckpoint");
   MapGamepadButton(GamepadButton::Start, "Pause");
 }
 

@@ -1,0 +1,87 @@
+#include "race/RideWatchdog.h"
+
+#include "bicycle/BicycleController.h"
+#include "bicycle/BicycleStatus.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/input/TouchInput.h"
+#include "race/GameManager.h"
+#include "race/TimeManager.h"
+#include "race/TrackPath.h"
+
+namespace cranked {
+
+bool RideWatchdog::Watching() const {
+  const GameManager* gm = GameManager::instance.get();
+  const TimeManager* clock = TimeManager::Instance.get();
+  if (!gm || !clock || !clock->_timeStart || gm->_isGameCompleted || !gm->_currentCycle) return false;
+  const BicycleController& bike = *gm->_currentCycle;
+  if (bike.wayPointSystem.recordingState == RecordingState::Playback) return false;
+  const auto* status = bike.gameObject().GetComponent<BicycleStatus>();
+  return status && !status->dislodged && status->onBike;
+}
+
+void RideWatchdog::Clear() {
+  offArea_ = 0.0f;
+  stuck_ = 0.0f;
+  wayMark_ = progress_.along();
+}
+
+void RideWatchdog::Reset() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm || !gm->BackToCheckpoint()) return;
+  ++resets_;
+  if (gm->_currentCycle) progress_.Follow(gm->_currentCycle->transform().position());
+  Clear();
+  armed_ = false;
+}
+
+void RideWatchdog::Update() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm || !gm->_currentCycle) return;
+  const BicycleController& bike = *gm->_currentCycle;
+  if (!path_) {
+    path_ = gameObject().world().FindObjectOfType<TrackPath>();
+    if (path_) progress_ = RideProgress(*path_);
+  }
+  progress_.Follow(bike.transform().position());
+  if (platform::Time::timeScale() == 0.0f) return;  // paused: the counts wait
+  if (!Watching()) {
+    // A fall starts afresh: its respawn is a new start, not the same stop.
+    const auto* status = bike.gameObject().GetComponent<BicycleStatus>();
+    if (status && status->dislodged) armed_ = true;
+    Clear();
+    return;
+  }
+
+  if (platform::TouchInput::GetButtonDown("BackToCheckpoint") ||
+      (shortcut != platform::Key::None && platform::Input::GetKeyDown(shortcut))) {
+    if (gm->BackToCheckpoint()) {
+      progress_.Follow(gm->_currentCycle->transform().position());
+      Clear();
+    }
+    return;
+  }
+  if (!progress_.hasPath()) return;
+
+  const float along = progress_.along();
+  if (!armed_) {
+    if (!progress_.onArea() || along <= wayMark_ + kWay) return;
+    armed_ = true;
+    Clear();
+  }
+  const float dt = platform::Time::deltaTime();
+  offArea_ = progress_.onArea() ? 0.0f : offArea_ + dt;
+  if (along > wayMark_ + kWay || bike.rawCustomAccelerationAxis <= 0.0f) {
+    stuck_ = 0.0f;
+    wayMark_ = along;
+  } else {
+    stuck_ += dt;
+  }
+  if (offArea_ >= kOffAreaSeconds || stuck_ >= kStuckSeconds) Reset();
+}
+
+}  // namespace cranked

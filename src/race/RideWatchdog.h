@@ -1,0 +1,51 @@
+#pragma once
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/input/Key.h"
+#include "race/RideProgress.h"
+
+namespace cranked {
+
+class TrackPath;
+
+// Keeps a ride from dead ends. Sends the bicycle back to its last checkpoint (through the
+// race controller's BackToCheckpoint, which counts it as a fall) when the player asks — the
+// named button "BackToCheckpoint" (the on-screen CHECKPOINT button, the pad's Back button)
+// or `shortcut` — or on its own when the bicycle
+//   - has been off the riding area (far from the centre line, or under the surface) for
+//     kOffAreaSeconds, or
+//   - has made no progress along the line for kStuckSeconds of pedalling forward.
+// It watches only while the ride runs: never in the intro or the countdown, after the
+// finish, while paused, while the rider is thrown or walking, or while the bicycle plays a
+// recording back; a replay switches it off. One stop resets once: after a reset it waits
+// until the bicycle is back on the area and has made way again.
+class RideWatchdog final : public platform::Behaviour {
+ public:
+  static constexpr float kOffAreaSeconds = 2.0f;
+  static constexpr float kStuckSeconds = 5.0f;
+  static constexpr float kWay = 1.0f;  // metres along the line that count as progress
+
+  platform::Key shortcut = platform::Key::Backspace;
+
+  // Automatic resets so far in this ride.
+  int resets() const { return resets_; }
+  const RideProgress& progress() const { return progress_; }
+
+ protected:
+  void Update() override;
+
+ private:
+  bool Watching() const;
+  void Reset();
+  void Clear();
+
+  platform::Ref<TrackPath> path_;
+  RideProgress progress_;
+  float offArea_ = 0.0f;    // scaled seconds off the area in a row
+  float stuck_ = 0.0f;      // scaled seconds of pedalling without progress
+  float wayMark_ = 0.0f;    // distance along the line where the stuck count began
+  bool armed_ = true;       // false from a reset until the bicycle is back and moving
+  int resets_ = 0;
+};
+
+}  // namespace cranked
