@@ -28,6 +28,7 @@
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/render/Camera.h"
@@ -538,6 +539,14 @@ TEST_F(MenuScene, GarageLayoutKeepsEveryWidgetOnScreenApartAndOffThePreview) {
     if (Active("CloseDailyRewardPanel")) Click("CloseDailyRewardPanel");
     for (const std::string& c : screen.clicks) Click(c);
     Frames(60);  // the camera blend settles
+    // Headless there is no renderer to draw thumbnails: the tiles keep their items' icons.
+    for (const char* tile : {"Bicycle0/Picture", "Character0/Picture"}) {
+      if (GameObject* picture = Lookup(tile)) {
+        auto* image = picture->GetComponent<platform::Image>();
+        ASSERT_TRUE(image && image->sprite) << tile;
+        EXPECT_TRUE(image->sprite->shape.starts_with("icon:")) << tile << " shows " << image->sprite->name;
+      }
+    }
     for (const platform::Vector2 size : {platform::Vector2{1280, 720}, platform::Vector2{1920, 1080},
                                          platform::Vector2{1280, 1024}, platform::Vector2{2560, 1080}}) {
       SCOPED_TRACE(std::string(screen.name) + " at " + std::to_string(static_cast<int>(size.x)) + "x" +

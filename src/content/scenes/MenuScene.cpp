@@ -13,6 +13,7 @@
 #include "content/scenes/AdsBuilder.h"
 #include "content/loaders/AdsData.h"
 #include "content/scenes/AudioManagerBuilder.h"
+#include "content/scenes/GarageThumbnails.h"
 #include "content/templates/BicycleTemplates.h"
 #include "content/loaders/BicycleData.h"
 #include "content/loaders/DataPaths.h"
@@ -803,6 +804,10 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       ItemButtonTemplate<CharacterBtn>("Character", data.garage.characters._weapons, menu);
   cw.description->gameObject().SetActive(false);
   riderTabPanel.AddComponent<RiderPreviewFollower>().tab = &ridersTab;
+  auto& thumbnails = dataHolder.AddComponent<GarageThumbnails>();
+  thumbnails.bicycles = &data.garage.bicycles;
+  thumbnails.riders = &data.garage.characters;
+  thumbnails.tabs = {&bikesTab, &ridersTab};
   garagePanel.SetActive(false);
 
   // Celebration after a purchase.

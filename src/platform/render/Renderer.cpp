@@ -173,6 +173,9 @@ struct Renderer::Gpu {
   const GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
   GLuint TextureFor(const std::shared_ptr<Texture>& texture);
   void Sweep();
+  // The sun, ambient and fog of `sky` for a view from `eye`; fog from `fogStart` to `fogEnd` m.
+  void SetLighting(const SceneUniforms& su, const SkySettings& sky, Vector3 eye, float fogStart, float fogEnd) const;
+  void BindMaterial(const SceneUniforms& su, const Material& m);
   void EnsureShadowMap(int size);
   void EnsureMsaa(int samples, int w, int h);
   void Release();
@@ -278,6 +281,38 @@ void Renderer::Gpu::Sweep() {
       ++it;
     }
   }
+}
+
+void Renderer::Gpu::SetLighting(const SceneUniforms& su, const SkySettings& sky, Vector3 eye, float fogStart,
+                                float fogEnd) const {
+  const Vector3 fogColor = Linear(sky.skyHorizonColor);
+  const Vector3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection)
+                                                              : Vector3(0, 1, 0);
+  const Vector3 sunColor = Linear(sky.sunColor) * sky.sunIntensity;
+  glUniform3fv(su.toSun, 1, &toSun[0]);
+  glUniform3fv(su.sunColor, 1, &sunColor[0]);
+  const Vector3 skyAmbient = (Linear(sky.skyTopColor) * 0.55f + fogColor * 0.45f) * sky.ambientIntensity;
+  const Vector3 groundAmbient = Linear(sky.groundColor) * sky.ambientIntensity * 0.8f;
+  glUniform3fv(su.skyAmbient, 1, &skyAmbient[0]);
+  glUniform3fv(su.groundAmbient, 1, &groundAmbient[0]);
+  glUniform3fv(su.fogColor, 1, &fogColor[0]);
+  glUniform2f(su.fog, fogStart, fogEnd);
+  glUniform3fv(su.cameraPosition, 1, &eye[0]);
+}
+
+void Renderer::Gpu::BindMaterial(const SceneUniforms& su, const Material& m) {
+  const Vector3 c = Linear(m.color);
+  glUniform4f(su.color, c.x, c.y, c.z, m.color.a);
+  glUniform1i(su.useVertexColor, m.useVertexColors ? 1 : 0);
+  glUniform1i(su.useTexture, m.texture ? 1 : 0);
+  // Unit 0 always holds a complete colour texture, so the sampler's state never depends on
+  // what was bound last.
+  glBindTexture(GL_TEXTURE_2D, m.texture ? TextureFor(m.texture) : whiteTexture);
+  const Vector2 off = m.textureOffset();
+  glUniform4f(su.uvTransform, m.textureScale.x, m.textureScale.y, off.x, off.y);
+  const Vector3 le = Linear(Color{m.emission.r, m.emission.g, m.emission.b, 1});
+  glUniform3fv(su.emission, 1, &le[0]);
+  glUniform1f(su.smoothness, std::clamp(m.smoothness, 0.0f, 1.0f));
 }
 
 void Renderer::Gpu::EnsureShadowMap(int size) {
@@ -483,6 +518,113 @@ bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& heig
   return true;
 }
 
+bool Renderer::RenderObject(const GameObject& root, const CameraView& view, int width, int height,
+                            std::vector<std::uint8_t>& rgba) {
+  if (!window_ || !gpu_ || width <= 0 || height <= 0) return false;
+  Gpu& g = *gpu_;
+  const int w = width * 2, h = height * 2;
+  GLuint fbo = 0, color = 0, depth = 0;
+  glGenFramebuffers(1, &fbo);
+  glGenRenderbuffers(1, &color);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  std::vector<std::uint8_t> big;
+  if (complete) {
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    const RenderRegistry& registry = RenderRegistry::Of(*world_);
+    static const SkySettings kDefaultSky{};
+    const Environment* env = registry.environment();
+    const SkySettings& sky = env ? env->settings : kDefaultSky;
+    // Close-ups: clip planes for a model a few metres away; z flipped as Camera does.
+    const Matrix4 projection =
+        glm::perspective(glm::radians(std::clamp(view.fieldOfView, 1.0f, 179.0f)),
+                         static_cast<float>(w) / static_cast<float>(h), 0.05f, 200.0f) *
+        glm::scale(Matrix4(1.0f), Vector3(1, 1, -1));
+    const Matrix4 viewProjection = projection * Camera::WorldToView(view);
+    const GLuint program = g.scenes[0];
+    const Gpu::SceneUniforms& su = g.sceneUniforms[0];
+    glUseProgram(program);
+    glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    g.SetLighting(su, sky, view.position, 1.0e6f, 2.0e6f);
+    glUniform1f(su.shadowStrength, 0.0f);
+    glUniform1f(su.shadowTexel, 0.0f);
+    glUniform1f(su.normalOffset, 0.0f);
+    glUniform1i(su.receiveShadows, 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const MeshRenderer* r : registry.renderers()) {
+      if (!r->sharedMesh) continue;
+      bool under = false;
+      for (const Transform* t = &r->transform(); t && !under; t = t->parent()) under = t == &root.transform();
+      if (!under) continue;
+      const Gpu::GpuMesh* mesh = g.MeshFor(r->sharedMesh);
+      if (!mesh) continue;
+      const Matrix4 model = r->transform().localToWorldMatrix();
+      const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+      glUniformMatrix4fv(su.model, 1, GL_FALSE, &model[0][0]);
+      glUniformMatrix3fv(su.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+      glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
+      glBindVertexArray(mesh->vao);
+      const std::size_t count = std::max<std::size_t>(1, r->materials.size());
+      for (std::size_t i = 0; i < count; ++i) {
+        const Material* m = r->materials.empty() ? &g.fallback : r->materials[i].get();
+        const SubMesh sub = r->sharedMesh->subMesh(i);
+        if (!m || sub.indexCount == 0) continue;
+        g.BindMaterial(su, *m);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * 4));
+      }
+    }
+    glBindVertexArray(0);
+    big.resize(static_cast<std::size_t>(w) * h * 4);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, big.data());
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &color);
+  glDeleteRenderbuffers(1, &depth);
+  glFrontFace(GL_CCW);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  if (!complete) return false;
+  // Each output pixel averages its 2x2 block, colours weighted by coverage; GL's rows run
+  // bottom-up, the picture's top-down.
+  rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      float sum[4] = {0, 0, 0, 0};
+      for (int k = 0; k < 4; ++k) {
+        const std::size_t i = (static_cast<std::size_t>(2 * y + (k >> 1)) * w + 2 * x + (k & 1)) * 4;
+        const float a = big[i + 3] / 255.0f;
+        for (int c = 0; c < 3; ++c) sum[c] += big[i + c] * a;
+        sum[3] += a;
+      }
+      std::uint8_t* out = &rgba[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];
+      for (int c = 0; c < 3; ++c) out[c] = sum[3] > 0 ? static_cast<std::uint8_t>(std::lround(sum[c] / sum[3])) : 0;
+      out[3] = Byte(sum[3] / 4.0f);
+    }
+  }
+  return true;
+}
+
 void Renderer::Render() {
   if (!window_ || !gpu_ || window_->minimized()) return;
   Gpu& g = *gpu_;
@@ -646,18 +788,8 @@ void Renderer::Render() {
     const Gpu::SceneUniforms& su = g.sceneUniforms[kernel];
     glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
     glUniformMatrix4fv(su.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-    glUniform3fv(su.toSun, 1, &toSun[0]);
-    glUniform3fv(su.sunColor, 1, &sunColor[0]);
-    const Vector3 skyAmbient = (Linear(sky.skyTopColor) * 0.55f + fogColor * 0.45f) *
-                               sky.ambientIntensity;
-    const Vector3 groundAmbient = Linear(sky.groundColor) * sky.ambientIntensity * 0.8f;
-    glUniform3fv(su.skyAmbient, 1, &skyAmbient[0]);
-    glUniform3fv(su.groundAmbient, 1, &groundAmbient[0]);
-    glUniform3fv(su.fogColor, 1, &fogColor[0]);
     const float fogEnd = std::min(sky.fogEnd, drawDistance * 0.98f);
-    const float fogStart = std::min(sky.fogStart, fogEnd * 0.8f);
-    glUniform2f(su.fog, fogStart, fogEnd);
-    glUniform3fv(su.cameraPosition, 1, &eye[0]);
+    g.SetLighting(su, sky, eye, std::min(sky.fogStart, fogEnd * 0.8f), fogEnd);
     glUniform1f(su.shadowStrength, std::clamp(sky.shadowStrength, 0.0f, 1.0f));
     glUniform1f(su.shadowTexel, shadows ? 1.0f / static_cast<float>(g.shadowSize) : 0.0f);
     glUniform1f(su.normalOffset, shadows ? 1.5f * 2.0f * shadowRadius / g.shadowSize : 0.0f);
@@ -683,20 +815,7 @@ void Renderer::Render() {
         glDepthMask(GL_FALSE);
       }
       if (it.material != boundMaterial) {
-        const Material& m = *it.material;
-        const Vector3 c = Linear(m.color);
-        glUniform4f(su.color, c.x, c.y, c.z, m.color.a);
-        glUniform1i(su.useVertexColor, m.useVertexColors ? 1 : 0);
-        glUniform1i(su.useTexture, m.texture ? 1 : 0);
-        // Unit 0 always holds a complete colour texture, so the sampler's state never
-        // depends on what was bound last.
-        glBindTexture(GL_TEXTURE_2D, m.texture ? g.TextureFor(m.texture) : g.whiteTexture);
-        const Vector2 off = m.textureOffset();
-        glUniform4f(su.uvTransform, m.textureScale.x, m.textureScale.y, off.x, off.y);
-        const Vector3 e(m.emission.r, m.emission.g, m.emission.b);
-        const Vector3 le = Linear(Color{e.x, e.y, e.z, 1});
-        glUniform3fv(su.emission, 1, &le[0]);
-        glUniform1f(su.smoothness, std::clamp(m.smoothness, 0.0f, 1.0f));
+        g.BindMaterial(su, *it.material);
         boundMaterial = it.material;
       }
       const int receive = it.renderer->receiveShadows ? 1 : 0;

@@ -9,8 +9,10 @@
 
 namespace platform {
 
+class GameObject;
 class Window;
 class World;
+struct CameraView;
 
 // Draws the World into its Window each frame (the Render hook), windowed runs only: a
 // forward renderer with one directional sun and its shadow map (PCF), hemisphere ambient,
@@ -43,6 +45,14 @@ class Renderer final : public WorldSystem {
 
   // Shorthand for RenderRegistry::AddOverlay of this World.
   int AddOverlay(int order, RenderRegistry::Overlay draw);
+
+  // A picture of `root` alone (its active mesh renderers, nothing else of the World) seen from
+  // `view`, width x height pixels: RGBA rows from the top, gamma-encoded as the screen is,
+  // transparent where nothing is drawn. Lit by the World's sun and ambient, without sky, fog
+  // or shadows; drawn at twice the size and averaged down, so edges are smooth. Leaves the
+  // window's picture alone. False, with `rgba` untouched, when no window is attached.
+  bool RenderObject(const GameObject& root, const CameraView& view, int width, int height,
+                    std::vector<std::uint8_t>& rgba);
 
   // The picture just drawn (before the swap): RGBA rows from the top, width x height.
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;

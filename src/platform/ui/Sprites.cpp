@@ -46,6 +46,19 @@ SpriteRef Sprites::Png(const std::string& path) {
   return s;
 }
 
+SpriteRef Sprites::Picture(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba) {
+  auto s = std::make_shared<Sprite>();
+  s->name = name;
+  auto px = std::make_shared<SpritePixels>();
+  if (width > 0 && height > 0 && rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    px->width = width;
+    px->height = height;
+    px->rgba = std::move(rgba);
+    s->pixels = std::move(px);
+  }
+  return s;
+}
+
 std::string Sprites::Resolve(const std::string& path) {
   namespace fs = std::filesystem;
   if (fs::path(path).is_absolute()) return path;
@@ -57,6 +70,7 @@ std::string Sprites::Resolve(const std::string& path) {
 }
 
 SpritePixels* Sprites::Pixels(const Sprite& sprite) {
+  if (sprite.pixels) return sprite.pixels.get();
   if (sprite.path.empty()) return nullptr;
   const std::string file = Resolve(sprite.path);
   auto& cache = Cache();

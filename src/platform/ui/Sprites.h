@@ -24,11 +24,14 @@ class Sprites {
   static SpriteRef Icon(const std::string& icon, Color tint = Color::White());
   // A PNG under data/ (or an absolute path). Loaded on first use.
   static SpriteRef Png(const std::string& path);
+  // A picture from pixels made at run time (RGBA8, rows top to bottom, width x height). Its
+  // GL texture, made on first draw, lives as long as the process: make such pictures once.
+  static SpriteRef Picture(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba);
   // Where a sprite path points: absolute as is; else under $CRANKED_DATA, the source
   // tree's data/, or ./data.
   static std::string Resolve(const std::string& path);
-  // Loads (once) and returns the PNG's pixels; nullptr when it cannot be read (one warning
-  // per file names it and the reason).
+  // The picture's own pixels, or the PNG's, loaded once; nullptr when there are none or the
+  // file cannot be read (one warning per file names it and the reason).
   static SpritePixels* Pixels(const Sprite& sprite);
 };
 

@@ -19,6 +19,10 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderRegistry.h"
+#include "platform/render/Renderer.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Routine.h"
+#include "platform/math/Math.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -135,6 +139,67 @@ TEST(WindowLoop, TextureOffsetScrollsTheDrawnTexture) {
     EXPECT_EQ(right.g > 128, !c.whiteOnTheLeft) << right.g;
     std::filesystem::remove(path);
   }
+}
+
+// Renders one object to pixels after a frame of the window loop has drawn.
+class ObjectPicture : public Behaviour {
+ public:
+  Ref<GameObject> subject;
+  CameraView view;
+  std::vector<std::uint8_t> rgba;
+  bool rendered = false;
+
+ protected:
+  void Start() override { StartRoutine(Take()); }
+
+ private:
+  Routine Take() {
+    co_await EndOfFrame{};
+    Renderer* renderer = Renderer::Find(gameObject().world());
+    rendered = renderer && renderer->RenderObject(*subject, view, 64, 48, rgba);
+  }
+};
+
+TEST(WindowLoop, AnObjectsPictureShowsThatObjectAloneOnClearAndLeavesTheWindowAlone) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  cranked::test::TestWorld w;
+  BuildScene();  // an orange box at (0, 1, 0) in front of the camera, over a light ground
+  // A blue wall right behind the box, also in view of the picture's camera.
+  auto& wall = GameObject::Create("Wall");
+  wall.transform().SetPosition({0, 1, 3});
+  wall.AddComponent<MeshRenderer>(MeshBuilder::Box({20, 20, 0.2f}), Material::Create(Color::Hex(0x2040FF), "Wall"));
+  auto& taker = GameObject::Create("Taker").AddComponent<ObjectPicture>();
+  taker.subject = GameObject::Find("Box");
+  taker.view.position = {0, 1, -6};
+  taker.view.rotation = LookRotation({0, 0, 1});
+  taker.view.fieldOfView = 30;
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("cranked-object-" + std::to_string(::getpid()) + ".png")).string();
+  WindowOptions options;
+  options.width = 320;
+  options.height = 180;
+  options.screenshotPath = path;
+  options.screenshotAfter = 0.3f;
+  ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
+  ASSERT_TRUE(taker.rendered);
+  ASSERT_EQ(taker.rgba.size(), 64u * 48u * 4u);
+  auto at = [&](int x, int y) { return &taker.rgba[(static_cast<std::size_t>(y) * 64 + x) * 4]; };
+  const std::uint8_t* middle = at(32, 24);
+  EXPECT_EQ(middle[3], 255) << "the box covers the middle";
+  EXPECT_GT(middle[0], middle[2] + 60) << "and is orange";
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 47}, std::pair{63, 47}})
+    EXPECT_EQ(at(x, y)[3], 0) << "nothing but the box is drawn: the corner " << x << "," << y << " is clear";
+  // The box's top edge lies above the middle row: the picture's rows run from the top.
+  int firstRow = -1;
+  for (int y = 0; y < 48 && firstRow < 0; ++y)
+    if (at(32, y)[3] > 128) firstRow = y;
+  EXPECT_GT(firstRow, 2);
+  EXPECT_LT(firstRow, 24);
+  Picture pic(path);
+  ASSERT_TRUE(pic.loaded());
+  const Pixel box = pic.At(0.5f, 0.5f);
+  EXPECT_GT(box.r, box.g + 40) << "the window still shows its own picture";
+  std::filesystem::remove(path);
 }
 
 }  // namespace
