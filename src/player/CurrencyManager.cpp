@@ -19,7 +19,8 @@ void CurrencyManager::Awake() {
     if (!gameObject().transform().parent()) platform::GameObject::DontDestroyOnLoad(gameObject());
   }
   if (!PreferenceStore::HasKey(keys::kFirstTimeUpdate)) {
-    PreferenceStore::WriteInt(_coinsPref, _CoinDefaultValue);
+    // A balance already stored is never reset, even when the marker key was lost.
+    if (!PreferenceStore::HasKey(_coinsPref)) PreferenceStore::WriteInt(_coinsPref, _CoinDefaultValue);
     PreferenceStore::WriteInt(keys::kFirstTimeUpdate, 1);
   }
 }

@@ -57,6 +57,21 @@ TEST(CurrencyManager, FirstStartWritesTheDefaultOnceEvenWhenASecondWalletWakes) 
   EXPECT_EQ(first.GetCoins(), 255);
 }
 
+TEST(CurrencyManager, ALostFirstStartMarkerNeverResetsAStoredBalance) {
+  struct Case {
+    bool coinsStored;
+    std::int32_t expected;
+  };
+  for (const Case c : {Case{true, 4321}, Case{false, 250}}) {
+    SCOPED_TRACE(c.coinsStored);
+    cranked::test::TestWorld tw;
+    if (c.coinsStored) PreferenceStore::WriteInt("coins", 4321);  // "firstTimeUpdate" is gone
+    MakeWallet(250);
+    EXPECT_EQ(PreferenceStore::ReadInt("coins", -1), c.expected);
+    EXPECT_EQ(PreferenceStore::ReadInt("firstTimeUpdate", 0), 1);
+  }
+}
+
 TEST(CurrencyManager, SubtractingTheWholeBalanceWorksOneMoreIsRefusedSilently) {
   cranked::test::TestWorld tw;
   CurrencyManager& wallet = MakeWallet(100);
