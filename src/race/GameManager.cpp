@@ -334,6 +334,7 @@ platform::Routine GameManager::LevelCompCo() {
   GameUIManager* hud = GameUIManager::Instance.get();
   if (hud) SetText(hud->LevelCompRewardText, LevelsModeReward);
   Pay(LevelsModeReward);
+  PreferenceStore::Flush();  // the reward and best time survive whatever follows
   co_await FinishDialoguesCo();
   ShowWinCam(*this);
   co_await platform::Seconds{6.0f};
@@ -349,6 +350,7 @@ platform::Routine GameManager::LevelCompCo() {
   }
   WinPanelMusic(true);
   StoreFirstCompletion(n);
+  PreferenceStore::Flush();  // what it stored, on every path
 }
 
 void GameManager::StoreFirstCompletion(int n) {
@@ -367,6 +369,7 @@ void GameManager::StoreFirstCompletion(int n) {
   }
   PreferenceStore::WriteInt(keys::lvlunlock(n), 1);
   PreferenceStore::WriteInt(keys::kCurrentLevelToPlay, current + 1);
+  PreferenceStore::Flush();  // saved before it is announced
   platform::Log::Info("LevelIncreased");
 }
 
@@ -380,6 +383,7 @@ platform::Routine GameManager::megaCompCo() {
   GameUIManager* hud = GameUIManager::Instance.get();
   if (hud) SetText(hud->MegaRewardTxt, megaModeReward);
   Pay(megaModeReward);
+  PreferenceStore::Flush();  // completion, reward and best time survive whatever follows
   co_await FinishDialoguesCo();
   hud = GameUIManager::Instance.get();
   if (hud && hud->_MegaModeTitleTxt) hud->_MegaModeTitleTxt->text = "COMPLETED";
@@ -409,6 +413,7 @@ void GameManager::ShowMegaModePanelOnFail() {
   megaModeReward = c * 100;
   if (hud) SetText(hud->MegaRewardTxt, megaModeReward);
   Pay(megaModeReward);
+  PreferenceStore::Flush();  // progress percent and reward survive whatever follows
   if (track && hud && hud->_MegaModeTitleTxt && c < 30) {
     const int lo = c <= 9 ? 0 : c <= 20 ? 2 : 6;
     const int hi = c <= 9 ? 2 : c <= 20 ? 6 : 10;

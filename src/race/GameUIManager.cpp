@@ -9,6 +9,7 @@
 #include "bicycle/MobileButtonHandler.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -86,6 +87,7 @@ platform::Routine GameUIManager::AdPanelkillCo() {
     if (gm) gm->LevelsModeReward = 100;
     if (CurrencyManager* wallet = CurrencyManager::instance.get())
       wallet->AddCurrency(wallet->_coinsPref, 100);
+    platform::PreferenceStore::Flush();  // the consolation coins survive whatever follows
     SetActive(LevelFailedPanel, true);
     ActiveRewardXBtn();
     if (TimeManager* clock = TimeManager::Instance.get()) {
