@@ -14,6 +14,7 @@
 #include "platform/render/WindowLoop.h"
 #include "platform/render/WindowOptions.h"
 #include "platform/system/DateTime.h"
+#include "platform/system/QuitSignals.h"
 #include "platform/core/Log.h"
 
 namespace cranked {
@@ -23,6 +24,7 @@ constexpr int kUsageError = 2;
 }
 
 int RunCommandLine(int argc, char** argv) {
+  platform::QuitSignals::Install();
   CLI::App app{"Cranked: a bicycle stunt-racing game"};
   RunOptions options;
   std::string dataDir;
@@ -91,9 +93,12 @@ int RunCommandLine(int argc, char** argv) {
   if (bikeTest >= 0) return RunBikeTest(bikeTest, options.jsonReport);
 
   if (prefsDump) {
+    // Only looks: no folder is created and nothing is moved or written.
     const std::filesystem::path dir =
-        dataDir.empty() ? platform::PreferenceFile::DefaultDirectory() : std::filesystem::path(dataDir);
-    platform::PreferenceFile store(dir / platform::PreferenceFile::kFileName);
+        dataDir.empty() ? platform::PreferenceFile::DefaultDirectory(false) : std::filesystem::path(dataDir);
+    platform::PreferenceFile store(dir / platform::PreferenceFile::kFileName,
+                                   platform::PreferenceFile::kBusyTimeout,
+                                   platform::PreferenceFile::Access::ReadOnly);
     std::printf("%s\n", store.DumpJson().c_str());
     return 0;
   }

@@ -21,6 +21,7 @@
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/LocalClock.h"
+#include "platform/system/QuitSignals.h"
 #include "platform/system/Reachability.h"
 #include "platform/scenes/SceneManager.h"
 
@@ -56,10 +57,13 @@ GameRun::GameRun(const RunOptions& options) : options_(options) {
       throw std::invalid_argument(error);
     Splash::sceneAfterSplash = kGameplayScene;
   }
-  world_ = std::make_unique<platform::World>(platform::WorldOptions{options.seed, options.headless});
-  // The saved game: file-backed, added before anything asks for a store.
+  // The saved game: one run per folder, file-backed, added before anything asks for a store.
   const std::filesystem::path dir =
       options.dataDir.empty() ? platform::PreferenceFile::DefaultDirectory() : options.dataDir;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);  // a failure is the store's to report
+  folderLock_ = std::make_unique<platform::FolderLock>(dir, options.folderWait);
+  world_ = std::make_unique<platform::World>(platform::WorldOptions{options.seed, options.headless});
   world_->AddSystem<platform::PreferenceFile>(dir / platform::PreferenceFile::kFileName);
   world_->AddSystem<GhostLibrary>(dir / GhostLibrary::kFolder).ghostsOff = !options.ghost;
   // Headless runs are a pure function of their inputs and seed: the local clock starts at a
@@ -95,6 +99,10 @@ int GameRun::RunHeadless() {
   const auto start = std::chrono::steady_clock::now();
   const float dt = options_.frameTime;
   while (!world_->quitRequested()) {
+    if (const int signal = platform::QuitSignals::Received()) {
+      platform::Log::Info("stopped by signal " + std::to_string(signal) + "; saving and quitting");
+      break;
+    }
     if (options_.frames > 0 && framesRun_ >= options_.frames) break;
     if (options_.maxSeconds > 0.0f &&
         static_cast<double>(framesRun_) * dt >= static_cast<double>(options_.maxSeconds)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "platform/core/World.h"
+#include "platform/prefs/FolderLock.h"
 #include "platform/system/DateTime.h"
 
 namespace cranked {
@@ -28,6 +30,8 @@ struct RunOptions {
   bool autopilot = false;            // the test rider rides
   bool exitOnEnd = false;            // end the run 2 s after an end panel shows
   bool ghost = true;                 // --ghost on|off: the track's ghost rides along
+  // How long to wait for another run to let go of the data folder before giving up.
+  std::chrono::milliseconds folderWait{5000};
 };
 
 // Parses --ride's value: "career:N" (1 to 15) or "stunt"; sets the ride selection. Returns
@@ -47,7 +51,8 @@ class GameRun {
   const RunOptions& options() const { return options_; }
 
   // Builds the World and loads the splash. Throws std::runtime_error naming a broken data
-  // file, ScriptedInputError for a broken input script.
+  // file, ScriptedInputError for a broken input script, platform::StoreInUseError when
+  // another run holds the data folder for longer than `folderWait`.
   // Runs headless to the end given by the options; returns the exit code.
   int RunHeadless();
   // The report of a run: one JSON object.
@@ -57,6 +62,7 @@ class GameRun {
 
  private:
   RunOptions options_;
+  std::unique_ptr<platform::FolderLock> folderLock_;  // outlives the World, which saves on quit
   std::unique_ptr<platform::World> world_;
   int framesRun_ = 0;
   double wallSeconds_ = 0.0;

@@ -6,26 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
 #include "app/GameRun.h"
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/scenes/SceneManager.h"
+#include "support/CommandLineRun.h"
 #include "race/Splash.h"
 
 namespace {
+
+using cranked::test::RunCli;
 
 std::filesystem::path FreshDir(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / ("cranked-test-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
-}
-
-int RunCli(std::vector<std::string> args) {
-  args.insert(args.begin(), "cranked");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  return cranked::RunCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
 }  // namespace

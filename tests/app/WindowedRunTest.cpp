@@ -6,19 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "support/CommandLineRun.h"
 #include "support/Picture.h"
 
 using cranked::test::Picture;
 
 namespace {
 
-int Cranked(std::vector<std::string> args) {
-  args.insert(args.begin(), "cranked");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  return cranked::RunCommandLine(static_cast<int>(argv.size()), argv.data());
-}
+using cranked::test::RunCli;
 
 std::string Temp(const std::string& name) {
   return (std::filesystem::temp_directory_path() / ("cranked-" + std::to_string(::getpid()) + "-" + name))
@@ -32,9 +27,9 @@ TEST(WindowedRun, TheSplashThenTheMenu) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
   const std::string data = Temp("data");
   const std::string splash = Temp("splash.png"), menu = Temp("menu.png");
-  ASSERT_EQ(Cranked({"--data-dir", data, "--window", "1280x720", "--screenshot", splash, "--after", "0.5"}),
+  ASSERT_EQ(RunCli({"--data-dir", data, "--window", "1280x720", "--screenshot", splash, "--after", "0.5"}),
             0);
-  ASSERT_EQ(Cranked({"--data-dir", data, "--window", "1280x720", "--screenshot", menu, "--after", "1.6"}), 0);
+  ASSERT_EQ(RunCli({"--data-dir", data, "--window", "1280x720", "--screenshot", menu, "--after", "1.6"}), 0);
 
   const Picture s(splash);
   ASSERT_TRUE(s.loaded());
@@ -60,7 +55,7 @@ TEST(WindowedRun, ARideShowsTheHudOverTheIntro) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
   const std::string data = Temp("ride-data");
   const std::string shot = Temp("ride.png");
-  ASSERT_EQ(Cranked({"--data-dir", data, "--window", "1280x720", "--ride", "career:1", "--screenshot", shot,
+  ASSERT_EQ(RunCli({"--data-dir", data, "--window", "1280x720", "--ride", "career:1", "--screenshot", shot,
                      "--after", "4"}),
             0);
   const Picture p(shot);

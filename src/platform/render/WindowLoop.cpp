@@ -10,6 +10,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/system/QuitSignals.h"
 
 namespace platform {
 
@@ -43,7 +44,7 @@ int RunWindowLoop(World& world, const WindowOptions& options) {
   int code = 0;
   bool first = true;
   std::vector<std::uint8_t> pixels;
-  while (!world.quitRequested()) {
+  while (!world.quitRequested() && !QuitSignals::Received()) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     window->PumpEvents();
     if (world.quitRequested()) break;
