@@ -1,6 +1,7 @@
 #include "bicycle/BicycleSounds.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -27,6 +28,7 @@ void BicycleSounds::Start() {
   pedallingAudioSource = OwnSource(pedallingAudioSource);
   freeWheelAudioSource = OwnSource(freeWheelAudioSource);
   tyreHitFAudioSource = OwnSource(tyreHitFAudioSource);
+  windAudioSource = OwnSource(windAudioSource);
   bicycleController = gameObject().world().FindObjectOfType<BicycleController>();
 }
 
@@ -42,6 +44,15 @@ void BicycleSounds::Knock(platform::AudioSource* source, float pitch, float volu
   source->SetVolume(volume);
   source->Play();
 }
+
+float BicycleSounds::WindVolume(float speed) {
+  const float x = Clamp01((speed - kWindFrom) / (kWindFull - kWindFrom));
+  return kWindVolume * x * std::sqrt(x);  // faint at a trot, rushing near full speed
+}
+
+float BicycleSounds::WindPitch(float speed) { return std::clamp(0.8f + 0.04f * speed, 0.8f, 1.5f); }
+
+float BicycleSounds::LandingVolume(float drop) { return std::clamp(0.2f + 0.25f * drop, 0.2f, 1.0f); }
 
 void BicycleSounds::Loops(float s, float dt) {
   BicycleController& bike = *bicycleController;
@@ -79,6 +90,12 @@ void BicycleSounds::Update() {
   platform::Rigidbody* frame = bike->rb.get();
   const float s = frame ? glm::length(frame->velocity()) : 0.0f;
   Loops(s, dt);
+  if (platform::AudioSource* wind = windAudioSource.get()) {
+    wind->SetVolume(WindVolume(s));
+    wind->SetPitch(WindPitch(s));
+  }
+  if (const float drop = landing_.Step(bike->isAirborne, bike->transform().position().y, dt); drop > 0.0f)
+    Knock(landingAudioSource.get(), std::clamp(1.1f - 0.05f * drop, 0.85f, 1.1f), LandingVolume(drop));
 
   if (bike->bunnyHopInputState == 1) hopCoolDown = 1.0f;
   hopCoolDown = Clamp01(hopCoolDown - 5.0f * dt);

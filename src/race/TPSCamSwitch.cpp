@@ -34,11 +34,14 @@ void TPSCamSwitch::LateUpdate() {
       cam.height = gm->_isdidislodgedinWater ? 1.5f : thrown ? 5.0f : 1.5f;
     }
   }
+  cam.thrownTarget = false;
   if (thrown) {
     if (bicycleStatus->instantiatedRagdoll) {
       if (platform::Transform* hips =
-              FindDescendant(bicycleStatus->instantiatedRagdoll->transform(), "mixamorig:Hips"))
+              FindDescendant(bicycleStatus->instantiatedRagdoll->transform(), "mixamorig:Hips")) {
         cam.target = hips;
+        cam.thrownTarget = true;
+      }
     }
   } else if (!externalCharacter && cyclist) {
     cam.target = &cyclist->transform();

@@ -31,6 +31,7 @@ struct BicycleSoundsTest : ::testing::Test {
   BicycleSounds* sounds = nullptr;
   Rigidbody* frame = nullptr;
   AudioSource *ped = nullptr, *fw = nullptr, *body = nullptr, *tyreF = nullptr, *tyreR = nullptr;
+  AudioSource *wind = nullptr, *landing = nullptr;
 
   Rigidbody& Wheel(const char* name, float kg) {
     GameObject& w = GameObject::Create(name);
@@ -68,7 +69,11 @@ struct BicycleSoundsTest : ::testing::Test {
     body = &Source("FrameHit", false);
     tyreF = &Source("TyreHitFront", false);
     tyreR = &Source("TyreHitRear", false);
+    wind = &Source("Wind", true);
+    landing = &Source("Landing", false);
     sounds = &GameObject::Create("Sounds").AddComponent<BicycleSounds>();
+    sounds->windAudioSource = wind;
+    sounds->landingAudioSource = landing;
     sounds->pedallingAudioSource = ped;
     sounds->freeWheelAudioSource = fw;
     sounds->bodyHitAudioSource = body;
@@ -112,6 +117,45 @@ TEST_F(BicycleSoundsTest, LoopsFollowSpeedAndPedalling) {
     const bool pedalling = c.raw > 0.0f && !c.airborne && c.speed > 2.0f;
     EXPECT_NEAR((pedalling ? ped : fw)->pitch(), c.pitch, 1e-3) << c.speed << " raw " << c.raw;
     EXPECT_TRUE(ped->isPlaying() && fw->isPlaying());
+  }
+}
+
+TEST_F(BicycleSoundsTest, TheWindRisesWithSpeed) {
+  struct Case {
+    float speed, volume, pitch;
+  };
+  for (const Case& c : {Case{0, 0, 0.8f}, Case{3, 0, 0.92f}, Case{8.5f, 0.6f * 0.3536f, 1.14f},
+                        Case{14, 0.6f, 1.36f}, Case{30, 0.6f, 1.5f}}) {
+    Build(0.0f, 0.0f);
+    Ride(c.speed);
+    world->Frames(3);
+    EXPECT_NEAR(wind->volume(), c.volume, 2e-3) << c.speed;
+    EXPECT_NEAR(wind->pitch(), c.pitch, 1e-3) << c.speed;
+    EXPECT_TRUE(wind->isPlaying());
+  }
+}
+
+TEST_F(BicycleSoundsTest, ALandingThudsByItsDrop) {
+  struct Case {
+    float drop, airSeconds;
+    bool thud;
+    float volume;
+  };
+  for (const Case& c : {Case{2.0f, 0.5f, true, 0.7f}, Case{6.0f, 1.0f, true, 1.0f}, Case{0.5f, 0.3f, true, 0.325f},
+                        Case{0.2f, 0.5f, false, 0}, Case{2.0f, 0.05f, false, 0}}) {
+    Build(0.0f, 0.0f);
+    world->Frame();
+    bike->isAirborne = true;
+    bike->transform().SetPosition({0.0f, c.drop, 0.0f});
+    world->Seconds(c.airSeconds);
+    EXPECT_FALSE(landing->isPlaying()) << "not in the air";
+    bike->isAirborne = false;
+    bike->transform().SetPosition({0.0f, 0.0f, 0.0f});
+    world->Frame();
+    EXPECT_EQ(landing->isPlaying(), c.thud) << c.drop << " m after " << c.airSeconds << " s";
+    if (c.thud) {
+      EXPECT_NEAR(landing->volume(), c.volume, 1e-3) << c.drop;
+    }
   }
 }
 

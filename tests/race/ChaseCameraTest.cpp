@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Math.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "race/BicycleCamera.h"
 #include "race/GameManager.h"
@@ -128,6 +129,77 @@ TEST(CameraSwitch, FollowsRiderWalkerOrRagdollHips) {
   EXPECT_EQ(chase.target.get(), &walker.transform());
   EXPECT_EQ(chase.height, 3.0f);
   EXPECT_EQ(chase.lookAtHeight, 1.0f);
+}
+
+// The chase camera with a bicycle for the race controller: a bare frame body moving at a
+// set speed, its controller off, the camera following it.
+struct ChaseBicycle : Chase {
+  BicycleController* bike = nullptr;
+  platform::Rigidbody* body = nullptr;
+  ChaseBicycle() {
+    tw->BeginDefer();
+    bike = &target->AddComponent<BicycleController>();
+    bike->SetEnabled(false);
+    tw->EndDefer();
+    body = &target->AddComponent<platform::Rigidbody>();
+    body->SetUseGravity(false);
+    bike->rb = body;
+    gm->_currentCycle = bike;
+    tw.Frame();
+  }
+  ~ChaseBicycle() { BicycleCamera::motionEffects = true; }
+};
+
+TEST(ChaseCamera, TheViewWidensALittleWithSpeedUnlessMotionEffectsAreOff) {
+  struct Case {
+    float speed;  // m/s
+    bool effects;
+    float fov;  // degrees after 3 s
+  };
+  for (const Case& c : {Case{0, true, 30}, Case{6, true, 30}, Case{9, true, 33}, Case{12, true, 36},
+                        Case{20, true, 36}, Case{12, false, 30}}) {
+    ChaseBicycle b;
+    BicycleCamera::motionEffects = c.effects;
+    b.body->SetVelocity({0.0f, 0.0f, c.speed});
+    b.tw.Seconds(3.0f);
+    EXPECT_NEAR(b.fov(), c.fov, 0.1f) << c.speed << (c.effects ? "" : " without effects");
+  }
+  ChaseBicycle b;
+  b.body->SetVelocity({0.0f, 0.0f, 12.0f});
+  b.gm->_isdidislodgedinWater = true;
+  b.tw.Seconds(1.0f);
+  EXPECT_EQ(b.fov(), 60.0f) << "in water the view is the water's";
+}
+
+TEST(ChaseCamera, ALandingDipsTheViewByTheDropAndBack) {
+  struct Case {
+    float drop;  // m
+    bool effects;
+    float deepest;  // m the view goes down
+  };
+  for (const Case& c : {Case{2.0f, true, 0.2f}, Case{8.0f, true, 0.5f}, Case{0.2f, true, 0.0f},
+                        Case{2.0f, false, 0.0f}}) {
+    ChaseBicycle b;
+    BicycleCamera::motionEffects = c.effects;
+    b.bike->isAirborne = true;
+    b.target->transform().SetPosition({0.0f, c.drop, 0.0f});
+    b.tw.Seconds(0.5f);
+    b.bike->isAirborne = false;
+    b.target->transform().SetPosition({0.0f, 0.0f, 0.0f});
+    float deepest = 0.0f, at = 0.0f;
+    for (float t = 0.0f; t < 0.6f; t += test::TestWorld::kFrameTime) {
+      b.tw.Frame();
+      if (b.chase->dipNow() < deepest) {
+        deepest = b.chase->dipNow();
+        at = t;
+      }
+    }
+    EXPECT_NEAR(-deepest, c.deepest, 0.01f) << c.drop;
+    if (c.deepest > 0.0f) {
+      EXPECT_NEAR(at, 0.5f * b.chase->landingDipTime, 0.03f) << "down, then back up";
+    }
+    EXPECT_EQ(b.chase->dipNow(), 0.0f) << "over within the dip's time";
+  }
 }
 
 }  // namespace

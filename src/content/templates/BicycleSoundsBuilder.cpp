@@ -29,6 +29,8 @@ BicycleSounds& AddBicycleSounds(platform::GameObject& bicycle) {
   b.tyreHitFAudioSource = source("TyreHitFront", false);
   b.tyreHitRAudioSource = source("TyreHitRear", false);
   b.bodyHitAudioSource = source("FrameHit", false);
+  b.windAudioSource = source("Wind", true);
+  b.landingAudioSource = source("Landing", false);
   return b;
 }
 
