@@ -1,6 +1,7 @@
 #include "app/RideReport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "bicycle/BicycleController.h"
@@ -16,6 +17,7 @@
 #include "race/GameUIManager.h"
 #include "race/GhostRider.h"
 #include "race/RideRecorder.h"
+#include "race/TimeTrialHud.h"
 #include "race/MegaStuntModeHandler.h"
 #include "race/TimeManager.h"
 #include "race/TrackPath.h"
@@ -111,6 +113,11 @@ nlohmann::json RideReport::Fields() const {
   if (recorder)
     for (float t : recorder->ride().splits) splits.push_back(centi(t));
   j["splits"] = splits;
+  // The medal this ride won: "gold", "silver", "bronze" or "none".
+  const Medals::Medal medal = TimeTrialHud::instance ? TimeTrialHud::instance->medalWon() : Medals::kNone;
+  std::string name = medal == Medals::kNone ? "none" : Medals::Name(medal);
+  for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  j["medal"] = name;
   return j;
 }
 

@@ -230,9 +230,9 @@ std::string GhostRide::FileName(std::string_view track) {
 
 std::vector<std::uint8_t> GhostRide::Encode() const {
   std::vector<std::uint8_t> out;
-  out.reserve(128 + splits.size() * 4 + events.size() * 5 + samples.size() * kSampleBytes);
   Writer w{out};
-  out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
+  out.reserve(128 + splits.size() * 4 + events.size() * 5 + samples.size() * kSampleBytes);
+  for (char c : kMagic) w.U8(static_cast<std::uint8_t>(c));
   w.U32(kFormatVersion);
   w.Text(gameVersion);
   w.Text(track);

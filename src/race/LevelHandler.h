@@ -4,6 +4,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "race/Medals.h"
 
 namespace cranked {
 
@@ -16,6 +17,7 @@ class LevelHandler : public platform::Behaviour {
   platform::Ref<platform::GameObject> Flameparticles;  // finish effect
   platform::Ref<platform::GameObject> StartCam;        // intro camera
   std::int32_t LevelReward = 200;                      // coins for completing the level
+  Medals::Times medalTimes;                            // from the level's data file
 
  protected:
   void Awake() override { Instance = this; }

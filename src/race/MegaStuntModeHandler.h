@@ -6,6 +6,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "race/Medals.h"
 
 namespace cranked {
 
@@ -22,6 +23,7 @@ class MegaStuntModeHandler : public platform::Behaviour {
   std::int32_t _curentCpNum = 0;
   std::int32_t _reward = 5000;
   std::vector<std::string> TitleText;  // ten, from little to much progress
+  Medals::Times medalTimes;            // from the track's data file
 
  protected:
   void Awake() override { Instance = this; }

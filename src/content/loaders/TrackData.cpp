@@ -97,6 +97,14 @@ TrackDefinition Read(const DataReader& r) {
   d.reward = r.Int("reward");
   if (d.reward < 0) r.Fail("reward", "must not be negative");
   d.parTime = r.Number("parTime", 0.0f);
+  if (r.Has("medals")) {
+    const DataReader m = r.At("medals");
+    d.goldTime = m.Positive("gold");
+    d.silverTime = m.Positive("silver");
+    d.bronzeTime = m.Positive("bronze");
+    if (d.silverTime < d.goldTime) m.Fail("silver", "must not be faster than gold");
+    if (d.bronzeTime < d.silverTime) m.Fail("bronze", "must not be faster than silver");
+  }
   d.width = r.Number("width", 6.0f);
   if (d.width < 3.0f || d.width > 20.0f) r.Fail("width", "must be between 3 and 20 metres");
   const auto pieces = r.Items("pieces");

@@ -49,6 +49,8 @@ struct TrackDefinition {
   bool stunt = false;    // the stunt track: progress counted, MegaFinishLine
   int reward = 200;      // coins for finishing
   float parTime = 0.0f;  // seconds; 0 when not set yet
+  // Medal times in seconds ("medals": {"gold", "silver", "bronze"}); 0 when the file has none.
+  float goldTime = 0.0f, silverTime = 0.0f, bronzeTime = 0.0f;
   float width = 6.0f;    // riding surface width
   std::vector<TrackPiece> pieces;
   std::vector<std::string> titles;  // stunt track: ten titles for an unfinished ride

@@ -49,6 +49,7 @@
 #include "race/StartCountdown.h"
 #include "race/TPSCamSwitch.h"
 #include "race/TimeManager.h"
+#include "race/TimeTrialHud.h"
 
 namespace cranked {
 
@@ -151,6 +152,18 @@ MeshBurst& Burst(const std::string& name, Transform* parent, std::vector<Color> 
   b.colours = std::move(colours);
   b.loop = loop;
   return b;
+}
+
+// The time trial's lines on an end panel: the previous best with the difference under the
+// title, and the medal won as a badge left of the time (hidden without one), mirroring the
+// new-best badge on the right.
+void BestAndMedal(Transform* box, platform::Ref<Label>& best, platform::Ref<GameObject>& medal,
+                  platform::Ref<Label>& medalText) {
+  best = &AddLabel(Node("TrialBest", box, kTopCentre, {0, -128}, {820, 44}), "", 30.0f, palette::kGrey, true);
+  GameObject& badge = Hidden(Node("Medal", box, kTopLeft, {120, -180}, {200, 56}));
+  AddPanel(badge, palette::kGold, 28.0f);
+  medalText = &AddLabel(Stretch("Text", &badge.transform()), "", 30.0f, palette::kNavySolid, true);
+  medal = &badge;
 }
 
 bool Shown(const platform::Ref<GameObject>& g) { return g && g->ActiveSelf(); }
@@ -369,6 +382,23 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   AddLabel(Stretch("Text", &checkpoint.transform()), "CHECKPOINT", 44.0f, Color::White(), true);
   checkpoint.AddComponent<AutoHide>().seconds = 1.5f;
   hud.checkPointImg = &checkpoint;
+  // The split against the ghost at each checkpoint, under the checkpoint notice.
+  auto& trial = canvas.AddComponent<TimeTrialHud>();
+  {
+    GameObject& split = Hidden(Node("SplitPanel", c, kTopCentre, {0, -330}, {400, 90}));
+    AddPanel(split, palette::kNavy, 30.0f);
+    trial.splitPanel = &split;
+    // A down arrow for time gained, an up arrow for time lost: the meaning does not rest on
+    // the colour alone.
+    GameObject& faster = Node("Faster", &split.transform(), {0, 0.5f}, {50, 0}, {56, 56});
+    AddImage(faster, Color::Hex(0x3DDC6E), "icon:arrow_down");
+    trial.fasterArrow = &faster;
+    GameObject& slower = Node("Slower", &split.transform(), {0, 0.5f}, {50, 0}, {56, 56});
+    AddImage(slower, Color::Hex(0xFF4D4D), "icon:arrow_up");
+    trial.slowerArrow = &slower;
+    trial.splitText =
+        &AddLabel(Node("SplitText", &split.transform(), kCentre, {30, 0}, {300, 80}), "", 48.0f, Color::White(), true);
+  }
   GameObject& praise = Hidden(Node("LevelCompDialogues", c, kTopCentre, {0, -260}, {1000, 160}));
   AddLabel(praise, "AWESOME!", 120.0f, palette::kGold, true);
   praise.AddComponent<platform::Tween>().playOnEnable = true;
@@ -417,6 +447,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     Transform* box = comp.transform().Find("Box");
     hud.LevelCompTime = &Row(box, "LevelCompTime", "Time", -180, "0:00.00");
     hud.LevelCompRewardText = &Row(box, "LevelCompRewardText", "Reward", -250, "0");
+    BestAndMedal(box, trial.compBestText, trial.compMedal, trial.compMedalText);
     GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
     AddPanel(best, palette::kRed, 28.0f);
     AddLabel(Stretch("Text", &best.transform()), "NEW BEST", 30.0f, Color::White(), true);
@@ -447,6 +478,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     hud._megaStuntTime = &Row(box, "_megaStuntTime", "Time", -180, "0:00.00");
     hud.MegaRewardTxt = &Row(box, "MegaRewardTxt", "Reward", -250, "0");
     hud._compPanelText = &Row(box, "_compPanelText", "Progress", -320, "0%");
+    BestAndMedal(box, trial.megaBestText, trial.megaMedal, trial.megaMedalText);
     GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
     AddPanel(best, palette::kRed, 28.0f);
     AddLabel(Stretch("Text", &best.transform()), "NEW BEST", 30.0f, Color::White(), true);

@@ -30,7 +30,9 @@
 #include "menu/CharacterBtn.h"
 #include "menu/DialogueManager.h"
 #include "menu/GarageTab.h"
+#include "menu/LevelMedalBadge.h"
 #include "menu/LevelSelManager.h"
+#include "race/Medals.h"
 #include "menu/MainMenu.h"
 #include "menu/MenuStand.h"
 #include "menu/SelectionManager.h"
@@ -693,6 +695,13 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
     updater.LevelRewardTxt =
         &Text(badge, "LevelRewardTxt", "", 28, {0.5f, 0.5f}, {0, 0}, {200, 44}, palette::kNavySolid, true);
     updater.levelRewardImg = &badge;
+    GameObject& medalDisc = Node("Medal", &g.transform(), {0.0f, 1.0f}, {34, -34}, {48, 48});
+    auto& medal = g.AddComponent<LevelMedalBadge>();
+    medal.track = "career:" + std::to_string(n);
+    medal.disc = &AddImage(medalDisc, Medals::Colour(Medals::kNone), "circle");
+    medal.disc->raycastTarget = false;
+    medal.letter = &Text(medalDisc, "Letter", "", 26, {0.5f, 0.5f}, {0, 0}, {48, 48}, palette::kNavySolid, true);
+    medalDisc.SetActive(false);
     updater.LevelBestTime =
         &Text(g, "LevelBestTime", "", 28, {0.5f, 0.0f}, {0, 34}, {240, 44}, palette::kTeal, true);
     updater.LevelBestTime->gameObject().SetActive(false);

@@ -1173,10 +1173,12 @@ TrackPath& BuildTrack(const TrackDefinition& track, GameObject& root) {
     handler.StartCam = &cam;
     handler._reward = track.reward;
     handler.TitleText = track.titles;
+    handler.medalTimes = {track.goldTime, track.silverTime, track.bronzeTime};
   } else {
     auto& handler = root.AddComponent<LevelHandler>();
     handler.StartCam = &cam;
     handler.LevelReward = track.reward;
+    handler.medalTimes = {track.goldTime, track.silverTime, track.bronzeTime};
   }
   return path;
 }
