@@ -87,3 +87,37 @@ TEST(RideRun, EveryWayOfPedallingRidesOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menus by key events alone, from the splash: out of the daily reward (Escape), then
+// Enter on the focus each screen starts with (Play, Levels, Play level 1); the autopilot
+// rides the level on keys too.
+TEST(RideRun, KeyEventsAloneTakeTheMenusFromTheSplashToTheEndOfLevelOne) {
+  const auto dir = FreshDir("keys");
+  const auto script = dir / "keys.json";
+  std::ofstream(script) << R"([
+    {"t": 2.0, "key": "Escape", "down": true}, {"t": 2.0, "key": "Escape", "down": false},
+    {"t": 2.5, "key": "Return", "down": true}, {"t": 2.5, "key": "Return", "down": false},
+    {"t": 3.0, "key": "Return", "down": true}, {"t": 3.0, "key": "Return", "down": false},
+    {"t": 3.5, "key": "Return", "down": true}, {"t": 3.5, "key": "Return", "down": false}
+  ])";
+  cranked::LevelSelManager::levelNumber = 1;
+  cranked::AppController::SelectedMode = 0;
+  cranked::RunOptions options;
+  options.headless = true;
+  options.dataDir = dir;
+  options.ads = "fill=0";  // no interstitial between the screens
+  options.inputScript = script.string();
+  options.autopilot = true;
+  options.exitOnEnd = true;
+  options.maxSeconds = 300.0f;
+  cranked::GameRun run(options);
+  EXPECT_EQ(run.RunHeadless(), 0);
+  const auto report = nlohmann::json::parse(run.Report());
+  EXPECT_EQ(report["scene"], 2);
+  EXPECT_EQ(report["level"], 1);
+  EXPECT_EQ(report["finished"], true);
+}
+
+}  // namespace

@@ -361,6 +361,8 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
           if (!Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.PauseBtn();
         },
         platform::Key::Escape);
+    pause.focusable = false;  // Escape and the pad's Start have it; A and B ride meanwhile
+    pause.shortcutPad = platform::GamepadButton::Start;
     AddImage(Node("Icon", &pause.transform(), kCentre, {0, 0}, {52, 52}), Color::White(), "icon:pause");
   }
 
@@ -368,6 +370,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   platform::Button& skip = MakeButton(
       c, "SkipIntro", "SKIP  (Enter)", kBottomCentre, {0, 110}, {380, 96}, palette::kOrange,
       [&gm] { gm.SkipIntro(); }, platform::Key::Return);
+  skip.focusable = false;  // Enter has it
   hud.SkipButton = &Hidden(skip.gameObject());
   // The countdown and the praise sit in the sky above the rider, below the top bar.
   GameObject& counter = Hidden(Node("StartCounter", c, kTopCentre, {0, -260}, {700, 200}));
@@ -421,7 +424,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     hud.AdFillTimerImg = &ring;
     MakeButton(box, "WatchAd", "WATCH AD", kBottomCentre, {0, 90}, {420, 100}, palette::kTeal, [] {
       if (RewardedAdManager* ads = RewardedAdManager::instance.get()) ads->ShowRewardedAd(7);
-    });
+    }).primary = true;
   }
   hud.WatchAdToSpawnPanel = &adOffer;
 
@@ -431,12 +434,14 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   GameObject& pause = EndPanel(c, "PausePanel", "PAUSED", Color::White());
   {
     Transform* box = pause.transform().Find("Box");
-    MakeButton(
+    platform::Button& resume = MakeButton(
         box, "Resume", "RESUME", kCentre, {0, 60}, {480, 110}, palette::kTeal,
         [&hud, toggled] {
           if (Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.Resume();
         },
         platform::Key::Escape);
+    resume.primary = resume.cancel = true;
+    resume.shortcutPad = platform::GamepadButton::Start;
     MakeButton(box, "Restart", "RESTART", kCentre, {0, -80}, {480, 100}, palette::kOrange, restart);
     MakeButton(box, "Home", "MENU", kCentre, {0, -200}, {480, 100}, palette::kGrey, home);
   }
@@ -458,6 +463,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
                           box, "NextLevel", "NEXT  (N)", kBottomCentre, {280, 80}, {240, 100}, palette::kTeal,
                           [&gm] { gm.NextLevel(); }, platform::Key::N)
                           .gameObject();
+    hud.NextButton->GetComponent<platform::Button>()->primary = true;
   }
   hud.LevelCompPanel = &comp;
 
@@ -467,7 +473,8 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     hud.levelFailTime = &Row(box, "levelFailTime", "Time", -180, "0:00.00");
     hud.LvlFailRewardTxt = &Row(box, "LvlFailRewardTxt", "Reward", -250, "100");
     MakeButton(box, "Home", "MENU", kBottomCentre, {-160, 80}, {280, 100}, palette::kGrey, home);
-    MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, restart);
+    MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, restart).primary =
+        true;
   }
   hud.LevelFailedPanel = &failed;
 
@@ -484,7 +491,8 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     AddLabel(Stretch("Text", &best.transform()), "NEW BEST", 30.0f, Color::White(), true);
     hud._newBestForMegaMode = &best;
     MakeButton(box, "Home", "MENU", kBottomCentre, {-160, 80}, {280, 100}, palette::kGrey, home);
-    MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, restart);
+    MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, restart).primary =
+        true;
   }
   hud._megaModePanel = &mega;
 

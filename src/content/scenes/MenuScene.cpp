@@ -306,7 +306,9 @@ GarageWidgets BuildTabWidgets(GameObject& tab, const std::string& prefix, platfo
   const Vector2 size = garage::kColumnButton;
   auto act = [&](const std::string& name, Color c, const std::string& caption, std::function<void()> run,
                  const std::string& icon = "") -> GameObject& {
-    GameObject& g = Btn(tab, name, {1.0f, 0.0f}, at, size, c, caption, std::move(run), 36).gameObject();
+    platform::Button& b = Btn(tab, name, {1.0f, 0.0f}, at, size, c, caption, std::move(run), 36);
+    b.primary = true;  // one of them shows: select, or one of the ways to unlock
+    GameObject& g = b.gameObject();
     if (!icon.empty()) {  // the offers' icon sits left of their price or count
       GameObject& i = Node("Icon", &g.transform(), {0.0f, 0.5f}, {60, 0}, {60, 60});
       AddImage(i, Color::White(), "icon:" + icon).raycastTarget = false;
@@ -556,7 +558,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
                      "Beat your best time on every track."};
   Btn(
       mainPanel, "PlayBtn", {1.0f, 0.0f}, {-300, 230}, {440, 140}, palette::kOrange, "PLAY",
-      [&menu] { menu.PlayBtn(); }, 60, "play");
+      [&menu] { menu.PlayBtn(); }, 60, "play")
+      .primary = true;
   Btn(
       mainPanel, "GarageBtn", {1.0f, 0.0f}, {-300, 390}, {440, 110}, palette::kTeal, "GARAGE",
       [&menu] { menu.GarageBtn(); }, 44, "gear");
@@ -626,12 +629,14 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
         click();
         rewardedAd(kAdFreeCoins)();
       },
-      34, "play");
+      34, "play")
+      .primary = true;
   Btn(coinsBox, "CloseWatchAdToGetCoins", {0.5f, 0.0f}, {150, 80}, {260, 90}, palette::kGrey, "LATER",
       [click, &watchCoins] {
         click();
         watchCoins.SetActive(false);
-      });
+      })
+      .cancel = true;
 
   // --- Mode selection -------------------------------------------------------------------
   GameObject& modePanel = Window(canvas, "ModeSelPanel", "CHOOSE A MODE");
@@ -644,7 +649,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       .wrap = true;
   Btn(
       career, "OpenLevelSel", {0.5f, 0.0f}, {0, 90}, {380, 110}, palette::kOrange, "LEVELS",
-      [&menu] { menu.OpenLevelSel(); }, 40, "play");
+      [&menu] { menu.OpenLevelSel(); }, 40, "play")
+      .primary = true;
   GameObject& stunt = Node("StuntCard", &modePanel.transform(), {0.5f, 0.5f}, {320, -10}, {560, 560});
   AddPanel(stunt, palette::kNavy);
   Text(stunt, "Title", "STUNT TRACK", 56, {0.5f, 1.0f}, {0, -70}, {500, 80}, palette::kGold, true);
@@ -664,7 +670,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       [&menu] { menu.LoadMegaStuntMode(); }, 40, "play");
   Btn(
       modePanel, "modeSelBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
-      [&menu] { menu.modeSelBackBtn(); }, 30, "home");
+      [&menu] { menu.modeSelBackBtn(); }, 30, "home")
+      .cancel = true;
 
   // --- Level list -----------------------------------------------------------------------
   GameObject& levelPanel = Window(canvas, "LevelSelPanel", "CAREER");
@@ -730,10 +737,12 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
     click();
     if (levelsRef) levelsRef->StartSelectedLevel();
   });
+  start.primary = true;
   levels._playBtn = &start.gameObject();
   Btn(
       levelPanel, "LevelBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
-      [&menu] { menu.LevelBackBtn(); }, 30, "home");
+      [&menu] { menu.LevelBackBtn(); }, 30, "home")
+      .cancel = true;
 
   // --- Garage ---------------------------------------------------------------------------
   GameObject& garagePanel = Window(canvas, "GaragePanel", "GARAGE");
@@ -749,17 +758,20 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   riderTab.image()->sprite = menu.DullSelectedImg;
   Btn(
       garagePanel, "GarageBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
-      [&menu] { menu.GarageBackBtn(); }, 30, "home");
+      [&menu] { menu.GarageBackBtn(); }, 30, "home")
+      .cancel = true;
   GameObject& noCoins = Dialog(canvas, "NoCashCoins", "NOT ENOUGH COINS",
                                "Ride levels, spin the wheel or watch a video for more coins.");
   GameObject& noGems =
       Dialog(canvas, "NoCashGems", "NOT ENOUGH GEMS", "Gems come from the spin wheel and the daily reward.");
   for (GameObject* d : {&noCoins, &noGems}) {
     GameObject& box = d->transform().Find("Box")->gameObject();
-    Btn(box, "Close" + d->name(), {0.5f, 0.0f}, {0, 80}, {260, 90}, palette::kOrange, "OK", [click, d] {
-      click();
-      d->SetActive(false);
-    });
+    platform::Button& ok =
+        Btn(box, "Close" + d->name(), {0.5f, 0.0f}, {0, 80}, {260, 90}, palette::kOrange, "OK", [click, d] {
+          click();
+          d->SetActive(false);
+        });
+    ok.cancel = ok.primary = true;
   }
 
   // Bicycle tab.
@@ -884,7 +896,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       [click, &settingsPanel] {
         click();
         settingsPanel.SetActive(false);
-      });
+      })
+      .cancel = true;
 
   // --- Skins ----------------------------------------------------------------------------
   GameObject& skinPanel = Window(canvas, "SelectionPanel", "SKINS");
@@ -940,6 +953,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
                      },
                      40, "coin")
                      .gameObject();
+  shop.BuyBtn->GetComponent<platform::Button>()->primary = true;
   shop.selectbtn =
       &Btn(
            shopBar, "OnSelectPlayer", {0.5f, 0.0f}, {0, 190}, {360, 100}, palette::kOrange, "SELECT",
@@ -949,6 +963,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
            },
            40)
            .gameObject();
+  shop.selectbtn->GetComponent<platform::Button>()->primary = true;
   GameObject& skinSelected = Node("SkinSelected", &shopBar.transform(), {0.5f, 0.0f}, {0, 190}, {360, 100});
   AddImage(skinSelected, palette::kTeal, "rounded");
   Text(skinSelected, "Text", "SELECTED", 40, {0.5f, 0.5f}, {0, 0}, {360, 100}, Color::White(), true);
@@ -959,17 +974,20 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
         click();
         if (shopRef) shopRef->BackBtn(0);
       },
-      34, "home");
+      34, "home")
+      .cancel = true;
   GameObject& noShopCoins =
       Dialog(canvas, "NoCashSkin", "NOT ENOUGH COINS", "This paint job costs more than you have.");
   GameObject& bought =
       Dialog(canvas, "SkinUnlocked", "UNLOCKED", "The new paint job is yours. Select it to ride in style.");
   for (GameObject* d : {&noShopCoins, &bought}) {
     GameObject& box = d->transform().Find("Box")->gameObject();
-    Btn(box, "Close" + d->name(), {0.5f, 0.0f}, {0, 80}, {260, 90}, palette::kOrange, "OK", [click, d] {
-      click();
-      d->SetActive(false);
-    });
+    platform::Button& ok =
+        Btn(box, "Close" + d->name(), {0.5f, 0.0f}, {0, 80}, {260, 90}, palette::kOrange, "OK", [click, d] {
+          click();
+          d->SetActive(false);
+        });
+    ok.cancel = ok.primary = true;
   }
   shop.nocashD = &noShopCoins;
   shop.unlockedD = &bought;
@@ -1020,7 +1038,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   }
   Btn(
       customizePanel, "CuztomizeBtnBack", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
-      [&menu] { menu.CuztomizeBtnBack(); }, 30, "home");
+      [&menu] { menu.CuztomizeBtnBack(); }, 30, "home")
+      .cancel = true;
   Btn(
       bikeTabPanel, "OpenCustomizePanel", {1.0f, 0.0f}, {garage::kColumnX, garage::kPaintY}, garage::kPaintButton,
       palette::kTeal, "PAINT",
@@ -1080,7 +1099,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       [click, &profilePanel] {
         click();
         profilePanel.SetActive(false);
-      });
+      })
+      .cancel = true;
 
   // --- Rewards --------------------------------------------------------------------------
   RewardPanels rewards = BuildRewardPanels(canvas.transform(), &spinNow, &spinPulse);

@@ -124,7 +124,9 @@ platform::Button& CloseButton(const std::string& name, GameObject& card) {
   image.color = palette::kRed;
   GameObject& x = Node("Icon", &g.transform(), {0.5f, 0.5f}, {0, 0}, {44, 44});
   x.AddComponent<platform::Image>().sprite = platform::Sprites::Icon("cross");
-  return g.AddComponent<platform::Button>();
+  auto& button = g.AddComponent<platform::Button>();
+  button.cancel = true;
+  return button;
 }
 
 void Notice(GameObject& card, const std::string& text) {
@@ -285,6 +287,7 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
   platform::Ref<SpinManager> m = &manager;
   platform::Button& free = MakeButton("UseFreeSpin", side, {0.5f, 0.5f}, {0, 60}, {520, 130},
                                       palette::kOrange, "FREE SPIN", "star", 48.0f);
+  free.primary = true;
   free.AddListener([m] {
     if (m) m->UseFreeSpin();
   });
@@ -295,6 +298,7 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
   platform::Button& paid =
       MakeButton("UsePaidSpin", side, {0.5f, 0.5f}, {0, 60}, {520, 130}, palette::kOrange,
                  "SPIN   " + std::to_string(SpinWheel::kSpinPrice), "coin", 48.0f);
+  paid.primary = true;
   paid.AddListener([m] {
     if (m) m->UsePaidSpin();
   });
@@ -361,10 +365,12 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
   updater.PrizeImg = &prizeImage;
   updater.PrizeTxt = &prizeLabel;
   platform::Ref<GameObject> prizeRef = &prize;
-  MakeButton("OK", prizeCard.transform(), {0.5f, 0.0f}, {0, 75}, {280, 96}, palette::kOrange, "OK")
-      .AddListener([prizeRef] {
-        if (prizeRef) prizeRef->SetActive(false);
-      });
+  platform::Button& prizeOk =
+      MakeButton("OK", prizeCard.transform(), {0.5f, 0.0f}, {0, 75}, {280, 96}, palette::kOrange, "OK");
+  prizeOk.cancel = prizeOk.primary = true;
+  prizeOk.AddListener([prizeRef] {
+    if (prizeRef) prizeRef->SetActive(false);
+  });
   prize.SetActive(false);
   wheel.rewardPanel = &prize;
   wheel.rewardPanelsprite = &prizeImage;
@@ -465,6 +471,7 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
   platform::Ref<DailyRewardManager> m = &manager;
   platform::Button& claim = MakeButton("Claim", card->transform(), {0.5f, 0.0f}, {0, 110}, {420, 110},
                                        palette::kOrange, "CLAIM", "", 52.0f);
+  claim.primary = true;
   claim.AddListener([m] {
     if (m) m->Claim();
   });
@@ -541,6 +548,7 @@ RewardBox& BuildRewardBox(Transform& canvas) {
   platform::Ref<RewardBox> b = &box;
   platform::Button& ok =
       MakeButton("OK", card->transform(), {0.5f, 0.0f}, {0, 85}, {300, 100}, palette::kOrange, "OK");
+  ok.cancel = ok.primary = true;
   ok.AddListener([b] {
     if (b) b->OK();
   });

@@ -112,6 +112,7 @@ void AdOverlay::Awake() {
   Label& x = AddLabel(close, "X", {0.5f, 0.5f}, {0, 0}, {96, 96}, 48, true);
   x.text = "X";
   Button& button = close.AddComponent<Button>();
+  button.cancel = button.primary = true;  // Escape or pad B closes the ad once it may close
   Ref<AdOverlay> self = this;
   button.AddListener([self] {
     if (self) self->OnCloseClicked();

@@ -145,7 +145,16 @@ void InputSystem::SetGamepadButton(GamepadButton button, bool down) {
   const auto i = static_cast<std::size_t>(button);
   if (i >= pad_.size() || pad_[i] == down) return;
   pad_[i] = down;
+  if (down) {
+    padPendingDown_[i] = true;
+    padForMenu_[i] = padTaken_[i];
+  }
   if (padMap_[i].empty()) return;
+  // A press the menu owns holds nothing, also when the menu goes away before it is let go.
+  if (padForMenu_[i]) {
+    if (!down) padForMenu_[i] = false;
+    return;
+  }
   auto it = named_.find(padMap_[i]);
   if (it == named_.end()) it = named_.emplace(padMap_[i], Named{}).first;
   it->second.padHolders = std::max(0, it->second.padHolders + (down ? 1 : -1));
@@ -153,6 +162,35 @@ void InputSystem::SetGamepadButton(GamepadButton button, bool down) {
 }
 
 void InputSystem::SetGamepadStick(Vector2 left) { stick_ = left; }
+
+bool InputSystem::GetPadButton(GamepadButton button) const {
+  const auto i = static_cast<std::size_t>(button);
+  return i < kPadButtons && padFrameHeld_[i];
+}
+
+bool InputSystem::GetPadButtonDown(GamepadButton button) const {
+  const auto i = static_cast<std::size_t>(button);
+  return i < kPadButtons && padDown_[i];
+}
+
+Vector2 InputSystem::PadDirection() const { return StickAxes(); }
+
+void InputSystem::SetPadTakenByMenu(GamepadButton button, bool taken) {
+  const auto i = static_cast<std::size_t>(button);
+  if (i >= kPadButtons || padTaken_[i] == taken) return;
+  padTaken_[i] = taken;
+  // The press that made the menu take the button (this frame's) is the menu's too: undo the
+  // hold it gave its named button.
+  if (taken && padDown_[i] && pad_[i] && !padForMenu_[i] && !padMap_[i].empty()) {
+    auto it = named_.find(padMap_[i]);
+    if (it != named_.end()) it->second.padHolders = std::max(0, it->second.padHolders - 1);
+    padForMenu_[i] = true;
+  }
+  if (taken && padDown_[i] && !padMap_[i].empty()) {
+    auto it = named_.find(padMap_[i]);
+    if (it != named_.end()) it->second.pressedSince = false;
+  }
+}
 
 void InputSystem::SetWindowSize(int width, int height) {
   if (width > 0 && height > 0)
@@ -348,6 +386,12 @@ void InputSystem::Input() {
   pendingUp_.reset();
   text_.swap(pendingText_);
   pendingText_.clear();
+
+  for (std::size_t i = 0; i < kPadButtons; ++i) {
+    padDown_[i] = padPendingDown_[i];
+    padFrameHeld_[i] = pad_[i] || padPendingDown_[i];
+    padPendingDown_[i] = false;
+  }
 
   framePointers_.swap(pendingPointers_);
   pendingPointers_.clear();

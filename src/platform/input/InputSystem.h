@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/WorldSystem.h"
+#include "platform/input/GamepadButton.h"
 #include "platform/input/Key.h"
 #include "platform/input/PointerEvent.h"
 #include "platform/math/Types.h"
@@ -18,12 +19,6 @@ union SDL_Event;
 namespace platform {
 
 class World;
-
-// Gamepad buttons the game can map to named buttons (SDL's game controller layout).
-enum class GamepadButton {
-  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-  DPadUp, DPadDown, DPadLeft, DPadRight, LeftTrigger, RightTrigger, Count
-};
 
 // Keyboard, pointers, touch, gamepad and the named on-screen buttons of one World.
 //
@@ -88,6 +83,16 @@ class InputSystem : public WorldSystem {
   bool GetButtonDown(std::string_view name) const;
   bool GetButtonUp(std::string_view name) const;
   void MapGamepadButton(GamepadButton button, std::string name);
+
+  // ---- the pad itself, for menus (valid for the whole frame after the input step)
+  bool GetPadButton(GamepadButton button) const;      // held now (a tap counts this frame)
+  bool GetPadButtonDown(GamepadButton button) const;  // went down since the last step
+  // The d-pad and the left stick past a firm push, each axis -1, 0 or 1 (x right, y up).
+  Vector2 PadDirection() const;
+  // While a menu takes the pad (the UI system says so during pointer routing), presses of
+  // these buttons do not hold their named buttons: A on a menu clicks, it does not hop. A
+  // press keeps the owner it started with until let go.
+  void SetPadTakenByMenu(GamepadButton button, bool taken);
   // The look area's drag, in its own units, added during pointer routing.
   void AddLookDelta(Vector2 delta) { lookDelta_ += delta; }
 
@@ -125,7 +130,10 @@ class InputSystem : public WorldSystem {
   std::map<long long, int> fingers_;
   int nextFinger_ = 1;
   std::string pendingText_, text_;
-  std::array<bool, static_cast<std::size_t>(GamepadButton::Count)> pad_{};
+  static constexpr std::size_t kPadButtons = static_cast<std::size_t>(GamepadButton::Count);
+  std::array<bool, kPadButtons> pad_{};
+  // Went down since the last step; this frame's reading; pressed while a menu took it.
+  std::array<bool, kPadButtons> padPendingDown_{}, padDown_{}, padFrameHeld_{}, padForMenu_{}, padTaken_{};
   std::array<std::string, static_cast<std::size_t>(GamepadButton::Count)> padMap_;
   Vector2 stick_{0.0f, 0.0f};
   Vector2 lookStick_{0.0f, 0.0f};

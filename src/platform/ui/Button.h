@@ -27,6 +27,12 @@ class Button final : public PointerTarget {
   // The image the tints and swaps apply to; the Image on this object when empty.
   Ref<Image> targetImage;
 
+  // Escape and pad B click this button: the back or close button of its panel. The
+  // topmost one a pointer could reach is the one clicked.
+  bool cancel = false;
+  // Keyboard and pad focus starts here when its screen or panel comes up.
+  bool primary = false;
+
   std::vector<Callback> onClick;
   std::vector<Callback> onPointerDown;
   std::vector<Callback> onPointerUp;
@@ -42,6 +48,9 @@ class Button final : public PointerTarget {
   bool pressed() const { return held() && interactable; }
   // Clicks as a lifted press would (scripted input and keyboard navigation).
   void Click();
+
+  bool AcceptsFocus() const override { return focusable && interactable && isActiveAndEnabled(); }
+  void Submit() override { Click(); }
 
  protected:
   void Update() override;

@@ -12,7 +12,7 @@ class InputSystem;
 
 // A one-line text entry (the player's name). Pressing it takes the keyboard focus; typed
 // text is appended up to `characterLimit` characters (0 = no limit; counted in UTF-8 code
-// points), Backspace removes the last character, Return confirms. Confirming, pressing
+// points), Backspace removes the last character, Return (or Escape) confirms. Confirming, pressing
 // elsewhere or deactivating the field ends the edit: onEndEdit gets the text.
 class InputField : public PointerTarget {
  public:
@@ -34,6 +34,10 @@ class InputField : public PointerTarget {
   void TakeTyping(const InputSystem& input);
   // Called by the UI system when the focus moves away.
   void EndEdit();
+
+  bool AcceptsFocus() const override { return focusable && interactable && isActiveAndEnabled(); }
+  // Enter or pad A on the field starts editing it (Return or Escape confirm).
+  void Submit() override { Focus(); }
 
  protected:
   void OnPointerDown(const PointerData& data) override;

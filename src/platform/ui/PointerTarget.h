@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
+#include "platform/input/GamepadButton.h"
 #include "platform/input/Key.h"
 #include "platform/math/Types.h"
 
@@ -32,6 +33,21 @@ class PointerTarget : public Behaviour {
   // points the way of `shortcutAxisSign` (-1 or 1). Empty: the key alone.
   std::string shortcutAxis;
   int shortcutAxisSign = 0;
+  // Also held while this pad button is held (Count: none), so the pad's Start pauses.
+  GamepadButton shortcutPad = GamepadButton::Count;
+
+  // Keyboard and pad focus (see FocusNavigator) may land here when the widget takes it.
+  // Off for widgets that have keys of their own (the riding HUD's pause and skip).
+  bool focusable = true;
+
+  // Whether the focus may land here now (enabled, interactable, focusable): the widgets
+  // that take it say so.
+  virtual bool AcceptsFocus() const { return false; }
+  // Enter or pad A on the focused widget (a button clicks, a text field starts editing).
+  virtual void Submit() {}
+  // Left (-1) or right (1) on the focused widget; true when it used the press (a slider
+  // steps its value) rather than letting the focus move.
+  virtual bool Nudge(int /*direction*/) { return false; }
 
   int holders() const { return holders_; }
   bool held() const { return holders_ > 0; }

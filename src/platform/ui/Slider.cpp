@@ -40,6 +40,14 @@ void Slider::SetFromPointer(const PointerData& data) {
   SetValue(minValue + (maxValue - minValue) * t);
 }
 
+bool Slider::Nudge(int direction) {
+  if (!interactable || direction == 0) return false;
+  const float step = wholeNumbers ? 1.0f : std::abs(maxValue - minValue) / 20.0f;
+  const float sign = (maxValue >= minValue ? 1.0f : -1.0f) * (direction > 0 ? 1.0f : -1.0f);
+  SetValue(value_ + sign * std::max(step, wholeNumbers ? 1.0f : 0.0f));
+  return true;
+}
+
 void Slider::OnPointerDown(const PointerData& data) { SetFromPointer(data); }
 void Slider::OnPointerDrag(const PointerData& data) { SetFromPointer(data); }
 

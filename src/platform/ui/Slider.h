@@ -28,6 +28,10 @@ class Slider : public PointerTarget {
   // The value as a fraction of the range, [0, 1].
   float normalizedValue() const;
 
+  bool AcceptsFocus() const override { return focusable && interactable && isActiveAndEnabled(); }
+  // Left and right step the value by a twentieth of the range (one for whole numbers).
+  bool Nudge(int direction) override;
+
  protected:
   void OnPointerDown(const PointerData& data) override;
   void OnPointerDrag(const PointerData& data) override;

@@ -74,6 +74,19 @@ void AddTextOutlined(ImDrawList& l, ImFont* font, float px, ImVec2 pos, ImU32 co
 
 UiPainter::UiPainter(ImDrawList& list, float scale, World& world) : list_(list), scale_(scale), world_(world) {}
 
+void UiPainter::DrawFocusRing(const UiRect& r) {
+  const float gap = 6.0f * scale_, band = std::max(2.0f, 5.0f * scale_), edge = std::max(1.0f, 2.0f * scale_);
+  const float radius = 20.0f * scale_;
+  const ImVec2 a{r.min.x - gap, r.min.y - gap}, b{r.max.x + gap, r.max.y + gap};
+  const ImU32 dark = ToU32(Color::Hex(0x05080F, 0.9f));
+  list_.AddRect({a.x - band * 0.5f - edge * 0.5f, a.y - band * 0.5f - edge * 0.5f},
+                {b.x + band * 0.5f + edge * 0.5f, b.y + band * 0.5f + edge * 0.5f}, dark, radius + band, 0, edge);
+  list_.AddRect({a.x + band * 0.5f + edge * 0.5f, a.y + band * 0.5f + edge * 0.5f},
+                {b.x - band * 0.5f - edge * 0.5f, b.y - band * 0.5f - edge * 0.5f}, dark,
+                std::max(0.0f, radius - band), 0, edge);
+  list_.AddRect(a, b, ToU32(Color::White()), radius, 0, band);
+}
+
 void UiPainter::DrawNode(const UiSystem::Node& node) {
   const GameObject& g = *node.object;
   const Outline* outline = g.GetComponent<Outline>();

@@ -20,6 +20,9 @@ class UiPainter {
  public:
   UiPainter(ImDrawList& list, float scale, World& world);
   void DrawNode(const UiSystem::Node& node);
+  // The keyboard focus ring around a widget's window rectangle: a white band with a dark
+  // edge on both sides, so it reads over light and dark alike.
+  void DrawFocusRing(const UiRect& r);
 
  private:
   void DrawPanel(const Panel& panel, const UiRect& r, const Outline* outline);

@@ -14,6 +14,7 @@
 #include "platform/math/Math.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Panel.h"
@@ -86,6 +87,8 @@ UiSystem::UiSystem(World& world) : world_(&world) {
   roots_.reserve(64);
   routing_.reserve(32);
   deferredUps_.reserve(8);
+  blocks_.reserve(256);
+  navigator_ = std::make_unique<FocusNavigator>(*this);
   overlayId_ = RenderRegistry::Of(world).AddOverlay(
       kOverlayOrder, [this](ImDrawList& list, int width, int height) { Draw(list, width, height); });
 }
@@ -209,6 +212,7 @@ const std::vector<UiSystem::Node>& UiSystem::Layout() {
   }
   const UiRect canvas{{0.0f, 0.0f}, canvasSize()};
   for (GameObject* root : roots_) LayoutTree(*root, canvas, 1.0f, {0.0f, 0.0f}, UiTurn{});
+  blocksFresh_ = false;
   return nodes_;
 }
 
@@ -218,6 +222,21 @@ PointerTarget* UiSystem::HitTest(Vector2 windowPoint) {
   for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
     if (!it->reference.Contains(p) || !BlocksPointer(*it->object)) continue;
     return HandlerFor(*it->object);
+  }
+  return nullptr;
+}
+
+PointerTarget* UiSystem::Reach(Vector2 windowPoint) {
+  if (!blocksFresh_) {
+    blocks_.clear();
+    for (const Node& n : nodes_) blocks_.push_back(BlocksPointer(*n.object) ? 1 : 0);
+    blocksFresh_ = true;
+  }
+  const Vector2 p = WindowToReference(windowPoint);
+  for (std::size_t i = nodes_.size(); i-- > 0;) {
+    if (!blocks_[i] || !nodes_[i].reference.Contains(p)) continue;
+    if (nodes_[i].object->destroyRequested() || !nodes_[i].object->ActiveInHierarchy()) continue;
+    return HandlerFor(*nodes_[i].object);
   }
   return nullptr;
 }
@@ -252,6 +271,7 @@ void UiSystem::RoutePointers(const std::vector<PointerEvent>& events) {
       case PointerEvent::Kind::Down: {
         PointerTarget* target = HitTest(e.position);
         if (focus_ && target != focus_.get()) SetFocus(nullptr);
+        navigator_->PointerPressed(target);
         captures_[e.pointerId] = {target, p};
         if (target) target->PressBy({e.pointerId, p, {0.0f, 0.0f}});
         break;
@@ -281,6 +301,7 @@ void UiSystem::RoutePointers(const std::vector<PointerEvent>& events) {
     }
   }
   UpdateShortcuts();
+  const bool editing = focus_.get() != nullptr;
   if (InputField* field = focus_.get()) {
     if (!field->isActiveAndEnabled()) {
       SetFocus(nullptr);
@@ -288,10 +309,12 @@ void UiSystem::RoutePointers(const std::vector<PointerEvent>& events) {
       field->TakeTyping(InputSystem::Of(*world_));
     }
   }
+  navigator_->Step(editing);
 }
 
 namespace {
 bool ShortcutHeld(const InputSystem& input, const PointerTarget& target) {
+  if (target.shortcutPad != GamepadButton::Count && input.GetPadButton(target.shortcutPad)) return true;
   if (target.shortcut == Key::None) return false;
   if (input.GetKey(target.shortcut)) return true;
   if (target.shortcutAxis.empty() || target.shortcutAxisSign == 0) return false;
@@ -345,6 +368,7 @@ void UiSystem::Draw(ImDrawList& list, int width, int height) {
   Layout();
   UiPainter painter(list, scale(), *world_);
   for (const Node& node : nodes_) painter.DrawNode(node);
+  if (UiRect ring; navigator_->RingRect(ring)) painter.DrawFocusRing(ring);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -12,6 +13,7 @@ struct ImDrawList;
 
 namespace platform {
 
+class FocusNavigator;
 class GameObject;
 class InputField;
 class PointerTarget;
@@ -55,6 +57,8 @@ class UiSystem : public WorldSystem, public PointerSink {
 
   // The pointer target a press at this window point reaches (nullptr if none or blocked).
   PointerTarget* HitTest(Vector2 windowPoint);
+  // The same against the layout as it stands (no new layout: many points, one layout).
+  PointerTarget* Reach(Vector2 windowPoint);
 
   // Draws every active widget into `list` for a window of w x h pixels (needs a current
   // ImGui context with a built font atlas). Also records the window size. The canvas
@@ -71,6 +75,10 @@ class UiSystem : public WorldSystem, public PointerSink {
   // The text field that receives typing (one at a time); nullptr clears the focus.
   void SetFocus(InputField* field);
   InputField* focus() const { return focus_.get(); }
+  // Keyboard and pad focus over the widgets (arrows, Tab, Enter, Escape; d-pad, A, B).
+  FocusNavigator& navigator() { return *navigator_; }
+  // The enabled pointer targets, in the order they were enabled.
+  const std::vector<PointerTarget*>& targets() const { return targets_; }
 
   // One laid-out widget, in drawing order.
   struct Node {
@@ -106,6 +114,10 @@ class UiSystem : public WorldSystem, public PointerSink {
   std::vector<Ref<PointerTarget>> shortcutHeld_;
   std::vector<PointerTarget*> targets_;  // enabled ones, in the order they were enabled
   Ref<InputField> focus_;
+  std::unique_ptr<FocusNavigator> navigator_;
+  // Whether each laid-out node blocks the pointer, worked out once per layout for Reach.
+  std::vector<char> blocks_;
+  bool blocksFresh_ = false;
   int overlayId_ = 0;
 };
 
