@@ -1,7 +1,9 @@
 #include "rewards/DailyRewardManager.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "audio/AudioManager.h"
@@ -55,7 +57,8 @@ bool DailyRewardManager::isRewardAvailable() {
   const double elapsed = platform::DateTime::SecondsBetween(lastRewardTime, platform::LocalClock::Now());
   const double days = elapsed / 3600.0 / 24.0;
   lastReward = PreferenceStore::ReadInt(keys::kLastReward, 0);
-  availableReward = lastReward + 1;
+  // The day after the last one claimed; a stored day at the top of the range stays there.
+  availableReward = lastReward < std::numeric_limits<std::int32_t>::max() ? lastReward + 1 : lastReward;
   if (days >= 1.0 && days < 2.0) {
     if (availableReward >= 7) availableReward = 0;
     return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,23 @@ TEST(DailyReward, AfterDaySevenEveryTileIsClaimedUntilDayOneComesAgain) {
   EXPECT_EQ(f.States(), "ALLLLLL");
   // Every day paid its own tile, the Gem tile included, in coins.
   EXPECT_EQ(f.wallet->GetCoins(), 100 + 200 + 300 + 400 + 500 + 600 + 700);
+}
+
+TEST(DailyReward, AStoredDayAtTheTopOfTheRangeDoesNotOverflow) {
+  struct Case {
+    double hours;  // after the stored claim
+    bool available;
+    int day;
+  };
+  for (const Case c : {Case{1, false, INT32_MAX}, Case{30, true, 0}}) {
+    SCOPED_TRACE(c.hours);
+    DailyFixture f;
+    PreferenceStore::WriteInt("lastReward", INT32_MAX);
+    PreferenceStore::WriteString("lastRewardTime", f.start.ToString());
+    f.At(c.hours);
+    EXPECT_EQ(f.manager->isRewardAvailable(), c.available);
+    EXPECT_EQ(f.manager->availableReward, c.day);
+  }
 }
 
 TEST(DailyReward, AnUnreadableStoredTimeCountsAsNoClaim) {
