@@ -1,14 +1,23 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <limits>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/BikeTest.h"
 #include "app/GameRun.h"
+#include "content/loaders/BicycleData.h"
+#include "content/loaders/DataPaths.h"
+#include "content/loaders/RiderData.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/render/WindowLoop.h"
@@ -21,7 +30,64 @@ namespace cranked {
 
 namespace {
 constexpr int kUsageError = 2;
+
+// The accepted ranges of the numeric options.
+constexpr std::uint64_t kMaxFrames = 10'000'000;
+constexpr double kMinFrameTime = 0.001, kMaxFrameTime = 0.25;  // seconds
+constexpr double kMaxSeconds = 86'400.0;                         // a day of game time
+constexpr double kMaxScreenshotAfter = 3'600.0;
+
+// A bad option value; its text is the one line the run stops with.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string Shown(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
 }
+
+// A finite decimal number from `lo` to `hi`.
+double Number(const char* option, const std::string& text, double lo, double hi) {
+  double v = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || stop != end || !std::isfinite(v) || v < lo || v > hi) {
+    throw UsageError(std::string(option) + " \"" + text + "\": expected a number from " + Shown(lo) + " to " +
+                     Shown(hi));
+  }
+  return v;
+}
+
+// A whole number from `lo` to `hi`, in decimal digits only.
+std::uint64_t Whole(const char* option, const std::string& text, std::uint64_t lo, std::uint64_t hi) {
+  std::uint64_t v = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || ec != std::errc() ||
+      stop != end || v < lo || v > hi) {
+    throw UsageError(std::string(option) + " \"" + text + "\": expected a whole number from " +
+                     std::to_string(lo) + " to " + std::to_string(hi));
+  }
+  return v;
+}
+
+// An index into a list of `count` items named `items` in the message.
+int Index(const char* option, const std::string& text, std::size_t count, const char* items) {
+  if (count == 0) throw UsageError(std::string(option) + ": there are no " + items);
+  std::uint64_t v = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || ec != std::errc() ||
+      stop != end || v >= count) {
+    throw UsageError(std::string(option) + " \"" + text + "\": the " + items + " are 0 to " +
+                     std::to_string(count - 1));
+  }
+  return static_cast<int>(v);
+}
+}  // namespace
 
 int RunCommandLine(int argc, char** argv) {
   platform::QuitSignals::Install();
@@ -35,24 +101,21 @@ int RunCommandLine(int argc, char** argv) {
   app.add_flag("--version", version, "print the version and exit");
   app.add_option("--data-dir", dataDir, "where the saved game lives (default $XDG_DATA_HOME/cranked)");
   app.add_flag("--prefs-dump", prefsDump, "print every stored key with its type and value as JSON, then exit");
-  app.add_option("--seed", options.seed, "seed of the run's random numbers");
+  std::string seed, frames, frameTime, maxSeconds, bikeTest, bike, rider, after;
+  app.add_option("--seed", seed, "seed of the run's random numbers (0 to 2^64 - 1)");
   app.add_flag("--headless", options.headless, "run with no window, no GL and no audio device");
-  app.add_option("--frames", options.frames, "headless: frames to run")->check(CLI::NonNegativeNumber);
-  app.add_option("--frame-time", options.frameTime, "headless: seconds per frame (default 1/60)")
-      ->check(CLI::PositiveNumber);
-  app.add_option("--max-seconds", options.maxSeconds, "headless: stop after this much game time")
-      ->check(CLI::NonNegativeNumber);
+  app.add_option("--frames", frames, "headless: frames to run (0 to 10000000)");
+  app.add_option("--frame-time", frameTime, "headless: seconds per frame, 0.001 to 0.25 (default 1/60)");
+  app.add_option("--max-seconds", maxSeconds, "headless: stop after this much game time (0 to 86400 s)");
   std::string clock;
   app.add_option("--clock", clock, "start the local clock at \"yyyy/MM/dd HH:mm:ss\" (it runs on from there)");
   app.add_flag("--offline", options.offline, "run as if there were no internet connection");
   app.add_option("--input", options.inputScript, "play timed input from a JSON file")->check(CLI::ExistingFile);
   app.add_option("--ads", options.ads, "the simulated ad network: fill=0.9,latency=1.5,watch=complete|skip|random");
-  int bikeTest = -1;
-  app.add_option("--bike-test", bikeTest, "headless: ride bicycle N through the proving ground and report")
-      ->check(CLI::NonNegativeNumber);
+  app.add_option("--bike-test", bikeTest, "headless: ride bicycle N through the proving ground and report");
   app.add_option("--ride", options.ride, "start a ride after the splash: career:N (1-15) or stunt");
-  app.add_option("--bike", options.bike, "the ride's bicycle index (default 0)")->check(CLI::NonNegativeNumber);
-  app.add_option("--rider", options.rider, "the ride's rider index (default 0)")->check(CLI::NonNegativeNumber);
+  app.add_option("--bike", bike, "the ride's bicycle index (default 0)");
+  app.add_option("--rider", rider, "the ride's rider index (default 0)");
   app.add_flag("--autopilot", options.autopilot, "let the test rider ride");
   app.add_flag("--exit-on-end", options.exitOnEnd, "end the run 2 s after an end panel shows");
   std::string ghost = "on";
@@ -63,7 +126,7 @@ int RunCommandLine(int argc, char** argv) {
   app.add_option("--window", windowSize, "window size in pixels, WxH (default 1280x720)");
   app.add_flag("--fullscreen", window.fullscreen, "start fullscreen (F11 toggles)");
   app.add_option("--screenshot", window.screenshotPath, "write a PNG of the frame on screen, then exit");
-  app.add_option("--after", window.screenshotAfter, "seconds before --screenshot is taken")->check(CLI::NonNegativeNumber);
+  app.add_option("--after", after, "seconds before --screenshot is taken (0 to 3600)");
   app.add_option("--report", report, "print a report when the run ends")->check(CLI::IsMember({"json", "text"}));
 
   try {
@@ -71,12 +134,41 @@ int RunCommandLine(int argc, char** argv) {
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
+    std::fprintf(stderr, "cranked: %s\n", e.what());
     return kUsageError;
   }
   if (version) {
     std::printf("cranked %s\n", CRANKED_VERSION);
     return 0;
+  }
+  int bikeTestIndex = -1;
+  try {
+    // An option given an empty value is a mistake, not a request for the default.
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"--data-dir", &dataDir}, {"--clock", &clock},     {"--ads", &options.ads},
+        {"--ride", &options.ride}, {"--window", &windowSize}, {"--screenshot", &window.screenshotPath}};
+    for (const auto& [name, value] : texts) {
+      if (app.count(name) > 0 && value->empty()) throw UsageError(std::string(name) + " needs a value");
+    }
+    if (app.count("--seed")) options.seed = Whole("--seed", seed, 0, std::numeric_limits<std::uint64_t>::max());
+    if (app.count("--frames")) options.frames = static_cast<int>(Whole("--frames", frames, 0, kMaxFrames));
+    if (app.count("--frame-time"))
+      options.frameTime = static_cast<float>(Number("--frame-time", frameTime, kMinFrameTime, kMaxFrameTime));
+    if (app.count("--max-seconds"))
+      options.maxSeconds = static_cast<float>(Number("--max-seconds", maxSeconds, 0.0, kMaxSeconds));
+    if (app.count("--after"))
+      window.screenshotAfter = static_cast<float>(Number("--after", after, 0.0, kMaxScreenshotAfter));
+    if (options.headless && app.count("--screenshot"))
+      throw UsageError("--screenshot needs a window; it cannot be used with --headless");
+    if (app.count("--bike") || app.count("--bike-test")) {
+      const std::size_t bikes = LoadBicycles(DataFile("bicycles.json")).size();
+      if (app.count("--bike")) options.bike = Index("--bike", bike, bikes, "bicycles");
+      if (app.count("--bike-test")) bikeTestIndex = Index("--bike-test", bikeTest, bikes, "bicycles");
+    }
+    if (app.count("--rider")) options.rider = Index("--rider", rider, LoadRiders(DataFile("riders.json")).size(), "riders");
+  } catch (const std::runtime_error& e) {  // UsageError, or a broken data file (DataError)
+    std::fprintf(stderr, "cranked: %s\n", e.what());
+    return kUsageError;
   }
   options.dataDir = dataDir;
   if (!clock.empty()) {
@@ -90,7 +182,7 @@ int RunCommandLine(int argc, char** argv) {
   options.jsonReport = report == "json";
   options.ghost = ghost == "on";
 
-  if (bikeTest >= 0) return RunBikeTest(bikeTest, options.jsonReport);
+  if (bikeTestIndex >= 0) return RunBikeTest(bikeTestIndex, options.jsonReport);
 
   if (prefsDump) {
     // Only looks: no folder is created and nothing is moved or written.

@@ -81,7 +81,7 @@ GameRun::GameRun(const RunOptions& options) : options_(options) {
   AdSettings ads;
   if (std::string error = LoadAdSettings(DataFile("ads.json"), ads); !error.empty()) throw DataError(error);
   if (std::string error = ConfigureAdNetwork(*world_, ads, options.ads); !error.empty()) {
-    throw std::invalid_argument("--ads: " + error);
+    throw std::invalid_argument(error);  // it names the option
   }
   if (!options.inputScript.empty()) platform::ScriptedInput::Load(options.inputScript)->AttachTo(*world_);
   RideReport::Of(*world_).exitOnEnd = options.exitOnEnd;

@@ -3,10 +3,14 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/GameRun.h"
+#include "content/loaders/BicycleData.h"
+#include "content/loaders/DataPaths.h"
+#include "content/loaders/RiderData.h"
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/scenes/SceneManager.h"
 #include "support/CommandLineRun.h"
@@ -63,27 +67,75 @@ TEST(HeadlessRun, ReportNamesTheSceneFramesAndTime) {
   EXPECT_NEAR(report["simulatedSeconds"].get<double>(), 2.0, 1e-5);
 }
 
-TEST(CommandLine, ExitCodes) {
+// Every accepted command line runs (exit 0); every bad one stops with exit 2 and exactly one
+// line on stderr, which names the option, the value and what it may be.
+TEST(CommandLine, ExitCodesAndMessages) {
   const std::string dir = FreshDir("cli").string();
   struct Case {
     std::vector<std::string> args;
     int code;
+    std::string message;  // the one line a failure prints ("" for a success)
   };
+  const std::vector<std::string> run = {"--headless", "--frames", "2", "--data-dir", dir};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = run;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const std::string lastBike = std::to_string(cranked::LoadBicycles(cranked::DataFile("bicycles.json")).size() - 1);
+  const std::size_t riders = cranked::LoadRiders(cranked::DataFile("riders.json")).size();
+  const std::string lastRider = std::to_string(riders - 1), noRider = std::to_string(riders);
   const Case cases[] = {
-      {{"--help"}, 0},
-      {{"--version"}, 0},
-      {{"--no-such-option"}, 2},
-      {{"--headless", "--frames", "-3"}, 2},
-      {{"--headless", "--report", "xml"}, 2},
-      {{"--headless", "--frames", "2", "--data-dir", dir}, 0},
-      {{"--prefs-dump", "--data-dir", dir}, 0},
-      {{"--headless", "--frames", "2", "--data-dir", dir, "--clock", "2026/12/24 08:00:00"}, 0},
-      {{"--headless", "--frames", "2", "--clock", "2026/02/30 08:00:00"}, 2},
-      {{"--headless", "--frames", "2", "--input", "/no/such/file.json"}, 2},
-      {{"--headless", "--frames", "2", "--data-dir", dir, "--ads", "fill=0.5,watch=skip"}, 0},
-      {{"--headless", "--frames", "2", "--data-dir", dir, "--ads", "fill=lots"}, 2},
+      {{"--help"}, 0, ""},
+      {{"--version"}, 0, ""},
+      {run, 0, ""},
+      {{"--prefs-dump", "--data-dir", dir}, 0, ""},
+      {with({"--clock", "2026/12/24 08:00:00"}), 0, ""},
+      {with({"--ads", "fill=0.5,watch=skip"}), 0, ""},
+      {with({"--seed", "18446744073709551615", "--frame-time", "0.25", "--bike", lastBike, "--rider", lastRider}), 0, ""},
+      {{"--no-such-option"}, 2, "cranked: The following argument was not expected: --no-such-option"},
+      {with({"--report", "xml"}), 2, "cranked: --report: xml not in {json,text}"},
+      {with({"--clock", "2026/02/30 08:00:00"}), 2,
+       "cranked: --clock \"2026/02/30 08:00:00\" is not a local time of the form yyyy/MM/dd HH:mm:ss"},
+      {with({"--input", "/no/such/file.json"}), 2, "cranked: --input: File does not exist: /no/such/file.json"},
+      {with({"--ads", "fill=lots"}), 2, "cranked: --ads: fill must be a number from 0 to 1, got 'lots'"},
+      {with({"--ads", "fill=0.5,watch=skip,fill=0.6"}), 2, "cranked: --ads: fill is given twice"},
+      {{"--headless", "--frames", "-3"}, 2, "cranked: --frames \"-3\": expected a whole number from 0 to 10000000"},
+      {{"--headless", "--frame-time", "nan"}, 2,
+       "cranked: --frame-time \"nan\": expected a number from 0.001 to 0.25"},
+      {{"--headless", "--frame-time", "1e9"}, 2,
+       "cranked: --frame-time \"1e9\": expected a number from 0.001 to 0.25"},
+      {{"--headless", "--frame-time", "0"}, 2, "cranked: --frame-time \"0\": expected a number from 0.001 to 0.25"},
+      {{"--headless", "--max-seconds", "nan"}, 2,
+       "cranked: --max-seconds \"nan\": expected a number from 0 to 86400"},
+      {{"--headless", "--max-seconds", "1e999"}, 2,
+       "cranked: --max-seconds \"1e999\": expected a number from 0 to 86400"},
+      {{"--after", "-1"}, 2, "cranked: --after \"-1\": expected a number from 0 to 3600"},
+      {{"--seed", "-1"}, 2, "cranked: --seed \"-1\": expected a whole number from 0 to 18446744073709551615"},
+      {{"--seed", "18446744073709551616"}, 2,
+       "cranked: --seed \"18446744073709551616\": expected a whole number from 0 to 18446744073709551615"},
+      {{"--seed", "0x10"}, 2, "cranked: --seed \"0x10\": expected a whole number from 0 to 18446744073709551615"},
+      {{"--ride", ""}, 2, "cranked: --ride needs a value"},
+      {{"--data-dir", ""}, 2, "cranked: --data-dir needs a value"},
+      {{"--headless", "--screenshot", "x.png"}, 2, "cranked: --screenshot needs a window; it cannot be used with --headless"},
+      {{"--ride", "career:1", "--bike", "99"}, 2, "cranked: --bike \"99\": the bicycles are 0 to " + lastBike},
+      {{"--ride", "career:1", "--rider", noRider}, 2,
+       "cranked: --rider \"" + noRider + "\": the riders are 0 to " + lastRider},
+      {{"--bike-test", "-2"}, 2, "cranked: --bike-test \"-2\": the bicycles are 0 to " + lastBike},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RunCli(c.args), c.code) << c.args.front();
+    SCOPED_TRACE(c.args.back());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCli(c.args), c.code);
+    std::vector<std::string> lines;  // the game's own log lines aside
+    std::istringstream err(testing::internal::GetCapturedStderr());
+    for (std::string line; std::getline(err, line);) {
+      if (!line.starts_with("[info]")) lines.push_back(line);
+    }
+    if (c.code == 0) {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    } else {
+      EXPECT_EQ(lines, std::vector<std::string>{c.message});
+    }
   }
 }

@@ -1,9 +1,11 @@
 #include "platform/ads/AdNetworkSettings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -74,6 +76,7 @@ std::string_view ToString(AdWatchPolicy policy) {
 
 std::string AdNetworkSettings::Apply(std::string_view text) {
   AdNetworkSettings next = *this;
+  std::vector<std::string_view> seen;
   while (!text.empty()) {
     const std::size_t comma = text.find(',');
     std::string_view part = Trim(text.substr(0, comma));
@@ -83,7 +86,12 @@ std::string AdNetworkSettings::Apply(std::string_view text) {
     if (eq == std::string_view::npos) {
       return "--ads: expected key=value, got '" + std::string(part) + "'";
     }
-    if (std::string e = ApplyOne(next, Trim(part.substr(0, eq)), Trim(part.substr(eq + 1))); !e.empty()) {
+    const std::string_view key = Trim(part.substr(0, eq));
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+      return "--ads: " + std::string(key) + " is given twice";
+    }
+    seen.push_back(key);
+    if (std::string e = ApplyOne(next, key, Trim(part.substr(eq + 1))); !e.empty()) {
       return "--ads: " + e;
     }
   }

@@ -20,7 +20,7 @@ struct AdNetworkSettings {
   float rewardedDuration = 10.0f;       // seconds a rewarded ad must be watched to earn
 
   // Applies "fill=0.9,latency=1.5,watch=complete|skip|random" (any subset, any order; the
-  // two durations below may be given too).
+  // two durations below may be given too; each key at most once).
   // Returns an empty string on success, else one line naming the bad part; on error
   // nothing is changed.
   std::string Apply(std::string_view text);
