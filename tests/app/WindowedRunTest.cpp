@@ -34,9 +34,9 @@ TEST(WindowedRun, TheSplashThenTheMenu) {
   const Picture s(splash);
   ASSERT_TRUE(s.loaded());
   EXPECT_EQ(s.width(), 1280);
-  // Dark background, a white title in the middle, the bar's track low on the screen.
+  // Dark background, the logo waiting in a dim copy to fill, the bar's track low on the screen.
   EXPECT_LT(s.At(0.05f, 0.5f).brightness(), 60);
-  EXPECT_GT(s.Brightest(0.35f, 0.28f, 0.65f, 0.38f).brightness(), 200);
+  EXPECT_GT(s.Brightest(0.35f, 0.28f, 0.65f, 0.38f).brightness(), s.At(0.05f, 0.5f).brightness() + 40);
   const auto bar = s.At(0.5f, 0.815f);
   EXPECT_GT(bar.brightness(), s.At(0.05f, 0.815f).brightness() + 10);
 

@@ -12,6 +12,7 @@
 #include "ads/Vorr_CustomAdManager.h"
 #include "content/scenes/AdsBuilder.h"
 #include "content/loaders/AdsData.h"
+#include "platform/ui/VectorArt.h"
 #include "content/loaders/DataPaths.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/GameObject.h"
@@ -43,11 +44,20 @@ TEST(AdsData, TheShippedFilesLoad) {
   ASSERT_EQ(LoadHouseAds(DataFile("house-ads.json"), house), "");
   ASSERT_GE(house.data->_ads.size(), 4u);
   std::set<std::string> names, links;
+  // Each game's banner is a drawn scene of its own: told apart by its shapes and colours.
+  std::set<std::vector<std::pair<int, float>>> pictures;
   for (const AdData& d : house.data->_ads) {
     names.insert(d._name);
     links.insert(d._link);
-    EXPECT_NE(d._bannerSprite, nullptr);
+    ASSERT_NE(d._bannerSprite, nullptr);
+    ASSERT_TRUE(d._bannerSprite->art) << d._name;
+    std::vector<std::pair<int, float>> look;
+    for (const auto& shape : d._bannerSprite->art->shapes)
+      look.emplace_back(static_cast<int>(shape.kind), shape.color.r + 2 * shape.color.g + 4 * shape.color.b);
+    EXPECT_GT(look.size(), 10u) << d._name;
+    pictures.insert(look);
   }
+  EXPECT_EQ(pictures.size(), house.data->_ads.size());
   EXPECT_EQ(names.size(), house.data->_ads.size());
   EXPECT_EQ(links.size(), house.data->_ads.size());
 }
@@ -90,6 +100,8 @@ TEST(AdsData, BadFilesAreNamedWithTheFaultyPlace) {
       {"no-link", R"({"ads": [{"name": "X", "link": "", "color": "#123456", "banner": "#000000"}]})",
        "/ads/0/link"},
       {"not-list", R"({"ads": 4})", "/ads: expected an array"},
+      {"unknown-art", R"({"ads": [{"name": "X", "link": "x", "color": "#123456", "art": "castle"}]})",
+       "/ads/0/art"},
   };
   for (const Case& c : house) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/GarageData.h"
 #include "content/loaders/ProfileData.h"
+#include "platform/ui/VectorArt.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -26,7 +27,20 @@ TEST(GarageData, TheShippedFilesMatchTheBicyclesAndRiders) {
   EXPECT_EQ(data.bicycles._weapons[2].videoAdcount, 3);
   EXPECT_EQ(data.characters._weapons[3].itemName, "Rosa");
   EXPECT_GE(cranked::LoadSkins(cranked::DataFile("skins.json")).size(), 8u);
-  EXPECT_GE(cranked::LoadAvatars(cranked::DataFile("avatars.json")).size(), 8u);
+  const auto avatars = cranked::LoadAvatars(cranked::DataFile("avatars.json"));
+  ASSERT_GE(avatars.size(), 8u);
+  // Each avatar is a drawn portrait of its own, not a reused menu icon.
+  for (std::size_t i = 0; i < avatars.size(); ++i) {
+    ASSERT_TRUE(avatars[i]->art) << i;
+    EXPECT_FALSE(avatars[i]->shape.starts_with("icon:")) << i;
+    EXPECT_GT(avatars[i]->art->shapes.size(), 8u) << i;
+    for (std::size_t j = 0; j < i; ++j) {
+      bool same = avatars[i]->art->shapes.size() == avatars[j]->art->shapes.size();
+      for (std::size_t k = 0; same && k < avatars[i]->art->shapes.size(); ++k)
+        same = avatars[i]->art->shapes[k].color == avatars[j]->art->shapes[k].color;
+      EXPECT_FALSE(same) << "avatars " << j << " and " << i << " look alike";
+    }
+  }
 }
 
 TEST(GarageData, ABrokenFileNamesThePlaceAndTheFault) {

@@ -8,7 +8,9 @@
 #include "ads/RewardedAdManager.h"
 #include "ads/Vorr_CustomAdManager.h"
 #include "content/loaders/DataReader.h"
+#include "content/ui/Art.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/Sprites.h"
 
 namespace cranked {
 
@@ -73,12 +75,9 @@ HouseAds ReadHouseAds(const DataReader& r) {
     d._link = e.String("link");
     if (d._link.empty()) e.Fail("link", "expected a store identifier");
     d._color = e.Colour("color");
-    // The banner picture is generated: the game's own shape in its own colour.
-    auto sprite = std::make_shared<platform::Sprite>();
-    sprite->name = "house-ad/" + d._link;
-    sprite->shape = e.String("shape", "rounded");
-    sprite->tint = e.Colour("banner");
-    d._bannerSprite = std::move(sprite);
+    // The banner picture is drawn: a scene of the game, in its own colours.
+    d._bannerSprite =
+        platform::Sprites::Drawn("house-ad/" + d._link, art::HouseAd(e.Choice("art", art::HouseAdThemes()), d._color));
     h.data->_ads.push_back(std::move(d));
   }
   return h;

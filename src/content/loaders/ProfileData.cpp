@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "content/ui/Art.h"
 #include "menu/SelectionManager.h"
+#include "platform/ui/Sprites.h"
 
 namespace cranked {
 
@@ -27,12 +29,14 @@ std::vector<platform::SpriteRef> LoadAvatars(const std::filesystem::path& file) 
   const DataReader r = DataReader::Load(file);
   std::vector<platform::SpriteRef> avatars;
   for (const DataReader& a : r.Items("avatars")) {
-    auto sprite = std::make_shared<platform::Sprite>();
-    sprite->name = "avatar" + std::to_string(avatars.size());
-    sprite->shape =
-        "icon:" + a.Choice("icon", {"star", "heart", "flag", "coin", "gem", "gear", "home", "play"});
-    sprite->tint = a.Colour("color");
-    avatars.push_back(sprite);
+    // A drawn portrait: a head and shoulders in the avatar's colours.
+    art::Portrait look;
+    look.background = a.Colour("color");
+    look.skin = a.Colour("skin");
+    look.hair = a.Colour("hair");
+    look.top = a.Colour("top");
+    look.headwear = a.Choice("headwear", art::PortraitHeadwear());
+    avatars.push_back(platform::Sprites::Drawn("avatar" + std::to_string(avatars.size()), art::Avatar(look)));
   }
   if (avatars.empty()) r.At("avatars").Fail("holds no avatar");
   return avatars;

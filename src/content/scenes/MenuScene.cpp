@@ -531,7 +531,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   AddPanel(player, palette::kNavy, 45);
   GameObject& avatarBack = Node("AvatarBack", &player.transform(), {0.0f, 0.5f}, {46, 0}, {76, 76});
   AddImage(avatarBack, palette::kNavySolid, "circle");
-  GameObject& avatar = Node("Avatar", &player.transform(), {0.0f, 0.5f}, {46, 0}, {52, 52});
+  GameObject& avatar = Node("Avatar", &player.transform(), {0.0f, 0.5f}, {46, 0}, {70, 70});
   platform::Image& avatarImage = AddImage(avatar, Color::White());
   {
     const int stored = platform::PreferenceStore::ReadInt(keys::kSelectedAvatar, 0);
@@ -1091,7 +1091,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
                                 if (profileRef) profileRef->SelectAvatar(id);
                               });
     b.image()->sprite = platform::Sprites::Shape("circle");
-    GameObject& pic = Node("Picture", &b.transform(), {0.5f, 0.5f}, {0, 0}, {80, 80});
+    GameObject& pic = Node("Picture", &b.transform(), {0.5f, 0.5f}, {0, 0}, {116, 116});  // the portrait fills it
     AddImage(pic, Color::White()).sprite = avatars[i];
     pic.GetComponent<platform::Image>()->raycastTarget = false;
   }

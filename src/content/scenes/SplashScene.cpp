@@ -1,8 +1,9 @@
 #include "content/scenes/SplashScene.h"
 
-
 #include "content/scenes/Services.h"
+#include "content/ui/Art.h"
 #include "content/ui/UiBuilder.h"
+#include "platform/ui/Sprites.h"
 #include "race/Splash.h"
 
 namespace cranked {
@@ -17,18 +18,17 @@ platform::SceneBuild BuildSplashScene(platform::Scene&) {
   GameObject& canvas = Stretch("SplashCanvas", nullptr);
   AddImage(canvas, palette::kNavySolid);
 
-  GameObject& title = Node("Title", &canvas.transform(), {0.5f, 0.5f}, {0, 170}, {1200, 120});
-  AddLabel(title, "CRANKED", 96.0f, platform::Color::White(), true);
-  GameObject& tagline = Node("Tagline", &canvas.transform(), {0.5f, 0.5f}, {0, 85}, {1200, 50});
-  AddLabel(tagline, "bicycle stunt racing", 32.0f, palette::kGold);
-
-  // The logo fills from the bottom while the menu loads.
-  GameObject& logoBack = Node("LogoBack", &canvas.transform(), {0.5f, 0.5f}, {0, -70}, {180, 180});
-  AddImage(logoBack, palette::kTrack, "circle");
-  GameObject& logo = Node("LogoFill", &canvas.transform(), {0.5f, 0.5f}, {0, -70}, {180, 180});
-  platform::Image& logoFill = AddImage(logo, palette::kOrange, "circle");
+  // The wordmark fills with colour from the bottom while the menu loads, over a dim copy.
+  const platform::SpriteRef logoArt = platform::Sprites::Drawn("logo", art::Logo());
+  GameObject& logoBack = Node("LogoBack", &canvas.transform(), {0.5f, 0.5f}, {0, 90}, {1080, 360});
+  AddImage(logoBack, platform::Color::Hex(0x3A4A70)).sprite = logoArt;
+  GameObject& logo = Node("LogoFill", &canvas.transform(), {0.5f, 0.5f}, {0, 90}, {1080, 360});
+  platform::Image& logoFill = AddImage(logo, platform::Color::White());
+  logoFill.sprite = logoArt;
   logoFill.fillMethod = platform::Image::FillMethod::Vertical;
   logoFill.SetFillAmount(0.0f);
+  GameObject& tagline = Node("Tagline", &canvas.transform(), {0.5f, 0.5f}, {0, -140}, {1200, 50});
+  AddLabel(tagline, "bicycle stunt racing", 36.0f, palette::kGold, true);
 
   GameObject& barBack = Node("LoadingBarBack", &canvas.transform(), {0.5f, 0.0f}, {0, 200}, {900, 28});
   AddImage(barBack, palette::kTrack, "rounded");

@@ -7,6 +7,7 @@
 namespace platform {
 
 struct SpritePixels;
+struct VectorArt;
 
 // A picture for UI images. `name` identifies it (and a PNG under data/ when `path` is set);
 // generated sprites carry a drawing recipe the UI toolkit understands (`shape`).
@@ -17,6 +18,8 @@ struct Sprite {
   // Optional pixels made at run time (a rendered picture); drawn in place of `path` and
   // `shape` when set.
   std::shared_ptr<SpritePixels> pixels;
+  // Optional shapes (see VectorArt), drawn in place of `shape` when set.
+  std::shared_ptr<const VectorArt> art;
   Color tint = Color::White();
 };
 

@@ -46,6 +46,14 @@ SpriteRef Sprites::Png(const std::string& path) {
   return s;
 }
 
+SpriteRef Sprites::Drawn(const std::string& name, std::shared_ptr<const VectorArt> art) {
+  auto s = std::make_shared<Sprite>();
+  s->name = name;
+  s->shape = "rect";  // what shows should the art be missing
+  s->art = std::move(art);
+  return s;
+}
+
 SpriteRef Sprites::Picture(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba) {
   auto s = std::make_shared<Sprite>();
   s->name = name;

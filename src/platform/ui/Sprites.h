@@ -26,6 +26,8 @@ class Sprites {
   static SpriteRef Png(const std::string& path);
   // A picture from pixels made at run time (RGBA8, rows top to bottom, width x height). Its
   // GL texture, made on first draw, lives as long as the process: make such pictures once.
+  // A picture drawn from vector shapes (see VectorArt).
+  static SpriteRef Drawn(const std::string& name, std::shared_ptr<const VectorArt> art);
   static SpriteRef Picture(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba);
   // Where a sprite path points: absolute as is; else under $CRANKED_DATA, the source
   // tree's data/, or ./data.

@@ -24,6 +24,7 @@
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiFonts.h"
 #include "platform/ui/UiIcons.h"
+#include "platform/ui/VectorArt.h"
 #include "platform/math/Math.h"
 
 namespace platform {
@@ -54,6 +55,7 @@ struct Piece {
 std::vector<RunView> gRuns;
 std::vector<Piece> gPieces;
 std::vector<float> gLineWidths;
+std::vector<ImVec2> gArtPoints;
 
 void AddTextOutlined(ImDrawList& l, ImFont* font, float px, ImVec2 pos, ImU32 col, std::string_view t,
                      const Outline* outline, float scale, float alpha) {
@@ -181,6 +183,57 @@ void UiPainter::DrawPie(Vector2 c, Vector2 rad, bool ellipse, const UiRect& r, f
   }
 }
 
+// Draws `art` fitted into `r` (whole, centred, aspect kept), every colour times `tint`.
+void DrawArt(ImDrawList& l, const VectorArt& art, const UiRect& r, Color tint) {
+  if (art.width <= 0.0f || art.height <= 0.0f) return;
+  const float k = art.cover ? r.height() / art.height : std::min(r.width() / art.width, r.height() / art.height);
+  const Vector2 origin =
+      art.cover ? r.min : r.center() - Vector2{art.width, art.height} * (k * 0.5f);
+  if (art.cover) l.PushClipRect(V(r.min), V(r.max), true);
+  auto P = [&](Vector2 p) { return ImVec2(origin.x + p.x * k, origin.y + p.y * k); };
+  std::vector<ImVec2>& pts = gArtPoints;
+  for (const VectorArt::Shape& s : art.shapes) {
+    if (s.points.empty()) continue;
+    const ImU32 c = ToU32(Mul(s.color, tint));
+    const int segments = std::clamp(static_cast<int>(s.radius * k / 2.0f), 12, 64);
+    switch (s.kind) {
+      case VectorArt::Shape::Kind::Polygon:
+        pts.clear();
+        for (Vector2 p : s.points) pts.push_back(P(p));
+        if (pts.size() >= 3) l.AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), c);
+        break;
+      case VectorArt::Shape::Kind::Circle:
+        l.AddCircleFilled(P(s.points[0]), s.radius * k, c, segments);
+        break;
+      case VectorArt::Shape::Kind::Ring:
+        l.AddCircle(P(s.points[0]), s.radius * k, c, segments, std::max(1.0f, s.thickness * k));
+        break;
+      case VectorArt::Shape::Kind::Rect:
+        if (s.points.size() >= 2) {
+          const ImVec2 a = P(s.points[0]), b = P(s.points[1]);
+          l.AddRectFilled({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}, c,
+                          s.radius * k);
+        }
+        break;
+      case VectorArt::Shape::Kind::Line:
+        pts.clear();
+        for (Vector2 p : s.points) pts.push_back(P(p));
+        l.AddPolyline(pts.data(), static_cast<int>(pts.size()), c, 0, std::max(1.0f, s.thickness * k));
+        break;
+      case VectorArt::Shape::Kind::Text: {
+        const float px = s.radius * k;
+        ImFont* font = px >= 1.0f ? UiFonts::Get(px, s.bold) : nullptr;
+        if (!font) break;
+        const ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0.0f, s.text.c_str());
+        const ImVec2 at = P(s.points[0]);
+        l.AddText(font, px, {at.x - size.x * 0.5f, at.y - size.y * 0.5f}, c, s.text.c_str());
+        break;
+      }
+    }
+  }
+  if (art.cover) l.PopClipRect();
+}
+
 void UiPainter::DrawShape(const Sprite* sprite, const UiRect& r, unsigned color, float fill, int method) {
   const auto fm = static_cast<Image::FillMethod>(method);
   if (fill <= 0.0f && fm != Image::FillMethod::None) return;
@@ -205,7 +258,10 @@ void UiPainter::DrawShape(const Sprite* sprite, const UiRect& r, unsigned color,
   }
 
   SpritePixels* px = sprite ? Sprites::Pixels(*sprite) : nullptr;
-  if (px) {
+  if (sprite && sprite->art) {
+    const ImVec4 tint = ImGui::ColorConvertU32ToFloat4(color);
+    DrawArt(list_, *sprite->art, r, Color{tint.x, tint.y, tint.z, tint.w});
+  } else if (px) {
     if (px->texture == 0 && SDL_GL_GetCurrentContext() != nullptr) {
       GLuint tex = 0;
       glGenTextures(1, &tex);

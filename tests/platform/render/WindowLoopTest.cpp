@@ -154,9 +154,11 @@ class ObjectPicture : public Behaviour {
 
  private:
   Routine Take() {
-    co_await EndOfFrame{};
-    Renderer* renderer = Renderer::Find(gameObject().world());
-    rendered = renderer && renderer->RenderObject(*subject, view, 64, 48, rgba);
+    for (int frame = 0; frame < 10 && !rendered; ++frame) {
+      co_await EndOfFrame{};
+      Renderer* renderer = Renderer::Find(gameObject().world());
+      rendered = renderer && renderer->RenderObject(*subject, view, 64, 48, rgba);
+    }
   }
 };
 
