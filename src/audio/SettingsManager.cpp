@@ -1,5 +1,7 @@
 #include "audio/SettingsManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/audio/AudioMixer.h"
@@ -8,6 +10,8 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
 #include "player/PrefKeys.h"
 
 namespace cranked {
@@ -31,9 +35,76 @@ void SettingsManager::Init() {
   SetQuality(StoredQuality());
   SetSFX(StoredSfx());
   SetMusic(StoredMusic());
+  for (int i = 0; i < kVolumes; ++i) {
+    const auto which = static_cast<Volume>(i);
+    const float level = StoredVolume(which);
+    if (_mixer) VolumeGroup(*_mixer, which).SetLevel(level);
+    ShowVolume(which, level);
+  }
+}
+
+std::string SettingsManager::VolumeText(float level) {
+  return std::to_string(static_cast<int>(std::lround(std::clamp(level, 0.0f, 1.0f) * 100.0f))) + "%";
+}
+
+void SettingsManager::ShowVolume(Volume which, float level) {
+  const auto i = static_cast<std::size_t>(which);
+  if (i < volumeSliders.size()) {
+    if (platform::Slider* s = volumeSliders[i].get()) s->SetValueWithoutNotify(level);
+  }
+  if (i < volumeTexts.size()) {
+    if (platform::Label* l = volumeTexts[i].get()) l->text = VolumeText(level);
+  }
+}
+
+namespace {
+std::string_view VolumeKey(SettingsManager::Volume which) {
+  switch (which) {
+    case SettingsManager::Volume::Master: return keys::kVolumeMaster;
+    case SettingsManager::Volume::Music: return keys::kVolumeMusic;
+    case SettingsManager::Volume::Effects: return keys::kVolumeEffects;
+    default: return keys::kVolumeVoices;
+  }
+}
+}  // namespace
+
+platform::AudioMixerGroup& SettingsManager::VolumeGroup(platform::AudioMixer& mixer, Volume which) {
+  switch (which) {
+    case Volume::Master: return mixer.master();
+    case Volume::Music: return mixer.music();
+    case Volume::Effects: return mixer.effects();
+    default: return mixer.voices();
+  }
+}
+
+float SettingsManager::StoredVolume(Volume which) {
+  const std::string key(VolumeKey(which));
+  const float stored = PreferenceStore::ReadFloat(key, 1.0f);
+  if (stored >= 0.0f && stored <= 1.0f) return stored;
+  const float fixed = std::isnan(stored) ? 1.0f : std::clamp(stored, 0.0f, 1.0f);
+  platform::Log::Warning("settings: stored \"" + key + "\" " + std::to_string(stored) + " is outside 0 to 1, using " +
+                         std::to_string(fixed));
+  PreferenceStore::WriteFloat(key, fixed);
+  return fixed;
+}
+
+void SettingsManager::SetVolume(Volume which, float level) {
+  const float v = std::isnan(level) ? 1.0f : std::clamp(level, 0.0f, 1.0f);
+  if (_mixer) {
+    VolumeGroup(*_mixer, which).SetLevel(v);
+  } else {
+    platform::Log::Warning("SettingsManager: _mixer is not assigned");
+  }
+  ShowVolume(which, v);
+  PreferenceStore::WriteFloat(std::string(VolumeKey(which)), v);
+  PreferenceStore::Flush();
 }
 
 void SettingsManager::ApplyStored(platform::AudioMixer& mixer) {
+  for (int i = 0; i < kVolumes; ++i) {
+    const auto which = static_cast<Volume>(i);
+    VolumeGroup(mixer, which).SetLevel(StoredVolume(which));
+  }
   // Nothing stored: the platform's suggestion stands, even one the renderer makes later.
   if (PreferenceStore::HasKey(keys::kQuality)) platform::QualitySettings::SetQualityLevel(StoredQuality());
   mixer.SetFloat(kSfxVolume, StoredSfx() ? kOnDb : kOffDb);

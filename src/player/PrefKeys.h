@@ -38,6 +38,11 @@ inline constexpr std::string_view kLastRewardTime = "lastRewardTime";  // "yyyy/
 inline constexpr std::string_view kQuality = "Quality";  // int: quality level, default 2
 inline constexpr std::string_view kSfx = "Sfx";          // int 0/1, default 1
 inline constexpr std::string_view kMusic = "Music";      // int 0/1, default 1
+// Volume sliders, floats in [0, 1], default 1; the switches above mute on top of them.
+inline constexpr std::string_view kVolumeMaster = "VolumeMaster";
+inline constexpr std::string_view kVolumeMusic = "VolumeMusic";
+inline constexpr std::string_view kVolumeEffects = "VolumeEffects";
+inline constexpr std::string_view kVolumeVoices = "VolumeVoices";
 
 // prefix + decimal index.
 std::string Indexed(std::string_view prefix, int index);

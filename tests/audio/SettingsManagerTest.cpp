@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -237,5 +238,70 @@ TEST_F(SettingsManagerTest, QualityButtonsSetTheLevelAndLightTheirButton) {
     EXPECT_EQ(QualitySettings::GetQualityLevel(), q);
     EXPECT_EQ(Lit(s->QualityImage, on), q);
     EXPECT_EQ(Durable("Quality"), q);
+  }
+}
+
+TEST_F(SettingsManagerTest, VolumeSlidersScaleTheirGroupsAndTheSwitchesStillMuteOnTop) {
+  Make(true);
+  auto source = [&](const char* name, AudioMixerGroup& group) -> AudioSource& {
+    auto& a = GameObject::Create(name).AddComponent<AudioSource>();
+    a.SetOutputAudioMixerGroup(&group);
+    return a;
+  };
+  AudioSource& tune = source("tune", mixer->music());
+  AudioSource& fx = source("fx", mixer->effects());
+  AudioSource& voice = source("voice", mixer->voices());
+  struct Case {
+    SettingsManager::Volume which;
+    float level;
+    float tune, fx, voice;  // effective volumes after it
+  };
+  using V = SettingsManager::Volume;
+  const Case cases[] = {
+      {V::Music, 0.5f, 0.5f, 1.0f, 1.0f},     // each slider its own sounds
+      {V::Effects, 0.25f, 0.5f, 0.25f, 1.0f},  // voices keep their own level
+      {V::Voices, 0.8f, 0.5f, 0.25f, 0.8f},
+      {V::Master, 0.5f, 0.25f, 0.125f, 0.4f},  // master scales everything
+      {V::Voices, 3.0f, 0.25f, 0.125f, 0.5f},  // kept within [0, 1]
+  };
+  for (const Case& c : cases) {
+    s->SetVolume(c.which, c.level);
+    EXPECT_NEAR(tune.effectiveVolume(), c.tune, 1e-5f);
+    EXPECT_NEAR(fx.effectiveVolume(), c.fx, 1e-5f);
+    EXPECT_NEAR(voice.effectiveVolume(), c.voice, 1e-5f);
+  }
+  EXPECT_FLOAT_EQ(PreferenceFile(*dir / PreferenceFile::kFileName).ReadFloat("VolumeVoices", -1.0f), 1.0f);
+  // The sound switch mutes effects and voices whatever the sliders say, and keeps the levels.
+  s->SetSFX(false);
+  EXPECT_FLOAT_EQ(fx.effectiveVolume(), 0.0f);
+  EXPECT_FLOAT_EQ(voice.effectiveVolume(), 0.0f);
+  EXPECT_FLOAT_EQ(Db("SfxVolume"), SettingsManager::kOffDb);
+  s->SetSFX(true);
+  EXPECT_NEAR(fx.effectiveVolume(), 0.125f, 1e-5f);
+}
+
+TEST_F(SettingsManagerTest, StoredVolumesApplyAtLaunchAndBadOnesAreMendedWithOneWarning) {
+  struct Case {
+    float stored;
+    float applied;
+    bool warns;
+  };
+  const Case cases[] = {{0.3f, 0.3f, false}, {1.0f, 1.0f, false}, {0.0f, 0.0f, false},
+                        {1.7f, 1.0f, true},  {-2.0f, 0.0f, true}, {std::nanf(""), 1.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Fresh();
+    PreferenceStore::WriteFloat("VolumeMusic", c.stored);
+    cranked::test::LogCapture log(cranked::test::LogCapture::Only::Warnings);
+    SettingsManager::ApplyStored(*mixer);
+    EXPECT_FLOAT_EQ(mixer->music().level(), c.applied);
+    EXPECT_EQ(log.lines().size(), c.warns ? 1u : 0u);
+    if (c.warns) {
+      EXPECT_TRUE(log.Contains("VolumeMusic"));
+    }
+    EXPECT_FLOAT_EQ(PreferenceStore::ReadFloat("VolumeMusic", -1.0f), c.applied);  // mended in the store
+    SettingsManager::ApplyStored(*mixer);
+    EXPECT_EQ(log.lines().size(), c.warns ? 1u : 0u);  // once
+    EXPECT_FLOAT_EQ(mixer->master().level(), 1.0f);   // nothing stored: full
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,19 @@ const std::vector<Step> kTour = {
     {Act::Left, "SpinPanelOpen"},
     {Act::Down, "OpenSkins"},
     {Act::Left, "OpenSettings"},
-    {Act::Enter, "SetQuality0", "SettingsPanel"},
+    {Act::Enter, "SettingsTabGAME", "SettingsPanel"},
+    {Act::Down, "SetQuality0"},
     {Act::Down, "SetSfxOn"},
     {Act::Down, "SetMusicOn"},
     {Act::Right, "SetMusicOff"},
     {Act::Enter, "SetMusicOff", "", "Music", 0},
+    {Act::Up, "SetSfxOff"},
+    {Act::Up, ""},
+    {Act::Up, "SettingsTabSOUND"},
+    {Act::Enter, "SettingsTabSOUND", "SettingsSound"},
+    {Act::Down, "VolumeMASTER"},
+    {Act::Down, "VolumeMUSIC"},
+    {Act::Left, "VolumeMUSIC", "", "VolumeMusic", 95},  // in percent
     {Act::Back, "OpenSettings", "MainMenuPanel"},  // the focus is back on the opener
     {Act::Up, "SpinPanelOpen"},
     {Act::Right, "GarageBtn"},
@@ -121,7 +130,11 @@ class MenuKeys : public MenuScene {
         ASSERT_TRUE(Active(s.showing)) << s.showing;
       }
       if (*s.key) {
-        ASSERT_EQ(PreferenceStore::ReadInt(s.key, -1), s.value) << s.key;
+        const std::string key = s.key;
+        const int stored = key.starts_with("Volume")
+                               ? static_cast<int>(std::lround(PreferenceStore::ReadFloat(key, -1.0f) * 100.0f))
+                               : PreferenceStore::ReadInt(key, -1);
+        ASSERT_EQ(stored, s.value) << key;
       }
     }
     EXPECT_FALSE(Active("DailyRewardPanel"));

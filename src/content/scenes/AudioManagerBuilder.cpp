@@ -41,14 +41,14 @@ platform::GameObject& BuildAudioManager() {
   }
   for (bool female : {false, true}) {
     for (const auto& n : SoundBank::HurtCries(female))
-      m.sounds.push_back(entry(n, mixer.effects(), kVoiceVolume));
+      m.sounds.push_back(entry(n, mixer.voices(), kVoiceVolume));
     for (const auto& n : SoundBank::CelebrationCries(female))
-      m.sounds.push_back(entry(n, mixer.effects(), kVoiceVolume));
+      m.sounds.push_back(entry(n, mixer.voices(), kVoiceVolume));
   }
   for (const auto& n : SoundBank::SitLines())
-    m._randomSoundsOnSit.push_back(entry(n, mixer.effects(), kVoiceVolume));
+    m._randomSoundsOnSit.push_back(entry(n, mixer.voices(), kVoiceVolume));
   for (const auto& n : SoundBank::BoostLines())
-    m._randomSoundsOnBoost.push_back(entry(n, mixer.effects(), kVoiceVolume));
+    m._randomSoundsOnBoost.push_back(entry(n, mixer.voices(), kVoiceVolume));
   return go;
 }
 

@@ -56,6 +56,7 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/SpriteAnimator.h"
 #include "platform/ui/Sprites.h"
 #include "player/CurrencyUi.h"
@@ -197,6 +198,58 @@ void GhostSettingRow(GameObject& box, float y, const SettingsManager& settings, 
     images->emplace_back(b.image());
   }
   show(GhostRider::SettingOn());
+}
+
+// A page of the settings: rows under the tabs, shown one page at a time.
+GameObject& SettingsPage(GameObject& box, const std::string& name, std::vector<GameObject*>& pages) {
+  GameObject& page = Stretch(name, &box.transform());
+  if (!pages.empty()) page.SetActive(false);
+  pages.push_back(&page);
+  return page;
+}
+
+// The row of page tabs along the top of the settings box; the shown page's tab is lit.
+void SettingsTabs(GameObject& box, const std::vector<GameObject*>& pages, const std::vector<std::string>& captions,
+                  const SettingsManager& settings, const std::function<void()>& click) {
+  auto tabs = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const float width = 900.0f / static_cast<float>(pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const auto show = [pages, tabs, i, on = settings._OnBtnSprite, off = settings._OffBtnSprite] {
+      for (std::size_t j = 0; j < pages.size(); ++j) {
+        pages[j]->SetActive(j == i);
+        if (platform::Image* image = (*tabs)[j].get()) image->sprite = j == i ? on : off;
+      }
+    };
+    platform::Button& tab = Btn(
+        box, "SettingsTab" + captions[i], {0.5f, 1.0f}, {-450.0f + width * (static_cast<float>(i) + 0.5f), -140},
+        {width - 20, 64}, Color::White(), captions[i],
+        [click, show] {
+          click();
+          show();
+        },
+        28);
+    tab.image()->sprite = i == 0 ? settings._OnBtnSprite : settings._OffBtnSprite;
+    tabs->emplace_back(tab.image());
+  }
+}
+
+// A volume slider row: caption, slider (0 to 100%), the percentage; applied and stored as it
+// moves.
+void VolumeSettingRow(GameObject& page, float y, const std::string& caption, SettingsManager::Volume which,
+                      SettingsManager& settings) {
+  Text(page, "Volume" + caption + "Caption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
+      .alignment = platform::Label::Align::Left;
+  GameObject& g = Node("Volume" + caption, &page.transform(), {0.5f, 1.0f}, {60, y}, {480, 44});
+  auto& slider = g.AddComponent<platform::Slider>();
+  slider.SetValueWithoutNotify(SettingsManager::StoredVolume(which));
+  platform::Ref<SettingsManager> ref = &settings;
+  slider.onValueChanged.push_back([ref, which](float v) {
+    if (ref) ref->SetVolume(which, v);
+  });
+  platform::Label& value = Text(page, "Volume" + caption + "Text", SettingsManager::VolumeText(slider.value()), 30,
+                                {0.5f, 1.0f}, {380, y}, {140, 60}, palette::kGold, true);
+  settings.volumeSliders.emplace_back(&slider);
+  settings.volumeTexts.emplace_back(&value);
 }
 
 GameObject& Dialog(GameObject& parent, const std::string& name, const std::string& title,
@@ -845,7 +898,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   menu.CelebPar = &celeb;
 
   // --- Settings -------------------------------------------------------------------------
-  GameObject& settingsPanel = Dialog(canvas, "SettingsPanel", "SETTINGS", "", {980, 710});
+  GameObject& settingsPanel = Dialog(canvas, "SettingsPanel", "SETTINGS", "", {1100, 820});
   *settingsSlot = &settingsPanel;
   GameObject& sbox = settingsPanel.transform().Find("Box")->gameObject();
   auto& settings = sbox.AddComponent<SettingsManager>();
@@ -853,14 +906,18 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   settings._OffBtnSprite = platform::Sprites::Shape("rounded", palette::kTrack);
   settings._mixer = &platform::AudioSystem::Of(world).mixer();
   platform::Ref<SettingsManager> settingsRef = &settings;
-  Text(sbox, "QualityCaption", "GRAPHICS", 30, {0.5f, 1.0f}, {0, -150}, {800, 40}, palette::kGrey, true);
+  // Pages of rows under a row of tabs; a page's rows are small local functions.
+  std::vector<GameObject*> pages;
+  GameObject& gamePage = SettingsPage(sbox, "SettingsGame", pages);
+  GameObject& soundPage = SettingsPage(sbox, "SettingsSound", pages);
+  Text(gamePage, "QualityCaption", "GRAPHICS", 30, {0.5f, 1.0f}, {0, -230}, {800, 40}, palette::kGrey, true);
   const char* qualityNames[] = {"LOW", "MEDIUM", "HIGH", "ULTRA", "BEST", "TOP"};
   const int qualityCount = std::min(platform::QualitySettings::levelCount(), 6);
   for (int q = 0; q < qualityCount; ++q) {
     const float width = 800.0f / static_cast<float>(qualityCount);
     platform::Button& b = Btn(
-        sbox, "SetQuality" + std::to_string(q), {0.5f, 1.0f},
-        {-400.0f + width * (static_cast<float>(q) + 0.5f), -215}, {width - 16, 76}, Color::White(),
+        gamePage, "SetQuality" + std::to_string(q), {0.5f, 1.0f},
+        {-400.0f + width * (static_cast<float>(q) + 0.5f), -295}, {width - 16, 76}, Color::White(),
         qualityNames[q],
         [click, settingsRef, q] {
           click();
@@ -871,11 +928,11 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   }
   auto row = [&](const std::string& caption, float y, std::vector<platform::Ref<platform::Image>>& images,
                  std::function<void(bool)> set) {
-    Text(sbox, caption + "Caption", caption == "Sfx" ? "SOUND" : "MUSIC", 30, {0.5f, 1.0f}, {-260, y},
+    Text(gamePage, caption + "Caption", caption == "Sfx" ? "SOUND" : "MUSIC", 30, {0.5f, 1.0f}, {-260, y},
          {300, 60}, Color::White(), true);
     for (int i = 0; i < 2; ++i) {
       platform::Button& b = Btn(
-          sbox, "Set" + caption + (i == 0 ? "On" : "Off"), {0.5f, 1.0f},
+          gamePage, "Set" + caption + (i == 0 ? "On" : "Off"), {0.5f, 1.0f},
           {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
           [click, set, i] {
             click();
@@ -885,13 +942,18 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       images.emplace_back(b.image());
     }
   };
-  row("Sfx", -320, settings.sfxImage, [settingsRef](bool on) {
+  row("Sfx", -400, settings.sfxImage, [settingsRef](bool on) {
     if (settingsRef) settingsRef->SetSFX(on);
   });
-  row("Music", -410, settings.musicImage, [settingsRef](bool on) {
+  row("Music", -490, settings.musicImage, [settingsRef](bool on) {
     if (settingsRef) settingsRef->SetMusic(on);
   });
-  GhostSettingRow(sbox, -500, settings, click);
+  GhostSettingRow(gamePage, -580, settings, click);
+  const char* volumeNames[] = {"MASTER", "MUSIC", "EFFECTS", "VOICES"};
+  for (int i = 0; i < SettingsManager::kVolumes; ++i)
+    VolumeSettingRow(soundPage, -250.0f - 100.0f * static_cast<float>(i), volumeNames[i],
+                     static_cast<SettingsManager::Volume>(i), settings);
+  SettingsTabs(sbox, pages, {"GAME", "SOUND"}, settings, click);
   Btn(sbox, "CloseSettingsPanel", {0.5f, 0.0f}, {0, 70}, {260, 80}, palette::kOrange, "DONE",
       [click, &settingsPanel] {
         click();

@@ -19,18 +19,24 @@ void AudioMixerGroup::SetVolumeDb(float db) {
   volumeDb_ = std::isnan(db) ? kSilentDb : std::clamp(db, kSilentDb, kMaxDb);
 }
 
+void AudioMixerGroup::SetLevel(float level) { level_ = std::isnan(level) ? 1.0f : std::clamp(level, 0.0f, 1.0f); }
+
 float AudioMixerGroup::gain() const {
-  float g = 1.0f;
+  float g = level_;
+  const AudioMixerGroup* root = this;
   for (const AudioMixerGroup* group = this; group; group = group->parent_) {
     g *= DecibelsToGain(group->volumeDb_);
+    root = group;
   }
-  return g;
+  return root == this ? g : g * root->level_;
 }
 
 AudioMixer::AudioMixer() {
   groups_.push_back(std::make_unique<AudioMixerGroup>("Master", nullptr));
   groups_.push_back(std::make_unique<AudioMixerGroup>("Music", groups_[0].get()));
   groups_.push_back(std::make_unique<AudioMixerGroup>("Effects", groups_[0].get()));
+  // Voice lines are effects (the effects switch silences them) with a volume of their own.
+  groups_.push_back(std::make_unique<AudioMixerGroup>("Voices", groups_[2].get()));
   exposed_ = {
       {"MasterVolume", groups_[0].get()}, {"MusicVolume", groups_[1].get()}, {"SfxVolume", groups_[2].get()}};
 }

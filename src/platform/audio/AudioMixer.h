@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// The game's mixer: a Master group with Music and Effects under it, and exposed float
-// parameters in decibels that set a group's volume:
+// The game's mixer: a Master group with Music and Effects under it (Voices under Effects),
+// and exposed float parameters in decibels that set a group's volume:
 //   "MasterVolume" -> Master, "MusicVolume" -> Music, "SfxVolume" -> Effects.
 // Values are kept within [-80, 20] dB; gain = 10^(dB/20), -80 dB is silence.
 class AudioMixer {
@@ -23,6 +23,7 @@ class AudioMixer {
   AudioMixerGroup& master() { return *groups_[0]; }
   AudioMixerGroup& music() { return *groups_[1]; }
   AudioMixerGroup& effects() { return *groups_[2]; }
+  AudioMixerGroup& voices() { return *groups_[3]; }
 
   // False (and nothing changes) when no parameter has that name.
   bool SetFloat(std::string_view name, float db);
