@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/BikeTest.h"
+#include "app/GameIdentity.h"
 #include "app/GameRun.h"
 #include "content/loaders/BicycleData.h"
 #include "content/loaders/DataPaths.h"
@@ -140,6 +141,13 @@ int RunCommandLine(int argc, char** argv) {
   if (version) {
     std::printf("cranked %s\n", CRANKED_VERSION);
     return 0;
+  }
+  // The game tells the platform who it is and where its data is, once, before anything runs.
+  try {
+    platform::ApplicationInfo::Set(GameIdentity());
+  } catch (const DataMissing& e) {
+    std::fprintf(stderr, "cranked: %s\n", e.what());
+    return kUsageError;
   }
   int bikeTestIndex = -1;
   try {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/GameIdentity.h"
 #include "menu/AvatarsSel.h"
 #include "menu/LevelSelManager.h"
 #include "race/AppController.h"
@@ -23,7 +24,10 @@ void ResetGameStatics() {
   AvatarsSel::selectedAvatar = 0;
 }
 
-TestWorld::TestWorld(std::uint64_t seed) : world_(platform::WorldOptions{seed, true}) { ResetGameStatics(); }
+TestWorld::TestWorld(std::uint64_t seed) : world_(platform::WorldOptions{seed, true}) {
+  platform::ApplicationInfo::Set(GameIdentity());
+  ResetGameStatics();
+}
 
 void TestWorld::Seconds(float seconds, float dt) {
   const int n = static_cast<int>(std::lround(seconds / dt));

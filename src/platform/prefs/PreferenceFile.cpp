@@ -21,6 +21,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/system/ApplicationInfo.h"
 #include "platform/system/FloatText.h"
 
 namespace platform {
@@ -198,7 +199,7 @@ std::filesystem::path PreferenceFile::DefaultDirectory(bool create) {
     }
     base = std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
   }
-  std::filesystem::path dir = base / "cranked";
+  std::filesystem::path dir = base / ApplicationInfo::Name();
   if (!create) return dir;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);

@@ -11,6 +11,7 @@
 
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/system/ApplicationInfo.h"
 #include "platform/ui/UiFonts.h"
 
 // The system's X11, D-Bus and Mesa libraries keep a few process-lifetime allocations that
@@ -33,7 +34,7 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options,
   // Game controllers are welcome but not required.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     failure = Failure::NoDisplay;
-    message = std::string("cranked needs a display (or --headless)");
+    message = ApplicationInfo::Name() + " needs a display (or --headless)";
     return nullptr;
   }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -42,7 +43,7 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options,
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     failure = Failure::NoDisplay;
-    message = "cranked needs a display (or --headless)";
+    message = ApplicationInfo::Name() + " needs a display (or --headless)";
     return nullptr;
   }
 
@@ -64,7 +65,9 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options,
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+  const std::string title =
+      options.title.empty() ? ApplicationInfo::DisplayName() + " " + ApplicationInfo::Version() : options.title;
+  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, options.width > 0 ? options.width : 1280,
                                 options.height > 0 ? options.height : 720, flags);
   if (!w->window_) return fail("cannot open the window");

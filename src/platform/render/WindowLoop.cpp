@@ -10,6 +10,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/system/ApplicationInfo.h"
 #include "platform/system/QuitSignals.h"
 
 namespace platform {
@@ -34,7 +35,7 @@ int RunWindowLoop(World& world, const WindowOptions& options) {
   Renderer* renderer = Renderer::Find(world);
   if (!renderer) renderer = &world.AddSystem<Renderer>(world);
   if (!renderer->Attach(*window, message)) {
-    std::fprintf(stderr, "cranked cannot draw: %s\n", message.c_str());
+    std::fprintf(stderr, "%s cannot draw: %s\n", ApplicationInfo::Name().c_str(), message.c_str());
     return 1;
   }
 

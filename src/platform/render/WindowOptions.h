@@ -7,7 +7,7 @@ namespace platform {
 struct WindowOptions {
   int width = 1280;   // pixels (--window WxH)
   int height = 720;
-  std::string title = "Cranked";
+  std::string title;  // empty: the application's display name and version
   bool fullscreen = false;   // desktop-sized borderless; F11 toggles at run time
   bool vsync = true;         // plus a cap at Time::targetFrameRate() (0 or less: no cap)
   // When set: after `screenshotAfter` seconds of unscaled game time the frame on screen is

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/Log.h"
+#include "platform/system/ApplicationInfo.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -70,11 +71,8 @@ SpriteRef Sprites::Picture(const std::string& name, int width, int height, std::
 std::string Sprites::Resolve(const std::string& path) {
   namespace fs = std::filesystem;
   if (fs::path(path).is_absolute()) return path;
-  std::error_code ec;
-  if (const char* env = std::getenv("CRANKED_DATA"); env && *env) return (fs::path(env) / path).string();
-  const fs::path built = fs::path(CRANKED_SOURCE_DIR) / "data";
-  if (fs::is_directory(built, ec)) return (built / path).string();
-  return (fs::path("data") / path).string();
+  const fs::path& data = ApplicationInfo::DataDirectory();
+  return ((data.empty() ? fs::path("data") : data) / path).string();
 }
 
 SpritePixels* Sprites::Pixels(const Sprite& sprite) {

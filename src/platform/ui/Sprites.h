@@ -29,8 +29,8 @@ class Sprites {
   // A picture drawn from vector shapes (see VectorArt).
   static SpriteRef Drawn(const std::string& name, std::shared_ptr<const VectorArt> art);
   static SpriteRef Picture(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba);
-  // Where a sprite path points: absolute as is; else under $CRANKED_DATA, the source
-  // tree's data/, or ./data.
+  // Where a sprite path points: absolute as is; else under the application's data folder
+  // (ApplicationInfo), or ./data when none was given.
   static std::string Resolve(const std::string& path);
   // The picture's own pixels, or the PNG's, loaded once; nullptr when there are none or the
   // file cannot be read (one warning per file names it and the reason).

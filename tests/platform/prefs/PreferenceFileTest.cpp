@@ -23,6 +23,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/system/ApplicationInfo.h"
 #include "platform/system/QuitSignals.h"
 #include "support/LogCapture.h"
 #include "support/TestWorld.h"
@@ -535,7 +536,9 @@ TEST_F(PrefsDir, AFlushedWriteSurvivesAKillRightAfterFlush) {
   EXPECT_EQ(prefs.ReadString("lastRewardTime"), "2026/12/23 10:00:00");
 }
 
+// The folder is named after the application, as the application told the platform.
 TEST_F(PrefsDir, DefaultDirectoryFollowsXdgDataHome) {
+  platform::ApplicationInfo::Set({.name = "cranked"});
   const char* old = std::getenv("XDG_DATA_HOME");
   const std::string saved = old ? old : "";
   setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
