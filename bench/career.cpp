@@ -1,5 +1,5 @@
-// The career's tracks: how long each level takes to build (its whole template: surface,
-// triggers, scenery), and how long the heaviest one takes to draw at 1280x720 against an
+// The career's tracks: how long each level and the stunt track (level/0) take to build (the
+// whole template: surface, triggers, scenery), and how long the heaviest one takes to draw at 1280x720 against an
 // empty scene's frame in the same run, at each quality level. The drawing half needs DISPLAY
 // (Xvfb in CI) and skips without one.
 #include <benchmark/benchmark.h>
@@ -26,11 +26,13 @@ namespace {
 using namespace platform;
 using Clock = std::chrono::steady_clock;
 
+// Level 0 stands for the stunt track, the longest build of all.
 void BM_BuildLevel(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   World world(WorldOptions{1, true});
   for (auto _ : state) {
-    GameObject& track = world.Instantiate(cranked::CareerLevelTemplate(level));
+    GameObject& track =
+        world.Instantiate(level == 0 ? cranked::StuntTrackTemplate() : cranked::CareerLevelTemplate(level));
     state.PauseTiming();
     state.counters["renderers"] = static_cast<double>(track.GetComponentsInChildren<MeshRenderer>(true).size());
     GameObject::Destroy(track);
@@ -38,7 +40,7 @@ void BM_BuildLevel(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_BuildLevel)->DenseRange(1, 15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLevel)->DenseRange(0, 15)->ArgName("level")->Unit(benchmark::kMillisecond);
 
 struct Stage : bench::BenchWindow {
   GameObject* track = nullptr;

@@ -58,7 +58,17 @@ void Mesh::Append(const Mesh& other, const Matrix4& transform) {
     subMeshes.back().indexCount =
         static_cast<std::uint32_t>(indices.size()) - subMeshes.back().indexStart;
   }
-  MarkModified();
+  // The bounds grow by the appended vertices only (rescanning every vertex made building a
+  // long track quadratic); a mesh that was empty takes the new vertices' box.
+  ++version_;
+  for (std::size_t i = base; i < positions.size(); ++i) {
+    if (i == 0) {
+      bounds_.min = bounds_.max = positions[0];
+    } else {
+      bounds_.min = glm::min(bounds_.min, positions[i]);
+      bounds_.max = glm::max(bounds_.max, positions[i]);
+    }
+  }
 }
 
 void Mesh::RecalculateNormals() {

@@ -383,47 +383,55 @@ std::vector<std::shared_ptr<Mesh>> MeshBuilder::Tiles(const Mesh& mesh, float ti
     return static_cast<std::size_t>(row * columns + col);
   };
 
-  struct Tile {
-    std::shared_ptr<Mesh> mesh;
-    std::vector<std::uint32_t> remap;  // source vertex -> tile vertex + 1 (0: not yet copied)
-  };
-  std::vector<Tile> tiles(static_cast<std::size_t>(columns * rows));
+  // Each tile is built in one go from its own triangles, in the source's order, so one
+  // source-vertex remap serves every tile (only the entries a tile touched are cleared after
+  // it): the cost is linear in the triangles, not tiles x vertices.
   const std::size_t subCount = mesh.subMeshCount();
+  struct Triangle {
+    std::uint32_t firstIndex, subMesh;
+  };
+  std::vector<std::vector<Triangle>> tileTriangles(static_cast<std::size_t>(columns * rows));
   for (std::size_t s = 0; s < subCount; ++s) {
     const SubMesh sub = mesh.subMesh(s);
-    for (Tile& t : tiles) {
-      if (t.mesh) t.mesh->subMeshes.push_back({static_cast<std::uint32_t>(t.mesh->indices.size()), 0});
-    }
     const std::size_t end = std::min<std::size_t>(sub.indexStart + sub.indexCount, mesh.indices.size());
     for (std::size_t i = sub.indexStart; i + 2 < end; i += 3) {
-      Tile& t = tiles[tileOf(i)];
-      if (!t.mesh) {
-        t.mesh = std::make_shared<Mesh>();
-        t.mesh->name = mesh.name;
-        t.remap.assign(mesh.positions.size(), 0);
-        // Sub-meshes before this one are empty in this tile.
-        for (std::size_t k = 0; k <= s; ++k) t.mesh->subMeshes.push_back({0, 0});
+      tileTriangles[tileOf(i)].push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(s)});
+    }
+  }
+  std::vector<std::uint32_t> remap(mesh.positions.size(), 0);  // source vertex -> tile vertex + 1
+  std::vector<std::uint32_t> touched;
+  for (const std::vector<Triangle>& triangles : tileTriangles) {
+    if (triangles.empty()) continue;
+    auto tile = std::make_shared<Mesh>();
+    Mesh& m = *tile;
+    m.name = mesh.name;
+    std::size_t s = 0;
+    m.subMeshes.push_back({0, 0});
+    for (const Triangle& t : triangles) {
+      while (s < t.subMesh) {  // sub-meshes this tile has nothing of stay empty
+        m.subMeshes.push_back({static_cast<std::uint32_t>(m.indices.size()), 0});
+        ++s;
       }
-      Mesh& m = *t.mesh;
-      for (int k = 0; k < 3; ++k) {
-        const std::uint32_t v = mesh.indices[i + static_cast<std::size_t>(k)];
-        if (t.remap[v] == 0) {
+      for (std::uint32_t k = 0; k < 3; ++k) {
+        const std::uint32_t v = mesh.indices[t.firstIndex + k];
+        if (remap[v] == 0) {
           m.positions.push_back(mesh.positions[v]);
           if (!mesh.normals.empty()) m.normals.push_back(mesh.normals[v]);
           if (!mesh.colors.empty()) m.colors.push_back(mesh.colors[v]);
           if (!mesh.uvs.empty()) m.uvs.push_back(mesh.uvs[v]);
-          t.remap[v] = static_cast<std::uint32_t>(m.positions.size());
+          remap[v] = static_cast<std::uint32_t>(m.positions.size());
+          touched.push_back(v);
         }
-        m.indices.push_back(t.remap[v] - 1);
+        m.indices.push_back(remap[v] - 1);
       }
       m.subMeshes.back().indexCount += 3;
     }
-  }
-  for (Tile& t : tiles) {
-    if (!t.mesh) continue;
-    if (subCount == 1) t.mesh->subMeshes.clear();
-    t.mesh->MarkModified();
-    out.push_back(std::move(t.mesh));
+    while (m.subMeshes.size() < subCount) m.subMeshes.push_back({static_cast<std::uint32_t>(m.indices.size()), 0});
+    for (const std::uint32_t v : touched) remap[v] = 0;
+    touched.clear();
+    if (subCount == 1) m.subMeshes.clear();
+    m.MarkModified();
+    out.push_back(std::move(tile));
   }
   return out;
 }
