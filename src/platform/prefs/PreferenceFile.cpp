@@ -103,7 +103,8 @@ struct PrivateCopy {
 
 // Opens an existing store for reading without writing to it: in place and immutable when it
 // has no write-ahead log; with a log, in place when `shareLog` (another reader's log index
-// may be updated), else, or when that fails, through a private copy.
+// may be updated), else, or when that fails, through a private copy. `db` may be open even
+// when the answer is an error (the caller closes it).
 int OpenReader(const fs::path& path, bool shareLog, PrivateCopy& copy, sqlite3*& db, std::string& error) {
   std::error_code ec;
   const auto walSize = fs::file_size(path.string() + "-wal", ec);
@@ -252,11 +253,11 @@ PreferenceFile::Fault PreferenceFile::ReadStored(std::string& why, Access access
   PrivateCopy copy;
   sqlite3* db = nullptr;
   int rc = OpenReader(path_, access == Access::ReadWrite, copy, db, why);
-  if (rc != SQLITE_OK) return fault(rc, true);
   struct Closer {
     sqlite3* db;
     ~Closer() { sqlite3_close_v2(db); }
   } closer{db};
+  if (rc != SQLITE_OK) return fault(rc, true);
   sqlite3_busy_timeout(db, static_cast<int>(busyTimeout_.count()));
 
   std::vector<std::string> check;
