@@ -13,6 +13,9 @@ class MobileButtonHandler : public platform::PointerTarget {
  public:
   std::int32_t buttonPressed = 0;
   std::int32_t direction = 0;
+  // Toggle instead of hold (a player's setting for sprint and wheelie): each press turns the
+  // button on or off, and lifting leaves it as it is.
+  bool toggle = false;
 
  protected:
   void OnPointerDown(const platform::PointerData& data) override;

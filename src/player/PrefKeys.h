@@ -38,6 +38,9 @@ inline constexpr std::string_view kLastRewardTime = "lastRewardTime";  // "yyyy/
 inline constexpr std::string_view kQuality = "Quality";  // int: quality level, default 2
 inline constexpr std::string_view kSfx = "Sfx";          // int 0/1, default 1
 inline constexpr std::string_view kMusic = "Music";      // int 0/1, default 1
+// Sprint and wheelie buttons: 1 toggle on each press, 0 (default) held.
+inline constexpr std::string_view kSprintToggle = "SprintToggle";
+inline constexpr std::string_view kWheelieToggle = "WheelieToggle";
 // Volume sliders, floats in [0, 1], default 1; the switches above mute on top of them.
 inline constexpr std::string_view kVolumeMaster = "VolumeMaster";
 inline constexpr std::string_view kVolumeMusic = "VolumeMusic";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "bicycle/MobileButtonHandler.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/UiSystem.h"
@@ -48,6 +51,42 @@ TEST(MobileButtonHandler, ReportsItsDirectionWhileHeldByFingersOrItsKey) {
   input.PointerUp(3, At(1560, 240));
   tw.Frame();
   EXPECT_EQ(hop.buttonPressed, 0);
+}
+
+TEST(MobileButtonHandler, HoldOrTogglePressesByKeyAndByThePadsNamedButton) {
+  struct Case {
+    bool toggle;
+    bool byPad;
+    std::vector<int> states;  // buttonPressed after press, release, press, release
+  };
+  const Case cases[] = {
+      {false, false, {1, 0, 1, 0}},
+      {true, false, {1, 1, 0, 0}},  // each press flips, a release leaves it
+      {false, true, {1, 0, 1, 0}},  // pad X reaches the button through "Wheelie"
+      {true, true, {1, 1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.toggle ? "toggle" : "hold") + (c.byPad ? " by pad" : " by key"));
+    TestWorld tw;
+    auto& wheelie = Widget("Wheelie", {600, -300}, {160, 160}).AddComponent<MobileButtonHandler>();
+    wheelie.direction = 1;
+    wheelie.shortcut = Key::LeftControl;
+    wheelie.shortcutButton = "Wheelie";
+    wheelie.toggle = c.toggle;
+    auto& input = InputSystem::Of(tw.world());
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+      const bool down = i % 2 == 0;
+      if (c.byPad) {
+        input.SetGamepadButton(platform::GamepadButton::X, down);
+      } else {
+        input.SetKey(Key::LeftControl, down);
+      }
+      tw.Frames(3);
+      seen.push_back(wheelie.buttonPressed);
+    }
+    EXPECT_EQ(seen, c.states);
+  }
 }
 
 }  // namespace

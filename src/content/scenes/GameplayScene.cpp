@@ -30,12 +30,14 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraDirector.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/SpriteAnimator.h"
 #include "platform/ui/Tween.h"
 #include "player/CurrencyUi.h"
+#include "player/PrefKeys.h"
 #include "props/MeshBurst.h"
 #include "race/BicycleCamera.h"
 #include "race/FinishFlames.h"
@@ -298,6 +300,14 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
       &RidingButton(ct, "BHop", "HOP", kBottomRight, {-320, 280}, 140, 1, platform::Key::Space),
       &RidingButton(ct, "Wheelie", "WHEELIE", kBottomLeft, {230, 330}, 120, 1, platform::Key::LeftControl),
   };
+  // The pad's A, X and triggers press the hop, wheelie and sprint buttons through their
+  // named buttons (mapped by the input system); sprint and wheelie hold or toggle as set.
+  for (const platform::Ref<MobileButtonHandler>& button : hud.controlButtons) {
+    const std::string& name = button->gameObject().name();
+    if (name == "Sprint" || name == "BHop" || name == "Wheelie") button->shortcutButton = name;
+    if (name == "Sprint") button->toggle = platform::PreferenceStore::ReadInt(keys::kSprintToggle, 0) == 1;
+    if (name == "Wheelie") button->toggle = platform::PreferenceStore::ReadInt(keys::kWheelieToggle, 0) == 1;
+  }
   GameObject& touchPanel = Stretch("Cf2ButtonsPanel", c);
   hud.Cf2ButtonsPanel = &touchPanel;
   {

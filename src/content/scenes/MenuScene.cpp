@@ -233,6 +233,32 @@ void SettingsTabs(GameObject& box, const std::vector<GameObject*>& pages, const 
   }
 }
 
+// A riding button's HOLD / TOGGLE row, stored under `key` (1 toggle) and lit like the sound
+// rows; the next ride reads it.
+void HoldToggleRow(GameObject& page, float y, const std::string& caption, std::string_view key,
+                   const SettingsManager& settings, const std::function<void()>& click) {
+  Text(page, caption + "ModeCaption", caption, 30, {0.5f, 1.0f}, {-260, y}, {300, 60}, Color::White(), true);
+  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](bool toggle) {
+    for (std::size_t i = 0; i < images->size(); ++i)
+      if (platform::Image* image = (*images)[i].get()) image->sprite = (i == 1) == toggle ? on : off;
+  };
+  for (int i = 0; i < 2; ++i) {
+    platform::Button& b = Btn(
+        page, caption + (i == 0 ? "Hold" : "Toggle"), {0.5f, 1.0f}, {40.0f + 200.0f * static_cast<float>(i), y},
+        {180, 70}, Color::White(), i == 0 ? "HOLD" : "TOGGLE",
+        [click, show, i, key = std::string(key)] {
+          click();
+          platform::PreferenceStore::WriteInt(key, i);
+          platform::PreferenceStore::Flush();
+          show(i == 1);
+        },
+        28);
+    images->emplace_back(b.image());
+  }
+  show(platform::PreferenceStore::ReadInt(key, 0) == 1);
+}
+
 // A volume slider row: caption, slider (0 to 100%), the percentage; applied and stored as it
 // moves.
 void VolumeSettingRow(GameObject& page, float y, const std::string& caption, SettingsManager::Volume which,
@@ -910,6 +936,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   std::vector<GameObject*> pages;
   GameObject& gamePage = SettingsPage(sbox, "SettingsGame", pages);
   GameObject& soundPage = SettingsPage(sbox, "SettingsSound", pages);
+  GameObject& controlsPage = SettingsPage(sbox, "SettingsControls", pages);
   Text(gamePage, "QualityCaption", "GRAPHICS", 30, {0.5f, 1.0f}, {0, -230}, {800, 40}, palette::kGrey, true);
   const char* qualityNames[] = {"LOW", "MEDIUM", "HIGH", "ULTRA", "BEST", "TOP"};
   const int qualityCount = std::min(platform::QualitySettings::levelCount(), 6);
@@ -953,7 +980,9 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   for (int i = 0; i < SettingsManager::kVolumes; ++i)
     VolumeSettingRow(soundPage, -250.0f - 100.0f * static_cast<float>(i), volumeNames[i],
                      static_cast<SettingsManager::Volume>(i), settings);
-  SettingsTabs(sbox, pages, {"GAME", "SOUND"}, settings, click);
+  HoldToggleRow(controlsPage, -250, "SPRINT", keys::kSprintToggle, settings, click);
+  HoldToggleRow(controlsPage, -350, "WHEELIE", keys::kWheelieToggle, settings, click);
+  SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS"}, settings, click);
   Btn(sbox, "CloseSettingsPanel", {0.5f, 0.0f}, {0, 70}, {260, 80}, palette::kOrange, "DONE",
       [click, &settingsPanel] {
         click();

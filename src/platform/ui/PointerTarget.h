@@ -35,6 +35,10 @@ class PointerTarget : public Behaviour {
   int shortcutAxisSign = 0;
   // Also held while this pad button is held (Count: none), so the pad's Start pauses.
   GamepadButton shortcutPad = GamepadButton::Count;
+  // Also held while the named button of this name is held (the pad buttons mapped to it:
+  // the riding buttons follow the pad's A, X and triggers this way). Not for widgets that
+  // hold that name themselves.
+  std::string shortcutButton;
 
   // Keyboard and pad focus (see FocusNavigator) may land here when the widget takes it.
   // Off for widgets that have keys of their own (the riding HUD's pause and skip).

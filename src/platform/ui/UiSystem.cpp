@@ -315,6 +315,7 @@ void UiSystem::RoutePointers(const std::vector<PointerEvent>& events) {
 namespace {
 bool ShortcutHeld(const InputSystem& input, const PointerTarget& target) {
   if (target.shortcutPad != GamepadButton::Count && input.GetPadButton(target.shortcutPad)) return true;
+  if (!target.shortcutButton.empty() && input.GetButton(target.shortcutButton)) return true;
   if (target.shortcut == Key::None) return false;
   if (input.GetKey(target.shortcut)) return true;
   if (target.shortcutAxis.empty() || target.shortcutAxisSign == 0) return false;
