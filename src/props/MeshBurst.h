@@ -4,6 +4,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/render/Material.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Types.h"
 
@@ -13,6 +14,8 @@ namespace cranked {
 // boxes from its origin (upward cone of `spread`, `speed` m/s, `gravity` m/s^2), each living
 // `lifetime` scaled seconds. With `loop` a bit that dies is thrown again (flames); without,
 // the burst plays once and the bits are hidden (confetti, splash). Uses the World's Random.
+// Flames use the options below: bits that shine by themselves and pass through their
+// colours as they rise and shrink (a hot core cooling to red tips).
 class MeshBurst : public platform::Behaviour {
  public:
   std::vector<platform::Color> colours{platform::Color::White()};
@@ -23,6 +26,9 @@ class MeshBurst : public platform::Behaviour {
   float gravity = 9.81f;
   float lifetime = 1.5f;
   bool loop = false;
+  platform::Vector3 bitShape{1.0f, 1.0f, 1.0f};  // a bit's box, in bitSizes
+  float glow = 0.0f;          // emission as a fraction of the bit's colour (1: lit or not, full colour)
+  bool colourByAge = false;   // each bit runs through `colours` in order over its life
 
   // Bits in flight now, for the scenes' tests.
   int liveBits() const;
@@ -37,7 +43,9 @@ class MeshBurst : public platform::Behaviour {
     platform::Vector3 velocity{0.0f};
     float age = 0.0f;
     float life = 0.0f;
+    std::shared_ptr<platform::Material> material;
   };
+  void Paint(Bit& bit, float ageFraction) const;
   void Throw(Bit& bit);
   std::vector<Bit> bits_;
 };

@@ -263,14 +263,18 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   for (const char* side : {"FlamesLeft", "FlamesRight"}) {
     GameObject& jet = GameObject::Create(side, &flames.transform());
     MeshBurst& fire = jet.AddComponent<MeshBurst>();
-    fire.colours = {Color::Hex(0xFF5A1F), palette::kOrange, palette::kGold};
+    // Tongues that shine by themselves: a pale yellow core cooling through orange to red.
+    fire.colours = {Color::Hex(0xFFF3B0), palette::kGold, palette::kOrange, Color::Hex(0xE5381F)};
+    fire.colourByAge = true;
+    fire.glow = 0.9f;
     fire.loop = true;
-    fire.count = 28;
-    fire.bitSize = 0.22f;
-    fire.speed = 5.0f;
-    fire.spread = 0.15f;
-    fire.gravity = 2.0f;
-    fire.lifetime = 0.9f;
+    fire.count = 40;
+    fire.bitSize = 0.28f;
+    fire.bitShape = {1.0f, 1.8f, 1.0f};
+    fire.speed = 5.5f;
+    fire.spread = 0.12f;
+    fire.gravity = 1.5f;
+    fire.lifetime = 0.8f;
   }
   gmObject.AddComponent<FinishFlames>().flames = &flames;
   gmObject.AddComponent<RideRecorder>();

@@ -635,18 +635,20 @@ Theme ThemeFor(const std::string& name) {
     t.rock = Color::Hex(0x5F676B);
     t.cranes = true;
   } else if (name == "city") {
-    k.sunDirection = {-0.3f, -0.8f, -0.4f};  // the moon and street light
-    k.sunColor = Color::Hex(0x9FB4FF);
-    k.sunIntensity = 0.7f;
-    k.skyTopColor = Color::Hex(0x070B26);
-    k.skyHorizonColor = Color::Hex(0x23306B);
-    k.groundColor = Color::Hex(0x2C2A4A);
-    k.ambientIntensity = 0.8f;
+    // The moon and street light: a deep blue night, bright enough that the lit track, the
+    // ramps and the rider read at a glance.
+    k.sunDirection = {-0.3f, -0.8f, -0.4f};
+    k.sunColor = Color::Hex(0xB4C4FF);
+    k.sunIntensity = 0.95f;
+    k.skyTopColor = Color::Hex(0x0C1436);
+    k.skyHorizonColor = Color::Hex(0x34468C);
+    k.groundColor = Color::Hex(0x4A4670);
+    k.ambientIntensity = 1.15f;
     k.fogStart = 70.0f;
     k.fogEnd = 420.0f;
     k.shadowStrength = 0.5f;
-    t.flat = Color::Hex(0x3A3F55);
-    t.steep = Color::Hex(0x2A2E40);
+    t.flat = Color::Hex(0x474D68);
+    t.steep = Color::Hex(0x353A50);
     t.hills = 0.0f;
     t.night = true;
     t.flora = Theme::Flora::Trees;
@@ -662,8 +664,9 @@ Theme ThemeFor(const std::string& name) {
     k.groundColor = Color::Hex(0xC9D6E3);
     k.fogStart = 60.0f;
     k.fogEnd = 400.0f;
-    t.flat = Color::Hex(0xF3F7FB);
-    t.steep = Color::Hex(0x9FB6CC);
+    // Snow in the blue of shade, so the pale track stays the lightest thing in view.
+    t.flat = Color::Hex(0xB4C8DD);
+    t.steep = Color::Hex(0x8299B2);
     t.hills = 26.0f;
     t.flora = Theme::Flora::Pines;
     t.foliage = Color::Hex(0x2E5A45);

@@ -781,8 +781,9 @@ void Renderer::Render() {
     // The projection mirrors z, so triangles counter-clockwise in the world appear clockwise.
     glFrontFace(GL_CW);
     const bool shadows = g.shadowSize > 0;
-    // PCF kernel grows with the map: 1, 2x2 or 3x3 hardware-filtered taps.
-    const int kernel = !shadows ? 0 : g.shadowSize >= 4096 ? 3 : g.shadowSize >= 2048 ? 2 : 1;
+    // PCF kernel: 2x2 hardware-filtered taps, 3x3 on the biggest map. A single tap on the
+    // smallest map shows every texel's step along a shadow's edge.
+    const int kernel = !shadows ? 0 : g.shadowSize >= 4096 ? 3 : 2;
     const GLuint sceneProgram = g.scenes[kernel];
     glUseProgram(sceneProgram);
     const Gpu::SceneUniforms& su = g.sceneUniforms[kernel];

@@ -1,0 +1,70 @@
+// Mesh-bit effects: flames that shine by themselves and cool as their bits rise.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "props/MeshBurst.h"
+#include "support/TestWorld.h"
+
+namespace cranked {
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+
+TEST(MeshBurst, FlameBitsShineAndRunThroughTheirColoursOverTheirLife) {
+  test::TestWorld w;
+  GameObject& g = GameObject::Create("Flames");
+  g.SetActive(false);
+  auto& fire = g.AddComponent<MeshBurst>();
+  const Color hot = Color::Hex(0xFFF3B0), cool = Color::Hex(0xE5381F);
+  fire.colours = {hot, cool};
+  fire.colourByAge = true;
+  fire.glow = 1.0f;
+  fire.loop = true;
+  fire.count = 6;
+  fire.lifetime = 1.0f;
+  g.SetActive(true);
+  auto bits = g.GetComponentsInChildren<platform::MeshRenderer>();
+  ASSERT_EQ(bits.size(), 6u);
+  for (platform::MeshRenderer* bit : bits) {
+    const Color c = bit->materials.front()->color;
+    EXPECT_NEAR(c.g, hot.g, 0.02f) << "a bit is born in the first colour";
+    EXPECT_FALSE(bit->receiveShadows) << "a flame is not darkened by shadows";
+    const Color e = bit->materials.front()->emission;
+    EXPECT_NEAR(e.r, c.r, 1e-4f);
+    EXPECT_NEAR(e.g, c.g, 1e-4f);
+  }
+  // Every bit lives at least 0.6 of the lifetime: by then each has cooled part of the way.
+  w.Seconds(0.55f);
+  for (platform::MeshRenderer* bit : bits) {
+    const Color c = bit->materials.front()->color;
+    EXPECT_LT(c.g, hot.g - 0.1f) << "bits cool toward the last colour as they age";
+    EXPECT_GT(c.g, cool.g - 0.02f);
+    EXPECT_NEAR(bit->materials.front()->emission.g, c.g, 1e-4f) << "and keep shining in their colour";
+  }
+}
+
+TEST(MeshBurst, PlainBitsKeepTheirOwnColourAndTakeLight) {
+  test::TestWorld w;
+  GameObject& g = GameObject::Create("Confetti");
+  g.SetActive(false);
+  auto& burst = g.AddComponent<MeshBurst>();
+  burst.colours = {Color::Red(), Color::Green()};
+  burst.count = 4;
+  g.SetActive(true);
+  w.Seconds(0.5f);
+  const auto bits = g.GetComponentsInChildren<platform::MeshRenderer>();
+  ASSERT_EQ(bits.size(), 4u);
+  for (std::size_t i = 0; i < bits.size(); ++i) {
+    EXPECT_EQ(bits[i]->materials.front()->color, i % 2 ? Color::Green() : Color::Red());
+    EXPECT_EQ(bits[i]->materials.front()->emission.r, 0.0f);
+    EXPECT_TRUE(bits[i]->receiveShadows);
+  }
+}
+
+}  // namespace
+}  // namespace cranked
