@@ -31,7 +31,6 @@ constexpr float kHopLead = 0.3f;     // s
 constexpr float kFrontReach = 0.5f;  // m, front wheel ahead of the frame's origin
 constexpr float kHopCharge = 0.12f;  // s of holding before letting go
 constexpr float kWheelbase = 1.05f;  // metres, near enough for every shipped bicycle
-constexpr float kAxisRate = 5.0f;    // 1/s: how fast the bicycle's steer axis follows a key
 constexpr float kDegToRad = platform::kPi / 180.0f;
 
 float SignedYaw(Vector3 from, Vector3 to) {
@@ -135,8 +134,9 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
 
   // Steering: pure pursuit of a point ahead on the line, a little farther at speed. The
   // wanted steer comes from the arc through that point; the keys are pulsed so the bicycle's
-  // smoothed steer axis (it follows a held key at kAxisRate per second and springs back at
-  // the same rate) hovers at the wanted share instead of swinging from lock to lock.
+  // smoothed steer axis (it follows a held key at the bicycle's steerSensitivity per second
+  // and springs back at its steerGravity) hovers at the wanted share instead of swinging
+  // from lock to lock.
   const float lookAhead = std::clamp(speed * 0.9f, 4.0f, 12.0f);
   const Vector3 target = path_->WorldPosition(path_->At(along + lookAhead));
   Vector3 heading = bike_->transform().forward();
@@ -152,8 +152,8 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
   const float axis = bike_->customSteerAxis;
   const float dt = std::max(platform::Time::unscaledDeltaTime(), 1e-3f);
   auto next = [&](int key) {
-    if (key != 0) return std::clamp(axis + static_cast<float>(key) * kAxisRate * dt, -1.0f, 1.0f);
-    return std::copysign(std::max(std::abs(axis) - kAxisRate * dt, 0.0f), axis);
+    if (key != 0) return std::clamp(axis + static_cast<float>(key) * bike_->steerSensitivity * dt, -1.0f, 1.0f);
+    return std::copysign(std::max(std::abs(axis) - bike_->steerGravity * dt, 0.0f), axis);
   };
   int steer = 0;
   for (int key : {-1, 1}) {
@@ -166,7 +166,10 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
   }
 
   // Pace: pedal below the target, coast a little above it, brake well above it.
-  const float wanted = TargetSpeed(along, bike_->topSpeed);
+  // Far off its heading (thrown off line by a landing), slow down: steering has more
+  // authority the slower the bicycle goes.
+  float wanted = TargetSpeed(along, bike_->topSpeed);
+  if (std::abs(error) > 20.0f) wanted = std::min(wanted, std::max(3.5f, 9.0f - 0.15f * (std::abs(error) - 20.0f)));
   int throttle = speed < wanted - 0.3f ? 1 : speed > wanted + 2.5f ? -1 : 0;
   // Stuck against something (a track edge after running wide): back off for a moment,
   // then try again.

@@ -25,7 +25,7 @@ namespace cranked {
 namespace {
 
 // Seconds of the script; the phases below read them.
-constexpr float kHopAt = 6.0f, kHopRelease = 6.25f, kTurnFrom = 8.0f, kTurnTo = 9.5f, kBrakeFrom = 10.5f,
+constexpr float kHopAt = 6.0f, kHopRelease = 6.25f, kTurnFrom = 8.0f, kTurnTo = 9.5f, kBrakeFrom = 9.5f,
                 kEnd = 16.0f;
 
 const char* kScript = R"([
@@ -35,8 +35,8 @@ const char* kScript = R"([
   {"t": 6.25, "key": "Space", "down": false},
   {"t": 8.0, "key": "D", "down": true},
   {"t": 9.5, "key": "D", "down": false},
-  {"t": 10.5, "key": "W", "down": false},
-  {"t": 10.5, "key": "S", "down": true}
+  {"t": 9.5, "key": "W", "down": false},
+  {"t": 9.5, "key": "S", "down": true}
 ])";
 
 struct Report {

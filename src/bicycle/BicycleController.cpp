@@ -168,21 +168,26 @@ void BicycleController::InputStep() {
     return;
   }
 
-  CustomInput("Horizontal", customSteerAxis, 5.0f, 5.0f, false);
+  MobileControls& mc = mobileControls;
+  // Steering and lean follow one source a frame, so they ramp at one rate: the touch
+  // buttons while a finger holds one that the keys do not (a key holds its button through
+  // the button's shortcut, and has then moved the axes already), else the keys.
+  const float keys = platform::Input::GetAxisRaw("Horizontal");
+  const float h = mc.right && mc.left ? static_cast<float>(mc.right->buttonPressed + mc.left->buttonPressed) : 0.0f;
+  if (h != 0.0f && h != keys) {
+    MobileInput(h, customSteerAxis, steerSensitivity, steerGravity, false);
+    MobileInput(h, customLeanAxis, 1.0f, 1.0f, false);
+  } else {
+    CustomInput("Horizontal", customSteerAxis, steerSensitivity, steerGravity, false);
+    CustomInput("Horizontal", customLeanAxis, 1.0f, 1.0f, false);
+  }
   CustomInput("Vertical", customAccelerationAxis, 1.0f, 1.0f, false);
-  CustomInput("Horizontal", customLeanAxis, 1.0f, 1.0f, false);
   rawCustomAccelerationAxis = platform::Input::GetAxisRaw("Vertical");
 
-  MobileControls& mc = mobileControls;
   if (mc.forward && mc.backward) {
     const float v = static_cast<float>(mc.forward->buttonPressed + mc.backward->buttonPressed);
     MobileInput(v, customAccelerationAxis, 1.0f, 1.0f, false);
     rawCustomAccelerationAxis = 2.0f * v;
-  }
-  if (mc.right && mc.left) {
-    const float h = static_cast<float>(mc.right->buttonPressed + mc.left->buttonPressed);
-    MobileInput(h, customSteerAxis, 5.0f, 5.0f, false);
-    MobileInput(h, customLeanAxis, 1.0f, 1.0f, false);
   }
   if (mc.sprint) sprint = mc.sprint->buttonPressed == 1;
   else sprint = platform::Input::GetKey(platform::Key::LeftShift);

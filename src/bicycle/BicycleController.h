@@ -36,6 +36,10 @@ class BicycleController : public platform::Behaviour {
   WheelFrictionSettings wheelFrictionSettings;
   platform::Curve accelerationCurve;  // smoothed acceleration axis -> frame force, N
   platform::Curve steerAngle;         // frame speed -> steering angle at full steer, degrees
+  // Rates of the steer axis from the keys, per second: toward a held key, and back to
+  // straight once it is let go (the touch buttons move it twice as fast).
+  float steerSensitivity = 5.0f;
+  float steerGravity = 5.0f;
   float axisAngle = 0.0f;             // rake: fork roll per unit of steer, degrees
   platform::Curve leanCurve;          // lean axis -> turn lean, degrees
   float torque = 0.0f;                // rear-wheel drive torque at full axis, N·m

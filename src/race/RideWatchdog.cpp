@@ -1,8 +1,11 @@
 #include "race/RideWatchdog.h"
 
+#include <string>
+
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -32,7 +35,12 @@ void RideWatchdog::Clear() {
 
 void RideWatchdog::Reset() {
   GameManager* gm = GameManager::instance.get();
-  if (!gm || !gm->BackToCheckpoint()) return;
+  if (!gm) return;
+  const char* why = offArea_ >= kOffAreaSeconds ? "off the riding area" : "no way made";
+  const float at = progress_.along();
+  if (!gm->BackToCheckpoint()) return;
+  platform::Log::Info(std::string("RideWatchdog: back to the checkpoint, ") + why + " at " +
+                      std::to_string(static_cast<int>(at)) + " m");
   ++resets_;
   if (gm->_currentCycle) progress_.Follow(gm->_currentCycle->transform().position());
   Clear();
@@ -75,10 +83,13 @@ void RideWatchdog::Update() {
   }
   const float dt = platform::Time::deltaTime();
   offArea_ = progress_.onArea() ? 0.0f : offArea_ + dt;
-  if (along > wayMark_ + kWay || bike.rawCustomAccelerationAxis <= 0.0f) {
+  // The count runs while the rider pedals forward and holds while they do not; only making
+  // way past the mark clears it, so backing off and pushing into the same spot again is no
+  // way out (the mark never drops back).
+  if (along > wayMark_ + kWay) {
     stuck_ = 0.0f;
     wayMark_ = along;
-  } else {
+  } else if (bike.rawCustomAccelerationAxis > 0.0f) {
     stuck_ += dt;
   }
   if (offArea_ >= kOffAreaSeconds || stuck_ >= kStuckSeconds) Reset();

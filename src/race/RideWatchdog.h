@@ -14,7 +14,8 @@ class TrackPath;
 // or `shortcut` — or on its own when the bicycle
 //   - has been off the riding area (far from the centre line, or under the surface) for
 //     kOffAreaSeconds, or
-//   - has made no progress along the line for kStuckSeconds of pedalling forward.
+//   - has been pedalled forward for kStuckSeconds in all without getting kWay farther along
+//     the line than where it last made way.
 // It watches only while the ride runs: never in the intro or the countdown, after the
 // finish, while paused, while the rider is thrown or walking, or while the bicycle plays a
 // recording back; a replay switches it off. One stop resets once: after a reset it waits
@@ -43,7 +44,7 @@ class RideWatchdog final : public platform::Behaviour {
   RideProgress progress_;
   float offArea_ = 0.0f;    // scaled seconds off the area in a row
   float stuck_ = 0.0f;      // scaled seconds of pedalling without progress
-  float wayMark_ = 0.0f;    // distance along the line where the stuck count began
+  float wayMark_ = 0.0f;    // distance along the line where the bicycle last made way
   bool armed_ = true;       // false from a reset until the bicycle is back and moving
   int resets_ = 0;
 };

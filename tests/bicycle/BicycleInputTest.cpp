@@ -1,5 +1,6 @@
 // The rider's input step: smoothing rules, touch buttons over keys, the hop's release frame,
 // recording by the application's frame count, and playback through the same step.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -71,14 +72,14 @@ TEST(BicycleInput, TouchButtonsDriveTheAxesAndCancelOut) {
   EXPECT_NEAR(f.bike().customSteerAxis, 1.0f, 1e-5f);
   right->buttonPressed = 0;
   left->buttonPressed = left->direction;
-  // From +1 straight down through 0: touch 10 per second, the idle key's fall-back toward 0
-  // 5 per second on top above 0 and against it below.
+  // From +1 straight down through 0 at the touch rate alone, twice the keys' (the idle keys
+  // add no fall-back while a finger steers).
+  const float step = 2.0f * f.bike().steerSensitivity / 60.0f;
   float last = f.bike().customSteerAxis;
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 60; ++i) {
     f.Frames(1);
     const float now = f.bike().customSteerAxis;
-    EXPECT_LT(now, last);
-    EXPECT_GT(now, last - 0.26f);
+    EXPECT_NEAR(now, std::max(last - step, -1.0f), 1e-4f);
     last = now;
     if (now <= -1.0f) break;
   }
@@ -127,7 +128,7 @@ TEST(BicycleInput, AxesStillMoveWhilePaused) {
   platform::Time::SetTimeScale(0.0f);
   f.Key(Key::D, true);
   f.Frames(6);
-  EXPECT_NEAR(f.bike().customSteerAxis, 0.5f, 1e-4f);
+  EXPECT_NEAR(f.bike().customSteerAxis, 6.0f * f.bike().steerSensitivity / 60.0f, 1e-4f);
   platform::Time::SetTimeScale(1.0f);
 }
 

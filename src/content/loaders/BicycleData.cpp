@@ -79,6 +79,8 @@ BicycleDef ReadBicycle(const DataReader& r) {
   b.wheelieToggle = ride.Bool("wheelieToggle");
   b.groundConformity = ride.Bool("groundConformity");
   b.inelasticCollision = ride.Bool("inelasticCollision");
+  b.steerSensitivity = ride.Positive("steerSensitivity");
+  b.steerGravity = ride.Positive("steerGravity");
 
   const DataReader air = r.At("airTime");
   b.freestyle = air.Bool("freestyle");

@@ -15,7 +15,9 @@
 //   ride        accelerationCurve, steerAngle, leanCurve (curves: [[t, v], ...] or keys with
 //               tangents), axisAngle, torque, topSpeed, relaxedSpeed, reversingSpeed,
 //               oscillationAmount, oscillationAffectSteerRatio, bunnyHopStrength,
-//               wheelieToggle, groundConformity, inelasticCollision
+//               wheelieToggle, groundConformity, inelasticCollision, steerSensitivity and
+//               steerGravity (per second: how fast the keys move the steering to full lock
+//               and let it back; the touch buttons move it twice as fast)
 //   airTime     freestyle, airTimeRotationSensitivity, heightThreshold (ground-ray length
 //               from 1 m above the root, so 1 is on the ground), groundSnapSensitivity
 //   pedals      crankRadius, lPedalOffset, rPedalOffset, pedalingSpeed
@@ -75,6 +77,8 @@ struct BicycleDef {
 
   platform::Curve accelerationCurve;  // axis (-1..1) -> force, N; V-shaped
   platform::Curve steerAngle;       // speed -> degrees at full steer
+  float steerSensitivity = 5.0f;    // 1/s: steer axis toward a held key
+  float steerGravity = 5.0f;        // 1/s: steer axis back to straight
   platform::Curve leanCurve;       // lean axis -> degrees
   float axisAngle = 0.0f;
   float torque = 0.0f;

@@ -301,6 +301,8 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   bike.wheelFrictionSettings.rFriction = d.rear.friction;
   bike.accelerationCurve = d.accelerationCurve;
   bike.steerAngle = d.steerAngle;
+  bike.steerSensitivity = d.steerSensitivity;
+  bike.steerGravity = d.steerGravity;
   bike.axisAngle = d.axisAngle;
   bike.leanCurve = d.leanCurve;
   bike.torque = d.torque;
