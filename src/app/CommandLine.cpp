@@ -19,6 +19,7 @@
 #include "content/loaders/BicycleData.h"
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/RiderData.h"
+#include "content/synth/SoundBank.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/render/WindowLoop.h"
@@ -149,6 +150,8 @@ int RunCommandLine(int argc, char** argv) {
     std::fprintf(stderr, "cranked: %s\n", e.what());
     return kUsageError;
   }
+  // Later starts read the synthesised sounds instead of making them again.
+  SoundBank::Shared().UseCache(platform::ApplicationInfo::CacheDirectory());
   int bikeTestIndex = -1;
   try {
     // An option given an empty value is a mistake, not a request for the default.

@@ -10,8 +10,15 @@
 #include <thread>
 #include <utility>
 
+#include "content/synth/SoundBankCache.h"
 #include "platform/core/Log.h"
 #include "platform/math/Math.h"
+
+// A name for this version of the synthesis code, so a cache from another version is never
+// read (the build passes a hash of this file; other builds fall back to the game's version).
+#ifndef CRANKED_SYNTH_VERSION
+#define CRANKED_SYNTH_VERSION "v" CRANKED_VERSION
+#endif
 
 namespace cranked {
 
@@ -890,9 +897,21 @@ platform::AudioClipRef SoundBank::Clip(std::string_view name) {
   return nullptr;
 }
 
+std::string SoundBank::CacheFileName() { return std::string("sounds-") + CRANKED_SYNTH_VERSION + ".bin"; }
+
 void SoundBank::SynthesiseAll() {
-  // The long music loops go first so they start on their own threads at once.
   const auto& names = Names();
+  const std::filesystem::path cacheFile = cacheFolder_.empty() ? std::filesystem::path() : cacheFolder_ / CacheFileName();
+  if (!cacheFile.empty()) {
+    if (auto clips = SoundBankCache::Load(cacheFile, names)) {
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        Entry& e = *entries_[i];
+        std::call_once(e.once, [&] { e.clip = std::move((*clips)[i]); });
+      }
+      return;
+    }
+  }
+  // The long music loops go first so they start on their own threads at once.
   const unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> pool;
@@ -902,6 +921,11 @@ void SoundBank::SynthesiseAll() {
     });
   }
   for (auto& t : pool) t.join();
+  if (!cacheFile.empty()) {
+    std::vector<platform::AudioClipRef> clips;
+    for (const std::string& name : names) clips.push_back(Clip(name));
+    if (!SoundBankCache::Save(cacheFile, clips)) platform::Log::Info("sound bank: cannot keep a cache in " + cacheFolder_.string());
+  }
 }
 
 const std::vector<std::string>& SoundBank::HurtCries(bool female) {

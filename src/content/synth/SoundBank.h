@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,7 +32,13 @@ class SoundBank {
   // The clip of that name, synthesised now if needed; nullptr and one warning naming the
   // sound for a name the bank does not know.
   platform::AudioClipRef Clip(std::string_view name);
+  // Makes every clip not made yet, in parallel; with a cache folder set, reads them from its
+  // file for this version of the synthesis code instead, or writes that file once made.
   void SynthesiseAll();
+  // The folder the synthesised bank is kept in between runs (empty: none, the default).
+  void UseCache(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
+  // The cache file's name for this build's synthesis code, e.g. "sounds-3f9c0a12d4e5b6a7.bin".
+  static std::string CacheFileName();
 
   // Every name, in a stable order.
   static const std::vector<std::string>& Names();
@@ -49,6 +56,7 @@ class SoundBank {
     platform::AudioClipRef clip;
   };
   std::vector<std::unique_ptr<Entry>> entries_;  // parallel to Names()
+  std::filesystem::path cacheFolder_;
 };
 
 }  // namespace cranked

@@ -24,6 +24,9 @@ class ApplicationInfo {
   static const std::string& Identifier();
   static const std::string& Version();
   static const std::filesystem::path& DataDirectory();
+  // The per-user folder for files that can be made again: $XDG_CACHE_HOME/<name> when that is
+  // an absolute path, else ~/.cache/<name>. Not created here.
+  static std::filesystem::path CacheDirectory();
 };
 
 }  // namespace platform

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/synth/SoundBank.h"
+#include "content/synth/SoundBankCache.h"
+#include "support/TempDir.h"
+
+namespace cranked {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A bank made with a cache folder writes the cache; the next bank reads it back, clip for
+// clip the same samples as synthesis makes.
+TEST(SoundBankCache, ASecondStartReadsTheSameSoundsBack) {
+  const test::TempDir dir;
+  SoundBank first;
+  first.UseCache(dir.path());
+  first.SynthesiseAll();
+  const std::filesystem::path file = dir / SoundBank::CacheFileName();
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  const auto loaded = SoundBankCache::Load(file, SoundBank::Names());
+  ASSERT_TRUE(loaded.has_value());
+  for (std::size_t i = 0; i < SoundBank::Names().size(); ++i) {
+    const platform::AudioClipRef made = first.Clip(SoundBank::Names()[i]);
+    EXPECT_EQ((*loaded)[i]->name(), made->name());
+    EXPECT_EQ((*loaded)[i]->frequency(), made->frequency());
+    EXPECT_EQ((*loaded)[i]->floatData(), made->floatData()) << made->name();
+  }
+  SoundBank second;
+  second.UseCache(dir.path());
+  second.SynthesiseAll();
+  EXPECT_EQ(second.Clip("MainMenu")->floatData(), first.Clip("MainMenu")->floatData());
+}
+
+// A damaged, truncated, foreign or hostile file is never used (the game synthesises instead).
+TEST(SoundBankCache, ABadFileIsNotThere) {
+  const test::TempDir dir;
+  SoundBank bank;
+  bank.UseCache(dir.path());
+  bank.SynthesiseAll();
+  const std::string good = ReadAll(dir / SoundBank::CacheFileName());
+  ASSERT_GT(good.size(), 1000u);
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string)> damage;
+  };
+  const Case cases[] = {
+      {"empty", [](std::string) { return std::string(); }},
+      {"magic only", [](std::string s) { return s.substr(0, 8); }},
+      {"truncated in a clip", [](std::string s) { return s.substr(0, s.size() / 2); }},
+      {"last byte gone", [](std::string s) { return s.substr(0, s.size() - 1); }},
+      {"a sample flipped", [](std::string s) { s[s.size() / 2] ^= 0x10; return s; }},
+      {"wrong magic", [](std::string s) { s[0] = 'X'; return s; }},
+      {"one byte more", [](std::string s) { return s + "x"; }},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path file = dir.Write("damaged.bin", c.damage(good));
+    EXPECT_FALSE(SoundBankCache::Load(file, SoundBank::Names()).has_value()) << c.what;
+  }
+  // Another bank's sounds: the names must match, in order.
+  std::vector<std::string> other = SoundBank::Names();
+  std::swap(other.front(), other.back());
+  EXPECT_FALSE(SoundBankCache::Load(dir / SoundBank::CacheFileName(), other).has_value());
+  EXPECT_FALSE(SoundBankCache::Load(dir / "missing.bin", SoundBank::Names()).has_value());
+}
+
+}  // namespace
+}  // namespace cranked
