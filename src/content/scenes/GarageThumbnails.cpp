@@ -157,18 +157,20 @@ platform::Routine GarageThumbnails::BakeCo() {
     Bounds box = BoundsOf(*job.model);
     Vector3 toCamera{1.0f, 0.3f, 0.35f};  // a bicycle from its right side, front to the right
     if (job.rider) {
-      // The rider in the middle of the picture, seen from the front-right on its bicycle.
+      // Head and shoulders: the top of the rider's own box, seen from the front-right, with
+      // the handlebar and the bicycle's front below.
       auto* driver = job.model->GetComponentInChildren<DriverController>();
       if (driver && driver->seatedRider) box = BoundsOf(*driver->seatedRider);
+      box.min.y = box.max.y - (box.max.y - box.min.y) * 0.55f;
       toCamera = {0.75f, 0.2f, 1.0f};
     }
     if (!(box.min.x <= box.max.x)) continue;
     std::vector<std::uint8_t> rgba;
     platform::CameraView view = Framing(box, toCamera);
     if (!renderer->RenderObject(*job.model, view, kWidth, kHeight, rgba)) continue;
-    // The box's corners reach past the model itself: a second picture, moved and closed in on
-    // what the first one showed, fills the frame.
-    if (Refine(view, (box.min + box.max) * 0.5f, rgba))
+    // A bicycle's box reaches past the bicycle itself: a second picture, moved and closed in
+    // on what the first one showed, fills the frame. A portrait is cut by the frame already.
+    if (!job.rider && Refine(view, (box.min + box.max) * 0.5f, rgba))
       renderer->RenderObject(*job.model, view, kWidth, kHeight, rgba);
     Kept()[Key(job.rider, *job.item)] =
         platform::Sprites::Picture(Key(job.rider, *job.item), kWidth, kHeight, std::move(rgba));
