@@ -158,13 +158,22 @@ void GarageTab::UnlockBtn(int type) {
       if (_mainMenu) _mainMenu->StartRoutine(_mainMenu->ConfettiCo());
     }
   } else if (type == 2) {
-    // Gems are not sold in this game: a priced gem item is only ever shown as out of reach.
-    if (record->cost() >= 1) {
+    // Gems as the coins: the price is checked against the gem balance and taken from it. A
+    // free gem item (price 0 or less) is simply given.
+    CurrencyManager* wallet = CurrencyManager::instance.get();
+    const std::string gemsKey(keys::kCrystals);
+    if (record->cost() <= 0) {
+      Unlock(_selectedid);
+    } else if (wallet == nullptr || wallet->GetBalance(gemsKey) < record->cost()) {
       Show(_noCashGemsDialogue, true);
     } else {
       Unlock(_selectedid);
+      wallet->SubtractCurrency(gemsKey, record->cost());
+      if (_mainMenu) _mainMenu->StartRoutine(_mainMenu->ConfettiCo());
     }
   }
+  // A purchase is ownership: it is made durable at once, with the payment.
+  if (IsUnlocked(_selectedid)) PreferenceStore::Flush();
   UpdateUI();
 }
 

@@ -40,7 +40,7 @@ class GarageTab : public platform::Behaviour {
 
   void TrySelect(int _id);
   void SelectWeapon();
-  // 0 pays coins, 2 is the gem offer; any other value only refreshes the screen.
+  // 0 pays coins, 2 pays gems ("Crystals"); any other value only refreshes the screen.
   void UnlockBtn(int type);
   // One more rewarded ad watched to the end for the item on show.
   void CheckWatchedAdofSpecificWeapon();

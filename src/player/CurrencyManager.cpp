@@ -38,21 +38,28 @@ void CurrencyManager::AddCoins(std::int32_t _coins) { AddCurrency(_coinsPref, _c
 
 void CurrencyManager::SubtractCoins(std::int32_t _coins) { SubtractCurrency(_coinsPref, _coins); }
 
-std::int32_t CurrencyManager::GetCoins() const {
-  return PreferenceStore::ReadInt(_coinsPref, _CoinDefaultValue);
+std::int32_t CurrencyManager::GetCoins() const { return GetBalance(_coinsPref); }
+
+std::int32_t CurrencyManager::GetBalance(const std::string& _pref) const {
+  const std::int32_t stored = PreferenceStore::ReadInt(_pref, DefaultFor(_pref));
+  if (stored >= 0) return stored;
+  // No payment can leave a balance below 0; a negative one is damage and counts as 0. The
+  // stored value is left alone until the next payment writes over it.
+  if (warnedNegative_.insert(_pref).second)
+    platform::Log::Warning("balance \"" + _pref + "\" holds " + std::to_string(stored) + "; read as 0");
+  return 0;
 }
 
 void CurrencyManager::AddCurrency(const std::string& _pref, std::int32_t _value) {
-  const std::int32_t balance = PreferenceStore::ReadInt(_pref, DefaultFor(_pref));
+  const std::int32_t balance = GetBalance(_pref);
   // 32-bit balances; widen so a huge gift cannot wrap the sum.
   const std::int64_t sum = static_cast<std::int64_t>(balance) + _value;
-  PreferenceStore::WriteInt(_pref, static_cast<std::int32_t>(
-                                       std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX)));
+  PreferenceStore::WriteInt(_pref, static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, INT32_MAX)));
   Announce(_pref);
 }
 
 void CurrencyManager::SubtractCurrency(const std::string& _pref, std::int32_t _value) {
-  const std::int32_t balance = PreferenceStore::ReadInt(_pref, DefaultFor(_pref));
+  const std::int32_t balance = GetBalance(_pref);
   const std::int64_t rest = static_cast<std::int64_t>(balance) - _value;
   if (rest < 0) {
     platform::Log::Info("'dont have enough coins");

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
@@ -26,6 +27,9 @@ class CurrencyManager : public platform::Behaviour {
   void AddCoins(std::int32_t _coins);
   void SubtractCoins(std::int32_t _coins);
   std::int32_t GetCoins() const;
+  // The balance under any key (coins, "Crystals", "Xp"): a missing key reads as its default,
+  // a negative stored value as 0 (with one warning per key and run).
+  std::int32_t GetBalance(const std::string& _pref) const;
   void AddCurrency(const std::string& _pref, std::int32_t _value);
   void SubtractCurrency(const std::string& _pref, std::int32_t _value);
 
@@ -44,6 +48,7 @@ class CurrencyManager : public platform::Behaviour {
 
   std::int32_t _CoinDefaultValue = 0;  // the balance written on the very first start
   std::int32_t _GemsDefaultValue = 0;  // default for any other key
+  mutable std::unordered_set<std::string> warnedNegative_;  // keys found negative
 };
 
 }  // namespace cranked

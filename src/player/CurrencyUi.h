@@ -7,11 +7,13 @@
 
 namespace cranked {
 
-// A coin label: shows the balance on its first frame and again on each change the wallet
-// announces while the label is enabled.
+// A balance label: shows the balance on its first frame and again on each change of that
+// balance the wallet announces while the label is enabled. By default it shows the coins;
+// `_currencyPref` names another balance ("Crystals" for gems, "Xp" for experience).
 class CurrencyUi : public platform::Behaviour {
  public:
   platform::Ref<platform::Label> _coinsText;  // may be missing
+  std::string _currencyPref;                  // empty: the wallet's coin key
 
   void UpdateCoinsUi(const std::string& _currencyName);
 
@@ -21,8 +23,11 @@ class CurrencyUi : public platform::Behaviour {
   void Start() override;
 
  private:
+  // The key this label shows.
+  std::string Key() const;
+  bool ShowsCoins() const;
   bool _updatedOnce = false;
-  int subscription_ = 0;
+  int coinSubscription_ = 0, otherSubscription_ = 0;
 };
 
 }  // namespace cranked

@@ -14,13 +14,13 @@ class DailyReward : public platform::Behaviour {
   enum class RewardType : std::int32_t { cash = 0, Gem = 1 };
 
   std::int32_t id = 0;           // day index, 0 for the first day
-  std::int32_t rewardCount = 1;  // coins granted for this day (whatever the type)
+  std::int32_t rewardCount = 1;  // granted for this day: coins, or gems for a Gem tile
   platform::Ref<platform::Label> dayText;
   platform::Ref<platform::Label> rewardText;
   platform::Ref<platform::GameObject> xlock;     // lock of a day not reached yet
   platform::Ref<platform::GameObject> hint;      // highlight of the claimable (or next) day
   platform::Ref<platform::GameObject> tickmark;  // mark of a claimed day
-  RewardType _rewardtype = RewardType::cash;
+  RewardType _rewardtype = RewardType::cash;  // what the tile shows and pays
 
   void UpdateInfo(int availableReward);
   void Available();

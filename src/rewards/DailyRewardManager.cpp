@@ -1,5 +1,6 @@
 #include "rewards/DailyRewardManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/LocalClock.h"
+#include "player/CurrencyManager.h"
 #include "player/PrefKeys.h"
 #include "rewards/DailyReward.h"
 #include "rewards/RewardBox.h"
@@ -42,6 +44,23 @@ void DailyRewardManager::UpdateInfo() {
   }
 }
 
+void DailyRewardManager::WarnOnce(bool& warned, const std::string& line) {
+  if (warned) return;
+  warned = true;
+  platform::Log::Warning(line);
+}
+
+std::int32_t DailyRewardManager::StoredLastReward() {
+  // -1 (no day claimed yet) to the last tile; anything else cannot have been written by a
+  // claim and reads as -1, the streak's start, without touching the store.
+  const std::int32_t stored = PreferenceStore::ReadInt(keys::kLastReward, 0);
+  const auto days = static_cast<std::int32_t>(_dailyRewards.empty() ? kDays : _dailyRewards.size());
+  if (stored >= -1 && stored < days) return stored;
+  WarnOnce(warnedLastReward_, "lastReward holds " + std::to_string(stored) + ", outside -1 to " +
+                                  std::to_string(days - 1) + "; read as -1 (the streak starts at day 1)");
+  return -1;
+}
+
 bool DailyRewardManager::isRewardAvailable() {
   availableReward = 0;
   if (!PreferenceStore::HasKey(keys::kLastRewardTime)) return true;
@@ -50,17 +69,29 @@ bool DailyRewardManager::isRewardAvailable() {
   if (!parsed) {
     // Only this screen writes the key; a value that cannot be read back is treated as no
     // claim at all, so the player is never locked out.
-    platform::Log::Warning("lastRewardTime holds \"" + stored + "\", not a time; day 1 is claimable");
+    WarnOnce(warnedTime_, "lastRewardTime holds \"" + stored + "\", not a time; day 1 is claimable");
     return true;
   }
   lastRewardTime = *parsed;
-  const double elapsed = platform::DateTime::SecondsBetween(lastRewardTime, platform::LocalClock::Now());
+  const platform::DateTime now = platform::LocalClock::Now();
+  double elapsed = platform::DateTime::SecondsBetween(lastRewardTime, now);
+  if (elapsed < 0.0) {
+    // A claim in the future (the clock was set back, or a run had a far-future clock)
+    // counts as a claim now: the next day comes 24 hours from now, not from that date.
+    WarnOnce(warnedFuture_, "lastRewardTime " + stored + " is later than now (" + now.ToString() +
+                                "); counted as a claim now");
+    lastRewardTime = now;
+    PreferenceStore::WriteString(keys::kLastRewardTime, now.ToString());
+    PreferenceStore::Flush();
+    elapsed = 0.0;
+  }
   const double days = elapsed / 3600.0 / 24.0;
-  lastReward = PreferenceStore::ReadInt(keys::kLastReward, 0);
-  // The day after the last one claimed; a stored day at the top of the range stays there.
-  availableReward = lastReward < std::numeric_limits<std::int32_t>::max() ? lastReward + 1 : lastReward;
+  // The day after the last one claimed; StoredLastReward keeps it inside the table, so
+  // this never overflows.
+  lastReward = StoredLastReward();
+  availableReward = lastReward + 1;
   if (days >= 1.0 && days < 2.0) {
-    if (availableReward >= 7) availableReward = 0;
+    if (availableReward >= kDays) availableReward = 0;
     return true;
   }
   if (days >= 2.0) {
@@ -88,13 +119,26 @@ void DailyRewardManager::WriteCountdown(double elapsedSeconds) {
 void DailyRewardManager::Claim() {
   if (AudioManager::instance) AudioManager::instance->PlaySound("Click");
   if (_Rewardbox) _Rewardbox->gameObject().SetActive(true);
-  std::int32_t amount = 0;
+  const DailyReward* day = nullptr;
   for (auto& tile : _dailyRewards) {
-    if (tile && tile->id == availableReward) amount = tile->rewardCount;
+    if (tile && tile->id == availableReward) day = tile.get();
+  }
+  // The tile pays what it shows: its amount, in gems when it shows a gem, else in coins.
+  const std::int32_t amount = day ? std::max(day->rewardCount, 0) : 0;
+  const bool gems = day && day->_rewardtype == DailyReward::RewardType::Gem;
+  // The grant is credited here, with the claim, and flushed with it below: a game closed
+  // during the box's count-up keeps both. The box only shows it.
+  CurrencyManager* wallet = CurrencyManager::instance.get();
+  const std::string key = gems ? std::string(keys::kCrystals) : wallet ? wallet->_coinsPref : std::string(keys::kCoins);
+  if (wallet) {
+    wallet->AddCurrency(key, amount);
+  } else {
+    PreferenceStore::WriteInt(key, PreferenceStore::ReadInt(key, 0) + amount);
   }
   if (_Rewardbox) {
-    _Rewardbox->mRewardType = RewardBox::RewardType::coins;
+    _Rewardbox->mRewardType = gems ? RewardBox::RewardType::Gem : RewardBox::RewardType::coins;
     _Rewardbox->Cashtogive = amount;
+    _Rewardbox->prepaid = true;
   }
   PreferenceStore::WriteInt(keys::kLastReward, availableReward);
   PreferenceStore::WriteString(keys::kLastRewardTime, platform::LocalClock::Now().ToString());

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -18,6 +19,8 @@ class RewardBox;
 // day 1.
 class DailyRewardManager : public platform::Behaviour {
  public:
+  static constexpr std::int32_t kDays = 7;  // the streak starts again after the last day
+
   std::int32_t lastReward = -1;
   platform::DateTime lastRewardTime;
   std::int32_t availableReward = -1;
@@ -29,6 +32,8 @@ class DailyRewardManager : public platform::Behaviour {
 
   bool isRewardAvailable();
   void UpdateInfo();
+  // Credits the claimable tile's amount (coins, or gems for a gem tile) and records the
+  // claim, all in one flush; the reward box then shows the grant.
   void Claim();
 
  protected:
@@ -38,6 +43,11 @@ class DailyRewardManager : public platform::Behaviour {
  private:
   void Refresh();
   void WriteCountdown(double elapsedSeconds);
+  // "lastReward", read as -1 when it lies outside the table.
+  std::int32_t StoredLastReward();
+  // A stored value the game cannot use is reported once per panel, not at every check.
+  static void WarnOnce(bool& warned, const std::string& line);
+  bool warnedTime_ = false, warnedFuture_ = false, warnedLastReward_ = false;
 };
 
 }  // namespace cranked

@@ -1,6 +1,7 @@
 #include "rewards/RewardBox.h"
 
 #include <string>
+#include <utility>
 
 #include "audio/AudioManager.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -83,15 +84,17 @@ platform::Routine RewardBox::CountUp() {
   }
 }
 
-platform::Routine RewardBox::FillTotal(std::string key, bool throughWallet) {
+platform::Routine RewardBox::FillTotal(std::string key) {
+  const bool paid = std::exchange(prepaid, false);
   ShowCounter(false);
-  const std::int32_t start = PreferenceStore::ReadInt(key, 0);
+  const std::int32_t n = Cashtogive;
+  const std::int32_t balance = PreferenceStore::ReadInt(key, 0);
+  const std::int32_t start = paid ? balance - n : balance;
   if (TotalCashText) TotalCashText->text = std::to_string(start);
   co_await platform::Seconds{0.1f};
   ShowCounter(true);
   co_await platform::Seconds{0.1f};
   co_await CountUp();
-  const std::int32_t n = Cashtogive;
   if (highlightCash) highlightCash->SetActive(true);
   co_await platform::Seconds{1.2f};
   if (highlightCash) {
@@ -99,29 +102,42 @@ platform::Routine RewardBox::FillTotal(std::string key, bool throughWallet) {
     highlightCash->SetActive(false);
   }
   if (TotalCashText) TotalCashText->text = std::to_string(start + n);
-  if (throughWallet) {
-    if (CurrencyManager::instance) CurrencyManager::instance->AddCoins(n);
-  } else {
-    PreferenceStore::WriteInt(key, start + n);
+  if (!paid) {
+    if (CurrencyManager::instance) {
+      CurrencyManager::instance->AddCurrency(key, n);
+    } else {
+      PreferenceStore::WriteInt(key, start + n);
+    }
+    PreferenceStore::Flush();
   }
-  PreferenceStore::Flush();
   co_await platform::Seconds{0.1f};
   if (OkBtn) OkBtn->SetActive(true);
 }
 
-platform::Routine RewardBox::fillCoins() { co_await FillTotal(std::string(keys::kCoins), true); }
+platform::Routine RewardBox::fillCoins() {
+  std::string key(keys::kCoins);
+  if (CurrencyManager::instance) key = CurrencyManager::instance->_coinsPref;
+  co_await FillTotal(key);
+}
 
-platform::Routine RewardBox::fillGEMS() { co_await FillTotal(std::string(keys::kCrystals), false); }
+platform::Routine RewardBox::fillGEMS() { co_await FillTotal(std::string(keys::kCrystals)); }
 
 platform::Routine RewardBox::fillXp() {
+  const bool paid = std::exchange(prepaid, false);
   ShowCounter(false);
   const std::int32_t start = PreferenceStore::ReadInt(keys::kXp, 0);
   co_await platform::Seconds{0.1f};
   ShowCounter(true);
   co_await platform::Seconds{0.1f};
   co_await CountUp();
-  PreferenceStore::WriteInt(keys::kXp, start + Cashtogive);
-  PreferenceStore::Flush();
+  if (!paid) {
+    if (CurrencyManager::instance) {
+      CurrencyManager::instance->AddCurrency(std::string(keys::kXp), Cashtogive);
+    } else {
+      PreferenceStore::WriteInt(keys::kXp, start + Cashtogive);
+    }
+    PreferenceStore::Flush();
+  }
   co_await platform::Seconds{0.1f};
   if (OkBtn) OkBtn->SetActive(true);
 }

@@ -9,15 +9,20 @@
 
 namespace cranked {
 
-// A reward panel that opens with a counting animation and then credits the amount. Whoever
-// opens it enables its object and sets the kind and the amount (in the same frame is fine:
-// the kind is read after the end of that frame).
+// A reward panel that opens with a counting animation and then credits the amount (unless
+// the opener paid it already: `prepaid`). Whoever opens it enables its object and sets the
+// kind and the amount (in the same frame is fine: the kind is read after the end of that
+// frame).
 class RewardBox : public platform::Behaviour {
  public:
   enum class RewardType : std::int32_t { xp = 0, coins = 1, Gem = 2 };
 
   RewardType mRewardType = RewardType::xp;
   std::int32_t Cashtogive = 0;
+  // The opener has already credited the amount (and flushed it with its own record of the
+  // grant), so the box only shows it: the count-up starts from the balance before the grant
+  // and credits nothing. Closing the box early then loses nothing. Cleared after each use.
+  bool prepaid = false;
   platform::Ref<platform::Label> cardsFoundText;  // the running counter
   platform::Ref<platform::Label> TotalCashText;
   platform::Ref<platform::Label> TotalCashText2;
@@ -45,9 +50,8 @@ class RewardBox : public platform::Behaviour {
   platform::Routine fillXp();
   // Shows 0 .. Cashtogive in cardsFoundText, one value per 0.01 s.
   platform::Routine CountUp();
-  // The shared body of the coin and gem count-ups: coins are credited through the wallet,
-  // gems written to their key.
-  platform::Routine FillTotal(std::string key, bool throughWallet);
+  // The shared body of the coin and gem count-ups; both credit through the wallet.
+  platform::Routine FillTotal(std::string key);
   void ShowCounter(bool on);
 };
 

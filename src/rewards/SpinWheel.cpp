@@ -84,13 +84,15 @@ void SpinWheel::GiveReward() {
   if (rewardPanelsprite) rewardPanelsprite->sprite = p._sp;
   if (rewardPaneltext) rewardPaneltext->text = (p.addValue ? std::to_string(p.value) + " " : std::string()) + p._name;
   if (rewardPanel) rewardPanel->SetActive(true);
-  const std::int32_t base = p.addValue ? PreferenceStore::ReadInt(p.prefsValue, 0) : 0;
-  if (CurrencyManager::instance && p.prefsValue == CurrencyManager::instance->_coinsPref) {
+  // Balances (coins, gems, experience) go through the wallet, which tells their labels; an
+  // unlock prize writes its flag.
+  if (p.addValue && CurrencyManager::instance) {
     CurrencyManager::instance->AddCurrency(p.prefsValue, p.value);
+  } else {
+    const std::int32_t base = p.addValue ? PreferenceStore::ReadInt(p.prefsValue, 0) : 0;
+    PreferenceStore::WriteInt(p.prefsValue, base + p.value);
   }
-  const std::int32_t written = base + p.value;
-  PreferenceStore::WriteInt(p.prefsValue, written);
-  platform::Log::Info("Prize " + p.prefsValue + " : " + std::to_string(written));
+  platform::Log::Info("Prize " + p.prefsValue + " : " + std::to_string(PreferenceStore::ReadInt(p.prefsValue, 0)));
 }
 
 }  // namespace cranked

@@ -187,6 +187,40 @@ TEST_F(MenuScene, CoinPurchasesNeedTheWholePrice) {
   }
 }
 
+TEST_F(MenuScene, GemPurchasesCheckAndDebitTheGemsShownInTheTopBar) {
+  // Downhill costs 50 gems. The top bar shows coins, gems and experience, and follows a gem
+  // payment at once.
+  struct Case {
+    int gems;
+    bool bought;
+  };
+  for (const Case c : {Case{200, true}, Case{50, true}, Case{49, false}}) {
+    SCOPED_TRACE(c.gems);
+    SetUp();
+    PreferenceStore::WriteInt("Crystals", c.gems);
+    PreferenceStore::WriteInt("Xp", 320);
+    ToMenu();
+    EXPECT_EQ(Text("TopBar/Gems/GemsText"), std::to_string(c.gems));
+    EXPECT_EQ(Text("TopBar/Xp/XpText"), "320");
+    const int coins = cranked::CurrencyManager::instance->GetCoins();
+    EXPECT_EQ(Text("TopBar/Coins/CoinsText"), std::to_string(coins));
+    Click("GarageBtn");
+    Click("Bicycle4");
+    ASSERT_TRUE(Active("UnlockWithGems"));
+    EXPECT_EQ(Text("UnlockWithGems/Price"), "50");
+    Click("UnlockWithGems");
+    const int left = c.bought ? c.gems - 50 : c.gems;
+    EXPECT_EQ(PreferenceStore::ReadInt("uWeapon4", 0), c.bought ? 1 : 0);
+    EXPECT_EQ(PreferenceStore::ReadInt("Crystals", -1), left);
+    EXPECT_EQ(cranked::CurrencyManager::instance->GetCoins(), coins) << "gems, not coins";
+    EXPECT_EQ(Active("NoCashGems"), !c.bought);
+    EXPECT_EQ(Active("SelectWeapon"), c.bought);
+    EXPECT_EQ(Active("Bicycle4/Lock"), !c.bought);
+    EXPECT_EQ(Text("TopBar/Gems/GemsText"), std::to_string(left));
+    TearDown();
+  }
+}
+
 TEST_F(MenuScene, ThreeWatchedAdsUnlockAThreeAdItemAndTheCountIsSharedWithTheRider) {
   ToMenu();
   Click("GarageBtn");

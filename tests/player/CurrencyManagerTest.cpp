@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -125,3 +127,50 @@ TEST(CurrencyUi, ShowsTheBalanceThenOnlyChangesHeardWhileEnabled) {
   wallet.AddCoins(1);
   EXPECT_EQ(label.text, "51");
 }
+
+namespace {
+
+TEST(CurrencyManager, DamagedBalancesReadSafelyWithOneWarningEach) {
+  // A negative balance counts as 0 and a balance stored as text reads as its default; each
+  // says so once however often the labels read it, and nothing else in the store changes.
+  struct Case {
+    const char* key;
+    std::function<void()> store;
+    std::int32_t reads;  // what every read answers
+  };
+  const Case cases[] = {
+      {"coins", [] { PreferenceStore::WriteInt("coins", -500); }, 0},
+      {"Crystals", [] { PreferenceStore::WriteInt("Crystals", -1); }, 0},
+      {"coins", [] { PreferenceStore::WriteString("coins", "lots"); }, 0},
+      {"Xp", [] { PreferenceStore::WriteFloat("Xp", 12.5f); }, 0},
+  };
+  for (const Case& c : cases) {
+    cranked::test::TestWorld tw;
+    std::vector<std::string> warnings;
+    const int listener = Log::AddListener([&](Log::Level level, std::string_view line) {
+      if (level == Log::Level::Warning) warnings.emplace_back(line);
+    });
+    PreferenceStore::WriteInt("firstTimeUpdate", 1);
+    PreferenceStore::WriteInt("lvlunlock3", 1);
+    c.store();
+    CurrencyManager& wallet = MakeWallet();
+    GameObject& label = GameObject::Create("label");
+    auto& ui = label.AddComponent<CurrencyUi>();
+    ui._coinsText = &GameObject::Create("text", &label.transform()).AddComponent<Label>();
+    ui._currencyPref = c.key;
+    for (int frame = 0; frame < 120; ++frame) {
+      EXPECT_EQ(wallet.GetBalance(c.key), c.reads) << c.key;
+      tw.Frame();
+    }
+    EXPECT_EQ(ui._coinsText->text, std::to_string(c.reads)) << c.key;
+    EXPECT_EQ(warnings.size(), 1u) << c.key;
+    EXPECT_EQ(PreferenceStore::ReadInt("lvlunlock3", 0), 1);
+    // A payment starts from the safe value and writes over the damage.
+    wallet.AddCurrency(c.key, 50);
+    EXPECT_EQ(PreferenceStore::ReadInt(c.key, -9), 50) << c.key;
+    EXPECT_EQ(ui._coinsText->text, "50") << c.key;
+    Log::RemoveListener(listener);
+  }
+}
+
+}  // namespace

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PreferenceFile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/LocalClock.h"
@@ -144,17 +148,115 @@ TEST(DailyReward, AfterDaySevenEveryTileIsClaimedUntilDayOneComesAgain) {
   EXPECT_FALSE(f.claim->ActiveSelf());
   f.At(24.0 * 7);
   EXPECT_EQ(f.States(), "ALLLLLL");
-  // Every day paid its own tile, the Gem tile included, in coins.
-  EXPECT_EQ(f.wallet->GetCoins(), 100 + 200 + 300 + 400 + 500 + 600 + 700);
+  // Every day paid its own tile in what the tile shows: the Gem tile in gems.
+  EXPECT_EQ(f.wallet->GetCoins(), 100 + 200 + 300 + 500 + 600 + 700);
+  EXPECT_EQ(PreferenceStore::ReadInt("Crystals", 0), 400);
+}
+
+TEST(DailyReward, TheGrantIsCreditedWithTheClaimInTheSameFlush) {
+  // Claim day 1 (coins) and day 4 (a gem tile): the balance holds the grant and nothing is
+  // left unflushed the moment Claim returns, before the box counts; a box closed at once
+  // (the game quit during the count-up) loses nothing, and one left to finish pays no more.
+  struct Case {
+    int day;
+    const char* key;
+    std::int32_t amount;
+    bool closeEarly;
+  };
+  for (const Case& c : {Case{0, "coins", 100, true}, Case{0, "coins", 100, false}, Case{3, "Crystals", 400, true},
+                        Case{3, "Crystals", 400, false}}) {
+    DailyFixture f;
+    if (c.day > 0) {  // the day before was claimed 25 hours ago
+      PreferenceStore::WriteInt("lastReward", c.day - 1);
+      PreferenceStore::WriteString("lastRewardTime", LocalClock::Now().AddSeconds(-25 * 3600.0).ToString());
+    }
+    ASSERT_TRUE(f.manager->isRewardAvailable());
+    ASSERT_EQ(f.manager->availableReward, c.day);
+    const std::int32_t before = PreferenceStore::ReadInt(c.key, 0);
+    f.manager->Claim();
+    EXPECT_EQ(PreferenceStore::ReadInt(c.key, 0), before + c.amount) << c.day;
+    EXPECT_EQ(PreferenceFile::Of(f.tw.world()).pendingWrites(), 0u) << c.day;
+    if (c.closeEarly) {
+      f.tw.Seconds(0.3f);
+      f.box->gameObject().SetActive(false);
+    }
+    f.tw.Seconds(4.0f);
+    EXPECT_EQ(PreferenceStore::ReadInt(c.key, 0), before + c.amount) << c.day << " " << c.closeEarly;
+    if (!c.closeEarly) {
+      EXPECT_EQ(f.box->cardsFoundText->text, std::to_string(c.amount));
+      EXPECT_EQ(f.box->TotalCashText->text, std::to_string(before + c.amount));
+    }
+  }
+}
+
+TEST(DailyReward, StoredValuesItCannotUseAreReadSafelyWithOneWarningEach) {
+  struct Case {
+    const char* what;
+    std::function<void(const DateTime& now)> store;
+    bool available;
+    int day;
+    const char* warning;  // the start of the one warning line
+  };
+  const Case cases[] = {
+      {"a claim time in the future counts as a claim now",
+       [](const DateTime& now) {
+         PreferenceStore::WriteInt("lastReward", 2);
+         PreferenceStore::WriteString("lastRewardTime", now.AddSeconds(3.0e8).ToString());
+       },
+       false, 3, "lastRewardTime"},
+      {"a day beyond the table reads as no day claimed",
+       [](const DateTime& now) {
+         PreferenceStore::WriteInt("lastReward", 2147483647);
+         PreferenceStore::WriteString("lastRewardTime", now.AddSeconds(-30 * 3600.0).ToString());
+       },
+       true, 0, "lastReward"},
+      {"a day below the table reads as no day claimed",
+       [](const DateTime& now) {
+         PreferenceStore::WriteInt("lastReward", -50);
+         PreferenceStore::WriteString("lastRewardTime", now.AddSeconds(-30 * 3600.0).ToString());
+       },
+       true, 0, "lastReward"},
+      {"a time that is not a time counts as no claim",
+       [](const DateTime&) { PreferenceStore::WriteString("lastRewardTime", "yesterday-ish"); }, true, 0,
+       "lastRewardTime"},
+  };
+  for (const Case& c : cases) {
+    DailyFixture f;
+    std::vector<std::string> warnings;
+    const int listener = Log::AddListener([&](Log::Level level, std::string_view line) {
+      if (level == Log::Level::Warning) warnings.emplace_back(line);
+    });
+    PreferenceStore::WriteInt("coins", 777);
+    c.store(LocalClock::Now());
+    const std::string time = PreferenceStore::ReadString("lastRewardTime", "");
+    f.tw.Seconds(2.0f);  // 100 physics steps, each checking availability
+    EXPECT_EQ(f.manager->isRewardAvailable(), c.available) << c.what;
+    EXPECT_EQ(f.manager->availableReward, c.day) << c.what;
+    ASSERT_EQ(warnings.size(), 1u) << c.what;
+    EXPECT_EQ(warnings[0].rfind(c.warning, 0), 0u) << warnings[0];
+    EXPECT_EQ(PreferenceStore::ReadInt("coins", 0), 777) << c.what << ": nothing else is overwritten";
+    if (std::string(c.what).find("future") != std::string::npos) {
+      // Stored as now, so the next day comes 24 hours later rather than in ten years.
+      EXPECT_EQ(PreferenceStore::ReadInt("lastReward", -9), 2);
+      EXPECT_EQ(f.countdown->text.substr(0, 4), "23 H") << f.countdown->text;
+      f.At(24.0 + 0.01);
+      EXPECT_TRUE(f.manager->isRewardAvailable());
+      EXPECT_EQ(f.manager->availableReward, 3);
+    } else {
+      EXPECT_EQ(PreferenceStore::ReadString("lastRewardTime", ""), time) << c.what;
+    }
+    Log::RemoveListener(listener);
+  }
 }
 
 TEST(DailyReward, AStoredDayAtTheTopOfTheRangeDoesNotOverflow) {
+  // A day outside the table reads as no day claimed: day 1 is next, then claimable.
   struct Case {
     double hours;  // after the stored claim
     bool available;
     int day;
   };
-  for (const Case c : {Case{1, false, INT32_MAX}, Case{30, true, 0}}) {
+  for (const Case c : {Case{1, false, 0}, Case{30, true, 0}}) {
     SCOPED_TRACE(c.hours);
     DailyFixture f;
     PreferenceStore::WriteInt("lastReward", INT32_MAX);

@@ -606,6 +606,26 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   auto& coinUi = coins.AddComponent<CurrencyUi>();
   coinUi._coinsText =
       &Text(coins, "CoinsText", "0", 40, {0.5f, 0.5f}, {30, 0}, {200, 70}, palette::kGold, true);
+  // Gems and experience beside the coins: what the wheel and the reward box pay shows here.
+  struct Balance {
+    const char* name;
+    std::string_view key;
+    const char* icon;
+    Color colour;
+  };
+  const Balance balances[] = {{"Gems", keys::kCrystals, "gem", palette::kTeal},
+                              {"Xp", keys::kXp, "star", Color::Hex(0xB9A6FF)}};
+  for (std::size_t i = 0; i < std::size(balances); ++i) {
+    const Balance& b = balances[i];
+    GameObject& panel =
+        Node(b.name, &top.transform(), {0.0f, 0.5f}, {420.0f + 240.0f * static_cast<float>(i), 0}, {220, 80});
+    AddPanel(panel, palette::kNavy, 40);
+    AddImage(Node("Icon", &panel.transform(), {0.0f, 0.5f}, {40, 0}, {52, 52}), b.colour, "icon:" + std::string(b.icon));
+    auto& ui = panel.AddComponent<CurrencyUi>();
+    ui._currencyPref = std::string(b.key);
+    ui._coinsText = &Text(panel, std::string(b.name) + "Text", "0", 38, {0.5f, 0.5f}, {26, 0}, {140, 70},
+                          b.colour, true);
+  }
   GameObject& player = Node("Player", &top.transform(), {1.0f, 0.5f}, {-190, 0}, {380, 90});
   AddPanel(player, palette::kNavy, 45);
   GameObject& avatarBack = Node("AvatarBack", &player.transform(), {0.0f, 0.5f}, {46, 0}, {76, 76});
@@ -842,7 +862,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   GameObject& noCoins = Dialog(canvas, "NoCashCoins", "NOT ENOUGH COINS",
                                "Ride levels, spin the wheel or watch a video for more coins.");
   GameObject& noGems =
-      Dialog(canvas, "NoCashGems", "NOT ENOUGH GEMS", "Gems come from the spin wheel and the daily reward.");
+      Dialog(canvas, "NoCashGems", "NOT ENOUGH GEMS", "Gems come from the spin wheel.");
   for (GameObject* d : {&noCoins, &noGems}) {
     GameObject& box = d->transform().Find("Box")->gameObject();
     platform::Button& ok =
