@@ -606,7 +606,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   auto& coinUi = coins.AddComponent<CurrencyUi>();
   coinUi._coinsText =
       &Text(coins, "CoinsText", "0", 40, {0.5f, 0.5f}, {30, 0}, {200, 70}, palette::kGold, true);
-  // Gems and experience beside the coins: what the wheel and the reward box pay shows here.
+  // Gems and experience in a row under the player (clear of the panels' titles and of the
+  // garage's columns): what the wheel and the reward box pay shows here.
   struct Balance {
     const char* name;
     std::string_view key;
@@ -618,12 +619,13 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   for (std::size_t i = 0; i < std::size(balances); ++i) {
     const Balance& b = balances[i];
     GameObject& panel =
-        Node(b.name, &top.transform(), {0.0f, 0.5f}, {420.0f + 240.0f * static_cast<float>(i), 0}, {220, 80});
-    AddPanel(panel, palette::kNavy, 40);
-    AddImage(Node("Icon", &panel.transform(), {0.0f, 0.5f}, {40, 0}, {52, 52}), b.colour, "icon:" + std::string(b.icon));
+        Node(b.name, &top.transform(), {1.0f, 0.5f}, {-290.0f + 200.0f * static_cast<float>(i), -93}, {180, 66});
+    AddPanel(panel, palette::kNavy, 33);
+    AddImage(Node("Icon", &panel.transform(), {0.0f, 0.5f}, {36, 0}, {44, 44}), b.colour,
+             "icon:" + std::string(b.icon));
     auto& ui = panel.AddComponent<CurrencyUi>();
     ui._currencyPref = std::string(b.key);
-    ui._coinsText = &Text(panel, std::string(b.name) + "Text", "0", 38, {0.5f, 0.5f}, {26, 0}, {140, 70},
+    ui._coinsText = &Text(panel, std::string(b.name) + "Text", "0", 32, {0.5f, 0.5f}, {22, 0}, {120, 60},
                           b.colour, true);
   }
   GameObject& player = Node("Player", &top.transform(), {1.0f, 0.5f}, {-190, 0}, {380, 90});
