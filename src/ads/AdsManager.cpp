@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 
 namespace cranked {
@@ -71,6 +72,9 @@ void AdsManager::RequestInterstitial() {
 
 void AdsManager::ShowInter() {
   if (interstitial && interstitial->IsLoaded() && !iseditor) {
+    const double now = platform::Time::unscaledTime();
+    if (lastInterstitialAt_ >= 0.0 && now - lastInterstitialAt_ < interstitialMinInterval) return;
+    lastInterstitialAt_ = now;
     interstitial->Show();
   } else {
     RequestInterstitial();

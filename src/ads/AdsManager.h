@@ -33,6 +33,9 @@ class AdsManager : public platform::Behaviour {
   static inline platform::Ref<AdsManager> instance;
   bool iseditor = false;     // never show interstitials (show requests only reload)
   bool showTestAds = false;  // every load uses the test units, rewarded ads included
+  // Two interstitials are never shown less than this many seconds of real time apart: a
+  // show request inside the interval shows nothing and keeps the loaded ad for later.
+  float interstitialMinInterval = 90.0f;
   std::string testAppId{platform::AdNetwork::kTestAppId};
   std::string testBannerAdId{platform::AdNetwork::kTestBannerUnit};
   std::string testInterstitialAdId{platform::AdNetwork::kTestInterstitialUnit};
@@ -49,6 +52,9 @@ class AdsManager : public platform::Behaviour {
  protected:
   void Awake() override;
   void Start() override;
+
+ private:
+  double lastInterstitialAt_ = -1.0;  // unscaled seconds of the last show; < 0: none yet
 };
 
 }  // namespace cranked

@@ -36,6 +36,7 @@ class AdsManagerTest : public ::testing::Test {
     m.bShowBannerAtStart = false;
     m.iseditor = iseditor;
     m.showTestAds = showTestAds;
+    m.interstitialMinInterval = 0.0f;
     return m;
   }
 };
@@ -86,6 +87,40 @@ TEST_F(AdsManagerTest, ClosingAnInterstitialRequestsTheNextAndAnEarlyHomeShowsNo
   w.Seconds(0.6f);
   m.ShowInter();
   EXPECT_TRUE(net.presentation().has_value());
+}
+
+TEST_F(AdsManagerTest, InterstitialsAreNeverShownLessThanTheMinimumIntervalApart) {
+  // A show request every 10 s of real time for 200 s, an ad always loaded by then: with a
+  // 90 s interval one shows at 0, 90 and 180 s and every other request shows nothing and
+  // keeps its loaded ad; with no interval each request shows one.
+  struct Case {
+    float interval;
+    std::vector<int> shownAt;  // seconds of the requests that showed an ad
+  };
+  const Case cases[] = {{90.0f, {0, 90, 180}}, {0.0f, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130,
+                                                        140, 150, 160, 170, 180, 190, 200}}};
+  for (const Case& c : cases) {
+    TestWorld fresh;
+    AdNetwork& n = AdNetwork::Of(fresh.world());
+    ASSERT_EQ(n.Configure("latency=0.5,watch=complete"), "");
+    auto& m = platform::GameObject::Create("AdsManager").AddComponent<AdsManager>();
+    m.bShowBannerAtStart = false;
+    m.interstitialMinInterval = c.interval;
+    fresh.Seconds(1.0f);
+    std::vector<int> shownAt;
+    for (int t = 0; t <= 200; t += 10) {
+      const platform::InterstitialAd* loaded = m.interstitial.get();
+      ASSERT_TRUE(loaded->IsLoaded()) << t;
+      m.ShowInter();
+      if (n.presentation().has_value()) {
+        shownAt.push_back(t);
+      } else {
+        EXPECT_EQ(m.interstitial.get(), loaded) << t << ": the loaded ad is kept";
+      }
+      fresh.Seconds(10.0f);
+    }
+    EXPECT_EQ(shownAt, c.shownAt) << c.interval;
+  }
 }
 
 TEST_F(AdsManagerTest, FailedLoadsAreOnlyLogged) {

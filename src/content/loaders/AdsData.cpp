@@ -43,6 +43,7 @@ AdSettings ReadAdSettings(const DataReader& r) {
   s.iseditor = r.Bool("iseditor", s.iseditor);
   s.bHasBanner = r.Bool("bHasBanner", s.bHasBanner);
   s.bShowBannerAtStart = r.Bool("bShowBannerAtStart", s.bShowBannerAtStart);
+  s.interstitialMinInterval = Seconds(r, "interstitialMinInterval", s.interstitialMinInterval);
   const std::string position = r.String("bigBannerPosition", "bottom");
   if (auto p = ParsePosition(position)) {
     s.bigBannerPosition = *p;
@@ -112,6 +113,7 @@ void ApplyAdSettings(const AdSettings& s, AdsManager& m) {
   m.bHasBanner = s.bHasBanner;
   m.bShowBannerAtStart = s.bShowBannerAtStart;
   m.iseditor = s.iseditor;
+  m.interstitialMinInterval = s.interstitialMinInterval;
   m.showTestAds = s.showTestAds;
   m.testAppId = s.test.app;
   m.testBannerAdId = s.test.banner;

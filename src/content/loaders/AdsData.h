@@ -27,6 +27,7 @@ struct AdSettings {
   bool iseditor = false;
   bool bHasBanner = true;
   bool bShowBannerAtStart = true;
+  float interstitialMinInterval = 90.0f;  // seconds of real time between two interstitials
   platform::AdPosition bigBannerPosition = platform::AdPosition::Bottom;
   Units production;
   Units test;
