@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Label.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "player/CurrencyManager.h"
 #include "player/PrefKeys.h"
@@ -75,7 +76,20 @@ void RewardAdPanels::_1FreeSpin() { platform::PreferenceStore::WriteInt(keys::kH
 
 void RewardAdPanels::RewardSuccess() { StartRoutine(RewardPanelCo()); }
 void RewardAdPanels::SkippedAd() { StartRoutine(SkippedPanelCo()); }
-void RewardAdPanels::NoAdAvailable() { StartRoutine(AdPanelkillCo()); }
+void RewardAdPanels::NoAdAvailable() {
+  SetFailedText(noAdText);
+  StartRoutine(AdPanelkillCo());
+}
+
+void RewardAdPanels::Offline() {
+  SetFailedText(offlineText);
+  StartRoutine(AdPanelkillCo());
+}
+
+void RewardAdPanels::SetFailedText(const std::string& text) {
+  if (!failed) return;
+  if (auto* label = failed->GetComponentInChildren<platform::Label>(true)) label->text = text;
+}
 
 // One routine per panel kind. Later calls do not cancel earlier ones: each routine hides
 // its panel at its own 2-second mark.

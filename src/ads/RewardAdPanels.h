@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
@@ -55,7 +56,12 @@ class RewardAdPanels : public platform::Behaviour {
   void CheckAndGiveReward(std::int32_t RewardNum);
   void RewardSuccess();
   void SkippedAd();
+  // The no-ad panel, saying there is no ad to show right now, or (Offline) that the device
+  // has no connection.
   void NoAdAvailable();
+  void Offline();
+  std::string noAdText = "No ad available right now. Please try again later";
+  std::string offlineText = "You are offline: connect to the internet to watch a video";
 
   void UnlockLevel();
   void UnlockCycle();
@@ -75,6 +81,7 @@ class RewardAdPanels : public platform::Behaviour {
   platform::Routine RewardPanelCo();
   platform::Routine SkippedPanelCo();
   platform::Routine AdPanelkillCo();
+  void SetFailedText(const std::string& text);
   static void Call(const std::function<void()>& grant, const char* missing);
 };
 

@@ -1,5 +1,7 @@
 #include "ads/RewardedAdManager.h"
 
+#include <utility>
+
 #include "ads/AdsManager.h"
 #include "ads/RewardAdPanels.h"
 #include "platform/core/GameObject.h"
@@ -34,24 +36,34 @@ void RewardedAdManager::CreateRewardedAd() {
   rewardedAd->OnUserEarnedReward += [self](const platform::AdReward&) {
     if (self) self->HandleUserEarnedReward();
   };
-  rewardedAd->OnAdClosed += [] {};
+  // Closed without the reward earned: the player is told why nothing came.
+  rewardedAd->OnAdClosed += [self] {
+    if (self && !std::exchange(self->earned_, false)) self->AdSkipped();
+  };
 }
 
 void RewardedAdManager::ShowRewardedAd(std::int32_t Num) {
   rewardNum = Num;
   if (rewardedAd && rewardedAd->IsLoaded()) {
+    earned_ = false;
     rewardedAd->Show();
     Log::Info("AdLoaded");
     return;
   }
   CreateRewardedAd();
-  if (gameObject().world().activeScene().buildIndex() == kGameplayScene && RewardAdPanels::instance) {
-    RewardAdPanels::instance->NoAdAvailable();
+  // Every scene says why nothing plays: offline, or no ad to show yet.
+  if (RewardAdPanels* panels = RewardAdPanels::instance.get()) {
+    if (platform::AdNetwork::Of(gameObject().world()).Reachable()) {
+      panels->NoAdAvailable();
+    } else {
+      panels->Offline();
+    }
   }
   Log::Info("NotLoaded");
 }
 
 void RewardedAdManager::HandleUserEarnedReward() {
+  earned_ = true;
   Log::Info("RewardGiven");
   if (RewardAdPanels::instance) {
     RewardAdPanels::instance->CheckAndGiveReward(rewardNum);

@@ -39,6 +39,7 @@ class RewardedAdManager : public platform::Behaviour {
 
  private:
   void HandleUserEarnedReward();
+  bool earned_ = false;  // the ad on show has earned its reward
 };
 
 }  // namespace cranked

@@ -48,6 +48,9 @@ void AvatarsSel::SelectAvatar(int id) {
     if (border) border->gameObject().SetActive(false);
   if (id >= 0 && id < static_cast<int>(avatarBorders.size()) && avatarBorders[static_cast<std::size_t>(id)])
     avatarBorders[static_cast<std::size_t>(id)]->gameObject().SetActive(true);
+  // The profile picture (the top bar's) follows the choice at once.
+  if (profileImage1 && id >= 0 && id < static_cast<int>(Avatars.size()))
+    profileImage1->sprite = Avatars[static_cast<std::size_t>(id)];
   PreferenceStore::WriteInt(keys::kSelectedAvatar, selectedAvatar);
   PreferenceStore::Flush();
 }

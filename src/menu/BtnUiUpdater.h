@@ -21,7 +21,7 @@ class BtnUiUpdater : public platform::Behaviour {
   platform::Ref<platform::GameObject> levelRewardImg;
   platform::Ref<platform::Label> LevelBestTime;
   platform::Ref<platform::Label> LevelRewardTxt;
-  std::int32_t LevelReward = 100;
+  std::int32_t LevelReward = 200;  // coins the badge shows: the level's reward
 
   void UpdateUI();             // bound to the level button
   void SetIdForVideoUnlock();  // bound to the watch-ad button, before the ad request

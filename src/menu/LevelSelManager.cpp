@@ -88,7 +88,10 @@ void LevelSelManager::UpdateBtnsUI(int _selectedLvlNum) {
 
 void LevelSelManager::UnlockLevelWithAd() {
   PreferenceStore::WriteInt(keys::lvlunlock(AppController::SelectedLevelforVideo - 1), 1);
+  PreferenceStore::Flush();
   UpdateLevelBtns();
+  // The level just bought is chosen, so its PLAY shows at once.
+  Select(AppController::SelectedLevelforVideo);
 }
 
 void LevelSelManager::StartSelectedLevel() {

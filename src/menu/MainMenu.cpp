@@ -7,6 +7,7 @@
 #include "platform/system/ApplicationInfo.h"
 #include "platform/system/UrlOpener.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "race/AppController.h"
 #include "race/Loading.h"
 #include "rewards/DailyRewardManager.h"
@@ -166,10 +167,22 @@ void MainMenu::SpinPanelOpen() {
   Show(SpinPanel, true);
 }
 
-void MainMenu::Openlink(std::string_view url) { platform::UrlOpener::Open(url); }
+void MainMenu::Openlink(std::string_view url) {
+  const bool opened = platform::UrlOpener::Open(url);
+  ShowNote(opened ? "Opening " + std::string(url) + " in your browser" : "This link cannot be opened");
+}
 
-void MainMenu::RateUS() {
-  platform::UrlOpener::Open(rateUrlPrefix + platform::ApplicationInfo::Identifier());
+void MainMenu::RateUS() { Openlink(rateUrlPrefix + platform::ApplicationInfo::Identifier()); }
+
+void MainMenu::ShowNote(const std::string& text) {
+  if (LinkNoteText) LinkNoteText->text = text;
+  Show(LinkNote, true);
+  StartRoutine(NoteCo(++noteSerial_));
+}
+
+platform::Routine MainMenu::NoteCo(int serial) {
+  co_await platform::Seconds{kNoteSeconds};
+  if (serial == noteSerial_) Show(LinkNote, false);
 }
 
 void MainMenu::OnUnlockConfetti() { StartRoutine(ConfettiCo()); }

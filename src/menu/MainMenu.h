@@ -13,6 +13,7 @@
 namespace platform {
 class AudioSource;
 class Image;
+class Label;
 }  // namespace platform
 
 namespace cranked {
@@ -38,6 +39,10 @@ class MainMenu : public platform::Behaviour {
   bool _fromMainMenu = false;  // the garage was entered through the main menu's garage button
   Obj WatchAdToGetCoins;
   Obj _UnlockConfetti, CelebPar;
+  // A short note that a link was handed to the browser (or could not be), kNoteSeconds long.
+  Obj LinkNote;
+  platform::Ref<platform::Label> LinkNoteText;
+  static constexpr float kNoteSeconds = 2.5f;  // scaled
   platform::Ref<platform::AudioSource> _cheerSound;
   platform::Ref<Loading> _loading;
   // The store's app-details page: this prefix followed by the application identifier.
@@ -60,6 +65,7 @@ class MainMenu : public platform::Behaviour {
   void DailyRewardPanelOpen();
   void SpinPanelOpen();
   void PlayClickSound();
+  // Both open their page in the browser and say so in LinkNote at once.
   void Openlink(std::string_view url);
   void RateUS();
   void OnUnlockConfetti();
@@ -71,6 +77,9 @@ class MainMenu : public platform::Behaviour {
 
  private:
   void SetTab(int index, const platform::SpriteRef& sprite);
+  void ShowNote(const std::string& text);
+  platform::Routine NoteCo(int serial);
+  int noteSerial_ = 0;  // the latest note; an older one's routine leaves it up
 };
 
 }  // namespace cranked

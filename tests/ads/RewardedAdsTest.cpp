@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/Reachability.h"
+#include "platform/ui/Label.h"
 #include "player/CurrencyManager.h"
 #include "support/TestWorld.h"
 #include "support/LogCapture.h"
@@ -78,12 +79,52 @@ TEST(RewardedAds, ARequestWithNoAdLoadedGrantsNothingEvenWhenTheReloadFillsSoonA
   ASSERT_FALSE(s.manager->rewardedAd->IsLoaded());
   s.manager->ShowRewardedAd(6);
   EXPECT_TRUE(log.Has("NotLoaded"));
+  EXPECT_TRUE(s.Shown(s.panels->failed)) << "the menu says so, as the ride does";
   EXPECT_TRUE(s.manager->rewardedAd->loading()) << "a reload starts";
   s.w.Seconds(2.0f);
   EXPECT_TRUE(s.manager->rewardedAd->IsLoaded());
   EXPECT_FALSE(s.net.presentation().has_value());
   EXPECT_FALSE(s.FreeSpin());
-  EXPECT_FALSE(s.Shown(s.panels->failed)) << "the menu shows nothing";
+}
+
+TEST(RewardedAds, EveryRequestThatPlaysNothingSaysWhy) {
+  // Offline, no ad loaded yet, or the ad closed before its end: each shows its note at
+  // once, in the menu as in the ride.
+  struct Case {
+    int scene;
+    bool online;
+    const char* watch;
+    bool waitForLoad;
+    const char* panel;  // "failed" or "skipped"
+    const char* text;   // the failed panel's line: "offline" or "no ad"
+  };
+  const Case cases[] = {
+      {kMenuScene, false, "complete", true, "failed", "offline"},
+      {kGameplayScene, false, "complete", true, "failed", "offline"},
+      {kMenuScene, true, "complete", false, "failed", "no ad"},
+      {kMenuScene, true, "skip", true, "skipped", ""},
+      {kGameplayScene, true, "skip", true, "skipped", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scene << " online=" << c.online << " " << c.watch);
+    RewardScene s(c.scene, c.watch);
+    GameObject& line = GameObject::Create("Text", &s.panels->failed->transform());
+    auto& label = line.AddComponent<platform::Label>();
+    platform::Reachability::SetOverride(c.online);
+    if (c.waitForLoad) s.w.Seconds(0.6f);
+    s.manager->ShowRewardedAd(5);
+    s.w.Seconds(std::string(c.panel) == "skipped" ? 0.7f : 0.1f);
+    EXPECT_EQ(s.Shown(s.panels->failed), std::string(c.panel) == "failed");
+    EXPECT_EQ(s.Shown(s.panels->skipped), std::string(c.panel) == "skipped");
+    EXPECT_FALSE(s.Shown(s.panels->reward));
+    if (std::string(c.text) == "offline") {
+      EXPECT_EQ(label.text, s.panels->offlineText);
+    } else if (std::string(c.text) == "no ad") {
+      EXPECT_EQ(label.text, s.panels->noAdText);
+    }
+    EXPECT_TRUE(s.granted.empty());
+    platform::Reachability::SetOverride(true);
+  }
 }
 
 TEST(RewardedAds, InTheGameplaySceneAMissingAdShowsTheNoAdPanelForTwoSeconds) {

@@ -8,7 +8,10 @@
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/GarageData.h"
 #include "content/loaders/ProfileData.h"
+#include "content/loaders/RewardData.h"
+#include "content/loaders/TrackData.h"
 #include "platform/ui/VectorArt.h"
+#include "player/PrefKeys.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -39,6 +42,60 @@ TEST(GarageData, TheShippedFilesMatchTheBicyclesAndRiders) {
       for (std::size_t k = 0; same && k < avatars[i]->art->shapes.size(); ++k)
         same = avatars[i]->art->shapes[k].color == avatars[j]->art->shapes[k].color;
       EXPECT_FALSE(same) << "avatars " << j << " and " << i << " look alike";
+    }
+  }
+}
+
+TEST(GarageData, EveryItemCanBeHadByAPathInTheShippedData) {
+  // Coin items are bought with the coins every level pays; gem items need a drawable wheel
+  // prize or a daily tile that pays gems; ad items a count of ads; reward items a drawable
+  // wheel prize that writes their unlock flag.
+  const cranked::GarageData data = cranked::LoadGarageData(cranked::DataFile("garage.json"), 6, 4);
+  const cranked::PrizeTable wheel = cranked::LoadPrizeTable(cranked::DataFile("prizes.json"));
+  const auto days = cranked::LoadDailyRewards(cranked::DataFile("daily-rewards.json"));
+  auto wheelPays = [&](const std::string& key, bool adds) {
+    for (const cranked::Vorr_Reward& p : wheel.prizes)
+      if (p.prefsValue == key && p.addValue == adds && p.value >= 1 && p.priority > 0) return true;
+    return false;
+  };
+  bool gemsComeFromSomewhere = wheelPays("Crystals", true);
+  for (const cranked::DayReward& d : days)
+    gemsComeFromSomewhere |= d.type == cranked::DailyReward::RewardType::Gem && d.coins > 0;
+  EXPECT_GT(cranked::LoadTrackDefinition(cranked::CareerLevelFile(1)).reward, 0) << "coins come from riding";
+  struct Tab {
+    const char* name;
+    const cranked::AllWeaponsData& items;
+    std::string (*unlockKey)(int);
+  };
+  for (const Tab& tab : {Tab{"bicycles", data.bicycles, &cranked::keys::uWeapon},
+                         Tab{"riders", data.characters, &cranked::keys::uCharacter}}) {
+    for (std::size_t i = 0; i < tab.items._weapons.size(); ++i) {
+      const cranked::WeaponData& item = tab.items._weapons[i];
+      SCOPED_TRACE(std::string(tab.name) + " " + item.itemName);
+      switch (item._unlockType) {
+        case cranked::UnlockType::coins:
+          EXPECT_GE(item.cost(), 0);
+          break;
+        case cranked::UnlockType::gems:
+          EXPECT_TRUE(gemsComeFromSomewhere);
+          break;
+        case cranked::UnlockType::videoAd:
+          EXPECT_GE(item.videoAdcount, 1);
+          break;
+        case cranked::UnlockType::reward:
+          EXPECT_TRUE(i == 0 || wheelPays(tab.unlockKey(static_cast<int>(i)), false))
+              << "no wheel prize unlocks it";
+          break;
+      }
+    }
+  }
+  // And the wheel's unlock prizes give items that are won, not items that are sold.
+  for (const cranked::Vorr_Reward& p : wheel.prizes) {
+    if (p.addValue) continue;
+    for (std::size_t i = 0; i < data.bicycles._weapons.size(); ++i) {
+      if (p.prefsValue == cranked::keys::uWeapon(static_cast<int>(i))) {
+        EXPECT_EQ(data.bicycles._weapons[i]._unlockType, cranked::UnlockType::reward) << p._name;
+      }
     }
   }
 }

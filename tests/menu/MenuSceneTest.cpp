@@ -12,7 +12,10 @@
 #include "app/GameRun.h"
 #include "audio/AudioManager.h"
 #include "bicycle/BicycleStatus.h"
+#include "content/loaders/TrackData.h"
+#include "menu/AvatarsSel.h"
 #include "menu/LevelSelManager.h"
+#include "menu/MainMenu.h"
 #include "menu/MenuStand.h"
 #include "menu/SelectionManager.h"
 #include "platform/render/Material.h"
@@ -26,7 +29,9 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/system/UrlOpener.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -102,22 +107,30 @@ TEST_F(MenuScene, LevelListOnFirstLaunchOffersOnlyLevelOne) {
     EXPECT_EQ(Active("Highlight" + std::to_string(n)), first);
     EXPECT_FALSE(Active(level + "/LevelBestTime"));
   }
-  EXPECT_EQ(Text("Level1/Reward"), "100");
   EXPECT_TRUE(Active("StartSelectedLevel"));
-  // A locked level can be looked at but not played; unlocking it by ad shows Play only once
-  // it is selected again.
+  // A locked level can be looked at but not played; unlocking it by ad chooses it and shows
+  // its Play at once.
   Click("Level4");
   EXPECT_FALSE(Active("StartSelectedLevel"));
   EXPECT_TRUE(Active("Highlight4"));
+  Click("Level2");
   cranked::AppController::SelectedLevelforVideo = 4;
   cranked::RewardAdPanels::instance->CheckAndGiveReward(0);
   Frames(1);
   EXPECT_FALSE(Active("Level4/Lock"));
   EXPECT_TRUE(Active("Level4/Reward"));
-  EXPECT_FALSE(Active("StartSelectedLevel"));
-  Click("Level4");
   EXPECT_TRUE(Active("StartSelectedLevel"));
+  EXPECT_TRUE(Active("Highlight4"));
+  EXPECT_FALSE(Active("Highlight2"));
   EXPECT_EQ(cranked::LevelSelManager::levelNumber, 4);
+  // Every badge shows what finishing its level pays: the reward in the level's file.
+  for (int n = 1; n <= 15; ++n) PreferenceStore::WriteInt("lvlunlock" + std::to_string(n - 1), 1);
+  Click("LevelBackBtn");
+  Click("OpenLevelSel");
+  for (int n = 1; n <= 15; ++n)
+    EXPECT_EQ(Text("Level" + std::to_string(n) + "/Reward"),
+              std::to_string(cranked::LoadTrackDefinition(cranked::CareerLevelFile(n)).reward))
+        << n;
 }
 
 TEST_F(MenuScene, GarageOnAFreshInstallOwnsAndSelectsTheFirstItems) {
@@ -185,6 +198,35 @@ TEST_F(MenuScene, CoinPurchasesNeedTheWholePrice) {
     EXPECT_EQ(Active("Bicycle1/Lock"), !c.bought);
     TearDown();
   }
+}
+
+TEST_F(MenuScene, LinksAndTheAvatarShowTheirResultAtOnce) {
+  std::vector<std::string> opened;
+  platform::UrlOpener::SetHandlerForTests(
+      [&](const std::vector<std::string>& argv) { opened.push_back(argv.back()); });
+  ToMenu();
+  auto* menu = world().FindObjectOfType<cranked::MainMenu>();
+  ASSERT_NE(menu, nullptr);
+  for (const char* button : {"RateUS", "OpenlinkWebsite"}) {
+    SCOPED_TRACE(button);
+    const std::size_t before = opened.size();
+    Click(button);
+    ASSERT_EQ(opened.size(), before + 1) << "handed to the browser";
+    EXPECT_TRUE(Active("LinkNote"));
+    EXPECT_EQ(Text("LinkNote"), "Opening " + opened.back() + " in your browser");
+    for (int i = 0; i < 160; ++i) Frames(1);  // 2.7 s
+    EXPECT_FALSE(Active("LinkNote"));
+  }
+  EXPECT_EQ(opened[0].rfind(menu->rateUrlPrefix, 0), 0u) << opened[0];
+  platform::UrlOpener::SetHandlerForTests({});
+
+  Click("OpenProfile");
+  Click("SelectAvatar3");
+  auto* profile = world().FindObjectOfType<cranked::AvatarsSel>(true);
+  ASSERT_NE(profile, nullptr);
+  GameObject* avatar = Lookup("TopBar/Player/Avatar");
+  ASSERT_NE(avatar, nullptr);
+  EXPECT_EQ(avatar->GetComponent<platform::Image>()->sprite, profile->Avatars[3]);
 }
 
 TEST_F(MenuScene, GemPurchasesCheckAndDebitTheGemsShownInTheTopBar) {

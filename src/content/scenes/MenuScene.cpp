@@ -12,6 +12,8 @@
 #include "bicycle/BicycleController.h"
 #include "content/scenes/AdsBuilder.h"
 #include "content/loaders/AdsData.h"
+#include "content/loaders/TrackData.h"
+#include "platform/core/Log.h"
 #include "content/scenes/AudioManagerBuilder.h"
 #include "content/scenes/GarageThumbnails.h"
 #include "content/templates/BicycleTemplates.h"
@@ -721,7 +723,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
 
   // Watch an ad for coins.
   GameObject& watchCoins =
-      Dialog(canvas, "WatchAdToGetCoins", "FREE COINS", "Watch a short video and get 1000 coins.");
+      Dialog(canvas, "WatchAdToGetCoins", "FREE COINS",
+             "Watch a short video and get " + std::to_string(RewardAdPanels::kFreeCoins) + " coins.");
   menu.WatchAdToGetCoins = &watchCoins;
   GameObject& coinsBox = watchCoins.transform().Find("Box")->gameObject();
   Btn(
@@ -794,6 +797,12 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
     Text(g, "Number", std::to_string(n), 64, {0.5f, 0.5f}, {0, 20}, {200, 80}, Color::White(), true);
     auto& updater = g.AddComponent<BtnUiUpdater>();
     updater.LevelNum = n;
+    // The badge shows what finishing the level pays: its file's reward.
+    try {
+      updater.LevelReward = LoadTrackDefinition(CareerLevelFile(n)).reward;
+    } catch (const DataError& e) {
+      platform::Log::Warning(std::string("cranked: level ") + std::to_string(n) + " badge: " + e.what());
+    }
     updater.Highlight = &highlight;
     updater._levelSelManager = &levels;
     GameObject& lock = Node("Lock", &g.transform(), {1.0f, 1.0f}, {-30, -30}, {44, 44});
@@ -944,6 +953,12 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   celeb.SetActive(false);
   menu._UnlockConfetti = &confetti;
   menu.CelebPar = &celeb;
+  // What RATE US and the website button did.
+  GameObject& note = Node("LinkNote", &canvas.transform(), {0.5f, 0.5f}, {0, 0}, {1100, 90});
+  AddPanel(note, palette::kNavySolid, 45);
+  menu.LinkNoteText = &Text(note, "Text", "", 34, {0.5f, 0.5f}, {0, 0}, {1060, 80}, Color::White(), true);
+  note.SetActive(false);
+  menu.LinkNote = &note;
 
   // --- Settings -------------------------------------------------------------------------
   GameObject& settingsPanel = Dialog(canvas, "SettingsPanel", "SETTINGS", "", {1100, 820});
