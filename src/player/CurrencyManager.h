@@ -48,7 +48,7 @@ class CurrencyManager : public platform::Behaviour {
 
   std::int32_t _CoinDefaultValue = 0;  // the balance written on the very first start
   std::int32_t _GemsDefaultValue = 0;  // default for any other key
-  mutable std::unordered_set<std::string> warnedNegative_;  // keys found negative
+  mutable std::unordered_set<std::string> warnedNegative_;  // keys found negative or of another kind
 };
 
 }  // namespace cranked

@@ -54,6 +54,11 @@ std::int32_t DailyRewardManager::StoredLastReward() {
   // -1 (no day claimed yet) to the last tile; anything else cannot have been written by a
   // claim and reads as -1, the streak's start, without touching the store.
   const std::int32_t stored = PreferenceStore::ReadInt(keys::kLastReward, 0);
+  if (PreferenceStore::HasKey(keys::kLastReward) && PreferenceStore::ReadInt(keys::kLastReward, 1) != stored) {
+    // present, but not a whole number
+    WarnOnce(warnedLastReward_, "lastReward holds no whole number; read as 0");
+    return 0;
+  }
   const auto days = static_cast<std::int32_t>(_dailyRewards.empty() ? kDays : _dailyRewards.size());
   if (stored >= -1 && stored < days) return stored;
   WarnOnce(warnedLastReward_, "lastReward holds " + std::to_string(stored) + ", outside -1 to " +

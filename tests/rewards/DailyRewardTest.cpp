@@ -216,6 +216,12 @@ TEST(DailyReward, StoredValuesItCannotUseAreReadSafelyWithOneWarningEach) {
          PreferenceStore::WriteString("lastRewardTime", now.AddSeconds(-30 * 3600.0).ToString());
        },
        true, 0, "lastReward"},
+      {"a day of another type reads as the first day claimed",
+       [](const DateTime& now) {
+         PreferenceStore::WriteString("lastReward", "three");
+         PreferenceStore::WriteString("lastRewardTime", now.AddSeconds(-30 * 3600.0).ToString());
+       },
+       true, 1, "lastReward"},
       {"a time that is not a time counts as no claim",
        [](const DateTime&) { PreferenceStore::WriteString("lastRewardTime", "yesterday-ish"); }, true, 0,
        "lastRewardTime"},

@@ -443,38 +443,21 @@ const PreferenceFile::Value* PreferenceFile::Find(std::string_view key) const {
   return it == values_.end() ? nullptr : &it->second.value;
 }
 
-namespace {
-const char* KindName(std::size_t index) {
-  constexpr const char* kNames[] = {"an int", "a float", "a string"};
-  return index < 3 ? kNames[index] : "a value";
-}
-}  // namespace
-
-void PreferenceFile::WarnWrongKind(std::string_view key, const Value& held, const char* wanted) const {
-  // Once per key and run: a screen that reads the key every frame must not flood the log.
-  if (!warnedKinds_.emplace(key).second) return;
-  Log::Warning("preference \"" + std::string(key) + "\" holds " + KindName(held.index()) + " where " +
-               wanted + " is read; read as its default");
-}
-
 std::int32_t PreferenceFile::ReadInt(std::string_view key, std::int32_t defaultValue) const {
   const Value* v = Find(key);
   const auto* i = v ? std::get_if<std::int32_t>(v) : nullptr;
-  if (v && !i) WarnWrongKind(key, *v, "an int");
   return i ? *i : defaultValue;
 }
 
 float PreferenceFile::ReadFloat(std::string_view key, float defaultValue) const {
   const Value* v = Find(key);
   const auto* f = v ? std::get_if<float>(v) : nullptr;
-  if (v && !f) WarnWrongKind(key, *v, "a float");
   return f ? *f : defaultValue;
 }
 
 std::string PreferenceFile::ReadString(std::string_view key, std::string_view defaultValue) const {
   const Value* v = Find(key);
   const auto* s = v ? std::get_if<std::string>(v) : nullptr;
-  if (v && !s) WarnWrongKind(key, *v, "a string");
   return s ? *s : std::string(defaultValue);
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/core/WorldSystem.h"
@@ -111,7 +110,6 @@ class PreferenceFile : public WorldSystem {
   void Put(std::vector<PrefRow> rows, bool dirty);
   void Write(std::string_view key, Value value);
   const Value* Find(std::string_view key) const;
-  void WarnWrongKind(std::string_view key, const Value& held, const char* wanted) const;
 
   std::filesystem::path path_;
   std::chrono::milliseconds busyTimeout_;
@@ -121,7 +119,6 @@ class PreferenceFile : public WorldSystem {
   std::size_t salvaged_ = 0;
   std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> values_;
   std::vector<std::string> dirty_;  // keys written since the last successful flush
-  mutable std::unordered_set<std::string, KeyHash, std::equal_to<>> warnedKinds_;  // read as another kind
 };
 
 }  // namespace platform
