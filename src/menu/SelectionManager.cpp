@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "bicycle/BicyclePaint.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/PrefKeys.h"
@@ -39,8 +40,13 @@ void SelectionManager::OpenSkinsPanel() { Show(menuPanel, false); }
 
 void SelectionManager::UpdateChrs() {
   if (!_skin || CarNum < 0 || CarNum >= count()) return;
+  const auto& material = _character[static_cast<std::size_t>(CarNum)];
+  if (auto* paint = _skin->GetComponent<BicyclePaint>()) {
+    paint->Apply(material);
+    return;
+  }
   for (platform::MeshRenderer* mesh : _skin->GetComponentsInChildren<platform::MeshRenderer>(true))
-    mesh->SetMaterial(_character[static_cast<std::size_t>(CarNum)]);
+    mesh->SetMaterial(material);
 }
 
 void SelectionManager::updateStats() {

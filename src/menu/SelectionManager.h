@@ -26,7 +26,9 @@ class SelectionManager : public platform::Behaviour {
   std::int32_t CarNum = 0;
   std::vector<std::shared_ptr<platform::Material>> _character;  // the skins, in paging order
   std::vector<std::int32_t> Price;                              // parallel to _character
-  platform::Ref<platform::GameObject> _skin;  // the preview model: every mesh under it takes the skin
+  // The preview model: a bicycle's paint set (BicyclePaint) takes the skin, or else every
+  // mesh under it.
+  platform::Ref<platform::GameObject> _skin;
   platform::Ref<platform::Label> _PriceText;
   platform::Ref<platform::GameObject> selectbtn, BuyBtn, _selected;
   platform::Ref<platform::GameObject> nocashD, unlockedD;

@@ -16,6 +16,7 @@
 #include "menu/AvatarsSel.h"
 #include "menu/LevelSelManager.h"
 #include "menu/MainMenu.h"
+#include "bicycle/BicyclePaint.h"
 #include "menu/MenuStand.h"
 #include "menu/SelectionManager.h"
 #include "platform/render/Material.h"
@@ -167,10 +168,29 @@ TEST_F(MenuScene, TheMenuStandShowsTheBicycleChosenInTheGarageInTheChosenSkin) {
   ASSERT_NE(stand->shown(), nullptr);
   EXPECT_EQ(stand->shownIndex(), 3);
   EXPECT_FALSE(first) << "the old bicycle leaves the stand";
-  platform::Transform* frame = stand->shown()->transform().Find("Frame");
-  ASSERT_NE(frame, nullptr);
-  for (auto* mesh : frame->gameObject().GetComponentsInChildren<platform::MeshRenderer>(true))
-    EXPECT_EQ(mesh->material()->name, world().FindObjectOfType<cranked::SelectionManager>(true)->_character[1]->name);
+  // The whole paint set wears the skin (frame, fork, stays), nothing else does, and the
+  // garage's preview wears it too.
+  const std::string skin = world().FindObjectOfType<cranked::SelectionManager>(true)->_character[1]->name;
+  auto paintOf = [](GameObject& bicycle) {
+    auto* paint = bicycle.GetComponent<cranked::BicyclePaint>();
+    EXPECT_NE(paint, nullptr);
+    return paint;
+  };
+  for (GameObject* bicycle : {stand->shown()}) {
+    auto* paint = paintOf(*bicycle);
+    ASSERT_NE(paint, nullptr);
+    EXPECT_GE(paint->parts.size(), 6u);
+    for (auto& part : paint->parts) {
+      EXPECT_EQ(part->material()->name, skin) << part->gameObject().name();
+      for (const platform::Color& c : part->sharedMesh->colors) EXPECT_EQ(c, platform::Color::White());
+    }
+    platform::Transform* saddle = bicycle->transform().Find("Frame/Saddle");
+    ASSERT_NE(saddle, nullptr);
+    EXPECT_NE(saddle->gameObject().GetComponent<platform::MeshRenderer>()->material()->name, skin);
+    platform::Transform* crown = bicycle->transform().Find("LowerFork/Crown");
+    ASSERT_NE(crown, nullptr);
+    EXPECT_EQ(crown->gameObject().GetComponent<platform::MeshRenderer>()->material()->name, skin) << "the fork";
+  }
 }
 
 TEST_F(MenuScene, CoinPurchasesNeedTheWholePrice) {

@@ -9,6 +9,10 @@
 #include "ads/RewardedAdManager.h"
 #include "platform/ads/AdNetwork.h"
 #include "app/Autopilot.h"
+#include "bicycle/BicyclePaint.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "bicycle/BicycleController.h"
 #include "content/scenes/GameScenes.h"
 #include "content/track/TrackBuilder.h"
@@ -156,6 +160,7 @@ TEST(RideFlow, CompletionStoresFirstTimesAndAlwaysPays) {
     EXPECT_EQ(ride.hud().LevelCompRewardText->text, "200");
     EXPECT_EQ(Prefs::ReadInt(keys::lvlunlock(c.level)), 1);
     EXPECT_EQ(Prefs::ReadInt(keys::lvlAlreadyPlayed(c.level - 1)), c.stores ? 1 : 0) << c.level;
+    EXPECT_FALSE(Prefs::ReadString(keys::LevelTime(c.level - 1), "").empty()) << c.level << ": the best time";
     EXPECT_EQ(Prefs::ReadInt(keys::kCurrentLevelToPlay), c.stores ? 2 : 1) << c.level;
     EXPECT_EQ(Shown(ride.hud().AllLevelsCompPanel), c.level == 15);
     EXPECT_EQ(ride.hud().NextButton->ActiveSelf(), c.level != 15);
@@ -231,6 +236,24 @@ TEST(RideFlow, AnExtraLifeEarnedDuringTheOfferAlwaysContinuesTheRide) {
     EXPECT_FALSE(Shown(ride.hud().WatchAdToSpawnPanel)) << pressAt;
     EXPECT_TRUE(Shown(ride.hud().FreeReSpawnPanel)) << pressAt;
     EXPECT_EQ(ride.gm().RespawnChances, 1) << pressAt;
+  }
+}
+
+TEST(RideFlow, TheRideBicycleWearsTheChosenSkin) {
+  // Skin 5 of the shop, on every bicycle: the paint set takes exactly the skin's colour.
+  for (int cycle = 0; cycle < 6; ++cycle) {
+    Ride ride(0, 1, 1, [cycle](GameManager&) {
+      Prefs::WriteInt(keys::kSelectedSkin, 5);
+      AppController::SelectedCycle = cycle;
+    });
+    ASSERT_TRUE(ride.gm()._currentCycle) << cycle;
+    auto* paint = ride.gm()._currentCycle->gameObject().GetComponent<BicyclePaint>();
+    ASSERT_NE(paint, nullptr);
+    ASSERT_FALSE(paint->parts.empty());
+    for (auto& part : paint->parts) {
+      EXPECT_EQ(part->material()->color, platform::Color::Hex(0x1FB5AD)) << cycle << " " << part->gameObject().name();
+      for (const platform::Color& c : part->sharedMesh->colors) EXPECT_EQ(c, platform::Color::White());
+    }
   }
 }
 

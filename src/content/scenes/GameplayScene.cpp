@@ -12,6 +12,8 @@
 #include "content/loaders/AdsData.h"
 #include "content/templates/BicycleTemplates.h"
 #include "content/loaders/DataPaths.h"
+#include "content/loaders/ProfileData.h"
+#include "platform/render/Material.h"
 #include "content/scenes/LoadingOverlay.h"
 #include "content/templates/RiderTemplates.h"
 #include "content/scenes/Services.h"
@@ -222,6 +224,13 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   GameObject& gmObject = GameObject::Create("GameManager");
   auto& gm = gmObject.AddComponent<GameManager>();
   gm.bicycles = LoadBicycleTemplates(RiderTemplates());
+  {
+    // The ride's bicycle wears the skin chosen in the shop.
+    std::vector<std::shared_ptr<platform::Material>> skins;
+    for (const SkinDef& skin : LoadSkins(DataFile("skins.json")))
+      skins.push_back(platform::Material::Create(skin.color, skin.name));
+    for (platform::Template& bicycle : gm.bicycles) bicycle = WithChosenSkin(std::move(bicycle), skins);
+  }
   for (int n = 1; n <= kCareerLevels; ++n) gm.Levels.push_back(CareerLevelTemplate(n));
   gm.MegaStuntTrack = StuntTrackTemplate();
   gm._BicycleCamera = &camSwitch;

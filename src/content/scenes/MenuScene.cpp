@@ -514,8 +514,12 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   std::vector<platform::Template> bicycles = LoadBicycleTemplates(RiderTemplates());
   std::vector<platform::Template> riders = RiderTemplates();
   data.garage = LoadGarageData(DataFile("garage.json"), bicycles.size(), riders.size());
+  const std::vector<SkinDef> skins = LoadSkins(DataFile("skins.json"));
+  std::vector<std::shared_ptr<platform::Material>> skinMaterials;
+  for (const SkinDef& skin : skins) skinMaterials.push_back(platform::Material::Create(skin.color, skin.name));
+  // The garage and the menu stand show each bicycle in the chosen skin.
   for (std::size_t i = 0; i < bicycles.size(); ++i)
-    data.garage.bicycles._weapons[i]._model = ShowBicycle(bicycles[i]);
+    data.garage.bicycles._weapons[i]._model = WithChosenSkin(ShowBicycle(bicycles[i]), skinMaterials);
   {
     const std::vector<BicycleDef> bicycleDefs = LoadBicycles(DataFile("bicycles.json"));
     for (std::size_t j = 0; j < riders.size(); ++j) {
@@ -526,7 +530,6 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       data.garage.characters._weapons[j]._model = ShowRider(riders[j].name, std::move(onBicycle));
     }
   }
-  const std::vector<SkinDef> skins = LoadSkins(DataFile("skins.json"));
   const std::vector<platform::SpriteRef> avatars = LoadAvatars(DataFile("avatars.json"));
   AdSettings adSettings;
   if (std::string error = LoadAdSettings(DataFile("ads.json"), adSettings); !error.empty())
@@ -650,10 +653,10 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   // --- Main menu ------------------------------------------------------------------------
   GameObject& mainPanel = Stretch("MainMenuPanel", &canvas.transform());
   menu.MainMenuPanel = &mainPanel;
-  Text(mainPanel, "GameTitle", "CRANKED", 96, {1.0f, 1.0f}, {-470, -230}, {800, 120}, Color::White(), true);
-  Text(mainPanel, "Tagline", "bicycle stunt racing", 34, {1.0f, 1.0f}, {-470, -310}, {800, 50},
+  Text(mainPanel, "GameTitle", "CRANKED", 96, {1.0f, 1.0f}, {-470, -350}, {800, 120}, Color::White(), true);
+  Text(mainPanel, "Tagline", "bicycle stunt racing", 34, {1.0f, 1.0f}, {-470, -430}, {800, 50},
        palette::kGold);
-  GameObject& dialogue = Node("Dialogue", &mainPanel.transform(), {1.0f, 1.0f}, {-470, -380}, {800, 50});
+  GameObject& dialogue = Node("Dialogue", &mainPanel.transform(), {1.0f, 1.0f}, {-470, -500}, {800, 50});
   auto& lines = dialogue.AddComponent<DialogueManager>();
   lines.DialogueText = &AddLabel(dialogue, "", 28, palette::kGrey);
   lines.Dialogues = {"Land it clean, ride it out.", "Every ramp is a question. Answer it.",
@@ -1031,22 +1034,13 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   GameObject& skinPanel = Window(canvas, "SelectionPanel", "SKINS");
   *skinsSlot = &skinPanel;
   auto& shop = skinPanel.AddComponent<SelectionManager>();
-  for (const SkinDef& skin : skins) {
-    shop._character.push_back(platform::Material::Create(skin.color, skin.name));
-    shop.Price.push_back(skin.price);
-  }
-  // Whichever bicycle the stand shows wears the chosen skin from the start, not only once
-  // the shop opens, and is the one the shop paints.
+  shop._character = skinMaterials;
+  for (const SkinDef& skin : skins) shop.Price.push_back(skin.price);
+  // Whichever bicycle the stand shows (already in the chosen skin) is the one the shop
+  // paints.
   platform::Ref<SelectionManager> shopRef(shop);
   showStand.onShown.AddListener([shopRef](GameObject& bicycle) {
-    Transform* frame = bicycle.transform().Find("Frame");
-    if (!frame || !shopRef) return;
-    shopRef->_skin = &frame->gameObject();
-    const int chosen = platform::PreferenceStore::ReadInt(keys::kSelectedSkin, 0);
-    if (chosen >= 0 && chosen < static_cast<int>(shopRef->_character.size()))
-      for (platform::MeshRenderer* mesh :
-           frame->gameObject().GetComponentsInChildren<platform::MeshRenderer>(true))
-        mesh->SetMaterial(shopRef->_character[static_cast<std::size_t>(chosen)]);
+    if (shopRef) shopRef->_skin = &bicycle;
   });
   showStand.Show();
   shop.menuPanel = &mainPanel;

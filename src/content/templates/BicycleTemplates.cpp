@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bicycle/BicycleController.h"
+#include "bicycle/BicyclePaint.h"
 #include "bicycle/BicycleSounds.h"
 #include "bicycle/BicycleStatus.h"
 #include "bicycle/WheelImpactRelay.h"
@@ -25,6 +26,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "player/PrefKeys.h"
 #include "race/DriverController.h"
 
 namespace cranked {
@@ -56,14 +59,24 @@ GameObject& Piece(GameObject& parent, const std::string& name, std::shared_ptr<p
   return g;
 }
 
-// A box of square section `d` from a to b (both in the parent's space).
+// The vertex colour of painted parts: white, so the material alone gives their colour and a
+// skin shows its own colour (vertex colours multiply the material's).
+constexpr platform::Color kNeutral = platform::Color::White();
+
+// A box of square section `d` from a to b (both in the parent's space), its vertices in
+// `vertexColor`.
 void Tube(GameObject& parent, const std::string& name, Vector3 a, Vector3 b, float d,
-          const std::shared_ptr<Material>& material) {
+          const std::shared_ptr<Material>& material, platform::Color vertexColor) {
   const Vector3 dir = b - a;
   const float len = glm::length(dir);
   if (len < 1e-4f) return;
-  Piece(parent, name, MeshBuilder::Box({d, d, len}, material->color), material, (a + b) * 0.5f,
+  Piece(parent, name, MeshBuilder::Box({d, d, len}, vertexColor), material, (a + b) * 0.5f,
         platform::LookRotation(dir / len, std::fabs(dir.y / len) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0)));
+}
+
+void Tube(GameObject& parent, const std::string& name, Vector3 a, Vector3 b, float d,
+          const std::shared_ptr<Material>& material) {
+  Tube(parent, name, a, b, d, material, material->color);
 }
 
 // Tyre, rim, hub and spokes around the local x axle.
@@ -138,7 +151,7 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   GameObject& frame = Holder(root, "Frame", {});
   for (std::size_t i = 0; i < d.tubes.size(); ++i) {
     const TubeDef& t = d.tubes[i];
-    Tube(frame, "Tube" + std::to_string(i), Point(d, t.from), Point(d, t.to), t.diameter, p.frame);
+    Tube(frame, "Tube" + std::to_string(i), Point(d, t.from), Point(d, t.to), t.diameter, p.frame, kNeutral);
   }
   Piece(frame, "Saddle", MeshBuilder::Box({0.14f, 0.05f, 0.26f}, p.dark->color), p.dark, d.saddle);
 
@@ -156,8 +169,9 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   const float legX = d.front.tyreWidth * 0.5f + 0.03f;
   for (float side : {-1.0f, 1.0f})
     Tube(fork, side < 0 ? "LeftLeg" : "RightLeg", {side * legX, 0.0f, 0.0f}, {side * legX, axle.y, axle.z},
-         d.suspension.enable ? 0.038f : 0.026f, d.suspension.enable ? p.accent : p.frame);
-  Piece(fork, "Crown", MeshBuilder::Box({2.0f * legX + 0.03f, 0.04f, 0.05f}, p.frame->color), p.frame, {});
+         d.suspension.enable ? 0.038f : 0.026f, d.suspension.enable ? p.accent : p.frame,
+         d.suspension.enable ? p.accent->color : kNeutral);
+  Piece(fork, "Crown", MeshBuilder::Box({2.0f * legX + 0.03f, 0.04f, 0.05f}, kNeutral), p.frame, {});
 
   // Front visual wheel: its holder is steered and raked, its first child spins.
   GameObject& fWheelVisual = Holder(root, "FWheelVisual", d.front.anchor);
@@ -204,7 +218,7 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
     j.angularYMotion = j.angularZMotion = platform::ConfigurableJointMotion::Locked;
     for (float side : {-1.0f, 1.0f})
       Tube(*swingArm, side < 0 ? "LeftStay" : "RightStay", {side * 0.05f, 0.0f, 0.0f},
-           toAxle + Vector3(side * (d.rear.tyreWidth * 0.5f + 0.025f), 0.0f, 0.0f), 0.03f, p.frame);
+           toAxle + Vector3(side * (d.rear.tyreWidth * 0.5f + 0.025f), 0.0f, 0.0f), 0.03f, p.frame, kNeutral);
     rearTo = &armBody;
   }
   GameObject& rWheel = PhysicsWheel(root, "RPhysicsWheel", d.rear, *rearTo,
@@ -331,6 +345,11 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   suspension.chain = chain;
   suspension.frontSuspensionMesh = frontMesh;
   suspension.spring = spring;
+
+  // Whatever wears the frame's paint is what a skin colours.
+  auto& paint = root.AddComponent<BicyclePaint>();
+  for (platform::MeshRenderer* mesh : root.GetComponentsInChildren<platform::MeshRenderer>(true))
+    if (mesh->material() == p.frame.get()) paint.parts.emplace_back(mesh);
 }
 
 }  // namespace
@@ -339,6 +358,15 @@ platform::Template BicycleTemplate(const BicycleDef& def, std::vector<platform::
   return platform::Template{"Bicycle" + def.name, [def, riders = std::move(riders)](GameObject& root) {
                               Build(def, riders, root);
                             }};
+}
+
+platform::Template WithChosenSkin(platform::Template bicycle, std::vector<std::shared_ptr<Material>> skins) {
+  return {bicycle.name, [build = bicycle.build, skins = std::move(skins)](GameObject& root) {
+            build(root);
+            const int chosen = platform::PreferenceStore::ReadInt(keys::kSelectedSkin, 0);
+            if (chosen < 0 || chosen >= static_cast<int>(skins.size())) return;
+            if (auto* paint = root.GetComponent<BicyclePaint>()) paint->Apply(skins[static_cast<std::size_t>(chosen)]);
+          }};
 }
 
 std::vector<platform::Template> LoadBicycleTemplates(std::vector<platform::Template> riders) {

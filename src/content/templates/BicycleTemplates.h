@@ -4,10 +4,15 @@
 // BicycleController, BicycleStatus, DriverController and SuspensionManager; below it the two
 // physics wheels (sphere colliders on configurable joints), the posed visual parts, the rider
 // seat and rig targets, and the colliders used only while the rider is thrown.
+#include <memory>
 #include <vector>
 
 #include "content/loaders/BicycleData.h"
 #include "platform/core/Template.h"
+
+namespace platform {
+class Material;
+}
 
 namespace cranked {
 
@@ -18,6 +23,10 @@ inline constexpr int kRagdollLayer = 9;
 
 // `riders` become the trigger handler's DriversPrefab (indexed by SelectedCharacter).
 platform::Template BicycleTemplate(const BicycleDef& def, std::vector<platform::Template> riders);
+
+// `bicycle` dressed, as it is built, in the skin the player chose ("selectedSkin" indexes
+// `skins`; an index outside them leaves the bicycle's own paint).
+platform::Template WithChosenSkin(platform::Template bicycle, std::vector<std::shared_ptr<platform::Material>> skins);
 
 // The garage's bicycles in data order, each seating one of `riders`.
 std::vector<platform::Template> LoadBicycleTemplates(std::vector<platform::Template> riders);
