@@ -341,6 +341,12 @@ PreferenceFile::Fault PreferenceFile::OpenWriter(std::string& why) {
     return Fault::Unwritable;
   }
   if (sqlite3_db_readonly(db_, "main") == 1) {
+    // A file this process may write that SQLite still opens read-only has a header that
+    // says so (a write version SQLite does not know): the header is damaged.
+    if (::access(path_.c_str(), W_OK) == 0) {
+      why = "its header marks it as read-only";
+      return Fault::Damaged;
+    }
     why = "the file is read-only";
     return Fault::Unwritable;
   }

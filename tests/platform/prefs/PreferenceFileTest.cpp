@@ -280,6 +280,7 @@ TEST_F(PrefsDir, ADamagedFileIsSetAsideAndEveryReadableRowIsSaved) {
       {"cut in half", whole.substr(0, whole.size() / 2), 0.35, 0.65},
       {"a page zeroed", overwritten(15 * page, page, '\0'), 0.9, 1.0},
       {"header page noise", overwritten(0, page, '\x5A'), 0.99, 1.0},
+      {"header marks it read-only", overwritten(18, 1, '\x81'), 0.99, 1.0},  // an unknown write version
       {"two equal keys", duplicate, 0.99, 1.0, 1},
   };
   for (const Case& c : cases) {
