@@ -46,6 +46,7 @@
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
 #include "race/Loading.h"
+#include "race/PadWatch.h"
 #include "race/PerfectMouseLook.h"
 #include "race/GhostRider.h"
 #include "race/RideRecorder.h"
@@ -286,6 +287,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     fire.lifetime = 0.8f;
   }
   gmObject.AddComponent<FinishFlames>().flames = &flames;
+  gmObject.AddComponent<PadWatch>();
   gmObject.AddComponent<RideRecorder>();
   gmObject.AddComponent<GhostRider>();
   gmObject.AddComponent<RideWatchdog>();

@@ -45,6 +45,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -65,6 +66,7 @@
 #include "player/PrefKeys.h"
 #include "race/AppController.h"
 #include "race/Loading.h"
+#include "race/PadWatch.h"
 
 namespace cranked {
 
@@ -259,6 +261,27 @@ void HoldToggleRow(GameObject& page, float y, const std::string& caption, std::s
     images->emplace_back(b.image());
   }
   show(platform::PreferenceStore::ReadInt(key, 0) == 1);
+}
+
+// The pad's rumble strength (0 off to 100% full), stored as it moves; a short rumble lets
+// the player feel the new strength.
+void RumbleSettingRow(GameObject& page, float y) {
+  Text(page, "RumbleCaption", "RUMBLE", 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true).alignment =
+      platform::Label::Align::Left;
+  GameObject& g = Node("RumbleStrength", &page.transform(), {0.5f, 1.0f}, {60, y}, {480, 44});
+  auto& slider = g.AddComponent<platform::Slider>();
+  slider.SetValueWithoutNotify(PadWatch::StoredStrength());
+  platform::Label& value = Text(page, "RumbleStrengthText", SettingsManager::VolumeText(slider.value()), 30,
+                                {0.5f, 1.0f}, {380, y}, {140, 60}, palette::kGold, true);
+  platform::Ref<platform::Label> valueRef = &value;
+  slider.onValueChanged.push_back([valueRef](float v) {
+    platform::PreferenceStore::WriteFloat(keys::kRumbleStrength, v);
+    platform::PreferenceStore::Flush();
+    platform::InputSystem& input = platform::InputSystem::Of(platform::World::Current());
+    input.rumbleStrength = v;
+    input.Rumble(0.5f, 0.5f, 0.15f);
+    if (valueRef) valueRef->text = SettingsManager::VolumeText(v);
+  });
 }
 
 // A volume slider row: caption, slider (0 to 100%), the percentage; applied and stored as it
@@ -1022,6 +1045,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
                      static_cast<SettingsManager::Volume>(i), settings);
   HoldToggleRow(controlsPage, -250, "SPRINT", keys::kSprintToggle, settings, click);
   HoldToggleRow(controlsPage, -350, "WHEELIE", keys::kWheelieToggle, settings, click);
+  RumbleSettingRow(controlsPage, -450);
   SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS"}, settings, click);
   Btn(sbox, "CloseSettingsPanel", {0.5f, 0.0f}, {0, 70}, {260, 80}, palette::kOrange, "DONE",
       [click, &settingsPanel] {

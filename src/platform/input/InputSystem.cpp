@@ -265,39 +265,100 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       // Keys released while another window has the focus never reach us: let go of them all.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
       break;
-    case SDL_CONTROLLERDEVICEADDED:
-      SDL_GameControllerOpen(e.cdevice.which);
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
-        SDL_GameControllerClose(pad);
+    case SDL_JOYDEVICEADDED:
+      // A pad SDL knows only as a joystick has no button layout until a mapping names one.
+      if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 && !SDL_IsGameController(e.jdevice.which)) {
+        const char* name = SDL_JoystickNameForIndex(e.jdevice.which);
+        Log::Warning(std::string("input: the pad \"") + (name ? name : "unknown") +
+                     "\" has no controller mapping; add one with SDL_GAMECONTROLLERCONFIG (see README)");
       }
-      for (std::size_t i = 0; i < pad_.size(); ++i) SetGamepadButton(static_cast<GamepadButton>(i), false);
-      stick_ = lookStick_ = {0.0f, 0.0f};
       break;
+    case SDL_CONTROLLERDEVICEADDED: {
+      // `which` is the device index here; the pad's events name its instance id.
+      SDL_GameController* pad = SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 ? SDL_GameControllerOpen(e.cdevice.which)
+                                                                          : nullptr;
+      const int id = pad ? SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) : e.cdevice.which;
+      if (devices_.emplace(id, PadDevice{}).second) ++padConnectionChanges_;
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) {
+        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(pad);
+      }
+      auto it = devices_.find(e.cdevice.which);
+      if (it == devices_.end()) break;
+      ++padConnectionChanges_;
+      // Let go of what this pad held; the other pads keep theirs.
+      for (std::size_t i = 0; i < kPadButtons; ++i) {
+        if (it->second.buttons[i]) SetDeviceButton(it->first, static_cast<GamepadButton>(i), false);
+      }
+      devices_.erase(it);
+      MergeDeviceSticks();
+      break;
+    }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (auto b = PadButton(e.cbutton.button)) SetGamepadButton(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
+      if (auto b = PadButton(e.cbutton.button)) SetDeviceButton(e.cbutton.which, *b, e.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     case SDL_CONTROLLERAXISMOTION: {
       const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+      PadDevice& d = devices_[e.caxis.which];
       switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: stick_.x = v; break;
-        case SDL_CONTROLLER_AXIS_LEFTY: stick_.y = -v; break;  // SDL's y grows downward
-        case SDL_CONTROLLER_AXIS_RIGHTX: lookStick_.x = v; break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: lookStick_.y = -v; break;
+        case SDL_CONTROLLER_AXIS_LEFTX: d.stick.x = v; break;
+        case SDL_CONTROLLER_AXIS_LEFTY: d.stick.y = -v; break;  // SDL's y grows downward
+        case SDL_CONTROLLER_AXIS_RIGHTX: d.look.x = v; break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: d.look.y = -v; break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-          SetGamepadButton(GamepadButton::LeftTrigger, v > kTriggerThreshold);
+          SetDeviceButton(e.caxis.which, GamepadButton::LeftTrigger, v > kTriggerThreshold);
           break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-          SetGamepadButton(GamepadButton::RightTrigger, v > kTriggerThreshold);
+          SetDeviceButton(e.caxis.which, GamepadButton::RightTrigger, v > kTriggerThreshold);
           break;
         default: break;
       }
+      MergeDeviceSticks();
       break;
     }
     default:
       break;
+  }
+}
+
+void InputSystem::SetDeviceButton(int device, GamepadButton button, bool down) {
+  const auto i = static_cast<std::size_t>(button);
+  if (i >= kPadButtons) return;
+  devices_[device].buttons[i] = down;
+  bool any = false;
+  for (const auto& [id, d] : devices_) any = any || d.buttons[i];
+  SetGamepadButton(button, any);
+}
+
+void InputSystem::MergeDeviceSticks() {
+  // The pads together: each axis the sum of theirs, kept within [-1, 1].
+  stick_ = lookStick_ = {0.0f, 0.0f};
+  for (const auto& [id, d] : devices_) {
+    stick_ += d.stick;
+    lookStick_ += d.look;
+  }
+  for (int k = 0; k < 2; ++k) {
+    stick_[k] = std::clamp(stick_[k], -1.0f, 1.0f);
+    lookStick_[k] = std::clamp(lookStick_[k], -1.0f, 1.0f);
+  }
+}
+
+void InputSystem::Rumble(float low, float high, float seconds) {
+  const float k = std::clamp(rumbleStrength, 0.0f, 1.0f);
+  if (k <= 0.0f || !(seconds > 0.0f)) return;
+  lastRumble_.low = std::clamp(low, 0.0f, 1.0f) * k;
+  lastRumble_.high = std::clamp(high, 0.0f, 1.0f) * k;
+  lastRumble_.seconds = seconds;
+  ++lastRumble_.count;
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return;
+  const auto motor = [](float v) { return static_cast<Uint16>(std::lround(v * 65535.0f)); };
+  const auto ms = static_cast<Uint32>(std::lround(seconds * 1000.0f));
+  for (const auto& [id, d] : devices_) {
+    if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(id))
+      SDL_GameControllerRumble(pad, motor(lastRumble_.low), motor(lastRumble_.high), ms);
   }
 }
 

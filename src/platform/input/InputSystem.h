@@ -93,6 +93,22 @@ class InputSystem : public WorldSystem {
   // these buttons do not hold their named buttons: A on a menu clicks, it does not hop. A
   // press keeps the owner it started with until let go.
   void SetPadTakenByMenu(GamepadButton button, bool taken);
+
+  // ---- pads as devices. Each connected controller keeps its own buttons and sticks; what
+  // the game reads is all of them together, so two pads ride at once and unplugging one
+  // lets go only of what that one held.
+  // How many times a pad was plugged in or out since the start (a ride pauses on a change).
+  int padConnectionChanges() const { return padConnectionChanges_; }
+  int padsConnected() const { return static_cast<int>(devices_.size()); }
+  // Rumble on every connected pad: low- and high-frequency motors in [0, 1] for `seconds`,
+  // scaled by rumbleStrength (0 off .. 1 full). The last request is kept for tests.
+  float rumbleStrength = 1.0f;
+  void Rumble(float low, float high, float seconds);
+  struct RumbleRequest {
+    float low = 0.0f, high = 0.0f, seconds = 0.0f;
+    int count = 0;  // requests so far that reached the motors (strength above 0)
+  };
+  const RumbleRequest& lastRumble() const { return lastRumble_; }
   // The look area's drag, in its own units, added during pointer routing.
   void AddLookDelta(Vector2 delta) { lookDelta_ += delta; }
 
@@ -108,6 +124,15 @@ class InputSystem : public WorldSystem {
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
   int FingerPointer(long long fingerId, bool create);
   Vector2 StickAxes() const;
+  struct PadDevice {
+    std::array<bool, static_cast<std::size_t>(GamepadButton::Count)> buttons{};
+    Vector2 stick{0.0f, 0.0f}, look{0.0f, 0.0f};
+  };
+  void SetDeviceButton(int device, GamepadButton button, bool down);
+  void MergeDeviceSticks();
+  std::map<int, PadDevice> devices_;  // by SDL instance id
+  int padConnectionChanges_ = 0;
+  RumbleRequest lastRumble_;
 
   struct Named {
     int holders = 0;       // on-screen buttons and keys holding it

@@ -3,6 +3,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/TouchInput.h"
 #include "support/TestWorld.h"
 
 namespace cranked::test {
@@ -73,6 +74,77 @@ TEST(InputSdl, KeysByPositionFingersEachAPointerAndNoDoubledTouches) {
   EXPECT_EQ(platform::Input::GetAxisRaw("Vertical"), 0);
   EXPECT_TRUE(platform::Input::GetKeyUp(Key::LeftShift));
   EXPECT_TRUE(input.pointersDown().empty());
+}
+
+SDL_Event Pad(Uint32 type, SDL_JoystickID which, Uint8 button = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_CONTROLLERBUTTONDOWN || type == SDL_CONTROLLERBUTTONUP) {
+    e.cbutton.which = which;
+    e.cbutton.button = button;
+  } else {
+    e.cdevice.which = which;
+  }
+  return e;
+}
+
+SDL_Event PadAxis(SDL_JoystickID which, Uint8 axis, Sint16 value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = which;
+  e.caxis.axis = axis;
+  e.caxis.value = value;
+  return e;
+}
+
+TEST(InputSdl, TwoPadsRideAtOnceAndUnpluggingOneKeepsTheOther) {
+  TestWorld tw;
+  auto& input = InputSystem::Of(tw.world());
+  input.HandleEvent(Pad(SDL_CONTROLLERDEVICEADDED, 5));
+  input.HandleEvent(Pad(SDL_CONTROLLERDEVICEADDED, 9));
+  EXPECT_EQ(input.padsConnected(), 2);
+  input.HandleEvent(Pad(SDL_CONTROLLERBUTTONDOWN, 5, SDL_CONTROLLER_BUTTON_A));
+  input.HandleEvent(Pad(SDL_CONTROLLERBUTTONDOWN, 9, SDL_CONTROLLER_BUTTON_A));
+  input.HandleEvent(PadAxis(9, SDL_CONTROLLER_AXIS_LEFTX, 32000));
+  tw.Frame();
+  EXPECT_TRUE(platform::TouchInput::GetButton("BHop"));
+  EXPECT_EQ(platform::Input::GetAxisRaw("Horizontal"), 1.0f);
+  // The first pad lets go of A: the second still holds it.
+  input.HandleEvent(Pad(SDL_CONTROLLERBUTTONUP, 5, SDL_CONTROLLER_BUTTON_A));
+  tw.Frame();
+  EXPECT_TRUE(platform::TouchInput::GetButton("BHop"));
+  // Pulled out while pressing the stick the other way: only its own inputs go.
+  input.HandleEvent(PadAxis(5, SDL_CONTROLLER_AXIS_LEFTX, -32000));
+  input.HandleEvent(Pad(SDL_CONTROLLERBUTTONDOWN, 5, SDL_CONTROLLER_BUTTON_X));
+  tw.Frame();
+  EXPECT_EQ(platform::Input::GetAxisRaw("Horizontal"), 0.0f);
+  input.HandleEvent(Pad(SDL_CONTROLLERDEVICEREMOVED, 5));
+  tw.Frame();
+  EXPECT_EQ(input.padsConnected(), 1);
+  EXPECT_EQ(input.padConnectionChanges(), 3);
+  EXPECT_TRUE(platform::TouchInput::GetButton("BHop"));
+  EXPECT_FALSE(platform::TouchInput::GetButton("Wheelie"));
+  EXPECT_EQ(platform::Input::GetAxisRaw("Horizontal"), 1.0f);
+  input.HandleEvent(Pad(SDL_CONTROLLERDEVICEREMOVED, 9));
+  tw.Frame();
+  EXPECT_FALSE(platform::TouchInput::GetButton("BHop"));
+  EXPECT_EQ(platform::Input::GetAxisRaw("Horizontal"), 0.0f);
+}
+
+TEST(InputSdl, RumbleFollowsTheStrengthSettingAndOffSendsNothing) {
+  TestWorld tw;
+  auto& input = InputSystem::Of(tw.world());
+  struct Case {
+    float strength;
+    float low;  // what reaches the motors for a request of 0.8
+    int count;
+  };
+  for (const Case c : {Case{1.0f, 0.8f, 1}, Case{0.5f, 0.4f, 2}, Case{0.0f, 0.4f, 2}, Case{3.0f, 0.8f, 3}}) {
+    input.rumbleStrength = c.strength;
+    input.Rumble(0.8f, 0.2f, 0.3f);
+    EXPECT_FLOAT_EQ(input.lastRumble().low, c.low) << c.strength;
+    EXPECT_EQ(input.lastRumble().count, c.count) << c.strength;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+#include "race/RideScene.h"
+
+namespace cranked {
+namespace {
+
+SDL_Event Device(Uint32 type, SDL_JoystickID which) {
+  SDL_Event e{};
+  e.type = type;
+  e.cdevice.which = which;
+  return e;
+}
+
+// A pad plugged in or pulled out pauses a running ride (not the intro, not a paused ride),
+// and the first checkpoint taps the rumble.
+TEST(PadWatch, PluggingOrPullingAPadPausesTheRideAndCheckpointsRumble) {
+  Ride ride(0, 1);
+  auto& input = platform::InputSystem::Of(ride.tw().world());
+  input.HandleEvent(Device(SDL_CONTROLLERDEVICEADDED, 3));  // during the intro: no pause
+  ride.Run(0.2f);
+  EXPECT_FALSE(Shown(ride.hud().pausePanel));
+  ride.gm().SkipIntro();
+  ASSERT_GE(ride.Until([&] { return ride.clock()._timeStart; }, 10.0f), 0.0f);
+  ride.Run(0.2f);
+  input.HandleEvent(Device(SDL_CONTROLLERDEVICEREMOVED, 3));
+  ride.tw().Frame();
+  ride.tw().Frame();
+  EXPECT_TRUE(Shown(ride.hud().pausePanel));
+  EXPECT_EQ(platform::Time::timeScale(), 0.0f);
+  ride.hud().Resume();
+  input.HandleEvent(Device(SDL_CONTROLLERDEVICEADDED, 4));
+  ride.tw().Frame();
+  ride.tw().Frame();
+  EXPECT_TRUE(Shown(ride.hud().pausePanel));
+  ride.hud().Resume();
+
+  const int before = input.lastRumble().count;
+  ride.gm().checkpointsPassed += 1;  // as a checkpoint trigger counts it
+  ride.tw().Frame();
+  EXPECT_EQ(input.lastRumble().count, before + 1);
+  EXPECT_GT(input.lastRumble().seconds, 0.0f);
+}
+
+}  // namespace
+}  // namespace cranked
