@@ -12,6 +12,7 @@
 #include "content/loaders/TrackData.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
@@ -345,4 +346,35 @@ TEST(TrackData, AMissingLevelFileThrowsWhenItsTemplateIsInstantiated) {
   const Template missing = CareerLevelTemplate(99);
   EXPECT_THROW(tw->Instantiate(missing), DataError);
   EXPECT_EQ(GameObject::Find("Level99"), nullptr);
+}
+
+// Ground is solid wherever it is drawn, and it reaches well beyond where the riding area
+// ends: a rider who leaves the area at top speed is sent back (2 s later) long before the
+// scenery's edge. Far from the line, a ray down meets the ground or, where hills are drawn,
+// the hills at their drawn height.
+TEST(TrackBuilder, TheDrawnGroundIsSolidWellBeyondTheRidingArea) {
+  for (const Template& t : {CareerLevelTemplate(1), CareerLevelTemplate(4), StuntTrackTemplate()}) {
+    SCOPED_TRACE(t.name);
+    Built b(t);
+    const auto* hills = b.root->GetComponentInChildren<HeightfieldCollider>();
+    ASSERT_NE(hills, nullptr);
+    int onHills = 0;
+    for (float d = 0.0f; d < b.path->length(); d += 40.0f) {
+      const TrackPath::Sample s = b.path->At(d);
+      const Vector3 right(s.forward.z, 0.0f, -s.forward.x);
+      for (float side : {-120.0f, -60.0f, 60.0f, 120.0f}) {
+        const Vector3 p = b.path->WorldPosition(s) + b.path->WorldDirection(right * side);
+        const std::size_t near = b.path->Nearest(p);
+        if (glm::length(b.path->WorldPosition(b.path->samples[near]) - p) < 55.0f) continue;  // near another part
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vector3(p.x, 200.0f, p.z), {0, -1, 0}, hit)) << d << " " << side;
+        const Vector3 local = hills->transform().InverseTransformPoint(p);
+        const float drawn = hills->transform().TransformPoint({local.x, hills->SampleHeight(local.x, local.z), local.z}).y;
+        EXPECT_NEAR(hit.point.y, std::max(drawn, b.path->WorldPosition(b.path->samples[0]).y - 0.1f), 0.1f)
+            << d << " " << side;
+        if (hit.collider.get() == hills) ++onHills;
+      }
+    }
+    EXPECT_GT(onHills, 0) << "some of it hills";
+  }
 }

@@ -13,6 +13,7 @@
 #include "platform/math/Math.h"
 #include "platform/math/PerlinNoise.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/CylinderCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
@@ -828,6 +829,12 @@ void Scenery(GameObject& root, const TrackDefinition& track, const std::vector<P
                                      z0 + static_cast<float>(rows - 1) * cell * 0.5f});
   AddTiledLook(land, *platform::MeshBuilder::Heightfield(heights, cols, rows, cell, theme.flat, theme.steep),
                Flat(Color::White(), "Terrain", 0.05f), false);
+  // The same grid is solid: hills hold a rider who runs off into them. Near the line it lies
+  // just under the ground collider's top, out of the wheels' reach.
+  GameObject& solid = GameObject::Create("TerrainGround", &land.transform());
+  solid.transform().SetLocalPosition({-static_cast<float>(cols - 1) * cell * 0.5f, 0.0f,
+                                      -static_cast<float>(rows - 1) * cell * 0.5f});
+  solid.AddComponent<platform::HeightfieldCollider>().SetHeights(cols, rows, cell, heights);
 
   if (theme.sea) {
     // The sea: a scrolling plane just under the quay's edge.

@@ -305,8 +305,10 @@ std::shared_ptr<Mesh> MeshBuilder::Heightfield(const std::vector<float>& heights
   };
   for (int r = 0; r + 1 < rows; ++r) {
     for (int c = 0; c + 1 < columns; ++c) {
-      const int tri[2][3][2] = {{{c, r}, {c, r + 1}, {c + 1, r + 1}},
-                                {{c, r}, {c + 1, r + 1}, {c + 1, r}}};
+      // Split along the same diagonal as HeightfieldCollider's cells, so that what is drawn
+      // is what is solid.
+      const int tri[2][3][2] = {{{c, r}, {c, r + 1}, {c + 1, r}},
+                                {{c + 1, r}, {c, r + 1}, {c + 1, r + 1}}};
       for (const auto& t : tri) {
         const std::size_t first = mesh->positions.size();
         const Vector3 pts[3] = {at(t[0][0], t[0][1]), at(t[1][0], t[1][1]), at(t[2][0], t[2][1])};

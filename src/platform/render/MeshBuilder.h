@@ -35,7 +35,8 @@ class MeshBuilder {
   static std::shared_ptr<Mesh> Plane(float width, float length, int divisionsX = 1,
                                      int divisionsZ = 1, Color color = Color::White());
   // Terrain from a height grid: heights[row * columns + column] in metres, columns along x,
-  // rows along z, `cellSize` metres apart, centred in xz. Flat-shaded; each triangle is
+  // rows along z, `cellSize` metres apart, centred in xz; each cell is split as
+  // HeightfieldCollider splits it. Flat-shaded; each triangle is
   // coloured from `flat` to `steep` by its slope. A grid smaller than 2 x 2, or heights that
   // do not match it, gives an empty mesh and a warning naming the mismatch.
   static std::shared_ptr<Mesh> Heightfield(const std::vector<float>& heights, int columns, int rows,

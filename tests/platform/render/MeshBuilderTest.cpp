@@ -7,8 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/HeightfieldCollider.h"
 #include "support/LogCapture.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -169,3 +172,25 @@ TEST(MeshBuilder, TilesKeepEveryTriangleOnceAndTheSubMeshLayout) {
 }
 
 }  // namespace
+
+// What the terrain draws is what its collider holds: every drawn triangle lies on the
+// collider's surface (the two split each cell along the same diagonal).
+TEST(MeshBuilder, AHeightfieldIsDrawnAsItsColliderHoldsIt) {
+  cranked::test::TestWorld tw;
+  const int columns = 5, rows = 4;
+  const float cell = 10.0f;
+  std::vector<float> heights;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) heights.push_back(static_cast<float>((c * 7 + r * 13) % 5) * 3.0f);
+  auto& collider = platform::GameObject::Create("Hills").AddComponent<platform::HeightfieldCollider>();
+  ASSERT_TRUE(collider.SetHeights(columns, rows, cell, heights));
+  const auto mesh = MeshBuilder::Heightfield(heights, columns, rows, cell);
+  // The mesh is centred; the collider's first sample sits at its origin.
+  const Vector3 offset(0.5f * cell * static_cast<float>(columns - 1), 0.0f, 0.5f * cell * static_cast<float>(rows - 1));
+  ASSERT_EQ(mesh->indices.size(), static_cast<std::size_t>((columns - 1) * (rows - 1) * 6));
+  for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+    const Vector3 centre = (mesh->positions[mesh->indices[i]] + mesh->positions[mesh->indices[i + 1]] +
+                            mesh->positions[mesh->indices[i + 2]]) / 3.0f + offset;
+    EXPECT_NEAR(centre.y, collider.SampleHeight(centre.x, centre.z), 1e-3f) << "triangle " << i / 3;
+  }
+}
