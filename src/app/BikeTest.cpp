@@ -12,6 +12,7 @@
 #include "content/templates/BicycleTemplates.h"
 #include "content/track/BikeTestTrack.h"
 #include "content/loaders/DataPaths.h"
+#include "content/scenes/GameScenes.h"
 #include "content/templates/RiderTemplates.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -57,9 +58,10 @@ float Signed(float deg) { return platform::DeltaAngle(0.0f, deg); }
 int RunBikeTest(int bikeIndex, bool jsonReport) {
   std::vector<BicycleDef> defs;
   try {
+    CheckGameData();
     defs = LoadBicycles(DataFile("bicycles.json"));
   } catch (const DataError& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    std::fprintf(stderr, "cranked: %s\n", e.what());
     return 2;
   }
   if (bikeIndex < 0 || bikeIndex >= static_cast<int>(defs.size())) {

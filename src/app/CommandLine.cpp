@@ -18,6 +18,7 @@
 #include "app/GameRun.h"
 #include "content/loaders/BicycleData.h"
 #include "content/loaders/DataPaths.h"
+#include "content/loaders/DataReader.h"
 #include "content/loaders/RiderData.h"
 #include "content/synth/SoundBank.h"
 #include "platform/input/ScriptedInput.h"
@@ -222,6 +223,9 @@ int RunCommandLine(int argc, char** argv) {
     try {
       GameRun run(options);
       return platform::RunWindowLoop(run.world(), window);
+    } catch (const DataError& e) {  // a broken data file, found before the first frame
+      std::fprintf(stderr, "cranked: %s\n", e.what());
+      return kUsageError;
     } catch (const std::invalid_argument& e) {
       std::fprintf(stderr, "cranked: %s\n", e.what());
       return kUsageError;
@@ -242,6 +246,9 @@ int RunCommandLine(int argc, char** argv) {
     if (!report.empty()) std::printf("%s\n", run.Report().c_str());
     return code;
   } catch (const platform::ScriptedInputError& e) {
+    std::fprintf(stderr, "cranked: %s\n", e.what());
+    return kUsageError;
+  } catch (const DataError& e) {  // a broken data file, found before the first frame
     std::fprintf(stderr, "cranked: %s\n", e.what());
     return kUsageError;
   } catch (const std::invalid_argument& e) {  // a bad option value found while starting

@@ -51,6 +51,7 @@ std::string SelectRide(const std::string& ride, int bike, int rider) {
 }
 
 GameRun::GameRun(const RunOptions& options) : options_(options) {
+  CheckGameData();  // before anything is built: a broken file stops the run here
   Splash::sceneAfterSplash = kMainMenuScene;
   if (!options.ride.empty()) {
     if (std::string error = SelectRide(options.ride, options.bike, options.rider); !error.empty())

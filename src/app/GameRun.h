@@ -50,9 +50,9 @@ class GameRun {
   platform::World& world() { return *world_; }
   const RunOptions& options() const { return options_; }
 
-  // Builds the World and loads the splash. Throws std::runtime_error naming a broken data
-  // file, ScriptedInputError for a broken input script, platform::StoreInUseError when
-  // another run holds the data folder for longer than `folderWait`.
+  // Checks every data file, builds the World and loads the splash. Throws DataError naming
+  // a broken data file, ScriptedInputError for a broken input script, platform::StoreInUseError
+  // when another run holds the data folder for longer than `folderWait`.
   // Runs headless to the end given by the options; returns the exit code.
   int RunHeadless();
   // The report of a run: one JSON object.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -138,4 +140,36 @@ TEST(CommandLine, ExitCodesAndMessages) {
       EXPECT_EQ(lines, std::vector<std::string>{c.message});
     }
   }
+}
+
+// Every data file is read and checked before the first frame: a broken one, even one only a
+// later scene reads, stops any run mode with exit 2 and one line naming it, and nothing has
+// been built or stored yet.
+TEST(CommandLine, ABrokenDataFileStopsEveryRunModeBeforeTheFirstFrame) {
+  const std::filesystem::path data = FreshDir("broken-data") / "data";
+  std::filesystem::copy(cranked::DataDirectory(), data,
+                        std::filesystem::copy_options::recursive);
+  const std::filesystem::path level = data / "levels" / "12.json";
+  {
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(level));
+    doc["pieces"][0]["length"] = 1e6;
+    std::ofstream(level, std::ios::trunc) << doc.dump();
+  }
+  ::setenv("CRANKED_DATA", data.c_str(), 1);
+  const std::string store = FreshDir("broken-store").string();
+  const std::vector<std::vector<std::string>> modes = {
+      {"--headless", "--frames", "2", "--data-dir", store},
+      {"--headless", "--ride", "career:1", "--autopilot", "--exit-on-end", "--data-dir", store},
+      {"--bike-test", "0"},
+  };
+  for (const auto& args : modes) {
+    testing::internal::CaptureStderr();
+    const int code = RunCli(args);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2) << args[1];
+    EXPECT_EQ(err, "cranked: " + level.string() + ": /pieces/0/length: 1e+06 is out of range (expected above 0, at most 200)\n")
+        << args[1];
+  }
+  ::unsetenv("CRANKED_DATA");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(store) / platform::PreferenceFile::kFileName));
 }

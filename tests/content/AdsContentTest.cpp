@@ -78,7 +78,7 @@ TEST(AdsData, BadFilesAreNamedWithTheFaultyPlace) {
        R"({"units": {"production": {"app": "a", "banner": 3}, "test": {}}, "storeUrlPrefix": "https://x/"})",
        "/units/production/banner: expected a string"},
       {"fill", R"({"network": {"fill": 2}, )" + units + R"(, "storeUrlPrefix": "https://x/"})",
-       "/network/fill: fill must be a number from 0 to 1"},
+       "/network/fill: 2 is out of range (expected 0 to 1)"},
       {"prefix", "{" + units + R"(, "storeUrlPrefix": "javascript:void"})",
        "/storeUrlPrefix: expected an https://"},
       {"position", "{" + units + R"(, "bigBannerPosition": "middle", "storeUrlPrefix": "https://x/"})",

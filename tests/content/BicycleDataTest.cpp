@@ -42,7 +42,7 @@ TEST(BicycleData, ABrokenFieldStopsWithTheFileThePathAndTheReason) {
        "bicycles.json: /bicycles/0/ride/topSpeed: missing"},
       {"wrong type", "/bicycles/1/body/mass", "heavy",
        "bicycles.json: /bicycles/1/body/mass: expected a number"},
-      {"zero top speed", "/bicycles/2/ride/topSpeed", 0, "/bicycles/2/ride/topSpeed: must be positive"},
+      {"zero top speed", "/bicycles/2/ride/topSpeed", 0, "/bicycles/2/ride/topSpeed: 0 is out of range (expected 0.5 to 60)"},
       {"linear acceleration curve", "/bicycles/0/ride/accelerationCurve",
        nlohmann::json::parse("[[-1,-60],[1,60]]"), "/bicycles/0/ride/accelerationCurve: must be V-shaped"},
       {"bad curve key", "/bicycles/3/ride/steerAngle/1/1", "x",

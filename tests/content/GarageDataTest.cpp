@@ -122,7 +122,7 @@ TEST(GarageData, ABrokenFileNamesThePlaceAndTheFault) {
       {"{\"bicycles\": [" + bike +
            "], \"characters\": [{\"name\": \"R\", \"unlock\": \"coins\", \"price\": -3, "
            "\"videoAds\": 0}]}",
-       "/characters/0/price: must not be negative"},
+       "/characters/0/price: -3 is out of range (expected 0 to 1e+08)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);

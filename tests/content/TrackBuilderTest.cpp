@@ -235,7 +235,7 @@ TEST(TrackData, BrokenFilesNameTheFileThePathAndTheReason) {
       {R"({"name":"x","about":"y","reward":1,"pieces":[{"type":"loop"},{"type":"finish"}]})",
        "t.json: /pieces/0/type: \"loop\" is not one of"},
       {R"({"name":"x","about":"y","reward":1,"pieces":[{"type":"straight","length":-2},{"type":"finish"}]})",
-       "t.json: /pieces/0/length: must be positive"},
+       "t.json: /pieces/0/length: -2 is out of range (expected above 0, at most 200)"},
       {R"({"name":"x","about":"y","reward":1,"pieces":[{"type":"straight","length":5}]})",
        "t.json: /pieces: must hold exactly one finish, found 0"},
       {R"({"name":"x","about":"y","reward":1,"pieces":[{"type":"finish"},{"type":"straight","length":5}]})",

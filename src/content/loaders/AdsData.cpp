@@ -29,14 +29,17 @@ std::optional<platform::AdPosition> ParsePosition(const std::string& s) {
 }
 
 float Seconds(const DataReader& r, const std::string& key, float fallback) {
-  if (!r.Has(key)) return fallback;
-  return r.NonNegative(key);
+  return r.Number(key, fallback, Between(0.0, 600.0));
 }
 
 AdSettings ReadAdSettings(const DataReader& r) {
   AdSettings s;
   if (r.Has("network")) {
     const DataReader network = r.At("network");
+    // The network's own reader checks keys and types; the ranges are the data file's.
+    network.Number("fill", 0.0f, Between(0.0, 1.0));
+    for (const char* seconds : {"latency", "interstitialCloseDelay", "rewardedDuration"})
+      Seconds(network, seconds, 0.0f);
     if (std::string e = s.network.Apply(network.node(), r.file() + ": /network"); !e.empty()) throw DataError(e);
   }
   s.showTestAds = r.Bool("showTestAds", s.showTestAds);
@@ -70,7 +73,7 @@ HouseAds ReadHouseAds(const DataReader& r) {
   HouseAds h;
   h.waitTime = Seconds(r, "waitTime", h.waitTime);
   h.transitionTime = Seconds(r, "transitionTime", h.transitionTime);
-  for (const DataReader& e : r.Items("ads")) {
+  for (const DataReader& e : r.Items("ads", 64)) {
     AdData d;
     d._name = e.String("name");
     d._link = e.String("link");

@@ -13,17 +13,25 @@ using nlohmann::json;
 using platform::Vector2;
 using platform::Vector3;
 
+// Frame-local points (axles, pivots, the look's points), metres from the root.
+constexpr Range kFrameSpace = Between(-3.0, 3.0);
+constexpr Range kDrag = Between(0.0, 100.0);
+constexpr Range kSpring = Between(0.0, 1e6);  // N/m (fork) or N m/rad (swing arm)
+constexpr Range kDamper = Between(0.0, 1e5);
+constexpr Range kAxis = Between(-1.0, 1.0);  // an input axis
+constexpr Range kSlope = Between(-1e5, 1e5);  // a curve's tangents
+
 WheelDef ReadWheel(const DataReader& r) {
   WheelDef w;
-  w.radius = r.Positive("radius");
-  w.mass = r.Positive("mass");
-  w.tyreWidth = r.Positive("tyreWidth");
-  w.anchor = r.Vec3("anchor");
-  w.friction = r.Vec2("friction");
+  w.radius = r.Number("radius", Between(0.1, 1.0));
+  w.mass = r.Number("mass", Between(0.1, 50.0));
+  w.tyreWidth = r.Number("tyreWidth", Between(0.005, 0.5));
+  w.anchor = r.Vec3("anchor", kFrameSpace);
+  w.friction = r.Vec2("friction", Between(0.0, 5.0));
   if (w.friction.x < 0.0f || w.friction.y < 0.0f || w.friction.x + w.friction.y <= 0.0f)
     r.Fail("friction", "static and dynamic friction must be non-negative, not both zero");
-  w.drag = r.NonNegative("drag");
-  w.angularDrag = r.NonNegative("angularDrag");
+  w.drag = r.Number("drag", kDrag);
+  w.angularDrag = r.Number("angularDrag", kDrag);
   return w;
 }
 
@@ -33,13 +41,12 @@ BicycleDef ReadBicycle(const DataReader& r) {
   if (b.name.empty()) r.Fail("name", "must not be empty");
 
   const DataReader body = r.At("body");
-  b.frameMass = body.Positive("mass");
-  b.frameDrag = body.NonNegative("drag");
-  b.frameAngularDrag = body.NonNegative("angularDrag");
-  b.boxCenter = body.Vec3("boxCenter");
-  b.boxSize = body.Vec3("boxSize");
-  if (b.boxSize.x <= 0 || b.boxSize.y <= 0 || b.boxSize.z <= 0) body.Fail("boxSize", "must be positive");
-  b.centerOfMassOffset = body.Vec3("centerOfMassOffset");
+  b.frameMass = body.Number("mass", Between(1.0, 500.0));
+  b.frameDrag = body.Number("drag", kDrag);
+  b.frameAngularDrag = body.Number("angularDrag", kDrag);
+  b.boxCenter = body.Vec3("boxCenter", kFrameSpace);
+  b.boxSize = body.Vec3("boxSize", Positive(4.0));
+  b.centerOfMassOffset = body.Vec3("centerOfMassOffset", kFrameSpace);
 
   b.front = ReadWheel(r.At("frontWheel"));
   b.rear = ReadWheel(r.At("rearWheel"));
@@ -48,64 +55,63 @@ BicycleDef ReadBicycle(const DataReader& r) {
 
   const DataReader sus = r.At("suspension");
   b.suspension.enable = sus.Bool("enable");
-  b.suspension.frontSpring = sus.NonNegative("frontSpring");
-  b.suspension.frontDamper = sus.NonNegative("frontDamper");
-  b.suspension.rearSpring = sus.NonNegative("rearSpring");
-  b.suspension.rearDamper = sus.NonNegative("rearDamper");
-  b.suspension.rearPivot = sus.Vec3("rearPivot");
-  b.suspension.rearTravel = sus.NonNegative("rearTravel");
+  b.suspension.frontSpring = sus.Number("frontSpring", kSpring);
+  b.suspension.frontDamper = sus.Number("frontDamper", kDamper);
+  b.suspension.rearSpring = sus.Number("rearSpring", kSpring);
+  b.suspension.rearDamper = sus.Number("rearDamper", kDamper);
+  b.suspension.rearPivot = sus.Vec3("rearPivot", kFrameSpace);
+  b.suspension.rearTravel = sus.Number("rearTravel", Between(0.0, 45.0));
   if (b.suspension.enable && b.suspension.rearSpring > 0.0f && !(b.suspension.rearTravel > 0.0f))
     sus.Fail("rearTravel", "a sprung swing arm needs some travel");
 
   const DataReader ride = r.At("ride");
-  b.accelerationCurve = ride.Curve("accelerationCurve");
+  b.accelerationCurve = ride.Curve("accelerationCurve", kAxis, Between(-1000.0, 1000.0), kSlope);
   // Braking and reversing push along -forward with the curve's value at a negative axis, so
   // the curve must not go negative there: a plain linear curve would push a braking bicycle
   // forward.
   for (float a : {-1.0f, -0.5f, 0.5f, 1.0f})
     if (b.accelerationCurve.Evaluate(a) < 0.0f)
       ride.Fail("accelerationCurve", "must be V-shaped (no negative force at any axis value)");
-  b.steerAngle = ride.Curve("steerAngle");
-  b.leanCurve = ride.Curve("leanCurve");
-  b.axisAngle = ride.Number("axisAngle");
-  b.torque = ride.NonNegative("torque");
-  b.topSpeed = ride.Positive("topSpeed");
-  b.relaxedSpeed = ride.Positive("relaxedSpeed");
-  if (b.relaxedSpeed > 1.0f) ride.Fail("relaxedSpeed", "is a ratio of topSpeed in (0, 1]");
-  b.reversingSpeed = ride.NonNegative("reversingSpeed");
-  b.oscillationAmount = ride.NonNegative("oscillationAmount");
-  b.oscillationAffectSteerRatio = ride.Number("oscillationAffectSteerRatio");
-  b.bunnyHopStrength = ride.NonNegative("bunnyHopStrength");
+  b.steerAngle = ride.Curve("steerAngle", Between(0.0, 200.0), Between(0.0, 90.0), kSlope);
+  b.leanCurve = ride.Curve("leanCurve", kAxis, Between(-90.0, 90.0), kSlope);
+  b.axisAngle = ride.Number("axisAngle", Between(-90.0, 90.0));
+  b.torque = ride.Number("torque", Between(0.0, 1000.0));
+  b.topSpeed = ride.Number("topSpeed", Between(0.5, 60.0));
+  b.relaxedSpeed = ride.Number("relaxedSpeed", Positive(1.0));  // a share of topSpeed
+  b.reversingSpeed = ride.Number("reversingSpeed", Between(0.0, 30.0));
+  b.oscillationAmount = ride.Number("oscillationAmount", Between(0.0, 100.0));
+  b.oscillationAffectSteerRatio = ride.Number("oscillationAffectSteerRatio", Between(-10.0, 10.0));
+  b.bunnyHopStrength = ride.Number("bunnyHopStrength", Between(0.0, 30.0));
   b.wheelieToggle = ride.Bool("wheelieToggle");
   b.groundConformity = ride.Bool("groundConformity");
   b.inelasticCollision = ride.Bool("inelasticCollision");
-  b.steerSensitivity = ride.Positive("steerSensitivity");
-  b.steerGravity = ride.Positive("steerGravity");
+  b.steerSensitivity = ride.Number("steerSensitivity", Positive(100.0));  // 1/s
+  b.steerGravity = ride.Number("steerGravity", Positive(100.0));  // 1/s
 
   const DataReader air = r.At("airTime");
   b.freestyle = air.Bool("freestyle");
-  b.airTimeRotationSensitivity = air.NonNegative("airTimeRotationSensitivity");
-  b.heightThreshold = air.NonNegative("heightThreshold");
-  b.groundSnapSensitivity = air.NonNegative("groundSnapSensitivity");
+  b.airTimeRotationSensitivity = air.Number("airTimeRotationSensitivity", Between(0.0, 100.0));
+  b.heightThreshold = air.Number("heightThreshold", Between(0.0, 100.0));
+  b.groundSnapSensitivity = air.Number("groundSnapSensitivity", Between(0.0, 100.0));
 
   const DataReader pedals = r.At("pedals");
-  b.crankRadius = pedals.Positive("crankRadius");
-  b.lPedalOffset = pedals.Vec3("lPedalOffset");
-  b.rPedalOffset = pedals.Vec3("rPedalOffset");
-  b.pedalingSpeed = pedals.NonNegative("pedalingSpeed");
+  b.crankRadius = pedals.Number("crankRadius", Between(0.05, 0.5));
+  b.lPedalOffset = pedals.Vec3("lPedalOffset", kFrameSpace);
+  b.rPedalOffset = pedals.Vec3("rPedalOffset", kFrameSpace);
+  b.pedalingSpeed = pedals.Number("pedalingSpeed", Between(0.0, 100.0));
 
   const DataReader crash = r.At("crash");
-  b.impactThreshold = crash.Positive("impactThreshold");
-  b.HurdleimpactThreshold = crash.Positive("HurdleimpactThreshold");
+  b.impactThreshold = crash.Number("impactThreshold", Positive(1000.0));
+  b.HurdleimpactThreshold = crash.Number("HurdleimpactThreshold", Positive(1000.0));
 
   const DataReader look = r.At("look");
   const DataReader pts = look.At("points");
-  b.headTop = pts.Vec3("headTop");
-  b.headBottom = pts.Vec3("headBottom");
-  b.seatTop = pts.Vec3("seatTop");
-  b.bottomBracket = pts.Vec3("bottomBracket");
-  b.saddle = pts.Vec3("saddle");
-  const std::vector<DataReader> tubes = look.Items("tubes");
+  b.headTop = pts.Vec3("headTop", kFrameSpace);
+  b.headBottom = pts.Vec3("headBottom", kFrameSpace);
+  b.seatTop = pts.Vec3("seatTop", kFrameSpace);
+  b.bottomBracket = pts.Vec3("bottomBracket", kFrameSpace);
+  b.saddle = pts.Vec3("saddle", kFrameSpace);
+  const std::vector<DataReader> tubes = look.Items("tubes", 64);
   if (tubes.empty()) look.Fail("tubes", "expected a non-empty array");
   static const char* kPoints[] = {"headTop", "headBottom", "seatTop", "bottomBracket",
                                   "saddle", "rearAxle", "frontAxle"};
@@ -114,7 +120,7 @@ BicycleDef ReadBicycle(const DataReader& r) {
     TubeDef d;
     d.from = t.String("from");
     d.to = t.String("to");
-    d.diameter = t.Positive("diameter");
+    d.diameter = t.Number("diameter", Between(0.005, 0.2));
     for (const std::string* p : {&d.from, &d.to}) {
       bool known = false;
       for (const char* k : kPoints) known = known || *p == k;
@@ -122,10 +128,10 @@ BicycleDef ReadBicycle(const DataReader& r) {
     }
     b.tubes.push_back(d);
   }
-  b.barWidth = look.Positive("barWidth");
-  b.barRise = look.Number("barRise");
-  b.chainringRadius = look.Positive("chainringRadius");
-  b.sprocketRadius = look.Positive("sprocketRadius");
+  b.barWidth = look.Number("barWidth", Between(0.1, 1.5));
+  b.barRise = look.Number("barRise", Between(-0.5, 0.5));
+  b.chainringRadius = look.Number("chainringRadius", Between(0.01, 0.4));
+  b.sprocketRadius = look.Number("sprocketRadius", Between(0.01, 0.4));
   b.frameColor = look.Colour("frameColor");
   b.accentColor = look.Colour("accentColor");
   b.tyreColor = look.Colour("tyreColor");
@@ -136,7 +142,7 @@ BicycleDef ReadBicycle(const DataReader& r) {
 
 static std::vector<BicycleDef> ReadBicycles(const DataReader& doc) {
   std::vector<BicycleDef> out;
-  for (const DataReader& b : doc.Items("bicycles")) out.push_back(ReadBicycle(b));
+  for (const DataReader& b : doc.Items("bicycles", 32)) out.push_back(ReadBicycle(b));
   if (out.empty()) doc.Fail("bicycles", "expected a non-empty array");
   return out;
 }

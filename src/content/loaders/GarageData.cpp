@@ -17,18 +17,17 @@ WeaponData ReadItem(const DataReader& r, int id, bool bicycle) {
                      : unlock == "gems"   ? UnlockType::gems
                      : unlock == "reward" ? UnlockType::reward
                                           : UnlockType::videoAd;
-  const int price = r.Int("price");
-  if (price < 0) r.Fail("price", "must not be negative");
+  const int price = r.Int("price", Between(0, 100000000));
   item.setCost(price);
-  item.videoAdcount = r.Int("videoAds");
-  if (item.videoAdcount < 0) r.Fail("videoAds", "must not be negative");
+  item.videoAdcount = r.Int("videoAds", Between(0, 100));
   if (item._unlockType == UnlockType::videoAd && item.videoAdcount < 1)
     r.Fail("videoAds", "a videoAd item needs at least one ad");
   if (bicycle) {
     item.itemDescription = r.String("description");
     const DataReader s = r.At("stats");
-    item._stats = {s.NonNegative("speed"), s.NonNegative("handling"), s.NonNegative("suspension"),
-                   s.NonNegative("stunt"), s.NonNegative("stability")};
+    constexpr Range kStat = Between(0.0, 1000.0);
+    item._stats = {s.Number("speed", kStat), s.Number("handling", kStat), s.Number("suspension", kStat),
+                   s.Number("stunt", kStat), s.Number("stability", kStat)};
   }
   auto sprite = std::make_shared<platform::Sprite>();
   sprite->name = item.itemName;

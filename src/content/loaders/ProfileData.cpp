@@ -11,12 +11,11 @@ namespace cranked {
 std::vector<SkinDef> LoadSkins(const std::filesystem::path& file) {
   const DataReader r = DataReader::Load(file);
   std::vector<SkinDef> skins;
-  for (const DataReader& s : r.Items("skins")) {
+  for (const DataReader& s : r.Items("skins", 64)) {
     SkinDef skin;
     skin.name = s.String("name");
     skin.color = s.Colour("color");
-    skin.price = s.Int("price");
-    if (skin.price < 0) s.Fail("price", "must not be negative");
+    skin.price = s.Int("price", Between(0, 100000000));
     skins.push_back(skin);
   }
   if (skins.size() < static_cast<std::size_t>(SelectionManager::kFreeSkins))
@@ -28,7 +27,7 @@ std::vector<SkinDef> LoadSkins(const std::filesystem::path& file) {
 std::vector<platform::SpriteRef> LoadAvatars(const std::filesystem::path& file) {
   const DataReader r = DataReader::Load(file);
   std::vector<platform::SpriteRef> avatars;
-  for (const DataReader& a : r.Items("avatars")) {
+  for (const DataReader& a : r.Items("avatars", 64)) {
     // A drawn portrait: a head and shoulders in the avatar's colours.
     art::Portrait look;
     look.background = a.Colour("color");

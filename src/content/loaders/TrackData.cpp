@@ -24,58 +24,52 @@ TrackPiece ReadPiece(const DataReader& r) {
   using T = TrackPiece::Type;
   switch (p.type) {
     case T::Straight:
-      p.length = r.Positive("length");
+      p.length = r.Number("length", Positive(200.0));
       p.railings = r.Bool("railings", false);
       break;
     case T::Ramp:
-      p.length = r.Positive("length");
-      p.rise = r.Number("rise");
+      p.length = r.Number("length", Positive(100.0));
+      p.rise = r.Number("rise", Between(-30.0, 30.0));
       if (std::abs(p.rise) > p.length * 0.6f)
         r.Fail("rise", "is too steep for its length (at most 0.6 x length)");
       p.railings = r.Bool("railings", false);
       break;
     case T::Kicker:
-      p.length = r.Positive("length");
-      p.rise = r.Positive("rise");
+      p.length = r.Number("length", Positive(20.0));
+      p.rise = r.Number("rise", Positive(10.0));
       if (p.rise > p.length) r.Fail("rise", "is steeper than 45 degrees on average");
       break;
     case T::Landing:
-      p.length = r.Positive("length");
-      p.rise = -r.Positive("drop");
+      p.length = r.Number("length", Positive(40.0));
+      p.rise = -r.Number("drop", Positive(10.0));
       break;
     case T::Gap:
-      p.length = r.Positive("length");
-      p.rise = r.Number("rise", 0.0f);
+      p.length = r.Number("length", Positive(30.0));
+      p.rise = r.Number("rise", 0.0f, Between(-10.0, 10.0));
       p.water = r.Bool("water", false);
       break;
     case T::Curve:
-      p.angle = r.Number("angle");
-      if (p.angle == 0.0f || std::abs(p.angle) > 180.0f)
-        r.Fail("angle", "must be between -180 and 180, not 0");
-      p.radius = r.Positive("radius");
-      if (p.radius < 6.0f) r.Fail("radius", "must be at least 6 metres");
-      p.bank = r.Number("bank", 0.0f);
-      if (std::abs(p.bank) > 30.0f) r.Fail("bank", "must be within 30 degrees");
+      p.angle = r.Number("angle", Between(-180.0, 180.0));
+      if (p.angle == 0.0f) r.Fail("angle", "must not be 0 (a curve turns)");
+      p.radius = r.Number("radius", Between(6.0, 200.0));
+      p.bank = r.Number("bank", 0.0f, Between(-30.0, 30.0));
       p.length = p.radius * std::abs(p.angle) * platform::kPi / 180.0f;
       p.railings = r.Bool("railings", false);
       break;
     case T::Bridge:
-      p.length = r.Positive("length");
-      p.width = r.Positive("width");
+      p.length = r.Number("length", Positive(200.0));
+      p.width = r.Number("width", Between(1.0, 20.0));
       p.railings = true;
       break;
     case T::Hurdle:
-      p.height = r.Number("height", 0.35f);
-      if (p.height < 0.1f || p.height > 0.6f) r.Fail("height", "must be between 0.1 and 0.6 metres");
+      p.height = r.Number("height", 0.35f, Between(0.1, 0.6));
       break;
     case T::Wind:
-      p.length = r.Positive("length");
-      p.force = r.Positive("force");
-      if (p.force > 400.0f) r.Fail("force", "must be at most 400 N");
+      p.length = r.Number("length", Positive(100.0));
+      p.force = r.Number("force", Positive(400.0));  // N
       break;
     case T::Turntable:
-      p.radius = r.Number("radius", 4.0f);
-      if (p.radius < 3.0f || p.radius > 8.0f) r.Fail("radius", "must be between 3 and 8 metres");
+      p.radius = r.Number("radius", 4.0f, Between(3.0, 8.0));
       p.side = r.Choice("side", {"left", "right"}, "right") == "left" ? -1.0f : 1.0f;
       break;
     case T::Checkpoint:
@@ -94,21 +88,22 @@ TrackDefinition Read(const DataReader& r) {
   d.about = r.String("about");
   d.theme = r.Choice("theme", {"park", "canyon", "harbour", "city", "snow"}, "park");
   d.stunt = r.Bool("stunt", false);
-  d.reward = r.Int("reward");
-  if (d.reward < 0) r.Fail("reward", "must not be negative");
-  d.parTime = r.Number("parTime", 0.0f);
+  d.reward = r.Int("reward", Between(0, 1000000));
+  d.parTime = r.Number("parTime", 0.0f, Between(0.0, 3600.0));
   if (r.Has("medals")) {
     const DataReader m = r.At("medals");
-    d.goldTime = m.Positive("gold");
-    d.silverTime = m.Positive("silver");
-    d.bronzeTime = m.Positive("bronze");
+    d.goldTime = m.Number("gold", Positive(3600.0));
+    d.silverTime = m.Number("silver", Positive(3600.0));
+    d.bronzeTime = m.Number("bronze", Positive(3600.0));
     if (d.silverTime < d.goldTime) m.Fail("silver", "must not be faster than gold");
     if (d.bronzeTime < d.silverTime) m.Fail("bronze", "must not be faster than silver");
   }
-  d.width = r.Number("width", 6.0f);
-  if (d.width < 3.0f || d.width > 20.0f) r.Fail("width", "must be between 3 and 20 metres");
+  d.width = r.Number("width", 6.0f, Between(3.0, 20.0));
   const auto pieces = r.Items("pieces");
   if (pieces.empty()) r.At("pieces").Fail("has no pieces");
+  if (pieces.size() > TrackDefinition::kMaxPieces)
+    r.At("pieces").Fail("holds " + std::to_string(pieces.size()) + " pieces, at most " +
+                        std::to_string(TrackDefinition::kMaxPieces));
   for (const DataReader& p : pieces) d.pieces.push_back(ReadPiece(p));
   int finishes = 0;
   for (const auto& p : d.pieces) finishes += p.type == TrackPiece::Type::Finish;
@@ -123,7 +118,7 @@ TrackDefinition Read(const DataReader& r) {
     if (t == TrackPiece::Type::StuntEnd) inStunt = false;
   }
   if (d.stunt) {
-    for (const DataReader& t : r.Items("titles")) d.titles.push_back(t.AsString());
+    for (const DataReader& t : r.Items("titles", 10)) d.titles.push_back(t.AsString());
     if (d.titles.size() != 10) r.At("titles").Fail("must hold ten titles");
   }
   return d;

@@ -42,6 +42,7 @@ struct TrackPiece {
 
 // A career level or the stunt track, as data/levels/NN.json or data/stunt-track.json holds it.
 struct TrackDefinition {
+  static constexpr std::size_t kMaxPieces = 400;
   std::string file;
   std::string name;
   std::string about;  // one line: what the level teaches or tests

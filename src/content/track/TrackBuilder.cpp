@@ -9,6 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/loaders/DataReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Math.h"
 #include "platform/math/PerlinNoise.h"
@@ -1097,7 +1098,40 @@ void Ground(GameObject& root, const std::vector<Point>& pts) {
 
 }  // namespace
 
+TrackExtent MeasureTrack(const TrackDefinition& track) {
+  const Layout layout = Lay(track);
+  TrackExtent e;
+  Vector3 lo(0.0f), hi(0.0f);
+  for (std::size_t i = 0; i < layout.points.size(); ++i) {
+    const Point& p = layout.points[i];
+    lo = glm::min(lo, p.position);
+    hi = glm::max(hi, p.position);
+    // Two triangles between each pair of connected points (BuildRun's welded runs).
+    if (i > 0 && p.connected) e.surfaceTriangles += 2;
+  }
+  e.length = layout.points.empty() ? 0.0f : layout.points.back().distance;
+  e.size = hi - lo;
+  return e;
+}
+
+void CheckTrackBounds(const TrackDefinition& track) {
+  const TrackExtent e = MeasureTrack(track);
+  auto fail = [&](const std::string& what) { throw DataError(track.file + ": /pieces: " + what); };
+  auto shown = [](float v) { return std::to_string(static_cast<long long>(std::ceil(v))); };
+  if (e.length > kMaxTrackLength)
+    fail("the track is " + shown(e.length) + " m long, at most " + shown(kMaxTrackLength));
+  if (e.size.x > kMaxTrackSize.x || e.size.z > kMaxTrackSize.z)
+    fail("the track spreads over " + shown(e.size.x) + " x " + shown(e.size.z) + " m, at most " +
+         shown(kMaxTrackSize.x) + " x " + shown(kMaxTrackSize.z));
+  if (e.size.y > kMaxTrackSize.y)
+    fail("the track climbs and falls over " + shown(e.size.y) + " m, at most " + shown(kMaxTrackSize.y));
+  if (e.surfaceTriangles > kMaxSurfaceTriangles)
+    fail("the riding surface needs " + std::to_string(e.surfaceTriangles) + " triangles, at most " +
+         std::to_string(kMaxSurfaceTriangles));
+}
+
 TrackPath& BuildTrack(const TrackDefinition& track, GameObject& root) {
+  CheckTrackBounds(track);
   const Layout layout = Lay(track);
   const auto& pts = layout.points;
 
