@@ -200,7 +200,9 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
     if (m.kind != TrackPath::Marker::Kind::Hurdle) continue;
     const float ahead = m.distance - along;
     const float releaseAt = kFrontReach + kHopLead * speed;
-    if (ahead < releaseAt + kHopCharge * std::max(speed, 3.0f) && ahead > releaseAt) hop = true;
+    // The charging window is at least one frame's travel, so a long frame cannot skip it.
+    const float charge = std::max(kHopCharge * std::max(speed, 3.0f), speed * dt);
+    if (ahead < releaseAt + charge && ahead > releaseAt) hop = true;
   }
   if (hop != hopHeld_) {
     input.SetKey(Key::Space, hop);

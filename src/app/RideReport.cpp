@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
@@ -11,6 +13,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "player/CurrencyManager.h"
 #include "race/AppController.h"
 #include "race/GameManager.h"
@@ -26,6 +31,7 @@ namespace cranked {
 
 namespace {
 bool Shown(const platform::Ref<platform::GameObject>& g) { return g && g->ActiveInHierarchy(); }
+double Milli(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0 + 0.0; }
 std::int32_t Coins() {
   CurrencyManager* w = CurrencyManager::instance.get();
   return w ? w->GetCoins() : 0;
@@ -118,7 +124,56 @@ nlohmann::json RideReport::Fields() const {
   std::string name = medal == Medals::kNone ? "none" : Medals::Name(medal);
   for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   j["medal"] = name;
+  if (gm && gm->_currentCycle) {
+    const platform::Vector3 p = gm->_currentCycle->transform().position();
+    j["position"] = {Milli(p.x), Milli(p.y), Milli(p.z)};
+    const std::optional<float> depth = DepthBelowSurface();
+    j["belowSurface"] = depth ? nlohmann::json(Milli(*depth)) : nlohmann::json(nullptr);
+  }
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(BodiesHash(world_)));
+  j["stateHash"] = hash;
   return j;
+}
+
+std::uint64_t RideReport::BodiesHash(const platform::World& world) {
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  };
+  for (const platform::Rigidbody* body : world.FindObjectsOfType<platform::Rigidbody>()) {
+    const platform::Vector3 p = body->position(), v = body->velocity(), w = body->angularVelocity();
+    const platform::Quaternion q = body->rotation();
+    const float state[] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z, v.x, v.y, v.z, w.x, w.y, w.z};
+    mix(state, sizeof state);
+  }
+  return h;
+}
+
+std::optional<float> RideReport::DepthBelowSurface() const {
+  GameManager* gm = GameManager::instance.get();
+  TrackPath* path = path_ ? path_.get() : world_.FindObjectOfType<TrackPath>();
+  if (!gm || !gm->_currentCycle || !path) return std::nullopt;
+  // The track's own colliders (its surface runs and the ground around them) are the track
+  // root's children. A ray from above the highest of them and of the bicycle finds every
+  // layer over and under the bicycle; the nearest to it is the surface it rides or fell
+  // through.
+  const platform::Vector3 p = gm->_currentCycle->transform().position();
+  float top = p.y;
+  for (const TrackPath::Sample& s : path->samples) top = std::max(top, path->WorldPosition(s).y);
+  const float from = top + 20.0f;
+  std::vector<platform::RaycastHit> hits;
+  platform::PhysicsWorld::Of(world_).RaycastAll({p.x, from, p.z}, {0.0f, -1.0f, 0.0f}, platform::Physics::kInfinity,
+                                                platform::Physics::kAllLayers, hits);
+  std::optional<float> depth;
+  for (const platform::RaycastHit& hit : hits) {
+    const platform::Collider* c = hit.collider.get();
+    if (!c || c->attachedRigidbody() || c->gameObject().transform().parent() != &path->transform()) continue;
+    const float d = hit.point.y - p.y;
+    if (!depth || std::abs(d) < std::abs(*depth)) depth = d;
+  }
+  return depth;
 }
 
 }  // namespace cranked

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
@@ -27,6 +28,16 @@ class RideReport : public platform::WorldSystem {
 
   // The ride's fields, when the run ended in the gameplay scene; null otherwise.
   nlohmann::json Fields() const;
+
+  // FNV-1a (64 bits) of every active rigid body's position, rotation, velocity and angular
+  // velocity, bit for bit, in the world's object order: two runs that agree on it ended in
+  // the same physical state.
+  static std::uint64_t BodiesHash(const platform::World& world);
+  // How far the bicycle's root (at ground level between the wheels) lies below the nearest
+  // of the track's surfaces (its riding surface and the ground around it) straight above or
+  // below it, metres (negative: above it); nullopt where there is none (past the ground's
+  // edge).
+  std::optional<float> DepthBelowSurface() const;
 
  private:
   platform::World& world_;

@@ -220,8 +220,12 @@ void BicycleController::InputStep() {
 void BicycleController::BunnyHopStep() {
   const float dt = platform::Time::deltaTime();
   if (bunnyHopInputState == 1) {
+    // Held: the charge is full. (Charging by 16 and then decaying by 8 x dt gives the same
+    // 1 at any frame time under about 0.12 s, and nothing at all above 1/8 s, where a held
+    // button would never hop.)
     isBunnyHopping = true;
-    bunnyHopAmount += 16.0f;
+    bunnyHopAmount = Clamp01(bunnyHopAmount + 16.0f);
+    return;
   } else if (bunnyHopInputState == -1) {
     StartRoutine(BunnyHopReleaseCo());
     if (!isAirborne) {
