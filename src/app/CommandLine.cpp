@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <optional>
+#include <vector>
 
 #include "app/BikeTest.h"
 #include "app/GameIdentity.h"
@@ -21,6 +25,10 @@
 #include "content/loaders/DataReader.h"
 #include "content/loaders/RiderData.h"
 #include "content/synth/SoundBank.h"
+#include "platform/system/AtomicFile.h"
+#include "race/GhostLibrary.h"
+#include "race/GhostRide.h"
+#include "race/RaceTimeText.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/render/WindowLoop.h"
@@ -33,6 +41,31 @@ namespace cranked {
 
 namespace {
 constexpr int kUsageError = 2;
+
+// What a ghost file holds, as one JSON object or one line of text.
+std::string ReplayHeader(const GhostRide& ride, const std::string& file, bool json) {
+  const auto centi = [](float t) { return std::round(static_cast<double>(t) * 100.0) / 100.0; };
+  nlohmann::json splits = nlohmann::json::array();
+  for (float t : ride.splits) splits.push_back(centi(t));
+  if (!json) {
+    return file + ": " + ride.track + ", bicycle " + std::to_string(ride.bicycle) + ", rider " +
+           std::to_string(ride.rider) + ", " + RaceTimeText::Hundredths(ride.totalTime) + ", " +
+           std::to_string(ride.splits.size()) + " splits, format " + std::to_string(ride.formatVersion);
+  }
+  nlohmann::json j;
+  j["file"] = file;
+  j["formatVersion"] = ride.formatVersion;
+  j["gameVersion"] = ride.gameVersion;
+  j["track"] = ride.track;
+  j["bicycle"] = ride.bicycle;
+  j["rider"] = ride.rider;
+  j["skin"] = ride.skin;
+  j["time"] = centi(ride.totalTime);
+  j["splits"] = splits;
+  j["samples"] = ride.samples.size();
+  j["events"] = ride.events.size();
+  return j.dump();
+}
 
 // The accepted ranges of the numeric options.
 constexpr std::uint64_t kMaxFrames = 10'000'000;
@@ -121,6 +154,8 @@ int RunCommandLine(int argc, char** argv) {
   app.add_option("--rider", rider, "the ride's rider index (default 0)");
   app.add_flag("--autopilot", options.autopilot, "let the test rider ride");
   app.add_flag("--exit-on-end", options.exitOnEnd, "end the run 2 s after an end panel shows");
+  std::string replay;
+  app.add_option("--replay", replay, "play a ghost file in the window; with --headless --report json print its header");
   std::string ghost = "on";
   app.add_option("--ghost", ghost, "on (default) or off: the track's best ride rides along as a ghost")
       ->check(CLI::IsMember({"on", "off"}));
@@ -158,7 +193,8 @@ int RunCommandLine(int argc, char** argv) {
     // An option given an empty value is a mistake, not a request for the default.
     const std::pair<const char*, const std::string*> texts[] = {
         {"--data-dir", &dataDir}, {"--clock", &clock},     {"--ads", &options.ads},
-        {"--ride", &options.ride}, {"--window", &windowSize}, {"--screenshot", &window.screenshotPath}};
+        {"--ride", &options.ride}, {"--window", &windowSize}, {"--screenshot", &window.screenshotPath},
+        {"--replay", &replay}};
     for (const auto& [name, value] : texts) {
       if (app.count(name) > 0 && value->empty()) throw UsageError(std::string(name) + " needs a value");
     }
@@ -196,6 +232,31 @@ int RunCommandLine(int argc, char** argv) {
 
   if (bikeTestIndex >= 0) return RunBikeTest(bikeTestIndex, options.jsonReport);
 
+  std::optional<GhostRide> replayRide;
+  if (!replay.empty()) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    GhostRide ride;
+    if (!platform::AtomicFile::Read(replay, GhostRide::kMaxFileBytes, bytes, error) ||
+        !GhostRide::Decode(bytes, "", ride, error)) {
+      std::fprintf(stderr, "cranked: --replay %s: %s\n", replay.c_str(), error.c_str());
+      return kUsageError;
+    }
+    if (std::string bad = SelectRide(ride.track, ride.bicycle, ride.rider); !bad.empty()) {
+      std::fprintf(stderr, "cranked: --replay %s: it holds a ride this game does not have (%s)\n", replay.c_str(),
+                   bad.c_str());
+      return kUsageError;
+    }
+    if (options.headless) {
+      std::printf("%s\n", ReplayHeader(ride, replay, options.jsonReport).c_str());
+      return 0;
+    }
+    options.ride = ride.track;
+    options.bike = ride.bicycle;
+    options.rider = ride.rider;
+    replayRide = std::move(ride);
+  }
+
   if (prefsDump) {
     // Only looks: no folder is created and nothing is moved or written.
     const std::filesystem::path dir =
@@ -222,6 +283,7 @@ int RunCommandLine(int argc, char** argv) {
   if (!options.headless) {
     try {
       GameRun run(options);
+      if (replayRide) GhostLibrary::Of(run.world()).pendingReplay = std::move(replayRide);
       return platform::RunWindowLoop(run.world(), window);
     } catch (const DataError& e) {  // a broken data file, found before the first frame
       std::fprintf(stderr, "cranked: %s\n", e.what());

@@ -28,6 +28,8 @@ class GhostLibrary : public platform::WorldSystem {
 
   // Set by "--ghost off": no ghost rides along in this run (files are still written).
   bool ghostsOff = false;
+  // A ghost file opened with "--replay": the gameplay scene plays it and nothing else.
+  std::optional<GhostRide> pendingReplay;
 
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path PathOf(std::string_view track) const;

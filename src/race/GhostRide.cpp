@@ -270,6 +270,7 @@ bool GhostRide::Decode(const std::vector<std::uint8_t>& bytes, std::string_view 
     return error = "format version " + std::to_string(version) + " is newer than this game's " +
                    std::to_string(kFormatVersion), false;
   if (version == 0) return error = "format version 0 is not a version", false;
+  out.formatVersion = version;
   // The checksum covers everything before it; checked before any count is trusted.
   if (bytes.size() < sizeof kMagic + 8) return error = "the file is truncated", false;
   {

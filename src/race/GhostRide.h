@@ -76,6 +76,7 @@ class GhostRide {
     float time = 0.0f;  // race clock, seconds
   };
 
+  std::uint32_t formatVersion = kFormatVersion;  // of the file it was read from
   std::string gameVersion;
   std::string track;  // "career:N" or "stunt"
   std::int32_t bicycle = 0, rider = 0, skin = 0;

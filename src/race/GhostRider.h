@@ -1,18 +1,15 @@
 #pragma once
 #include <cstddef>
-#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Types.h"
-#include "race/GhostParts.h"
+#include "race/GhostModel.h"
 
 namespace platform {
 class GameObject;
-class Material;
-}  // namespace platform
+}
 
 namespace cranked {
 
@@ -35,12 +32,14 @@ class GhostRider : public platform::Behaviour {
   static constexpr float kFadeNear = 1.5f, kFadeFar = 4.0f;  // metres from the camera
 
   // A ghost rides along in this ride.
-  bool riding() const { return static_cast<bool>(copy_); }
-  // The frame's pose at race time `t` (false without a ghost).
+  bool riding() const { return model_.copy() != nullptr; }
+  // The ghost's frame at race time `t` (false without a ghost).
   bool PoseAt(float t, platform::Vector3& position, platform::Quaternion& rotation) const;
-  platform::GameObject* copy() const { return copy_.get(); }
+  platform::GameObject* copy() const { return model_.copy(); }
   // Opacity applied this frame (0 when hidden).
   float opacity() const { return opacity_; }
+  // A replay takes the stage: the ghost stays hidden while `on`.
+  void SetHeld(bool on) { held_ = on; }
 
   // Poses the copy at race time `t`; hides it past the ghost's finish.
   void ShowAt(float t);
@@ -50,16 +49,10 @@ class GhostRider : public platform::Behaviour {
   void LateUpdate() override;
 
  private:
-  void Build(const GhostRide& ghost);
-  // The pair of samples around `t` and the blend between them.
-  bool Segment(float t, std::size_t& a, std::size_t& b, float& blend) const;
-
   const GhostRide* ghost_ = nullptr;  // the recorder's stored best
-  platform::Ref<platform::GameObject> copy_;
-  GhostParts parts_;
-  std::vector<std::pair<std::shared_ptr<platform::Material>, float>> materials_;  // with the source alpha
+  GhostModel model_;
   mutable std::size_t cursor_ = 0;
-  bool built_ = false;
+  bool built_ = false, held_ = false;
   float opacity_ = 0.0f;
 };
 

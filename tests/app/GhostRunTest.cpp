@@ -12,18 +12,12 @@
 #include "race/GhostRider.h"
 #include "race/RideRecorder.h"
 #include "race/TimeManager.h"
+#include "support/TempDir.h"
 
 namespace cranked {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path FreshDir(const std::string& name) {
-  auto dir = fs::temp_directory_path() / ("cranked-ghostrun-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 RunOptions AutopilotRide(const fs::path& dir, const std::string& ride = "career:1") {
   RunOptions options;
@@ -44,7 +38,8 @@ nlohmann::json Ride(const RunOptions& options) {
 // The first finish keeps a ghost; the next ride has it along, with its splits; "--ghost off"
 // leaves it at home; a ride that does not finish writes nothing.
 TEST(GhostRun, AFinishedRideKeepsAGhostThatTheNextRideMeets) {
-  const fs::path dir = FreshDir("meet");
+  const test::TempDir tmp("meet");
+  const fs::path& dir = tmp.path();
   const auto first = Ride(AutopilotRide(dir));
   EXPECT_EQ(first["ghost"], false);
   EXPECT_TRUE(first["ghostTime"].is_null());
@@ -62,20 +57,20 @@ TEST(GhostRun, AFinishedRideKeepsAGhostThatTheNextRideMeets) {
   off.ghost = false;
   EXPECT_EQ(Ride(off)["ghost"], false);
 
-  const fs::path other = FreshDir("unfinished");
+  const test::TempDir otherTmp("unfinished");
+  const fs::path& other = otherTmp.path();
   RunOptions unfinished = AutopilotRide(other);
   unfinished.exitOnEnd = false;
   unfinished.maxSeconds = 25.0f;
   EXPECT_EQ(Ride(unfinished)["finished"], false);
   EXPECT_FALSE(fs::exists(other / "ghosts" / "career-01.ghost"));
-  fs::remove_all(dir);
-  fs::remove_all(other);
 }
 
 // The ghost of an autopilot ride, played beside a second autopilot ride with the same seed,
 // is where that bicycle is (within 1 cm) at every checkpoint and at the finish.
 TEST(GhostRun, TheGhostRidesInStepWithTheSameRide) {
-  const fs::path dir = FreshDir("step");
+  const test::TempDir tmp("step");
+  const fs::path& dir = tmp.path();
   Ride(AutopilotRide(dir));
   GameRun run(AutopilotRide(dir));
   platform::World& world = run.world();
@@ -100,7 +95,6 @@ TEST(GhostRun, TheGhostRidesInStepWithTheSameRide) {
   }
   EXPECT_TRUE(finished);
   EXPECT_GE(checked, 1u);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -19,18 +19,12 @@
 #include "race/TimeManager.h"
 #include "race/TimeTrialHud.h"
 #include "support/TestWorld.h"
+#include "support/TempDir.h"
 
 namespace cranked {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path FreshDir(const std::string& name) {
-  auto dir = fs::temp_directory_path() / ("cranked-trial-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 RunOptions AutopilotRide(const fs::path& dir, const std::string& ride, int bike = 0) {
   RunOptions options;
@@ -94,11 +88,11 @@ TEST_P(GoldTime, IsMetByTheAutopilotOnSomeBicycle) {
   std::string tried;
   bool met = false;
   for (int bike : {2, 4, 1, 5, 0, 3}) {
-    const fs::path dir = FreshDir("gold");
+    const test::TempDir tmp("gold");
+  const fs::path& dir = tmp.path();
     GameRun run(AutopilotRide(dir, ride, bike));
     run.RunHeadless();
     const auto report = nlohmann::json::parse(run.Report());
-    fs::remove_all(dir);
     tried += " bicycle " + std::to_string(bike) + ": " + report["rideTime"].dump() +
              (report["finished"] == true ? "" : " (not finished)");
     if (report["finished"] == true && report["rideTime"].get<double>() <= d.goldTime) {
@@ -115,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(EveryTrack, GoldTime, ::testing::Range(0, 16));
 // -0:01.50 with the down arrow for three seconds; the completion panel shows the previous
 // best with the difference and the medal won, which is kept.
 TEST(TimeTrial, TheSplitTheBestAndTheMedalShowOnTheHud) {
-  const fs::path dir = FreshDir("hud");
+  const test::TempDir tmp("hud");
+  const fs::path& dir = tmp.path();
   {
     GameRun first(AutopilotRide(dir, "career:1"));
     first.RunHeadless();
@@ -159,7 +154,6 @@ TEST(TimeTrial, TheSplitTheBestAndTheMedalShowOnTheHud) {
   EXPECT_EQ(hud.compMedalText->text, Medals::Name(medal));
   EXPECT_EQ(hud.compMedal->ActiveSelf(), medal != Medals::kNone);
   EXPECT_EQ(Medals::Stored("career:1"), medal);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -16,18 +16,12 @@
 #include "platform/system/AtomicFile.h"
 #include "race/GhostLibrary.h"
 #include "race/GhostRide.h"
+#include "support/TempDir.h"
 
 namespace cranked {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path FreshDir(const std::string& name) {
-  auto dir = fs::temp_directory_path() / ("cranked-ghost-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 // A small ride of `track`: `n` samples 1/15 s apart along a line, two splits.
 GhostRide MakeRide(const std::string& track, float totalTime, int n = 30) {
@@ -179,7 +173,8 @@ TEST(GhostFile, ADamagedTruncatedNewerOrForeignFileIsSetAsideWithOneWarning) {
     EXPECT_FALSE(GhostRide::Decode(c.bytes, "career:1", out, error));
     EXPECT_FALSE(error.empty());
 
-    const fs::path dir = FreshDir("table");
+    const test::TempDir tmp("table");
+  const fs::path& dir = tmp.path();
     GhostLibrary library(dir);
     Put(library.PathOf("career:1"), c.bytes);
     std::vector<std::string> warnings;
@@ -194,23 +189,23 @@ TEST(GhostFile, ADamagedTruncatedNewerOrForeignFileIsSetAsideWithOneWarning) {
     EXPECT_EQ(CorruptFiles(dir), 1);
     // The next ride starts clean: no file, no warning.
     EXPECT_FALSE(library.Load("career:1").has_value());
-    fs::remove_all(dir);
   }
 }
 
 TEST(GhostFile, AFileAboveTheCapIsRefusedUnread) {
-  const fs::path dir = FreshDir("cap");
+  const test::TempDir tmp("cap");
+  const fs::path& dir = tmp.path();
   GhostLibrary library(dir);
   std::vector<std::uint8_t> huge = MakeRide("stunt", 10.0f).Encode();
   huge.resize(GhostRide::kMaxFileBytes + 10, 0);
   Put(library.PathOf("stunt"), huge);
   EXPECT_FALSE(library.Load("stunt").has_value());
   EXPECT_EQ(CorruptFiles(dir), 1);
-  fs::remove_all(dir);
 }
 
 TEST(GhostFile, OnlyAFasterRideReplacesTheGhostAndAFailedWriteKeepsTheOld) {
-  const fs::path dir = FreshDir("offer");
+  const test::TempDir tmp("offer");
+  const fs::path& dir = tmp.path();
   GhostLibrary library(dir);
   EXPECT_TRUE(library.Offer(MakeRide("career:1", 40.0f)));  // the first finish
   EXPECT_FALSE(library.Offer(MakeRide("career:1", 40.5f)));  // slower
@@ -242,13 +237,13 @@ TEST(GhostFile, OnlyAFasterRideReplacesTheGhostAndAFailedWriteKeepsTheOld) {
   std::ofstream(blocked) << "x";
   GhostLibrary nowhere(blocked / "ghosts");
   EXPECT_FALSE(nowhere.Save(MakeRide("career:1", 30.0f)));
-  fs::remove_all(dir);
 }
 
 // A writer killed at random moments while it replaces the ghost over and over: whatever
 // is on disk afterwards is one whole ghost.
 TEST(GhostFile, AKillDuringTheWriteLeavesAReadableGhost) {
-  const fs::path dir = FreshDir("kill");
+  const test::TempDir tmp("kill");
+  const fs::path& dir = tmp.path();
   GhostLibrary library(dir);
   ASSERT_TRUE(library.Save(MakeRide("stunt", 100.0f, 3000)));
   for (int round = 0; round < 4; ++round) {
@@ -267,7 +262,6 @@ TEST(GhostFile, AKillDuringTheWriteLeavesAReadableGhost) {
     EXPECT_EQ(ghost->samples.size(), 3000u);
     EXPECT_EQ(CorruptFiles(dir), 0);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

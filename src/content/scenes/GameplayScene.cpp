@@ -49,6 +49,7 @@
 #include "race/PadWatch.h"
 #include "race/PerfectMouseLook.h"
 #include "race/GhostRider.h"
+#include "race/ReplayPlayer.h"
 #include "race/RideRecorder.h"
 #include "race/RideWatchdog.h"
 #include "race/StartCountdown.h"
@@ -173,6 +174,65 @@ void BestAndMedal(Transform* box, platform::Ref<Label>& best, platform::Ref<Game
 
 bool Shown(const platform::Ref<GameObject>& g) { return g && g->ActiveSelf(); }
 
+// The replay's camera (over every scene camera while it plays), its bar (steps, pause and
+// play, speeds, the time, close) and the input overlay: the controls held, lit.
+void BuildReplay(Transform* canvas, GameObject& camObject, ReplayPlayer& replay) {
+  GameObject& cam = Hidden(GameObject::Create("ReplayCamera"));
+  auto& view = cam.AddComponent<platform::VirtualCamera>();
+  view.priority = 60;
+  view.fieldOfView = 40.0f;
+  replay.replayCamera = &cam;
+  replay.director = camObject.GetComponent<platform::CameraDirector>();
+  replay.hud = canvas;
+  GameObject& overlay = Hidden(Stretch("ReplayOverlay", canvas));
+  replay.overlay = &overlay;
+  Transform* o = &overlay.transform();
+  AddLabel(Node("ReplayTitle", o, kTopLeft, {190, -70}, {300, 80}), "REPLAY", 56.0f, palette::kGold, true)
+      .gameObject()
+      .AddComponent<platform::Outline>()
+      .color = palette::kNavySolid;
+  GameObject& bar = Node("ReplayBar", o, kBottomCentre, {0, 95}, {1600, 130});
+  AddPanel(bar, palette::kNavy, 30.0f);
+  Transform* b = &bar.transform();
+  const auto label = [](platform::Button& button) {
+    return button.transform().Find("Text")->gameObject().GetComponent<Label>();
+  };
+  MakeButton(b, "ReplayBack", "-5 s", kCentre, {-660, 0}, {160, 90}, palette::kGrey,
+             [&replay] { replay.Step(-ReplayPlayer::kStep); }, platform::Key::LeftArrow);
+  replay.playText = label(MakeButton(b, "ReplayPlay", "PAUSE", kCentre, {-480, 0}, {180, 90}, palette::kOrange,
+                                     [&replay] { replay.TogglePause(); }, platform::Key::P));
+  MakeButton(b, "ReplayForward", "+5 s", kCentre, {-300, 0}, {160, 90}, palette::kGrey,
+             [&replay] { replay.Step(ReplayPlayer::kStep); }, platform::Key::RightArrow);
+  const std::tuple<const char*, const char*, float, platform::Key> speeds[] = {
+      {"ReplaySlow", "0.25x", 0.25f, platform::Key::Alpha1},
+      {"ReplayNormal", "1x", 1.0f, platform::Key::Alpha2},
+      {"ReplayFast", "4x", 4.0f, platform::Key::Alpha3}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& [name, text, speed, key] = speeds[i];
+    replay.speedLabels[i] = label(MakeButton(b, name, text, kCentre, {-110.0f + 140.0f * static_cast<float>(i), 0},
+                                             {130, 90}, palette::kTeal, [&replay, s = speed] { replay.SetSpeed(s); }, key));
+  }
+  replay.timeText = &AddLabel(Node("ReplayTime", b, kCentre, {445, 0}, {420, 90}), "", 36.0f, Color::White(), true);
+  MakeButton(b, "ReplayClose", "CLOSE", kCentre, {700, 0}, {170, 90}, palette::kRed, [&replay] { replay.Close(); },
+             platform::Key::Escape);
+  // The controls in the order of their bits: forward, backward, left, right, sprint, hop, wheelie.
+  GameObject& inputs = Node("ReplayInputs", o, kBottomLeft, {400, 250}, {720, 100});
+  AddPanel(inputs, palette::kNavy, 24.0f);
+  Transform* in = &inputs.transform();
+  const char* icons[] = {"icon:arrow_up", "icon:arrow_down", "icon:arrow_left", "icon:arrow_right"};
+  for (std::size_t i = 0; i < 4; ++i)
+    replay.controls[i] =
+        &AddImage(Node(icons[i] + 5, in, {0, 0.5f}, {50.0f + 68.0f * static_cast<float>(i), 0}, {58, 58}),
+                  Color::White(), icons[i]);
+  const std::tuple<const char*, float, float> pills[] = {{"SPRINT", 375, 120}, {"HOP", 500, 100}, {"WHEELIE", 630, 140}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& [text, x, w] = pills[i];
+    GameObject& pill = Node(std::string("Held") + text, in, {0, 0.5f}, {x, 0}, {w, 58});
+    replay.controls[4 + i] = &AddImage(pill, Color::White(), "rounded");
+    AddLabel(Stretch("Text", &pill.transform()), text, 26.0f, palette::kNavySolid, true);
+  }
+}
+
 // The on-screen "back to checkpoint" control: holds the named button the RideWatchdog
 // reads (Backspace and the pad's Back button reach it without the button).
 void CheckpointButton(Transform* panel) {
@@ -290,6 +350,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   gmObject.AddComponent<PadWatch>();
   gmObject.AddComponent<RideRecorder>();
   gmObject.AddComponent<GhostRider>();
+  auto& replay = gmObject.AddComponent<ReplayPlayer>();
   gmObject.AddComponent<RideWatchdog>();
   GameObject& clockObject = GameObject::Create("TimeManager");
   auto& clock = clockObject.AddComponent<TimeManager>();
@@ -478,6 +539,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     hud.LevelCompTime = &Row(box, "LevelCompTime", "Time", -180, "0:00.00");
     hud.LevelCompRewardText = &Row(box, "LevelCompRewardText", "Reward", -250, "0");
     BestAndMedal(box, trial.compBestText, trial.compMedal, trial.compMedalText);
+    MakeButton(box, "Replay", "REPLAY", kTopRight, {-120, -320}, {200, 64}, palette::kTeal, [&replay] { replay.Open(); });
     GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
     AddPanel(best, palette::kRed, 28.0f);
     AddLabel(Stretch("Text", &best.transform()), "NEW BEST", 30.0f, Color::White(), true);
@@ -511,6 +573,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     hud.MegaRewardTxt = &Row(box, "MegaRewardTxt", "Reward", -250, "0");
     hud._compPanelText = &Row(box, "_compPanelText", "Progress", -320, "0%");
     BestAndMedal(box, trial.megaBestText, trial.megaMedal, trial.megaMedalText);
+    MakeButton(box, "Replay", "REPLAY", kTopRight, {-120, -320}, {200, 64}, palette::kTeal, [&replay] { replay.Open(); });
     GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
     AddPanel(best, palette::kRed, 28.0f);
     AddLabel(Stretch("Text", &best.transform()), "NEW BEST", 30.0f, Color::White(), true);
@@ -536,6 +599,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
         });
     hud.RewardXBtns.push_back(&Hidden(b.gameObject()));
   }
+  BuildReplay(c, camObject, replay);
   co_yield 0.8f;
 
   // Loader and rewarded ads on top of everything.
