@@ -23,7 +23,11 @@
 #include "platform/core/World.h"
 #include "platform/core/WorldSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "bicycle/BicycleController.h"
 #include "race/GameManager.h"
+#include "race/GhostModel.h"
+#include "race/GhostParts.h"
+#include "race/RideRecorder.h"
 
 namespace {
 
@@ -56,6 +60,45 @@ void PerfControl(const char* command) {
   if (!fifo) return;
   std::fputs(command, fifo);
   std::fflush(fifo);
+}
+
+// The time trial's costs, measured on the finished ride: one pose sample of the bicycle and
+// its rider (the recorder takes 15 a race second, so its cost per frame is that share of a
+// sample), and one frame of a ghost posed from the ride's recording. Both run thousands of
+// times; allocations are counted over the loops.
+struct TrialCosts {
+  double recordUsPerSample = 0.0, recordUsPerFrame = 0.0, playUsPerFrame = 0.0, ghostKb = 0.0;
+  long long allocations = 0;
+};
+TrialCosts MeasureTrial(long frames) {
+  TrialCosts c;
+  cranked::RideRecorder* recorder = cranked::RideRecorder::instance.get();
+  cranked::GameManager* gm = cranked::GameManager::instance.get();
+  if (!recorder || !gm || !gm->_currentCycle || recorder->ride().samples.size() < 2) return c;
+  const cranked::GhostRide& ride = recorder->ride();
+  const cranked::GhostParts parts = cranked::GhostParts::Of(*gm->_currentCycle, gm->_currentCycle->_FollowObj.get());
+  cranked::GhostRide::Sample sample;
+  constexpr int kSamples = 20000;
+  const long long before = bench::Allocations();
+  auto begin = Clock::now();
+  for (int i = 0; i < kSamples; ++i) {
+    parts.Capture(sample);
+    benchmark::DoNotOptimize(sample);
+  }
+  c.allocations = bench::Allocations() - before;
+  c.recordUsPerSample = std::chrono::duration<double>(Clock::now() - begin).count() * 1e6 / kSamples;
+  c.recordUsPerFrame = frames > 0 ? c.recordUsPerSample * static_cast<double>(ride.samples.size()) / frames : 0.0;
+  cranked::GhostModel ghost;
+  if (ghost.Build(ride, "BenchGhost", 0.42f)) {
+    constexpr int kFrames = 20000;
+    const long long built = bench::Allocations();
+    begin = Clock::now();
+    for (int i = 0; i < kFrames; ++i) ghost.ShowAt(ride, ride.totalTime * static_cast<float>(i) / kFrames);
+    c.playUsPerFrame = std::chrono::duration<double>(Clock::now() - begin).count() * 1e6 / kFrames;
+    c.allocations += bench::Allocations() - built;
+  }
+  c.ghostKb = static_cast<double>(ride.Encode().size()) / 1024.0;
+  return c;
 }
 
 // Rides until the finish (or ten minutes of game time); returns the frames ridden and counts
@@ -119,6 +162,14 @@ void Ride(benchmark::State& state, const std::string& ride) {
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["finished"] = cranked::GameManager::instance && cranked::GameManager::instance->_isGameCompleted;
+    // Targets: recording at most 2 us a frame and no allocation; a ghost at most 20 us a
+    // frame; the stunt track's ghost file under 512 KB.
+    const TrialCosts trial = MeasureTrial(frames);
+    state.counters["record_us_per_sample"] = trial.recordUsPerSample;
+    state.counters["record_us_per_frame"] = trial.recordUsPerFrame;
+    state.counters["ghost_play_us_per_frame"] = trial.playUsPerFrame;
+    state.counters["trial_allocations"] = static_cast<double>(trial.allocations);
+    state.counters["ghost_file_kb"] = trial.ghostKb;
   }
 }
 

@@ -134,11 +134,11 @@ void GhostModel::Hide() {
   if (copy_ && copy_->ActiveSelf()) copy_->SetActive(false);
 }
 
-void GhostModel::ShowAt(const GhostRide& ride, float t) {
+void GhostModel::ShowAt(const GhostRide& ride, float t, float until) {
   if (!copy_) return;
   std::size_t a = 0, b = 0;
   float blend = 0.0f;
-  if (t > ride.totalTime || !Segment(ride, t, cursor_, a, b, blend)) {
+  if (t > (until < 0.0f ? ride.totalTime : until) || !Segment(ride, t, cursor_, a, b, blend)) {
     Hide();
     return;
   }

@@ -35,8 +35,9 @@ class GhostModel {
   // The frame's pose at race time `t`.
   static bool PoseAt(const GhostRide& ride, float t, std::size_t& cursor, platform::Vector3& position,
                      platform::Quaternion& rotation);
-  // Poses the copy at race time `t` (shown); hides it past the ride's end.
-  void ShowAt(const GhostRide& ride, float t);
+  // Poses the copy at race time `t` (shown); hides it past `until` (the ride's end when
+  // negative).
+  void ShowAt(const GhostRide& ride, float t, float until = -1.0f);
   void Hide();
   // Opacity of every material of the copy (at most the one it was built with).
   void SetOpacity(float opacity);

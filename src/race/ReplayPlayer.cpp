@@ -50,7 +50,23 @@ void ReplayPlayer::Start() {
 void ReplayPlayer::Open() {
   RideRecorder* recorder = RideRecorder::instance.get();
   if (open() || !recorder || recorder->ride().samples.size() < 2) return;
-  Begin(recorder->ride());
+  crash_ = false;
+  Begin(recorder->ride(), 0.0f, recorder->ride().totalTime);
+}
+
+void ReplayPlayer::OpenCrash() {
+  RideRecorder* recorder = RideRecorder::instance.get();
+  if (open() || !recorder || recorder->ride().samples.size() < 2) return;
+  const GhostRide& ride = recorder->ride();
+  float fall = -1.0f;
+  for (const GhostRide::Event& e : ride.events)
+    if (e.kind == GhostRide::EventKind::Fall) fall = e.time;
+  if (fall < 0.0f) return;
+  crash_ = true;
+  // A little past the fall itself, so the throw is seen.
+  const float end = std::min(fall + 0.5f, ride.samples.back().time);
+  Begin(ride, std::max(0.0f, fall - kCrashSeconds), end);
+  speed_ = kCrashSpeed;
 }
 
 void ReplayPlayer::OpenFile(GhostRide ride) {
@@ -58,13 +74,16 @@ void ReplayPlayer::OpenFile(GhostRide ride) {
   fileMode_ = true;
 }
 
-void ReplayPlayer::Begin(const GhostRide& ride) {
+void ReplayPlayer::Begin(const GhostRide& ride, float start, float end) {
   if (!built_) {
     if (!model_.Build(ride, "Replay", 1.0f)) return;
     built_ = true;
   }
   ride_ = &ride;
-  time_ = 0.0f;
+  start_ = start;
+  end_ = end;
+  time_ = start;
+  orbit_ = 0.0f;
   speed_ = 1.0f;
   paused_ = false;
   cut_ = true;
@@ -125,7 +144,7 @@ void ReplayPlayer::SetSpeed(float speed) { speed_ = std::clamp(speed, 0.05f, 8.0
 
 void ReplayPlayer::Step(float seconds) {
   if (!ride_) return;
-  time_ = std::clamp(time_ + seconds, 0.0f, ride_->totalTime);
+  time_ = std::clamp(time_ + seconds, start_, end_);
   cut_ = true;
 }
 
@@ -161,7 +180,12 @@ void ReplayPlayer::PlaceCamera(float dt, bool cut) {
     }
   }
   Vector3 eye;
-  if (shot_ >= -1) {
+  if (crash_) {
+    // Circling the bicycle, 7 m out and 3 m up, a turn every 18 s of real time.
+    orbit_ += 20.0f * platform::Time::unscaledDeltaTime();
+    const float a = glm::radians(orbit_);
+    eye = p + Vector3(7.0f * std::cos(a), 3.0f, 7.0f * std::sin(a));
+  } else if (shot_ >= -1) {
     eye = trackside_;
   } else {
     const Vector3 fwd = Flat(q * Vector3(0.0f, 0.0f, 1.0f));
@@ -176,7 +200,7 @@ void ReplayPlayer::PlaceCamera(float dt, bool cut) {
 
 void ReplayPlayer::ShowOverlay() {
   if (timeText)
-    timeText->text = RaceTimeText::Hundredths(time_) + " / " + RaceTimeText::Hundredths(ride_->totalTime);
+    timeText->text = RaceTimeText::Hundredths(time_) + " / " + RaceTimeText::Hundredths(end_);
   if (playText) playText->text = paused_ ? "PLAY" : "PAUSE";
   for (std::size_t i = 0; i < speedLabels.size(); ++i)
     if (speedLabels[i]) speedLabels[i]->color = speed_ == kSpeeds[i] ? kCurrent : platform::Color::White();
@@ -190,7 +214,7 @@ void ReplayPlayer::LateUpdate() {
     if (!gm || !gm->_currentCycle) return;
     // Nothing of a ride happens: no intro ending, no countdown, no clock.
     gm->StopAllRoutines();
-    Begin(*file_);
+    Begin(*file_, 0.0f, file_->totalTime);
     if (!ride_) {
       file_.reset();
       return;
@@ -200,12 +224,12 @@ void ReplayPlayer::LateUpdate() {
   const float dt = platform::Time::unscaledDeltaTime();
   if (!paused_) {
     time_ += dt * speed_;
-    if (time_ >= ride_->totalTime) {
-      time_ = ride_->totalTime;
+    if (time_ >= end_) {
+      time_ = end_;
       paused_ = true;
     }
   }
-  model_.ShowAt(*ride_, time_);
+  model_.ShowAt(*ride_, time_, end_);
   std::size_t a = 0, b = 0;
   float blend = 0.0f;
   std::size_t c = cursor_;

@@ -22,7 +22,8 @@ namespace cranked {
 
 // Plays a recorded ride from its start: the finished ride of this scene (the end panels'
 // "REPLAY"), or a ghost file opened from the command line, which then is all the scene
-// shows. An opaque copy of the ride's bicycle and rider is posed along the recording,
+// shows. After a fall it plays the crash (the respawn prompt's "WATCH"): the last six
+// seconds before the fall at 0.3x, seen from a camera circling the bicycle. An opaque copy of the ride's bicycle and rider is posed along the recording,
 // watched by a replay camera that follows it and cuts to a trackside view after the start
 // and after every checkpoint. Pause and play, three speeds (0.25x, 1x, 4x), steps of 5 s back
 // and forward, and the controls held at that moment lit on an overlay. Closing it gives the
@@ -32,6 +33,8 @@ class ReplayPlayer : public platform::Behaviour {
   static inline platform::Ref<ReplayPlayer> instance;
   static constexpr float kStep = 5.0f;               // seconds of race time a step moves
   static constexpr float kTracksideSeconds = 4.0f;   // after the start and each checkpoint
+  static constexpr float kCrashSeconds = 6.0f;       // of race time before the fall
+  static constexpr float kCrashSpeed = 0.3f;
 
   // Set by the scene: the bar and the input overlay, shown while open.
   platform::Ref<platform::GameObject> overlay;
@@ -47,6 +50,8 @@ class ReplayPlayer : public platform::Behaviour {
   void Open();
   // Opens `ride` (a file's), as the whole of the scene.
   void OpenFile(GhostRide ride);
+  // Opens the crash of this ride's last fall (nothing when there was none).
+  void OpenCrash();
   void Close();
   void TogglePause() { paused_ = !paused_; }
   void SetSpeed(float speed);
@@ -54,6 +59,9 @@ class ReplayPlayer : public platform::Behaviour {
 
   bool open() const { return ride_ != nullptr; }
   float time() const { return time_; }
+  float start() const { return start_; }
+  float end() const { return end_; }
+  bool crash() const { return crash_; }
   float speed() const { return speed_; }
   bool paused() const { return paused_; }
   const GhostRide* ride() const { return ride_; }
@@ -67,15 +75,17 @@ class ReplayPlayer : public platform::Behaviour {
   void LateUpdate() override;
 
  private:
-  void Begin(const GhostRide& ride);
+  void Begin(const GhostRide& ride, float start, float end);
   void PlaceCamera(float dt, bool cut);
   void ShowOverlay();
 
   const GhostRide* ride_ = nullptr;
   std::optional<GhostRide> file_;
   GhostModel model_;
-  bool built_ = false, fileMode_ = false, paused_ = false, cut_ = true;
+  bool built_ = false, fileMode_ = false, paused_ = false, cut_ = true, crash_ = false;
   float time_ = 0.0f, speed_ = 1.0f, directorBlend_ = 2.0f;
+  float start_ = 0.0f, end_ = 0.0f;  // the part of the recording played
+  float orbit_ = 0.0f;               // the crash camera's angle, degrees
   std::size_t cursor_ = 0;
   std::uint8_t held_ = 0;
   int shot_ = -2;  // the trackside shot being shown (its checkpoint), -1 the start's, -2 none

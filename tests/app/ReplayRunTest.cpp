@@ -8,7 +8,10 @@
 
 #include "app/GameRun.h"
 #include "platform/core/GameObject.h"
+#include "bicycle/BicycleController.h"
+#include "bicycle/BicycleStatus.h"
 #include "race/GameManager.h"
+#include "race/TimeManager.h"
 #include "race/GameUIManager.h"
 #include "race/GhostRide.h"
 #include "race/ReplayPlayer.h"
@@ -88,6 +91,54 @@ TEST(Replay, TheFinishedRidePlaysBackAndClosesToThePanel) {
   EXPECT_TRUE(Shown(hud.LevelCompPanel));
   EXPECT_FALSE(Shown(replay.overlay));
   EXPECT_FALSE(replay.copy()->ActiveSelf());
+}
+
+// After a fall the respawn prompt's WATCH plays the last six seconds before it at 0.3x;
+// closing it gives the prompt back, the respawn chances untouched and the clock run on.
+TEST(Replay, TheCrashPlaysItsLastSixSecondsSlowlyAndClosesToThePrompt) {
+  const test::TempDir tmp("crash");
+  RunOptions options;
+  options.headless = true;
+  options.dataDir = tmp.path();
+  options.ride = "career:1";
+  options.inputScript = tmp.Write("pedal.json", R"([{"t": 3, "click": "SkipIntro"}, {"t": 9, "key": "W", "down": true}])").string();
+  GameRun run(options);
+  platform::World& world = run.world();
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) world.Frame(1.0f / 60.0f);
+  };
+  for (int i = 0; i < 60 * 60 && !(TimeManager::Instance && TimeManager::Instance->_totalTime > 9.0f); ++i) frames(1);
+  GameManager& gm = *GameManager::instance;
+  gm._currentCycle->gameObject().GetComponent<BicycleStatus>()->ThrowRider();
+  const float fall = TimeManager::Instance->_totalTime;
+  GameUIManager& hud = *GameUIManager::Instance;
+  for (int i = 0; i < 60 * 3 && !Shown(hud.FreeReSpawnPanel); ++i) frames(1);
+  ASSERT_TRUE(Shown(hud.FreeReSpawnPanel));
+  const int chances = gm.RespawnChances;
+
+  ReplayPlayer& replay = *ReplayPlayer::instance;
+  replay.OpenCrash();
+  ASSERT_TRUE(replay.open());
+  EXPECT_TRUE(replay.crash());
+  EXPECT_NEAR(replay.start(), fall - ReplayPlayer::kCrashSeconds, 0.05f);
+  EXPECT_NEAR(replay.end(), fall + 0.5f, 0.05f);
+  frames(1);
+  EXPECT_FALSE(Shown(hud.FreeReSpawnPanel));
+  EXPECT_TRUE(Shown(replay.overlay));
+  const float at = replay.time();
+  frames(60);
+  EXPECT_NEAR(replay.time() - at, ReplayPlayer::kCrashSpeed, 0.01f);
+  frames(60 * 25);
+  EXPECT_EQ(replay.time(), replay.end());
+  EXPECT_TRUE(replay.paused());
+  const float clock = TimeManager::Instance->_totalTime;
+  EXPECT_GT(clock, fall + 20.0f);  // the clock runs on while thrown, as it always does
+  replay.Close();
+  frames(1);
+  EXPECT_FALSE(replay.open());
+  EXPECT_TRUE(Shown(hud.FreeReSpawnPanel));
+  EXPECT_EQ(gm.RespawnChances, chances);
+  EXPECT_TRUE(gm._currentCycle->gameObject().GetComponent<BicycleStatus>()->dislodged);
 }
 
 // `--replay FILE --headless --report json` prints the file's header and exits 0; a file it

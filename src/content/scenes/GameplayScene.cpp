@@ -497,7 +497,10 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   // Respawn prompts.
   GameObject& free = Hidden(Node("FreeReSpawnPanel", c, kCentre, {0, -60}, {760, 120}));
   AddPanel(free, palette::kNavy, 24.0f);
-  AddLabel(Stretch("Text", &free.transform()), "Tap RESPAWN (R) to ride on", 44.0f, Color::White(), true);
+  AddLabel(Node("Text", &free.transform(), {0, 0.5f}, {290, 0}, {560, 110}), "Tap RESPAWN (R) to ride on", 40.0f,
+           Color::White(), true);
+  MakeButton(&free.transform(), "WatchCrash", "WATCH", {1, 0.5f}, {-95, 0}, {170, 84}, palette::kOrange,
+             [&replay] { replay.OpenCrash(); }, platform::Key::V);
   hud.FreeReSpawnPanel = &free;
   GameObject& adOffer = EndPanel(c, "WatchAdToSpawnPanel", "OUT OF RESPAWNS", palette::kRed);
   {
