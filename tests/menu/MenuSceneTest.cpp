@@ -93,6 +93,21 @@ TEST_F(MenuScene, ArrivalRestoresTimeAndStartsTheMenuMusic) {
   for (const char* s : {"GamePlay", "GamePlay1", "GameWinPanel"}) EXPECT_FALSE(Playing(s)) << s;
 }
 
+// Each level's button shows the best medal won there, as a disc with its initial.
+TEST_F(MenuScene, LevelListShowsEachLevelsBestMedal) {
+  ToMenu();
+  PreferenceStore::WriteInt("medal0", 3);
+  PreferenceStore::WriteInt("medal2", 1);
+  Click("PlayBtn");
+  Click("OpenLevelSel");
+  EXPECT_TRUE(Active("Level1/Medal"));
+  EXPECT_EQ(Text("Level1/Medal"), "G");
+  EXPECT_FALSE(Active("Level2/Medal"));
+  EXPECT_TRUE(Active("Level3/Medal"));
+  EXPECT_EQ(Text("Level3/Medal"), "B");
+  for (int n = 4; n <= 15; ++n) EXPECT_FALSE(Active("Level" + std::to_string(n) + "/Medal")) << n;
+}
+
 TEST_F(MenuScene, LevelListOnFirstLaunchOffersOnlyLevelOne) {
   ToMenu();
   Click("PlayBtn");
