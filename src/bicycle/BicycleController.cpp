@@ -1,6 +1,8 @@
 #include "bicycle/BicycleController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "bicycle/MobileButtonHandler.h"
 #include "platform/core/Log.h"
@@ -13,6 +15,8 @@
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "player/PrefKeys.h"
 #include "race/DriverController.h"
 #include "race/GameManager.h"
 
@@ -93,8 +97,19 @@ void BicycleController::Level() {
   transform().SetRotation(rot(0.0f, e.y, 0.0f));
 }
 
+std::int32_t BicycleController::StoredBalanceAssist() {
+  const std::int32_t stored = platform::PreferenceStore::ReadInt(keys::kBalanceAssist, 0);
+  if (stored >= 0 && stored <= kBalanceAssistSteps) return stored;
+  const std::int32_t fixed = std::clamp(stored, 0, kBalanceAssistSteps);
+  platform::Log::Warning("settings: stored \"" + std::string(keys::kBalanceAssist) + "\" " + std::to_string(stored) +
+                         " is outside 0 to 3, using " + std::to_string(fixed));
+  platform::PreferenceStore::WriteInt(keys::kBalanceAssist, fixed);
+  return fixed;
+}
+
 void BicycleController::Start() {
   sprint = true;
+  balanceAssist = StoredBalanceAssist();
   rb = gameObject().GetComponent<platform::Rigidbody>();
   if (rb) rb->maxAngularVelocity = platform::Rigidbody::kUnlimited;
   fWheelRb = fPhysicsWheel ? fPhysicsWheel->GetComponent<platform::Rigidbody>() : nullptr;
@@ -454,8 +469,10 @@ void BicycleController::PhysicsStep() {
     }
   }
 
-  // 22. Attitude toward upright with the turn lean and sway as roll.
+  // 22. Attitude toward upright with the turn lean and sway as roll (the balance assist
+  // quickens the pull).
   e = frameAngles();
+  const float assist = 1.0f + 0.75f * static_cast<float>(std::clamp(balanceAssist, 0, kBalanceAssistSteps));
   const float z = turnLeanAmount + cycleOscillation + GroundConformity(groundConformity);
   const Quaternion current = tr.rotation();
   if (airTimeSettings.freestyle) {
@@ -467,11 +484,12 @@ void BicycleController::PhysicsStep() {
       // slews the bicycle round (60-120 degrees half-way up an 18 m ramp rising 3 m).
       const float pitch = isAirborne ? 0.0f : e.x;
       ServoRotation(body, current,
-                    platform::Nlerp(current, rot(pitch, e.y, z), dt * airTimeSettings.groundSnapSensitivity),
+                    platform::Nlerp(current, rot(pitch, e.y, z), dt * airTimeSettings.groundSnapSensitivity * assist),
                     dt);
     } else if (!stuntMode && !isAirborne) {
       ServoRotation(body, current,
-                    platform::Nlerp(current, rot(e.x, e.y, z), 10.0f * dt * airTimeSettings.groundSnapSensitivity), dt);
+                    platform::Nlerp(current, rot(e.x, e.y, z), 10.0f * dt * airTimeSettings.groundSnapSensitivity * assist),
+                    dt);
     }
   } else {
     ServoRotation(body, current, rot(e.x, e.y, z), dt);

@@ -67,6 +67,13 @@ class BicycleController : public platform::Behaviour {
   bool wheelieInput = false;
   float wheeliePower = 0.0f;
   bool wheelieToggle = false;
+  // The player's balance assist, 0 off or 1 to 3: the frame's attitude is pulled upright and
+  // level (1 + 0.75 x step) times as fast, on the ground and in the air before a landing. It
+  // changes how the bicycle feels, not the track or the clock. Read from the store at Start.
+  std::int32_t balanceAssist = 0;
+  static constexpr std::int32_t kBalanceAssistSteps = 3;
+  // The stored step; one outside 0..3 is brought into it and stored so, with one warning.
+  static std::int32_t StoredBalanceAssist();
   std::int32_t bunnyHopInputState = 0;  // 1 held, -1 released this frame, 0 idle
   float currentTopSpeed = 0.0f;       // m/s, easing between sprint and relaxed
   float pickUpSpeed = 0.0f;           // pedalling vigour, 0.1..1

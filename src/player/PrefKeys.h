@@ -41,6 +41,8 @@ inline constexpr std::string_view kMusic = "Music";      // int 0/1, default 1
 // Sprint and wheelie buttons: 1 toggle on each press, 0 (default) held.
 inline constexpr std::string_view kSprintToggle = "SprintToggle";
 inline constexpr std::string_view kWheelieToggle = "WheelieToggle";
+// Balance assist: int 0 off, 1 to 3 more help upright and on landings; default 0.
+inline constexpr std::string_view kBalanceAssist = "BalanceAssist";
 // Pad rumble strength, float in [0, 1], default 1 (0 off).
 inline constexpr std::string_view kRumbleStrength = "RumbleStrength";
 // Volume sliders, floats in [0, 1], default 1; the switches above mute on top of them.

@@ -284,6 +284,31 @@ void RumbleSettingRow(GameObject& page, float y) {
   });
 }
 
+// BALANCE ASSIST: OFF or steps 1 to 3, stored for the next ride and lit like the other rows.
+void BalanceAssistRow(GameObject& page, float y, const SettingsManager& settings, const std::function<void()>& click) {
+  Text(page, "BalanceAssistCaption", "ASSIST", 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
+      .alignment = platform::Label::Align::Left;
+  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](int step) {
+    for (std::size_t i = 0; i < images->size(); ++i)
+      if (platform::Image* image = (*images)[i].get()) image->sprite = static_cast<int>(i) == step ? on : off;
+  };
+  for (int i = 0; i <= BicycleController::kBalanceAssistSteps; ++i) {
+    platform::Button& b = Btn(
+        page, "BalanceAssist" + std::to_string(i), {0.5f, 1.0f}, {-50.0f + 130.0f * static_cast<float>(i), y},
+        {116, 70}, Color::White(), i == 0 ? "OFF" : std::to_string(i),
+        [click, show, i] {
+          click();
+          platform::PreferenceStore::WriteInt(keys::kBalanceAssist, i);
+          platform::PreferenceStore::Flush();
+          show(i);
+        },
+        28);
+    images->emplace_back(b.image());
+  }
+  show(BicycleController::StoredBalanceAssist());
+}
+
 // A volume slider row: caption, slider (0 to 100%), the percentage; applied and stored as it
 // moves.
 void VolumeSettingRow(GameObject& page, float y, const std::string& caption, SettingsManager::Volume which,
@@ -1046,6 +1071,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   HoldToggleRow(controlsPage, -250, "SPRINT", keys::kSprintToggle, settings, click);
   HoldToggleRow(controlsPage, -350, "WHEELIE", keys::kWheelieToggle, settings, click);
   RumbleSettingRow(controlsPage, -450);
+  BalanceAssistRow(controlsPage, -550, settings, click);
   SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS"}, settings, click);
   Btn(sbox, "CloseSettingsPanel", {0.5f, 0.0f}, {0, 70}, {260, 80}, palette::kOrange, "DONE",
       [click, &settingsPanel] {
