@@ -14,7 +14,6 @@
 #include "race/Splash.h"
 #include "content/loaders/AdsData.h"
 #include "content/loaders/DataPaths.h"
-#include "content/loaders/DataReader.h"
 #include "content/scenes/GameScenes.h"
 #include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
@@ -79,8 +78,7 @@ GameRun::GameRun(const RunOptions& options) : options_(options) {
   } else if (options.headless) {
     platform::Reachability::SetOverride(true);
   }
-  AdSettings ads;
-  if (std::string error = LoadAdSettings(DataFile("ads.json"), ads); !error.empty()) throw DataError(error);
+  const AdSettings ads = LoadAdSettings(DataFile("ads.json"));
   if (std::string error = ConfigureAdNetwork(*world_, ads, options.ads); !error.empty()) {
     throw std::invalid_argument(error);  // it names the option
   }

@@ -14,6 +14,7 @@
 #include "content/loaders/AdsData.h"
 #include "platform/ui/VectorArt.h"
 #include "content/loaders/DataPaths.h"
+#include "content/loaders/DataReader.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
@@ -35,13 +36,22 @@ std::filesystem::path WriteTemp(const std::string& name, const std::string& text
   return dir.Write(name, text);
 }
 
+// The DataError text `load` throws; "" when it throws nothing.
+template <typename F>
+std::string ErrorOf(F load) {
+  try {
+    load();
+  } catch (const DataError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 TEST(AdsData, TheShippedFilesLoad) {
-  AdSettings settings;
-  ASSERT_EQ(LoadAdSettings(DataFile("ads.json"), settings), "");
+  const AdSettings settings = LoadAdSettings(DataFile("ads.json"));
   EXPECT_FALSE(settings.production.interstitial.empty());
   EXPECT_EQ(settings.test.banner, platform::AdNetwork::kTestBannerUnit);
-  HouseAds house;
-  ASSERT_EQ(LoadHouseAds(DataFile("house-ads.json"), house), "");
+  const HouseAds house = LoadHouseAds(DataFile("house-ads.json"));
   ASSERT_GE(house.data->_ads.size(), 4u);
   std::set<std::string> names, links;
   // Each game's banner is a drawn scene of its own: told apart by its shapes and colours.
@@ -86,13 +96,10 @@ TEST(AdsData, BadFilesAreNamedWithTheFaultyPlace) {
   };
   for (const Case& c : ads) {
     SCOPED_TRACE(c.name);
-    AdSettings s;
-    s.storeUrlPrefix = "untouched";
     const auto path = WriteTemp(std::string(c.name) + ".json", c.text);
-    const std::string error = LoadAdSettings(path, s);
+    const std::string error = ErrorOf([&] { LoadAdSettings(path); });
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     EXPECT_NE(error.find(c.expect), std::string::npos) << error;
-    EXPECT_EQ(s.storeUrlPrefix, "untouched");
   }
   const std::vector<Case> house = {
       {"colour", R"({"ads": [{"name": "X", "link": "x", "color": "#12", "banner": "#000000"}]})",
@@ -105,20 +112,16 @@ TEST(AdsData, BadFilesAreNamedWithTheFaultyPlace) {
   };
   for (const Case& c : house) {
     SCOPED_TRACE(c.name);
-    HouseAds h;
     const auto path = WriteTemp(std::string(c.name) + ".json", c.text);
-    const std::string error = LoadHouseAds(path, h);
+    const std::string error = ErrorOf([&] { LoadHouseAds(path); });
     EXPECT_NE(error.find(c.expect), std::string::npos) << error;
-    EXPECT_TRUE(h.data->_ads.empty());
   }
-  AdSettings s;
-  EXPECT_NE(LoadAdSettings("/nonexistent/ads.json", s).find("cannot be read"), std::string::npos);
+  EXPECT_NE(ErrorOf([] { LoadAdSettings("/nonexistent/ads.json"); }).find("cannot be read"), std::string::npos);
 }
 
 TEST(AdsBuilder, TheCommandLineOptionGoesOverTheDataFile) {
   TestWorld w;
-  AdSettings settings;
-  ASSERT_EQ(LoadAdSettings(DataFile("ads.json"), settings), "");
+  AdSettings settings = LoadAdSettings(DataFile("ads.json"));
   settings.network.fillRate = 0.25f;
   ASSERT_EQ(ConfigureAdNetwork(w.world(), settings, "latency=3"), "");
   const auto& n = platform::AdNetwork::Of(w.world()).settings();
@@ -129,8 +132,7 @@ TEST(AdsBuilder, TheCommandLineOptionGoesOverTheDataFile) {
 
 TEST(AdsBuilder, BuiltObjectsCarryTheDataFileSettings) {
   TestWorld w;
-  AdSettings settings;
-  ASSERT_EQ(LoadAdSettings(DataFile("ads.json"), settings), "");
+  AdSettings settings = LoadAdSettings(DataFile("ads.json"));
   settings.showTestAds = false;
   AdsManager& ads = BuildAdsManager(settings);
   GameObject& canvas = GameObject::Create("Canvas");
@@ -148,10 +150,8 @@ TEST(AdsBuilder, BuiltObjectsCarryTheDataFileSettings) {
 
 TEST(AdsBuilder, TappingTheHouseAdBannerOpensTheGameOnShow) {
   TestWorld w;
-  AdSettings settings;
-  HouseAds house;
-  ASSERT_EQ(LoadAdSettings(DataFile("ads.json"), settings), "");
-  ASSERT_EQ(LoadHouseAds(DataFile("house-ads.json"), house), "");
+  const AdSettings settings = LoadAdSettings(DataFile("ads.json"));
+  const HouseAds house = LoadHouseAds(DataFile("house-ads.json"));
   std::vector<std::string> opened;
   platform::UrlOpener::SetHandlerForTests(
       [&](const std::vector<std::string>& argv) { opened.push_back(argv.back()); });

@@ -89,23 +89,9 @@ HouseAds ReadHouseAds(const DataReader& r) {
 
 }  // namespace
 
-std::string LoadAdSettings(const std::filesystem::path& file, AdSettings& out) {
-  try {
-    out = ReadAdSettings(DataReader::Load(file));
-  } catch (const DataError& e) {
-    return e.what();
-  }
-  return {};
-}
+AdSettings LoadAdSettings(const std::filesystem::path& file) { return ReadAdSettings(DataReader::Load(file)); }
 
-std::string LoadHouseAds(const std::filesystem::path& file, HouseAds& out) {
-  try {
-    out = ReadHouseAds(DataReader::Load(file));
-  } catch (const DataError& e) {
-    return e.what();
-  }
-  return {};
-}
+HouseAds LoadHouseAds(const std::filesystem::path& file) { return ReadHouseAds(DataReader::Load(file)); }
 
 void ApplyAdSettings(const AdSettings& s, AdsManager& m) {
   m.appId = s.production.app;

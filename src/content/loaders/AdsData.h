@@ -41,10 +41,9 @@ struct HouseAds {
   std::shared_ptr<Vorr_CustomAdData> data = std::make_shared<Vorr_CustomAdData>();
 };
 
-// Each returns "" on success, else one line naming the file, the JSON path and the fault;
-// `out` is only written on success.
-std::string LoadAdSettings(const std::filesystem::path& file, AdSettings& out);
-std::string LoadHouseAds(const std::filesystem::path& file, HouseAds& out);
+// Each throws DataError naming the file, the JSON path and the fault.
+AdSettings LoadAdSettings(const std::filesystem::path& file);
+HouseAds LoadHouseAds(const std::filesystem::path& file);
 
 // Sets the designer fields the settings carry.
 void ApplyAdSettings(const AdSettings& settings, AdsManager& manager);

@@ -25,10 +25,8 @@ void CheckGameData() {
   LoadAvatars(DataFile("avatars.json"));
   LoadPrizeTable(DataFile("prizes.json"));
   LoadDailyRewards(DataFile("daily-rewards.json"));
-  AdSettings ads;
-  if (std::string error = LoadAdSettings(DataFile("ads.json"), ads); !error.empty()) throw DataError(error);
-  HouseAds houseAds;
-  if (std::string error = LoadHouseAds(DataFile("house-ads.json"), houseAds); !error.empty()) throw DataError(error);
+  LoadAdSettings(DataFile("ads.json"));
+  LoadHouseAds(DataFile("house-ads.json"));
   auto track = [](const std::filesystem::path& file, bool stunt) {
     const TrackDefinition d = LoadTrackDefinition(file);
     if (d.stunt != stunt)

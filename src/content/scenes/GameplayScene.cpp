@@ -12,6 +12,7 @@
 #include "content/loaders/AdsData.h"
 #include "content/templates/BicycleTemplates.h"
 #include "content/loaders/DataPaths.h"
+#include "content/loaders/DataReader.h"
 #include "content/loaders/ProfileData.h"
 #include "platform/render/Material.h"
 #include "content/scenes/LoadingOverlay.h"
@@ -254,8 +255,11 @@ bool OncePerFrame(std::uint64_t& lastFrame) {
 platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   BuildServices();
   AdSettings adSettings;
-  if (std::string error = LoadAdSettings(DataFile("ads.json"), adSettings); !error.empty())
-    platform::Log::Warning(error);
+  try {
+    adSettings = LoadAdSettings(DataFile("ads.json"));
+  } catch (const DataError& e) {
+    platform::Log::Warning(e.what());  // the ride goes on with the built-in settings
+  }
 
   // Every track template places its start at the bicycle's one spawn point when the track
   // sits at its own spawn point, and all three are the scene origin.

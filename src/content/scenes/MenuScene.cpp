@@ -579,12 +579,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
     }
   }
   const std::vector<platform::SpriteRef> avatars = LoadAvatars(DataFile("avatars.json"));
-  AdSettings adSettings;
-  if (std::string error = LoadAdSettings(DataFile("ads.json"), adSettings); !error.empty())
-    throw DataError(error);
-  HouseAds houseAds;
-  if (std::string error = LoadHouseAds(DataFile("house-ads.json"), houseAds); !error.empty())
-    throw DataError(error);
+  const AdSettings adSettings = LoadAdSettings(DataFile("ads.json"));
+  const HouseAds houseAds = LoadHouseAds(DataFile("house-ads.json"));
   co_yield 0.3f;
 
   // The ride choice stands as stored until the garage changes it.

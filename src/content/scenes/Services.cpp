@@ -7,7 +7,6 @@
 #include "content/loaders/AdsData.h"
 #include "content/scenes/AudioManagerBuilder.h"
 #include "content/loaders/DataPaths.h"
-#include "content/loaders/DataReader.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -24,8 +23,7 @@ void BuildServices() {
   BuildAudioManager();
   SettingsManager::ApplyStored(platform::AudioSystem::Of(platform::World::Current()).mixer());
 
-  AdSettings ads;
-  if (std::string error = LoadAdSettings(DataFile("ads.json"), ads); !error.empty()) throw DataError(error);
+  const AdSettings ads = LoadAdSettings(DataFile("ads.json"));
   BuildAdsManager(ads);
 }
 
