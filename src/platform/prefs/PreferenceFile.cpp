@@ -333,6 +333,9 @@ PreferenceFile::Fault PreferenceFile::OpenWriter(std::string& why) {
     return fault(rc);
   }
   sqlite3_extended_result_codes(db_, 1);
+  // Until the file proves writable, closing must not fold its log into it (the file may be
+  // set aside next, and then byte for byte).
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout_.count()));
   std::vector<std::string> mode;
   if ((rc = Exec(db_, "PRAGMA journal_mode=WAL", why, &mode)) != SQLITE_OK) return fault(rc);
@@ -358,6 +361,7 @@ PreferenceFile::Fault PreferenceFile::OpenWriter(std::string& why) {
     Exec(db_, "ROLLBACK", ignored);
     return fault(rc);
   }
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return Fault::None;
 }
 

@@ -318,6 +318,37 @@ TEST_F(PrefsDir, ADamagedFileIsSetAsideAndEveryReadableRowIsSaved) {
   }
 }
 
+TEST_F(PrefsDir, ADamagedFileIsSetAsideTogetherWithItsUntouchedLog) {
+  {
+    PreferenceFile prefs(path_);
+    prefs.WriteInt("coins", 321);
+    ASSERT_TRUE(prefs.Flush());
+  }
+  {
+    sqlite3* db = nullptr;  // a last save left in the log, as a killed run leaves it
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = 654 WHERE key = 'coins'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const std::string wal = ReadBytes(path_.string() + "-wal");
+  ASSERT_FALSE(wal.empty());
+  std::string main = ReadBytes(path_);
+  main[18] = '\x81';  // a write version SQLite does not know: it opens the file read-only
+  WriteBytes(path_, main);
+  {
+    PreferenceFile prefs(path_);
+    EXPECT_TRUE(prefs.persistent());
+    EXPECT_EQ(prefs.ReadInt("coins"), 654);  // read through the log, then saved afresh
+  }
+  const auto moved = MovedAside();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(ReadBytes(moved[0]), main);  // the log was not folded into it
+  EXPECT_EQ(ReadBytes(moved[0].string() + "-wal"), wal);
+  EXPECT_EQ(PreferenceFile(path_).ReadInt("coins"), 654);
+}
+
 TEST_F(PrefsDir, ALockHeldPastTheBusyTimeoutStopsAndTouchesNothing) {
   struct Case {
     const char* what;
