@@ -22,6 +22,7 @@ TEST(RideTable, TheAutopilotFinishesAtLongAndShortFrameTimesOnTheSurface) {
   const Row rows[] = {
       {"career:8", 0, 0.25f},          // its hurdle needs a hop charged within one long frame
       {"career:15", 0, 0.25f},         // the longest level, three hurdles
+      {"stunt", 0, 0.25f},             // its finish line counts the last checkpoint too
       {"career:1", 3, 1.0f / 30.0f},
       {"career:2", 5, 1.0f / 144.0f},
   };
