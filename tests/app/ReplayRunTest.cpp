@@ -8,6 +8,8 @@
 
 #include "app/GameRun.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
 #include "race/GameManager.h"
@@ -85,10 +87,16 @@ TEST(Replay, TheFinishedRidePlaysBackAndClosesToThePanel) {
   EXPECT_EQ(replay.time(), total);
   EXPECT_TRUE(replay.paused());
 
-  replay.Close();
+  // Escape closes it, and only that: the pause button it uncovers does not take the press.
+  auto& input = platform::InputSystem::Of(world);
+  input.SetKey(platform::Key::Escape, true);
   frames(1);
+  input.SetKey(platform::Key::Escape, false);
+  frames(2);
   EXPECT_FALSE(replay.open());
   EXPECT_TRUE(Shown(hud.LevelCompPanel));
+  EXPECT_FALSE(Shown(hud.pausePanel));
+  EXPECT_EQ(platform::Time::timeScale(), 1.0f);
   EXPECT_FALSE(Shown(replay.overlay));
   EXPECT_FALSE(replay.copy()->ActiveSelf());
 }
