@@ -1,15 +1,22 @@
 // The career's tracks: how long each level and the stunt track (level/0) take to build (the
-// whole template: surface, triggers, scenery), and how long the heaviest one takes to draw at 1280x720 against an
-// empty scene's frame in the same run, at each quality level. The drawing half needs DISPLAY
-// (Xvfb in CI) and skips without one.
+// whole template: surface, triggers, scenery); the gameplay frame itself (BM_GameplayFrame:
+// the game running a ride of level 1 and of level 15 with the autopilot riding, the bicycle,
+// rider, HUD and chase camera drawn at 1280x720) against a clear-and-HUD frame of the same
+// run at each quality level; and the heaviest level's scenery alone from a fixed camera
+// against the sky alone (BM_HeaviestLevelFrame). The drawing benchmarks need DISPLAY (Xvfb
+// in CI) and skip without one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "BenchWindow.h"
+#include "app/GameRun.h"
+#include "platform/render/Window.h"
+#include "race/GameManager.h"
 #include "content/track/TrackBuilder.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -41,6 +48,139 @@ void BM_BuildLevel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildLevel)->DenseRange(0, 15)->ArgName("level")->Unit(benchmark::kMillisecond);
+
+// A windowed run of the game on one ride, the autopilot riding.
+struct GameplayStage {
+  int level = 0;
+  std::unique_ptr<cranked::GameRun> run;
+  std::unique_ptr<Window> window;
+  Renderer* renderer = nullptr;
+  std::string error;
+
+  explicit GameplayStage(int levelNumber) : level(levelNumber) {
+    cranked::RunOptions options;
+    options.ride = "career:" + std::to_string(level);
+    options.autopilot = true;
+    options.dataDir = "/tmp/cranked-bench-career";
+    run = std::make_unique<cranked::GameRun>(options);
+    WindowOptions w;
+    w.width = 1280;
+    w.height = 720;
+    w.vsync = false;
+    Window::Failure failure{};
+    window = Window::Open(run->world(), w, failure, error);
+    if (!window) return;
+    renderer = Renderer::Find(run->world());
+    if (!renderer) renderer = &run->world().AddSystem<Renderer>(run->world());
+    if (!renderer->Attach(*window, error)) {
+      window.reset();
+      return;
+    }
+    // Through the splash to the ride, then a second of riding.
+    for (int i = 0; i < 60 * 30 && !cranked::GameManager::instance; ++i) Frame();
+    if (!cranked::GameManager::instance) {
+      error = "the ride did not start";
+      renderer->Detach();
+      window.reset();
+      return;
+    }
+    for (int i = 0; i < 60; ++i) Frame();
+  }
+  ~GameplayStage() {
+    if (renderer && window) renderer->Detach();
+    window.reset();
+    run.reset();
+  }
+  GameplayStage(const GameplayStage&) = delete;
+  GameplayStage& operator=(const GameplayStage&) = delete;
+
+  bool open() const { return window != nullptr; }
+  bool riding() const {
+    return cranked::GameManager::instance && !cranked::GameManager::instance->_isGameCompleted;
+  }
+  void Frame() {
+    window->PumpEvents();
+    run->world().Frame(1.0f / 60.0f);
+    window->Swap();
+  }
+  // Mean wall time of `frames` frames, in milliseconds; `cpuMs` gets their mean CPU time of
+  // the whole process (every thread: the software rasteriser's too).
+  double TimeFrames(int frames, double* cpuMs = nullptr) {
+    const double cpuBegin = ProcessCpuMs();
+    const auto begin = Clock::now();
+    for (int i = 0; i < frames; ++i) Frame();
+    if (cpuMs) *cpuMs = (ProcessCpuMs() - cpuBegin) / frames;
+    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / frames;
+  }
+  static double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  }
+};
+
+// One gameplay run at a time (the game's state is one per process); the level's run is kept
+// across its quality levels.
+std::unique_ptr<GameplayStage>& TheGameplay() {
+  static std::unique_ptr<GameplayStage> stage;
+  return stage;
+}
+
+// The ride of a level (first argument) at a quality level (second): the whole frame as a
+// player has it (game logic, physics, the scene with bicycle and rider, HUD, chase camera),
+// and beside it, in the same run and at the same quality, a clear-and-HUD frame (the game
+// still running, the 3D scene not drawn). `vs_clear_hud` is their ratio; the targets are at
+// most 4 at Low, 6 at Medium, 9 at High; the cpu_ counters are the same in the process's
+// CPU time (every thread), steadier on a shared machine. `riding` is 0 when the ride ended during the
+// measurement (the frames then show its end panel).
+void BM_GameplayFrame(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  auto& stage = TheGameplay();
+  if (!stage || stage->level != level) {
+    stage.reset();
+    stage = std::make_unique<GameplayStage>(level);
+  }
+  GameplayStage& s = *stage;
+  if (!s.open()) {
+    state.SkipWithError(("no gameplay window: " + s.error).c_str());
+    return;
+  }
+  QualitySettings::Of(s.run->world()).SetLevel(static_cast<int>(state.range(1)));
+  s.renderer->clearOnly = true;
+  s.TimeFrames(10);
+  double clearHudCpu = 0.0;
+  const double clearHud = s.TimeFrames(30, &clearHudCpu);
+  s.renderer->clearOnly = false;
+  s.TimeFrames(10);  // shadow map and framebuffers of the new level, shader variants
+  const double cpuBegin = GameplayStage::ProcessCpuMs();
+  const auto begin = Clock::now();
+  long frames = 0;
+  for (auto _ : state) {
+    s.Frame();
+    ++frames;
+  }
+  const double n = static_cast<double>(std::max(frames, 1L));
+  const double frame = std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / n;
+  const double frameCpu = (GameplayStage::ProcessCpuMs() - cpuBegin) / n;
+  state.counters["clear_hud_ms"] = clearHud;
+  state.counters["gameplay_ms"] = frame;
+  state.counters["vs_clear_hud"] = frame / clearHud;
+  // The same in CPU time of the process: what a loaded machine's wall time does not show.
+  state.counters["clear_hud_cpu_ms"] = clearHudCpu;
+  state.counters["gameplay_cpu_ms"] = frameCpu;
+  state.counters["cpu_vs_clear_hud"] = clearHudCpu > 0.0 ? frameCpu / clearHudCpu : 0.0;
+  state.counters["drawn"] = s.renderer->stats().objectsDrawn;
+  state.counters["draw_calls"] = s.renderer->stats().drawCalls;
+  state.counters["riding"] = s.riding() ? 1 : 0;
+}
+// Quality varies fastest, so each level's run is built once.
+BENCHMARK(BM_GameplayFrame)
+    ->Args({1, 0})->Args({1, 1})->Args({1, 2})
+    ->Args({15, 0})->Args({15, 1})->Args({15, 2})
+    ->ArgNames({"level", "quality"})
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 struct Stage : bench::BenchWindow {
   GameObject* track = nullptr;
@@ -81,6 +221,7 @@ double TimeFrames(Stage& s, int frames) {
 // at the same quality, an empty scene's frame (the sky alone, the track hidden) and a bare
 // clear-and-swap. `vs_empty` is the level's frame over the empty scene's.
 void BM_HeaviestLevelFrame(benchmark::State& state) {
+  TheGameplay().reset();  // its window and game state go before this stage's
   Stage& s = TheStage();
   if (!s.open()) {
     state.SkipWithError(("no window: " + s.error).c_str());

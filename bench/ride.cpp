@@ -1,22 +1,40 @@
 // Headless ride throughput: the autopilot's whole ride of level 1 and of the stunt track, in
 // simulated seconds per wall second, split three ways:
 //  - bullet: inside Bullet's own stepSimulation during the ride (the same bodies, contacts
-//    and substeps the ride had, each substep as it happened);
+//    and substeps the ride had, each substep as it happened); of it, contact_callbacks is
+//    the game's own hooks Bullet calls during its step (the pair test, the contact-added
+//    fix-up), and bullet_own the rest, Bullet's own work;
 //  - physics glue: the rest of the physics system's step (sync of moved objects, drag,
 //    joint drives, contact gathering, write-back, trigger and collision callbacks);
 //  - game: everything outside the physics step (game logic, rider, animation, routines,
 //    UI layout, the game's raycasts).
 // whole_vs_bullet is the whole ride's wall time over the bullet part.
 //
+// BM_WholeProcess runs the game itself (build/release/cranked next to this program) headless
+// on the same ride, from process start to exit (start-up, splash, the ride, its end panel,
+// saving), and reports its simulated seconds per wall second against Bullet's own rate in
+// the ride above (simulated seconds per second inside stepSimulation, the same ride in this
+// process, the median of its repetitions): process_vs_bullet, at least 0.8 is the target.
+//
 // Set RIDE_TRACE_ALLOCATIONS=N to print a backtrace of the first N allocations of the ride.
 // Set RIDE_PERF_CTL to the control fifo of `perf record -D -1 --control=fifo:FIFO` to sample
 // the rides only (loading and teardown stay out of the profile).
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "AllocationCounter.h"
 #include "app/GameRun.h"
@@ -116,6 +134,18 @@ TrialCosts MeasureTrial(long frames) {
   return frames;
 }
 
+// Bullet's own rate (simulated seconds per second inside stepSimulation) of each ride of a
+// track in this process.
+std::map<std::string, std::vector<double>>& BulletRates() {
+  static std::map<std::string, std::vector<double>> rates;
+  return rates;
+}
+double MedianBulletRate(const std::string& ride) {
+  std::vector<double> r = BulletRates()[ride];
+  std::sort(r.begin(), r.end());
+  return r[r.size() / 2];
+}
+
 void Ride(benchmark::State& state, const std::string& ride) {
   for (auto _ : state) {
     cranked::RunOptions options;
@@ -148,12 +178,16 @@ void Ride(benchmark::State& state, const std::string& ride) {
     bench::gTraceAllocations.store(0);
     const long long allocations = bench::Allocations() - allocationsBefore;
     const double bullet = physics ? physics->bulletSeconds() : 0.0;
+    const double callbacks = physics ? physics->callbackSeconds() : 0.0;
     if (physics) physics->MeasureBulletTime(false);
+    if (bullet > 0.0) BulletRates()[ride].push_back(frames * dt / bullet);
 
     state.counters["simulated_s"] = frames * dt;
     state.counters["sim_per_wall"] = frames * dt / wall;
     state.counters["whole_ms"] = wall * 1e3;
     state.counters["bullet_ms"] = bullet * 1e3;
+    state.counters["bullet_own_ms"] = (bullet - callbacks) * 1e3;
+    state.counters["contact_callbacks_ms"] = callbacks * 1e3;
     state.counters["physics_glue_ms"] = (timer.seconds - bullet) * 1e3;
     state.counters["game_ms"] = (wall - timer.seconds) * 1e3;
     state.counters["game_us_per_frame"] = frames > 0 ? (wall - timer.seconds) * 1e6 / frames : 0.0;
@@ -174,9 +208,78 @@ void Ride(benchmark::State& state, const std::string& ride) {
 }
 
 void BM_RideLevel1(benchmark::State& state) { Ride(state, "career:1"); }
+void BM_RideLevel15(benchmark::State& state) { Ride(state, "career:15"); }
 void BM_RideStuntTrack(benchmark::State& state) { Ride(state, "stunt"); }
 BENCHMARK(BM_RideLevel1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RideLevel15)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RideStuntTrack)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Runs `argv` with its standard output read into `out`; returns its exit status (-1 when it
+// did not start or did not exit normally).
+int RunProcess(const std::vector<std::string>& argv, std::string& out) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (spawned != 0) {
+    close(pipeFds[0]);
+    return -1;
+  }
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+void WholeProcess(benchmark::State& state, const std::string& ride) {
+  const std::filesystem::path game = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cranked";
+  if (!std::filesystem::exists(game)) {
+    state.SkipWithError(("no game program at " + game.string()).c_str());
+    return;
+  }
+  if (!BulletRates().contains(ride)) {
+    state.SkipWithError(("run BM_Ride for " + ride + " first (it measures Bullet's own rate)").c_str());
+    return;
+  }
+  for (auto _ : state) {
+    std::string out;
+    const auto begin = Clock::now();
+    const int code = RunProcess({game.string(), "--headless", "--ride", ride, "--autopilot", "--exit-on-end",
+                                 "--report", "json", "--data-dir", "/tmp/cranked-bench-ride"},
+                                out);
+    const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+    const nlohmann::json report = nlohmann::json::parse(out, nullptr, false);
+    if (code != 0 || report.is_discarded() || !report.contains("simulatedSeconds")) {
+      state.SkipWithError(("the game exited with " + std::to_string(code) + " and printed: " + out).c_str());
+      return;
+    }
+    const double simulated = report["simulatedSeconds"].get<double>();
+    const double bulletRate = MedianBulletRate(ride);
+    state.counters["process_s"] = wall;
+    state.counters["simulated_s"] = simulated;
+    state.counters["process_sim_per_wall"] = simulated / wall;
+    state.counters["bullet_sim_per_s"] = bulletRate;
+    state.counters["process_vs_bullet"] = simulated / wall / bulletRate;
+  }
+}
+
+void BM_WholeProcessLevel1(benchmark::State& state) { WholeProcess(state, "career:1"); }
+void BM_WholeProcessLevel15(benchmark::State& state) { WholeProcess(state, "career:15"); }
+void BM_WholeProcessStuntTrack(benchmark::State& state) { WholeProcess(state, "stunt"); }
+BENCHMARK(BM_WholeProcessLevel1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeProcessLevel15)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeProcessStuntTrack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

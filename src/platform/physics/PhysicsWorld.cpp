@@ -61,8 +61,10 @@ btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
 void PhysicsWorld::MeasureBulletTime(bool on) {
   impl_->measureBullet = on;
   impl_->bulletSeconds = 0.0;
+  impl_->callbackSeconds = 0.0;
 }
 double PhysicsWorld::bulletSeconds() const { return impl_->bulletSeconds; }
+double PhysicsWorld::callbackSeconds() const { return impl_->callbackSeconds; }
 
 void PhysicsWorld::StepBulletOnly(float dt) {
   const int n = std::max(impl_->substeps, 1);

@@ -57,6 +57,10 @@ class PhysicsWorld final : public WorldSystem {
   // it on starts the sum at 0. For benchmarks: the physics engine's share of a real ride.
   void MeasureBulletTime(bool on);
   double bulletSeconds() const;
+  // Of bulletSeconds, the part spent in the game's own hooks that Bullet calls back during
+  // its step (the pair filter of the narrow phase, the contact-added fix-up), measured over
+  // the same span; includes the cost of reading the clock around each call.
+  double callbackSeconds() const;
 
   // Bullet's own stepSimulation(dt, substeps, dt / substeps) on this world, with none of
   // the above (no sync, drag, drives, write-back or callbacks): the benchmark's baseline.

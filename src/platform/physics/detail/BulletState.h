@@ -194,6 +194,9 @@ struct WorldImpl {
   int optimizeBroadphaseIn = 0;  // steps left before the rebuild; 0: none due
   bool measureBullet = false;
   double bulletSeconds = 0.0;  // inside stepSimulation while measureBullet
+  // Inside the game's own hooks that Bullet calls from stepSimulation (pair test and
+  // contact-added), while measureBullet; part of bulletSeconds.
+  double callbackSeconds = 0.0;
 
   // Colliders
   void AddCollider(Collider& c);

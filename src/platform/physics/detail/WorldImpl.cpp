@@ -1,6 +1,7 @@
 // Colliders and bodies of the physics world: building Bullet shapes, compounds, mass
 // properties and the contact-added hook that fixes sphere contacts on triangle meshes.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -68,8 +69,33 @@ bool IsMeshTriangle(const btCollisionObjectWrapper* w) {
   return w->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
 }
 
+// Adds the wall time of its scope to the world's callback sum while Bullet's time is being
+// measured (benchmarks only: it reads the clock twice per call).
+class CallbackStopwatch {
+ public:
+  explicit CallbackStopwatch(WorldImpl* world) : world_(world && world->measureBullet ? world : nullptr) {
+    if (world_) begin_ = std::chrono::steady_clock::now();
+  }
+  ~CallbackStopwatch() {
+    if (world_) world_->callbackSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count();
+  }
+  CallbackStopwatch(const CallbackStopwatch&) = delete;
+  CallbackStopwatch& operator=(const CallbackStopwatch&) = delete;
+
+ private:
+  WorldImpl* world_;
+  std::chrono::steady_clock::time_point begin_;
+};
+
+WorldImpl* WorldOf(const btCollisionObject* a, const btCollisionObject* b) {
+  if (auto* t = static_cast<const ObjectTag*>(a->getUserPointer())) return t->world;
+  if (auto* t = static_cast<const ObjectTag*>(b->getUserPointer())) return t->world;
+  return nullptr;
+}
+
 bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
                   const btCollisionObjectWrapper* w1, int part1, int index1) {
+  const CallbackStopwatch stopwatch(WorldOf(w0->getCollisionObject(), w1->getCollisionObject()));
   CombineMaterials(w0->getCollisionObject(), index0, w1->getCollisionObject(), index1, cp);
   if (IsMeshTriangle(w1)) {
     FixMeshContact(cp, w1, part1, index1, w0);
@@ -86,7 +112,14 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
   auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   auto* t0 = static_cast<ObjectTag*>(o0->getUserPointer());
-  if (t0 && !t0->world->PairAllowed(o0, o1)) {
+  bool allowed = true;
+  {
+    // Only the game's own test is timed here; Bullet's narrow phase below is Bullet's (the
+    // contact-added hook inside it times itself).
+    const CallbackStopwatch stopwatch(WorldOf(o0, o1));
+    allowed = !t0 || t0->world->PairAllowed(o0, o1);
+  }
+  if (!allowed) {
     // Layers, kinematic flags and enable states can change at any time: keep the pair but
     // drop its contacts while it may not collide.
     if (pair.m_algorithm) {
