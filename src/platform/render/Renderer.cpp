@@ -143,10 +143,11 @@ struct Renderer::Gpu {
         shadowStrength, shadowTexel;
   };
 
-  // The scene program per shadow kernel: index = PCF taps per side (0 = no shadows).
+  // The scene program per shadow kernel and texturing: [PCF taps per side (0 = no shadows)]
+  // [1 = samples the material's texture]. A program's uniforms are its own.
   static constexpr int kKernels = 4;
-  GLuint scenes[kKernels] = {};
-  SceneUniforms sceneUniforms[kKernels] = {};
+  GLuint scenes[kKernels][2] = {};
+  SceneUniforms sceneUniforms[kKernels][2] = {};
   GLuint shadow = 0, sky = 0;
   GLint shadowModel = -1, shadowLightViewProjection = -1;
   GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyGround = -1,
@@ -392,9 +393,11 @@ void Renderer::Gpu::Release() {
   EnsureMsaa(0, 0, 0);
   if (whiteTexture) glDeleteTextures(1, &whiteTexture);
   if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
-  for (GLuint& p : scenes) {
-    if (p) glDeleteProgram(p);
-    p = 0;
+  for (auto& variants : scenes) {
+    for (GLuint& p : variants) {
+      if (p) glDeleteProgram(p);
+      p = 0;
+    }
   }
   for (GLuint p : {shadow, sky}) {
     if (p) glDeleteProgram(p);
@@ -421,15 +424,16 @@ bool Renderer::Attach(Window& window, std::string& error) {
   auto gpu = std::make_unique<Gpu>();
   Gpu& g = *gpu;
   bool linked = true;
-  for (int k = 0; k < Gpu::kKernels; ++k) {
-    const std::string header =
-        "#version 330 core\n#define SHADOW_TAPS " + std::to_string(k) + "\n" + shaders::kEncodeGamma;
+  for (int v = 0; v < Gpu::kKernels * 2 && linked; ++v) {
+    const int k = v / 2, textured = v % 2;
+    const std::string header = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(k) +
+                               "\n#define TEXTURED " + std::to_string(textured) + "\n" + shaders::kEncodeGamma;
     const GLuint program = Link(shaders::kSceneVertex, shaders::kSceneFragment, error, header.c_str());
-    g.scenes[k] = program;
+    g.scenes[k][textured] = program;
     linked = program != 0;
     if (!linked) break;
     auto u = [&](const char* name) { return glGetUniformLocation(program, name); };
-    g.sceneUniforms[k] = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"),
+    g.sceneUniforms[k][textured] = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"),
                           u("uLightViewProjection"), u("uUvTransform"), u("uNormalOffset"),
                           u("uColor"), u("uUseVertexColor"), u("uUseTexture"), u("uTexture"),
                           u("uEmission"), u("uSmoothness"), u("uToSun"), u("uSunColor"),
@@ -439,8 +443,8 @@ bool Renderer::Attach(Window& window, std::string& error) {
     // Sampler units are fixed once, right after linking: colour texture on unit 0, the shadow
     // map on unit 1 (a sampler2D and a sampler2DShadow must never share a unit).
     glUseProgram(program);
-    glUniform1i(g.sceneUniforms[k].texture, 0);
-    glUniform1i(g.sceneUniforms[k].shadowMap, 1);
+    glUniform1i(g.sceneUniforms[k][textured].texture, 0);
+    glUniform1i(g.sceneUniforms[k][textured].shadowMap, 1);
   }
   glUseProgram(0);
   if (linked) g.shadow = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
@@ -558,8 +562,8 @@ bool Renderer::RenderObject(const GameObject& root, const CameraView& view, int 
                          static_cast<float>(w) / static_cast<float>(h), 0.05f, 200.0f) *
         glm::scale(Matrix4(1.0f), Vector3(1, 1, -1));
     const Matrix4 viewProjection = projection * Camera::WorldToView(view);
-    const GLuint program = g.scenes[0];
-    const Gpu::SceneUniforms& su = g.sceneUniforms[0];
+    const GLuint program = g.scenes[0][1];
+    const Gpu::SceneUniforms& su = g.sceneUniforms[0][1];
     glUseProgram(program);
     glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
     g.SetLighting(su, sky, view.position, 1.0e6f, 2.0e6f);
@@ -650,12 +654,15 @@ void Renderer::Render() {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  Camera* camera = Camera::MainOf(*world_);
+  // With a camera every pixel is drawn (the sky fills what the scene leaves at the far
+  // plane), so only depth and stencil need clearing; without one the sky colour shows.
+  const bool drawScene = camera && !clearOnly;
   const Color clear = sky.skyHorizonColor;
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glClear((drawScene ? 0u : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-  Camera* camera = Camera::MainOf(*world_);
-  if (camera && !clearOnly) {
+  if (drawScene) {
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     const CameraView view = camera->view();
     const Matrix4 viewProjection =
@@ -784,29 +791,36 @@ void Renderer::Render() {
     // PCF kernel: 2x2 hardware-filtered taps, 3x3 on the biggest map. A single tap on the
     // smallest map shows every texel's step along a shadow's edge.
     const int kernel = !shadows ? 0 : g.shadowSize >= 4096 ? 3 : 2;
-    const GLuint sceneProgram = g.scenes[kernel];
-    glUseProgram(sceneProgram);
-    const Gpu::SceneUniforms& su = g.sceneUniforms[kernel];
-    glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniformMatrix4fv(su.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+    // The frame's uniforms go to every program the frame may use: the kernel's, and the
+    // shadowless one for objects that receive no shadow, each with and without texturing.
     const float fogEnd = std::min(sky.fogEnd, drawDistance * 0.98f);
-    g.SetLighting(su, sky, eye, std::min(sky.fogStart, fogEnd * 0.8f), fogEnd);
-    glUniform1f(su.shadowStrength, std::clamp(sky.shadowStrength, 0.0f, 1.0f));
-    glUniform1f(su.shadowTexel, shadows ? 1.0f / static_cast<float>(g.shadowSize) : 0.0f);
-    glUniform1f(su.normalOffset, shadows ? 1.5f * 2.0f * shadowRadius / g.shadowSize : 0.0f);
+    for (const int k : {kernel, 0}) {
+      for (int textured = 0; textured < 2; ++textured) {
+        const Gpu::SceneUniforms& su = g.sceneUniforms[k][textured];
+        glUseProgram(g.scenes[k][textured]);
+        glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glUniformMatrix4fv(su.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+        g.SetLighting(su, sky, eye, std::min(sky.fogStart, fogEnd * 0.8f), fogEnd);
+        glUniform1f(su.shadowStrength, std::clamp(sky.shadowStrength, 0.0f, 1.0f));
+        glUniform1f(su.shadowTexel, shadows ? 1.0f / static_cast<float>(g.shadowSize) : 0.0f);
+        glUniform1f(su.normalOffset, shadows ? 1.5f * 2.0f * shadowRadius / g.shadowSize : 0.0f);
+        glUniform1i(su.receiveShadows, k == kernel ? 1 : 0);
+      }
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowTexture : 0);
     glActiveTexture(GL_TEXTURE0);
 
+    GLuint boundProgram = 0;
+    const Gpu::SceneUniforms* su = nullptr;
     const Material* boundMaterial = nullptr;
     const Gpu::GpuMesh* boundMesh = nullptr;
-    int boundReceive = -1;
     bool blending = false;
     for (const Gpu::Item& it : g.items) {
       if (it.distance < 0.0f) continue;  // shadow caster only
       if (it.transparent && !blending) {
         drawSky();
-        glUseProgram(sceneProgram);
+        boundProgram = 0;
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         boundMesh = nullptr;
@@ -815,22 +829,25 @@ void Renderer::Render() {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
       }
-      if (it.material != boundMaterial) {
-        g.BindMaterial(su, *it.material);
-        boundMaterial = it.material;
+      const int k = it.renderer->receiveShadows ? kernel : 0;
+      const int textured = it.material->texture ? 1 : 0;
+      if (g.scenes[k][textured] != boundProgram) {
+        boundProgram = g.scenes[k][textured];
+        glUseProgram(boundProgram);
+        su = &g.sceneUniforms[k][textured];
+        boundMaterial = nullptr;  // material uniforms are the program's own
       }
-      const int receive = it.renderer->receiveShadows ? 1 : 0;
-      if (receive != boundReceive) {
-        glUniform1i(su.receiveShadows, receive);
-        boundReceive = receive;
+      if (it.material != boundMaterial) {
+        g.BindMaterial(*su, *it.material);
+        boundMaterial = it.material;
       }
       if (it.mesh != boundMesh) {
         glBindVertexArray(it.mesh->vao);
         boundMesh = it.mesh;
       }
       const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(it.model)));
-      glUniformMatrix4fv(su.model, 1, GL_FALSE, &it.model[0][0]);
-      glUniformMatrix3fv(su.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+      glUniformMatrix4fv(su->model, 1, GL_FALSE, &it.model[0][0]);
+      glUniformMatrix3fv(su->normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
       // A mirroring scale turns the winding over.
       glFrontFace(glm::determinant(glm::mat3(it.model)) < 0.0f ? GL_CCW : GL_CW);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.sub.indexCount), GL_UNSIGNED_INT,

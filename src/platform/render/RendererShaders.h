@@ -1,9 +1,11 @@
 #pragma once
 // GLSL 3.30 sources of the renderer's three programs. Colours arrive linear; the scene and
 // sky write sRGB-encoded colour to an ordinary (non-sRGB) framebuffer. The scene's fragment
-// shader is built once per shadow kernel: kSceneFragment follows a header that defines
-// SHADOW_TAPS (taps per side, 0 = no shadows), so the kernel is unrolled at compile time
-// rather than looped over a uniform (a software rasteriser pays dearly for the loop). Both
+// shader is built once per shadow kernel and texturing: kSceneFragment follows a header that
+// defines SHADOW_TAPS (taps per side, 0 = no shadows) and TEXTURED (0: the material has no
+// texture), so the kernel is unrolled at compile time rather than looped over a uniform (a
+// software rasteriser pays dearly for the loop), and a pixel of an untextured material or of
+// one that receives no shadow does no lookup whose result it would throw away. Both
 // fragment shaders follow kEncodeGamma.
 
 namespace platform::shaders {
@@ -96,12 +98,16 @@ float SunVisibility() { return 1.0; }
 
 void main() {
   // Both samplers are read outside branches: implicit derivatives stay defined.
+#if TEXTURED
   vec4 texel = texture(uTexture, vUv);
+#endif
   float visible = SunVisibility();
   if (!uReceiveShadows) visible = 1.0;
   vec4 base = uColor;
   if (uUseVertexColor) base *= vColor;
+#if TEXTURED
   if (uUseTexture) base *= texel;
+#endif
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float facing = max(dot(n, uToSun), 0.0);
