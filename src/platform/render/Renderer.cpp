@@ -109,6 +109,24 @@ struct Frustum {
   }
 };
 
+// Whether any of `b` may lie inside the light's box (clip space of `lightViewProjection`,
+// widened by `margin`): false only when all eight corners are beyond one of its faces.
+bool InShadowBox(const Matrix4& lightViewProjection, const Bounds& b, float margin) {
+  int below[3] = {0, 0, 0}, above[3] = {0, 0, 0};
+  for (int c = 0; c < 8; ++c) {
+    const Vector3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y, (c & 4) ? b.max.z : b.min.z);
+    const Vector4 p = lightViewProjection * Vector4(corner, 1.0f);  // orthographic: w = 1
+    for (int a = 0; a < 3; ++a) {
+      below[a] += p[a] < -1.0f - margin;
+      above[a] += p[a] > 1.0f + margin;
+    }
+  }
+  for (int a = 0; a < 3; ++a) {
+    if (below[a] == 8 || above[a] == 8) return false;
+  }
+  return true;
+}
+
 float DistanceToBox(Vector3 p, const Bounds& b) {
   const Vector3 d = glm::max(glm::max(b.min - p, p - b.max), Vector3(0.0f));
   return glm::length(d);
@@ -133,6 +151,7 @@ struct Renderer::Gpu {
     const Material* material;
     SubMesh sub;
     Matrix4 model;
+    Bounds bounds;  // the renderer's, in the world
     float distance;
     bool transparent;
   };
@@ -697,7 +716,7 @@ void Renderer::Render() {
         const SubMesh sub = r->sharedMesh->subMesh(i);
         if (sub.indexCount == 0) continue;
         // Out of view but casting: kept with a negative distance, drawn only into the shadow map.
-        g.items.push_back({r, mesh, m, sub, model, inView ? distance : -1.0f, m->color.a < 0.999f});
+        g.items.push_back({r, mesh, m, sub, model, bounds, inView ? distance : -1.0f, m->color.a < 0.999f});
       }
       if (inView) ++stats_.objectsDrawn;
       if (casts) ++stats_.shadowCasters;
@@ -743,6 +762,7 @@ void Renderer::Render() {
       const Gpu::GpuMesh* bound = nullptr;
       for (const Gpu::Item& it : g.items) {
         if (!it.renderer->castShadows || it.transparent) continue;
+        if (!InShadowBox(lightViewProjection, it.bounds, 0.0f)) continue;  // clipped whole
         if (it.mesh != bound) {
           glBindVertexArray(it.mesh->vao);
           bound = it.mesh;
@@ -811,6 +831,10 @@ void Renderer::Render() {
     glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowTexture : 0);
     glActiveTexture(GL_TEXTURE0);
 
+    // An object wholly outside the shadow map's box reads "in the sun" from every lookup,
+    // so it is drawn by the shadowless program. The margin, in the box's [-1, 1] units,
+    // covers the lookup's push along the normal, twice over.
+    const float shadowMargin = shadows ? 2.0f * (1.5f * 2.0f / static_cast<float>(g.shadowSize)) : 0.0f;
     GLuint boundProgram = 0;
     const Gpu::SceneUniforms* su = nullptr;
     const Material* boundMaterial = nullptr;
@@ -829,7 +853,7 @@ void Renderer::Render() {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
       }
-      const int k = it.renderer->receiveShadows ? kernel : 0;
+      const int k = it.renderer->receiveShadows && InShadowBox(lightViewProjection, it.bounds, shadowMargin) ? kernel : 0;
       const int textured = it.material->texture ? 1 : 0;
       if (g.scenes[k][textured] != boundProgram) {
         boundProgram = g.scenes[k][textured];
