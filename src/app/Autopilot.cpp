@@ -199,7 +199,9 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
   for (const TrackPath::Marker& m : path_->markers) {
     if (m.kind != TrackPath::Marker::Kind::Hurdle) continue;
     const float ahead = m.distance - along;
-    const float releaseAt = kFrontReach + kHopLead * speed;
+    // Frames longer than the usual 1/60 s let go half a frame's travel early, so that on
+    // average the hop still leaves at the right spot rather than up to a frame late.
+    const float releaseAt = kFrontReach + kHopLead * speed + 0.5f * speed * std::max(dt - 1.0f / 60.0f, 0.0f);
     // The charging window is at least one frame's travel, so a long frame cannot skip it.
     const float charge = std::max(kHopCharge * std::max(speed, 3.0f), speed * dt);
     if (ahead < releaseAt + charge && ahead > releaseAt) hop = true;
