@@ -43,6 +43,8 @@ inline constexpr std::string_view kSprintToggle = "SprintToggle";
 inline constexpr std::string_view kWheelieToggle = "WheelieToggle";
 // Balance assist: int 0 off, 1 to 3 more help upright and on landings; default 0.
 inline constexpr std::string_view kBalanceAssist = "BalanceAssist";
+// Reduced motion: int 1 on (no camera widening or dip, no intro fly-over, fewer effects).
+inline constexpr std::string_view kReducedMotion = "ReducedMotion";
 // Pad rumble strength, float in [0, 1], default 1 (0 off).
 inline constexpr std::string_view kRumbleStrength = "RumbleStrength";
 // Volume sliders, floats in [0, 1], default 1; the switches above mute on top of them.

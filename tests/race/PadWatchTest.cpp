@@ -47,3 +47,39 @@ TEST(PadWatch, PluggingOrPullingAPadPausesTheRideAndCheckpointsRumble) {
 
 }  // namespace
 }  // namespace cranked
+
+#include "platform/prefs/PreferenceStore.h"
+#include "race/BicycleCamera.h"
+
+namespace cranked {
+namespace {
+
+// With reduced motion on, the ride skips the intro fly-over (the countdown comes at once)
+// and the chase camera's speed widening and landing dip are off.
+TEST(ReducedMotion, TheRideSkipsTheFlyOverAndTheCameraEffects) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced" : "full");
+    test::TestWorld tw(1);
+    platform::PreferenceStore::WriteInt("ReducedMotion", reduced ? 1 : 0);
+    AppController::SelectedMode = 0;
+    AppController::SelectedCycle = AppController::SelectedCharacter = 0;
+    LevelSelManager::levelNumber = 1;
+    auto& scenes = platform::SceneManager::Of(tw.world());
+    RegisterGameScenes(scenes);
+    scenes.LoadNow(kGameplayScene);
+    tw.Frame();
+    auto* camera = platform::GameObject::Find("MainCamera")->GetComponent<BicycleCamera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->motionEffects, !reduced);
+    float t = 0.0f;
+    for (; t < 20.0f && !TimeManager::Instance->_timeStart; t += test::TestWorld::kFrameTime) tw.Frame();
+    if (reduced) {
+      EXPECT_LT(t, 6.0f);  // the 4 s countdown only
+    } else {
+      EXPECT_GT(t, 12.0f);  // the 12 s fly-over first
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cranked

@@ -281,6 +281,10 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   auto& chase = camObject.AddComponent<BicycleCamera>();
   chase._ThisCam = &camera;
   chase.distance = 9.0f;
+  // Reduced motion: no speed widening or landing dip, no intro fly-over, fewer confetti and
+  // flames.
+  const bool reducedMotion = platform::PreferenceStore::ReadInt(keys::kReducedMotion, 0) == 1;
+  chase.motionEffects = !reducedMotion;
   auto& camSwitch = camObject.AddComponent<TPSCamSwitch>();
   camSwitch.bicycleCamera = &chase;
   co_yield 0.2f;
@@ -288,6 +292,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   // Race controller, clock, sounds, effects.
   GameObject& gmObject = GameObject::Create("GameManager");
   auto& gm = gmObject.AddComponent<GameManager>();
+  gm._isSkipped = reducedMotion;
   gm.bicycles = LoadBicycleTemplates(RiderTemplates());
   {
     // The ride's bicycle wears the skin chosen in the shop.
@@ -317,7 +322,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   MeshBurst& confetti = Burst("WinConfetti", &camObject.transform(),
                               {palette::kOrange, palette::kGold, palette::kTeal, palette::kRed}, false);
   confetti.transform().SetLocalPosition({0.0f, -1.5f, 8.0f});
-  confetti.count = 60;
+  confetti.count = reducedMotion ? 20 : 60;
   confetti.bitSize = 0.08f;
   confetti.speed = 4.0f;
   confetti.spread = 0.8f;
@@ -342,7 +347,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     fire.colourByAge = true;
     fire.glow = 0.9f;
     fire.loop = true;
-    fire.count = 40;
+    fire.count = reducedMotion ? 12 : 40;
     fire.bitSize = 0.28f;
     fire.bitShape = {1.0f, 1.8f, 1.0f};
     fire.speed = 5.5f;

@@ -309,6 +309,30 @@ void BalanceAssistRow(GameObject& page, float y, const SettingsManager& settings
   show(BicycleController::StoredBalanceAssist());
 }
 
+// REDUCED MOTION: ON or OFF (default), stored for the next ride, lit like the sound rows.
+void ReducedMotionRow(GameObject& page, float y, const SettingsManager& settings, const std::function<void()>& click) {
+  Text(page, "ReducedMotionCaption", "REDUCED MOTION", 30, {0.5f, 1.0f}, {-260, y}, {360, 60}, Color::White(), true);
+  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](bool reduced) {
+    for (std::size_t i = 0; i < images->size(); ++i)
+      if (platform::Image* image = (*images)[i].get()) image->sprite = (i == 0) == reduced ? on : off;
+  };
+  for (int i = 0; i < 2; ++i) {
+    platform::Button& b = Btn(
+        page, std::string("SetReducedMotion") + (i == 0 ? "On" : "Off"), {0.5f, 1.0f},
+        {80.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
+        [click, show, i] {
+          click();
+          platform::PreferenceStore::WriteInt(keys::kReducedMotion, i == 0 ? 1 : 0);
+          platform::PreferenceStore::Flush();
+          show(i == 0);
+        },
+        28);
+    images->emplace_back(b.image());
+  }
+  show(platform::PreferenceStore::ReadInt(keys::kReducedMotion, 0) == 1);
+}
+
 // A volume slider row: caption, slider (0 to 100%), the percentage; applied and stored as it
 // moves.
 void VolumeSettingRow(GameObject& page, float y, const std::string& caption, SettingsManager::Volume which,
@@ -1021,6 +1045,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   GameObject& gamePage = SettingsPage(sbox, "SettingsGame", pages);
   GameObject& soundPage = SettingsPage(sbox, "SettingsSound", pages);
   GameObject& controlsPage = SettingsPage(sbox, "SettingsControls", pages);
+  GameObject& comfortPage = SettingsPage(sbox, "SettingsComfort", pages);
   Text(gamePage, "QualityCaption", "GRAPHICS", 30, {0.5f, 1.0f}, {0, -230}, {800, 40}, palette::kGrey, true);
   const char* qualityNames[] = {"LOW", "MEDIUM", "HIGH", "ULTRA", "BEST", "TOP"};
   const int qualityCount = std::min(platform::QualitySettings::levelCount(), 6);
@@ -1068,7 +1093,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   HoldToggleRow(controlsPage, -350, "WHEELIE", keys::kWheelieToggle, settings, click);
   RumbleSettingRow(controlsPage, -450);
   BalanceAssistRow(controlsPage, -550, settings, click);
-  SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS"}, settings, click);
+  ReducedMotionRow(comfortPage, -250, settings, click);
+  SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS", "COMFORT"}, settings, click);
   Btn(sbox, "CloseSettingsPanel", {0.5f, 0.0f}, {0, 70}, {260, 80}, palette::kOrange, "DONE",
       [click, &settingsPanel] {
         click();
