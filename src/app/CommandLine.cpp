@@ -24,6 +24,7 @@
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/DataReader.h"
 #include "content/loaders/RiderData.h"
+#include "content/loaders/TrackData.h"
 #include "content/synth/SoundBank.h"
 #include "platform/system/AtomicFile.h"
 #include "race/GhostLibrary.h"
@@ -149,7 +150,14 @@ int RunCommandLine(int argc, char** argv) {
   app.add_option("--input", options.inputScript, "play timed input from a JSON file")->check(CLI::ExistingFile);
   app.add_option("--ads", options.ads, "the simulated ad network: fill=0.9,latency=1.5,watch=complete|skip|random");
   app.add_option("--bike-test", bikeTest, "headless: ride bicycle N through the proving ground and report");
-  app.add_option("--ride", options.ride, "start a ride after the splash: career:N (1-15) or stunt");
+  // The career's length comes from the level files; without a data folder the help still shows
+  // and the run names the missing folder after parsing.
+  std::string careerLevels;
+  try {
+    careerLevels = " (1-" + std::to_string(CareerLevelCount()) + ")";
+  } catch (const std::runtime_error&) {
+  }
+  app.add_option("--ride", options.ride, "start a ride after the splash: career:N" + careerLevels + " or stunt");
   app.add_option("--bike", bike, "the ride's bicycle index (default 0)");
   app.add_option("--rider", rider, "the ride's rider index (default 0)");
   app.add_flag("--autopilot", options.autopilot, "let the test rider ride");

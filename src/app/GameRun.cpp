@@ -14,6 +14,7 @@
 #include "race/Splash.h"
 #include "content/loaders/AdsData.h"
 #include "content/loaders/DataPaths.h"
+#include "content/loaders/TrackData.h"
 #include "content/scenes/GameScenes.h"
 #include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
@@ -37,8 +38,8 @@ std::string SelectRide(const std::string& ride, int bike, int rider) {
   } else if (ride.starts_with("career:")) {
     const std::string n = ride.substr(7);
     if (n.empty() || n.size() > 2 || n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) < 1 ||
-        std::stoi(n) > 15)
-      return "--ride \"" + ride + "\": the career has levels 1 to 15";
+        std::stoi(n) > CareerLevelCount())
+      return "--ride \"" + ride + "\": the career has levels 1 to " + std::to_string(CareerLevelCount());
     AppController::SelectedMode = 0;
     LevelSelManager::levelNumber = std::stoi(n);
   } else {

@@ -34,7 +34,7 @@ struct RunOptions {
   std::chrono::milliseconds folderWait{5000};
 };
 
-// Parses --ride's value: "career:N" (1 to 15) or "stunt"; sets the ride selection. Returns
+// Parses --ride's value: "career:N" (1 to the career length) or "stunt"; sets the ride selection. Returns
 // "" or what is wrong with the value.
 std::string SelectRide(const std::string& ride, int bike, int rider);
 

@@ -37,8 +37,6 @@ namespace cranked {
 using platform::PreferenceStore;
 
 namespace {
-constexpr int kCareerLevels = 15;
-
 void SetActive(const platform::Ref<platform::GameObject>& object, bool on) {
   if (object) object->SetActive(on);
 }
@@ -172,7 +170,7 @@ void GameManager::NextLevel() {
   if (AdCovers()) return;
   if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInter();
   if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySound("Click");
-  if (LevelSelManager::levelNumber <= kCareerLevels - 1) {
+  if (LevelSelManager::levelNumber < static_cast<int>(Levels.size())) {
     LevelSelManager::levelNumber += 1;
     platform::Log::Info("LevelIncreased");
   } else {
@@ -341,7 +339,7 @@ platform::Routine GameManager::LevelCompCo() {
   hud = GameUIManager::Instance.get();
   const int n = LevelSelManager::levelNumber;
   if (hud) {
-    if (n == kCareerLevels) {
+    if (n == static_cast<int>(Levels.size())) {  // the career's last level
       SetActive(hud->NextButton, false);
       SetActive(hud->AllLevelsCompPanel, true);
     }

@@ -17,7 +17,7 @@ TEST(Autopilot, RidesEachTrackToItsFinish) {
     float limit;  // game seconds
   };
   std::vector<Case> cases;
-  for (int level = 1; level <= 15; ++level) {
+  for (int level = 1; level <= cranked::CareerLevelCount(); ++level) {
     const float par = cranked::LoadTrackDefinition(cranked::CareerLevelFile(level)).parTime;
     ASSERT_GT(par, 0.0f) << "level " << level << " has no par time";
     cases.push_back({cranked::CareerLevelTemplate(level), par * 1.5f});

@@ -67,7 +67,7 @@ TEST(TimeTrial, MedalsGoToTheTimeThatEarnsThemAndOnlyEverRise) {
 }
 
 TEST(TimeTrial, EveryTrackHasMedalTimesInItsDataFile) {
-  for (int n = 0; n <= 15; ++n) {
+  for (int n = 0; n <= CareerLevelCount(); ++n) {
     const TrackDefinition d = LoadTrackDefinition(n == 0 ? StuntTrackFile() : CareerLevelFile(n));
     SCOPED_TRACE(d.file);
     EXPECT_GT(d.goldTime, 0.0f);

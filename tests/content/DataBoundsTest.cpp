@@ -150,8 +150,8 @@ TEST(DataBounds, AWholeTrackIsBoundedInLengthSpreadHeightPiecesAndTriangles) {
     }
   }
   // The shipped tracks keep well inside every bound.
-  for (int level = 1; level <= 16; ++level) {
-    const auto def = cranked::LoadTrackDefinition(level <= 15 ? cranked::CareerLevelFile(level)
+  for (int level = 1; level <= cranked::CareerLevelCount() + 1; ++level) {
+    const auto def = cranked::LoadTrackDefinition(level <= cranked::CareerLevelCount() ? cranked::CareerLevelFile(level)
                                                               : cranked::StuntTrackFile());
     const cranked::TrackExtent e = cranked::MeasureTrack(def);
     EXPECT_LT(e.length, cranked::kMaxTrackLength / 2) << def.file;

@@ -103,7 +103,7 @@ TEST(TrackBuilder, EveryTrackFileLoadsWithOneFinishAndCheckpointsInOrder) {
 
 TEST(TrackBuilder, TheLineNeverCrossesItselfAndTheSurfaceIsUnderIt) {
   std::vector<Template> tracks = {StuntTrackTemplate()};
-  for (int level = 1; level <= 15; ++level) tracks.push_back(CareerLevelTemplate(level));
+  for (int level = 1; level <= CareerLevelCount(); ++level) tracks.push_back(CareerLevelTemplate(level));
   for (const Template& t : tracks) {
     Built b(t);
     const auto& s = b.path->samples;
@@ -328,7 +328,7 @@ TEST(TrackBuilder, ATurntableStandsBesideTheLineWithItsRampOnIt) {
 
 TEST(TrackData, TheCareerGrowsInRewardAndEachLevelSaysWhatItTeaches) {
   int lastReward = 0;
-  for (int level = 1; level <= 15; ++level) {
+  for (int level = 1; level <= CareerLevelCount(); ++level) {
     const TrackDefinition d = LoadTrackDefinition(CareerLevelFile(level));
     EXPECT_GT(d.reward, lastReward) << "level " << level;
     lastReward = d.reward;

@@ -105,7 +105,7 @@ TEST_F(MenuScene, LevelListShowsEachLevelsBestMedal) {
   EXPECT_FALSE(Active("Level2/Medal"));
   EXPECT_TRUE(Active("Level3/Medal"));
   EXPECT_EQ(Text("Level3/Medal"), "B");
-  for (int n = 4; n <= 15; ++n) EXPECT_FALSE(Active("Level" + std::to_string(n) + "/Medal")) << n;
+  for (int n = 4; n <= cranked::CareerLevelCount(); ++n) EXPECT_FALSE(Active("Level" + std::to_string(n) + "/Medal")) << n;
 }
 
 TEST_F(MenuScene, LevelListOnFirstLaunchOffersOnlyLevelOne) {
@@ -113,7 +113,7 @@ TEST_F(MenuScene, LevelListOnFirstLaunchOffersOnlyLevelOne) {
   Click("PlayBtn");
   Click("OpenLevelSel");
   EXPECT_EQ(cranked::AppController::SelectedMode, 0);
-  for (int n = 1; n <= 15; ++n) {
+  for (int n = 1; n <= cranked::CareerLevelCount(); ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     const std::string level = "Level" + std::to_string(n);
     const bool first = n == 1;
@@ -140,10 +140,10 @@ TEST_F(MenuScene, LevelListOnFirstLaunchOffersOnlyLevelOne) {
   EXPECT_FALSE(Active("Highlight2"));
   EXPECT_EQ(cranked::LevelSelManager::levelNumber, 4);
   // Every badge shows what finishing its level pays: the reward in the level's file.
-  for (int n = 1; n <= 15; ++n) PreferenceStore::WriteInt("lvlunlock" + std::to_string(n - 1), 1);
+  for (int n = 1; n <= cranked::CareerLevelCount(); ++n) PreferenceStore::WriteInt("lvlunlock" + std::to_string(n - 1), 1);
   Click("LevelBackBtn");
   Click("OpenLevelSel");
-  for (int n = 1; n <= 15; ++n)
+  for (int n = 1; n <= cranked::CareerLevelCount(); ++n)
     EXPECT_EQ(Text("Level" + std::to_string(n) + "/Reward"),
               std::to_string(cranked::LoadTrackDefinition(cranked::CareerLevelFile(n)).reward))
         << n;

@@ -14,6 +14,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "bicycle/BicycleController.h"
+#include "content/loaders/TrackData.h"
 #include "content/scenes/GameScenes.h"
 #include "content/track/TrackBuilder.h"
 #include "menu/LevelSelManager.h"
@@ -162,8 +163,8 @@ TEST(RideFlow, CompletionStoresFirstTimesAndAlwaysPays) {
     EXPECT_EQ(Prefs::ReadInt(keys::lvlAlreadyPlayed(c.level - 1)), c.stores ? 1 : 0) << c.level;
     EXPECT_FALSE(Prefs::ReadString(keys::LevelTime(c.level - 1), "").empty()) << c.level << ": the best time";
     EXPECT_EQ(Prefs::ReadInt(keys::kCurrentLevelToPlay), c.stores ? 2 : 1) << c.level;
-    EXPECT_EQ(Shown(ride.hud().AllLevelsCompPanel), c.level == 15);
-    EXPECT_EQ(ride.hud().NextButton->ActiveSelf(), c.level != 15);
+    EXPECT_EQ(Shown(ride.hud().AllLevelsCompPanel), c.level == CareerLevelCount());
+    EXPECT_EQ(ride.hud().NextButton->ActiveSelf(), c.level != CareerLevelCount());
     int offers = 0;
     for (auto& b : ride.hud().RewardXBtns) offers += b->ActiveSelf() ? 1 : 0;
     EXPECT_EQ(offers, 1);

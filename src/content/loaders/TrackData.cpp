@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/DataReader.h"
@@ -144,6 +145,16 @@ std::filesystem::path CareerLevelFile(int levelNumber) {
   char name[32];
   std::snprintf(name, sizeof name, "levels/%02d.json", levelNumber);
   return DataFile(name);
+}
+
+int CareerLevelCount() {
+  static const int count = [] {
+    int n = 0;
+    while (n < 99 && std::filesystem::is_regular_file(CareerLevelFile(n + 1))) ++n;
+    if (n == 0) throw DataError(CareerLevelFile(1).string() + ": cannot be read (missing or not a file)");
+    return n;
+  }();
+  return count;
 }
 
 std::filesystem::path StuntTrackFile() { return DataFile("stunt-track.json"); }

@@ -64,8 +64,11 @@ TrackDefinition LoadTrackDefinition(const std::filesystem::path& file);
 // The same from JSON text, `file` naming it in messages.
 TrackDefinition ParseTrackDefinition(const std::string& text, const std::string& file);
 
-// data/levels/01.json .. 15.json for levels 1..15; data/stunt-track.json.
+// data/levels/01.json, 02.json, ... for levels 1, 2, ...; data/stunt-track.json.
 std::filesystem::path CareerLevelFile(int levelNumber);
+// The career's length: how many level files there are, counted from 01.json up to the first
+// one missing (at most 99). Read once per run; throws DataError when there is no 01.json.
+int CareerLevelCount();
 std::filesystem::path StuntTrackFile();
 
 }  // namespace cranked

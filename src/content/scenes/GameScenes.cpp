@@ -34,7 +34,7 @@ void CheckGameData() {
                       (stunt ? "the stunt track must say \"stunt\": true" : "a career level is not the stunt track"));
     CheckTrackBounds(d);
   };
-  for (int level = 1; level <= 15; ++level) track(CareerLevelFile(level), false);
+  for (int level = 1; level <= CareerLevelCount(); ++level) track(CareerLevelFile(level), false);
   track(StuntTrackFile(), true);
 }
 

@@ -11,7 +11,7 @@ namespace cranked {
 void RegisterGameScenes(platform::SceneManager& scenes);
 
 // Reads and checks every designer data file the scenes use (bicycles, riders, garage, skins,
-// avatars, prizes, daily rewards, ads, house ads, the 15 levels and the stunt track, each
+// avatars, prizes, daily rewards, ads, house ads, the career levels and the stunt track, each
 // track laid out and measured), so a broken one is found at start rather than when a scene
 // first needs it. Throws DataError naming the file, the JSON path and the reason.
 void CheckGameData();

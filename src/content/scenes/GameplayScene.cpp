@@ -14,6 +14,7 @@
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/DataReader.h"
 #include "content/loaders/ProfileData.h"
+#include "content/loaders/TrackData.h"
 #include "platform/render/Material.h"
 #include "content/scenes/LoadingOverlay.h"
 #include "content/templates/RiderTemplates.h"
@@ -70,7 +71,6 @@ using platform::Vector3;
 
 namespace {
 
-constexpr int kCareerLevels = 15;
 constexpr Vector2 kTopLeft{0, 1}, kTopCentre{0.5f, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f};
 constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kBottomCentre{0.5f, 0};
 constexpr Color kTranslucent = Color::Hex(0x14213D, 0.38f);  // reads on the pale track and the sky
@@ -301,7 +301,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
       skins.push_back(platform::Material::Create(skin.color, skin.name));
     for (platform::Template& bicycle : gm.bicycles) bicycle = WithChosenSkin(std::move(bicycle), skins);
   }
-  for (int n = 1; n <= kCareerLevels; ++n) gm.Levels.push_back(CareerLevelTemplate(n));
+  for (int n = 1; n <= CareerLevelCount(); ++n) gm.Levels.push_back(CareerLevelTemplate(n));
   gm.MegaStuntTrack = StuntTrackTemplate();
   gm._BicycleCamera = &camSwitch;
   gm._CycleSpawnPoint = &cycleSpawn.transform();
@@ -599,7 +599,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   // Between the top bar's clock and the end panel's box.
   GameObject& all = Hidden(Node("AllLevelsCompPanel", c, kTopCentre, {0, -172}, {1100, 86}));
   AddPanel(all, palette::kTeal, 30.0f);
-  AddLabel(Stretch("Text", &all.transform()), "ALL 15 LEVELS COMPLETE!", 50.0f, Color::White(), true);
+  AddLabel(Stretch("Text", &all.transform()), "ALL " + std::to_string(CareerLevelCount()) + " LEVELS COMPLETE!", 50.0f, Color::White(), true);
   hud.AllLevelsCompPanel = &all;
 
   // The multiplier offers sit over whichever end panel is up; one is shown at random.

@@ -79,8 +79,6 @@ using platform::Vector3;
 
 namespace {
 
-constexpr int kLevelCount = 15;  // the race flow treats level 15 as the last
-
 // Rewarded-ad identifiers the menu requests (the grants live in RewardAdPanels).
 constexpr int kAdUnlockLevel = 0, kAdBicycle = 1, kAdCharacter = 2, kAdFreeCoins = 5;
 
@@ -853,7 +851,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   menu.LevelSelPanel = &levelPanel;
   auto& levels = levelPanel.AddComponent<LevelSelManager>();
   levels._loading = menu._loading;
-  for (int n = 1; n <= kLevelCount; ++n) {
+  for (int n = 1; n <= CareerLevelCount(); ++n) {
     const int col = (n - 1) % 5, rowIndex = (n - 1) / 5;
     const Vector2 at{-620.0f + 310.0f * static_cast<float>(col),
                      230.0f - 220.0f * static_cast<float>(rowIndex)};
