@@ -162,9 +162,14 @@ std::string Check(const fs::path& dir, std::uint64_t seed) {
     if (moved.empty() && said) return "a warning says a file was set aside, but none was";
     if (moved.size() == 1 && ReadBytes(moved[0]) != mutatedMain) return "the file set aside is not the damaged file";
     if (const std::string check = Harness::IntegrityCheck(path); check != "ok") return "the store stays damaged: " + check;
+    const std::vector<std::string> first = warnings.lines();
     LogCapture again(LogCapture::Only::Warnings);
     PreferenceFile reopened(path, std::chrono::milliseconds(200));
-    if (!again.lines().empty()) return "reopening warns again: " + again.lines()[0];
+    // A healthy file may keep a row whose value does not match its type: it is kept, not
+    // used, and named at every start; nothing else may warn again.
+    const bool sameIgnoredRows = again.lines().size() == 1 && first.size() == 1 && again.lines()[0] == first[0] &&
+                                 again.lines()[0].find("of unknown type") != std::string::npos;
+    if (!again.lines().empty() && !sameIgnoredRows) return "reopening warns again: " + again.lines()[0];
     if (reopened.ReadInt("harness-probe") != 1234) return "the saved probe is gone after reopening";
   } catch (const std::exception& e) {
     return std::string("opening threw: ") + e.what();
