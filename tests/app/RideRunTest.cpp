@@ -86,6 +86,25 @@ TEST(RideRun, EveryWayOfPedallingRidesOff) {
   }
 }
 
+// Holding W on level 1 runs off the track at its first bend: the report's progress stops
+// there, short of the first checkpoint (none is passed), and the bicycle is sent back to
+// the start rather than left in the grass.
+TEST(RideRun, RidingOffTheTrackNeverCountsAsProgress) {
+  cranked::RunOptions options;
+  options.headless = true;
+  options.dataDir = FreshDir("hold-w");
+  options.ride = "career:1";
+  options.maxSeconds = 45.0f;
+  options.inputScript = (options.dataDir / "hold.json").string();
+  std::ofstream(options.inputScript) << R"([{"t": 3, "click": "SkipIntro"}, {"t": 8, "key": "W", "down": true}])";
+  cranked::GameRun run(options);
+  EXPECT_EQ(run.RunHeadless(), 0);
+  const auto report = nlohmann::json::parse(run.Report());
+  EXPECT_EQ(report["checkpoints"], 0);
+  EXPECT_LT(report["progressPercent"].get<double>(), 60.0);
+  EXPECT_GE(report["checkpointReturns"].get<int>(), 1);
+}
+
 }  // namespace
 
 namespace {
