@@ -239,7 +239,8 @@ void SettingsTabs(GameObject& box, const std::vector<GameObject*>& pages, const 
 // rows; the next ride reads it.
 void HoldToggleRow(GameObject& page, float y, const std::string& caption, std::string_view key,
                    const SettingsManager& settings, const std::function<void()>& click) {
-  Text(page, caption + "ModeCaption", caption, 30, {0.5f, 1.0f}, {-260, y}, {300, 60}, Color::White(), true);
+  Text(page, caption + "ModeCaption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true).alignment =
+      platform::Label::Align::Left;
   auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
   const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](bool toggle) {
     for (std::size_t i = 0; i < images->size(); ++i)
@@ -309,7 +310,8 @@ void BalanceAssistRow(GameObject& page, float y, const SettingsManager& settings
 
 // REDUCED MOTION: ON or OFF (default), stored for the next ride, lit like the sound rows.
 void ReducedMotionRow(GameObject& page, float y, const SettingsManager& settings, const std::function<void()>& click) {
-  Text(page, "ReducedMotionCaption", "REDUCED MOTION", 30, {0.5f, 1.0f}, {-260, y}, {360, 60}, Color::White(), true);
+  Text(page, "ReducedMotionCaption", "REDUCED MOTION", 30, {0.5f, 1.0f}, {-280, y}, {360, 60}, Color::White(), true)
+      .alignment = platform::Label::Align::Left;
   auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
   const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](bool reduced) {
     for (std::size_t i = 0; i < images->size(); ++i)
