@@ -142,13 +142,18 @@ void AdNetwork::EndPresentation(bool completed) {
 
 std::vector<const BannerView*> AdNetwork::VisibleBanners() const {
   std::vector<const BannerView*> out;
+  VisibleBanners(out);
+  return out;
+}
+
+void AdNetwork::VisibleBanners(std::vector<const BannerView*>& out) const {
+  out.clear();
   for (std::uint32_t id : order_) {
     auto it = ads_.find(id);
     if (it == ads_.end() || it->second->kind() != AdKind::Banner) continue;
     const auto* banner = static_cast<const BannerView*>(it->second);
     if (banner->visible()) out.push_back(banner);
   }
-  return out;
 }
 
 void AdNetwork::CompleteLoads(double now) {

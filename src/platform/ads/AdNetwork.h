@@ -85,6 +85,8 @@ class AdNetwork final : public WorldSystem {
 
   // Banners currently on screen, in creation order.
   std::vector<const BannerView*> VisibleBanners() const;
+  // The same into `out` (cleared first), so a caller that keeps the vector never allocates.
+  void VisibleBanners(std::vector<const BannerView*>& out) const;
 
   // Queued events not yet delivered (tests use it to show nothing runs inside a call).
   std::size_t pendingEvents() const { return events_.size(); }

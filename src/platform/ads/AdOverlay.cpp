@@ -152,7 +152,10 @@ void AdOverlay::LateUpdate() { Sync(); }
 void AdOverlay::Sync() {
   AdNetwork& net = AdNetwork::Of(gameObject().world());
 
-  const auto banners = net.VisibleBanners();
+  // Every frame: kept buffers, the creative read in place, a shape's sprite made only when
+  // the shape changes, so a steady frame allocates nothing.
+  net.VisibleBanners(banners_);
+  const std::vector<const BannerView*>& banners = banners_;
   while (strips_.size() < banners.size()) strips_.push_back(MakeStrip());
   for (std::size_t i = 0; i < strips_.size(); ++i) {
     Strip& s = strips_[i];
@@ -162,7 +165,8 @@ void AdOverlay::Sync() {
       continue;
     }
     const BannerView& b = *banners[i];
-    const AdCreative c = b.creative().value_or(AdCreative{});
+    static const AdCreative kNone{};
+    const AdCreative& c = b.creative() ? *b.creative() : kNone;
     const Vector2 anchor = AnchorOf(b.position());
     const AdSize size = b.size();
     if (size.adaptive) {
@@ -173,7 +177,7 @@ void AdOverlay::Sync() {
            {static_cast<float>(size.width), static_cast<float>(size.height)});
     }
     s.panel->color = c.background;
-    s.shape->sprite = ShapeSprite(c.shape);
+    if (!s.shape->sprite || s.shape->sprite->shape != c.shape) s.shape->sprite = ShapeSprite(c.shape);
     s.shape->color = c.accent;
     s.title->text = c.title;
     s.tagline->text = c.tagline;
@@ -189,7 +193,7 @@ void AdOverlay::Sync() {
   }
   const AdCreative& c = p->creative;
   fullPanel_->color = Color{c.background.r, c.background.g, c.background.b, 0.97f};
-  hero_->sprite = ShapeSprite(c.shape);
+  if (!hero_->sprite || hero_->sprite->shape != c.shape) hero_->sprite = ShapeSprite(c.shape);
   hero_->color = c.accent;
   title_->text = c.title;
   tagline_->text = c.tagline;

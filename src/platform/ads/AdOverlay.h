@@ -7,6 +7,7 @@
 namespace platform {
 
 class AdNetwork;
+class BannerView;
 class GameObject;
 class Image;
 class Label;
@@ -52,6 +53,7 @@ class AdOverlay final : public Behaviour {
 
   Ref<GameObject> bannerRoot_;
   std::vector<Strip> strips_;
+  std::vector<const BannerView*> banners_;  // this frame's visible banners
   Ref<GameObject> fullScreen_;
   Ref<Panel> fullPanel_;
   Ref<Image> hero_;

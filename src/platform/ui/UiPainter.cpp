@@ -125,19 +125,44 @@ void UiPainter::DrawNode(const UiSystem::Node& node) {
   }
 }
 
+// A soft drop shadow below and behind a panel, in one layer: the shadow's core once, then a
+// band around it that fades to nothing. (Stacking five widening rectangles looked the same
+// but blended five panels' worth of pixels, a full screen each under a full-screen modal.)
+void UiPainter::DrawShadow(const UiRect& r, float radius, float alpha) {
+  const float spread = 7.0f * scale_, core = 1.4f * scale_, drop = 6.0f * scale_;
+  // As dark as the five stacked layers were where they all overlapped.
+  const float a = alpha * (1.0f - 0.9f * 0.92f * 0.94f * 0.96f * 0.98f);
+  const ImVec2 lo{r.min.x - core, r.min.y - core + drop}, hi{r.max.x + core, r.max.y + core + drop};
+  const float rin = radius + core;
+  list_.AddRectFilled(lo, hi, ToU32({0, 0, 0, a}), rin);
+  // The band: the core's outline and the same outline pushed out by `spread`, joined by quads
+  // whose inner corners carry the shadow's colour and outer corners none.
+  constexpr int kArc = 6;  // segments per rounded corner
+  const ImU32 inner = ToU32({0, 0, 0, a}), outer = ToU32({0, 0, 0, 0});
+  const ImVec2 centres[4] = {{hi.x - rin, lo.y + rin}, {hi.x - rin, hi.y - rin}, {lo.x + rin, hi.y - rin}, {lo.x + rin, lo.y + rin}};
+  constexpr int kPoints = 4 * (kArc + 1);
+  list_.PrimReserve(kPoints * 6, kPoints * 4);
+  const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+  auto point = [&](int i, float extra) {
+    const int corner = i / (kArc + 1), step = i % (kArc + 1);
+    const float angle = kPi * 0.5f * (static_cast<float>(corner) - 1.0f + static_cast<float>(step) / kArc);
+    const float rr = rin + extra;
+    return ImVec2{centres[corner].x + std::cos(angle) * rr, centres[corner].y + std::sin(angle) * rr};
+  };
+  for (int i = 0; i < kPoints; ++i) {
+    const int j = (i + 1) % kPoints;
+    const ImVec2 a0 = point(i, 0.0f), a1 = point(j, 0.0f), b1 = point(j, spread), b0 = point(i, spread);
+    list_.PrimQuadUV(a0, a1, b1, b0, uv, uv, uv, uv, inner);
+    // PrimQuadUV gives every corner one colour: give the outer ones theirs.
+    ImDrawVert* v = list_._VtxWritePtr - 4;
+    v[2].col = outer;
+    v[3].col = outer;
+  }
+}
+
 void UiPainter::DrawPanel(const Panel& panel, const UiRect& r, const Outline* outline) {
   const float radius = std::min(panel.cornerRadius * scale_, 0.5f * std::min(r.width(), r.height()));
-  if (panel.shadow && panel.color.a > 0.0f) {
-    // A soft drop shadow: widening, fading layers below and behind the panel.
-    const float spread = 14.0f * scale_, drop = 6.0f * scale_;
-    constexpr int kLayers = 5;
-    for (int i = kLayers; i >= 1; --i) {
-      const float e = spread * static_cast<float>(i) / kLayers;
-      const float a = 0.10f * panel.color.a * (1.0f - static_cast<float>(i - 1) / kLayers);
-      list_.AddRectFilled({r.min.x - e * 0.5f, r.min.y - e * 0.5f + drop}, {r.max.x + e * 0.5f, r.max.y + e * 0.5f + drop},
-                          ToU32({0, 0, 0, a}), radius + e * 0.5f);
-    }
-  }
+  if (panel.shadow && panel.color.a > 0.0f) DrawShadow(r, radius, panel.color.a);
   list_.AddRectFilled(V(r.min), V(r.max), ToU32(panel.color), radius);
   if (outline && outline->isActiveAndEnabled()) {
     list_.AddRect(V(r.min), V(r.max), ToU32(outline->color), radius, 0, std::max(1.0f, outline->distance.x * scale_));

@@ -26,6 +26,7 @@ class UiPainter {
 
  private:
   void DrawPanel(const Panel& panel, const UiRect& r, const Outline* outline);
+  void DrawShadow(const UiRect& r, float radius, float alpha);
   void DrawImage(const Image& image, const UiRect& r, const Outline* outline, Color tint);
   void DrawShape(const Sprite* sprite, const UiRect& r, unsigned color, float fill, int method);
   void DrawLabel(const Label& label, const UiRect& r, const Outline* outline);

@@ -1,0 +1,106 @@
+// The main menu's frame as a player sits in it, in a real window at 1280x720 (Xvfb + llvmpipe
+// in CI): the menu scene from the splash on, with the daily-reward modal open over it (as on
+// a first launch) and with it closed, and beside them in the same run a bare clear-and-swap.
+// Reports milliseconds per frame and heap allocations per steady frame (the target is none).
+// Needs DISPLAY; skips without one.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "AllocationCounter.h"
+#include "BenchWindow.h"
+#include "app/GameRun.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/render/WindowOptions.h"
+
+// Mesa's shader compiler pairs its own allocations with ours in sanitized builds.
+extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct MenuWindow {
+  std::unique_ptr<cranked::GameRun> run;
+  std::unique_ptr<platform::Window> window;
+  platform::Renderer* renderer = nullptr;
+  std::string error;
+  std::filesystem::path dir;
+
+  MenuWindow() {
+    dir = std::filesystem::temp_directory_path() / ("cranked-bench-menu-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    cranked::RunOptions options;
+    options.dataDir = dir;
+    run = std::make_unique<cranked::GameRun>(options);
+    platform::WindowOptions wo;
+    wo.vsync = false;
+    platform::Window::Failure failure{};
+    window = platform::Window::Open(run->world(), wo, failure, error);
+    if (!window) return;
+    renderer = platform::Renderer::Find(run->world());
+    if (!renderer) renderer = &run->world().AddSystem<platform::Renderer>(run->world());
+    if (!renderer->Attach(*window, error)) window.reset();
+  }
+  ~MenuWindow() {
+    if (renderer && window) renderer->Detach();
+    window.reset();
+    run.reset();
+    std::filesystem::remove_all(dir);
+  }
+  void Frame() {
+    window->PumpEvents();
+    run->world().Frame(1.0f / 60.0f);
+    window->Swap();
+  }
+};
+
+// 0: the daily-reward modal open over the menu; 1: the plain main menu.
+void BM_MenuFrame(benchmark::State& state) {
+  MenuWindow m;
+  if (!m.window) {
+    state.SkipWithError(("no window: " + m.error).c_str());
+    return;
+  }
+  for (int i = 0; i < 240; ++i) m.Frame();  // the splash's wait and the menu's load
+  if (state.range(0) == 1) {
+    if (platform::GameObject* daily = platform::GameObject::Find("DailyRewardPanel")) daily->SetActive(false);
+  }
+  for (int i = 0; i < 60; ++i) m.Frame();  // settle: first draws upload their textures
+  const long long before = bench::Allocations();
+  long long frames = 0;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    m.Frame();
+    seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    ++frames;
+  }
+  state.counters["ms_per_frame"] = 1000.0 * seconds / static_cast<double>(frames);
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_MenuFrame)->Arg(0)->Arg(1)->ArgName("closed_modal")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The floor under both: an empty world's frame, the clear and the swap alone, same window size.
+void BM_ClearAndSwap(benchmark::State& state) {
+  bench::BenchWindow w;
+  if (!w.open()) {
+    state.SkipWithError(("no window: " + w.error).c_str());
+    return;
+  }
+  for (int i = 0; i < 30; ++i) w.Frame();
+  for (auto _ : state) w.Frame();
+}
+BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
