@@ -4,6 +4,7 @@
 
 #include "menu/GarageItemBtn.h"
 #include "menu/MainMenu.h"
+#include "platform/core/NullSafe.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -15,15 +16,6 @@
 namespace cranked {
 
 using platform::PreferenceStore;
-
-namespace {
-void Show(const platform::Ref<platform::GameObject>& g, bool on) {
-  if (g) g->SetActive(on);
-}
-void SetText(const platform::Ref<platform::Label>& l, const std::string& text) {
-  if (l) l->text = text;
-}
-}  // namespace
 
 const WeaponData* GarageTab::Record(int id) const {
   if (_weaponsdata == nullptr || id < 0 || id >= static_cast<int>(_weaponsdata->_weapons.size()))
@@ -54,8 +46,8 @@ void GarageTab::Start() {
 }
 
 void GarageTab::OnEnable() {
-  Show(_NextBtn, false);
-  Show(_homeBtn, false);
+  SetActive(_NextBtn, false);
+  SetActive(_homeBtn, false);
 }
 
 void GarageTab::initUi() {
@@ -107,13 +99,13 @@ void GarageTab::UpdateUI() {
   if (ShowsDescription()) SetText(_characterDescriptionText, record->itemDescription);
   for (auto* g : {&_unlockWithGemsBtn, &_unlockWithAdsBtn, &_unlockWithCoinsBtn, &_selectedBtn, &_selectBtn,
                   &_homeBtn, &_NextBtn})
-    Show(*g, false);
+    SetActive(*g, false);
   if (IsUnlocked(_selectedid)) {
     if (PreferenceStore::ReadInt(SelectedKey(), 0) == _selectedid) {
-      Show(_selectedBtn, true);
-      Show(_NextBtn, true);
+      SetActive(_selectedBtn, true);
+      SetActive(_NextBtn, true);
     } else {
-      Show(_selectBtn, true);
+      SetActive(_selectBtn, true);
     }
     return;
   }
@@ -123,13 +115,13 @@ void GarageTab::UpdateUI() {
                              std::to_string(record->videoAdcount));
   switch (record->_unlockType) {
     case UnlockType::videoAd:
-      Show(_unlockWithAdsBtn, true);
+      SetActive(_unlockWithAdsBtn, true);
       break;
     case UnlockType::gems:
-      Show(_unlockWithGemsBtn, true);
+      SetActive(_unlockWithGemsBtn, true);
       break;
     case UnlockType::coins:
-      Show(_unlockWithCoinsBtn, true);
+      SetActive(_unlockWithCoinsBtn, true);
       break;
     case UnlockType::reward:
       break;
@@ -151,7 +143,7 @@ void GarageTab::UnlockBtn(int type) {
     CurrencyManager* wallet = CurrencyManager::instance.get();
     const std::int32_t coins = wallet != nullptr ? wallet->GetCoins() : 0;
     if (wallet == nullptr || coins < record->cost()) {
-      Show(_noCashCoinsDialogue, true);
+      SetActive(_noCashCoinsDialogue, true);
     } else {
       Unlock(_selectedid);
       wallet->SubtractCoins(record->cost());
@@ -165,7 +157,7 @@ void GarageTab::UnlockBtn(int type) {
     if (record->cost() <= 0) {
       Unlock(_selectedid);
     } else if (wallet == nullptr || wallet->GetBalance(gemsKey) < record->cost()) {
-      Show(_noCashGemsDialogue, true);
+      SetActive(_noCashGemsDialogue, true);
     } else {
       Unlock(_selectedid);
       wallet->SubtractCurrency(gemsKey, record->cost());

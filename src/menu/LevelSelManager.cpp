@@ -1,6 +1,7 @@
 #include "menu/LevelSelManager.h"
 
 #include "menu/BtnUiUpdater.h"
+#include "platform/core/NullSafe.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "player/PrefKeys.h"
 #include "race/AppController.h"
@@ -11,15 +12,9 @@ namespace cranked {
 
 using platform::PreferenceStore;
 
-namespace {
-void Show(const platform::Ref<platform::GameObject>& g, bool on) {
-  if (g) g->SetActive(on);
-}
-}  // namespace
-
 void LevelSelManager::OnEnable() {
   for (auto& b : levelButtons)
-    if (b) Show(b->Highlight, false);
+    if (b) SetActive(b->Highlight, false);
   if (PreferenceStore::ReadInt(keys::kFirstTime, 0) == 0) {
     PreferenceStore::WriteInt(keys::kFirstTime, 1);
     PreferenceStore::WriteInt(keys::lvlunlock(0), 1);
@@ -45,25 +40,25 @@ void LevelSelManager::UpdateLevelBtns() {
     };
     if (u == 0) {
       b->locked = true;
-      Show(lockImg, true);
-      Show(b->WatchadBtn, true);
+      SetActive(lockImg, true);
+      SetActive(b->WatchadBtn, true);
       bestTime(false);
-      Show(b->levelRewardImg, false);
+      SetActive(b->levelRewardImg, false);
     } else if (u == 1 && p == 0) {
       b->locked = false;
-      Show(lockImg, false);
-      Show(b->WatchadBtn, false);
+      SetActive(lockImg, false);
+      SetActive(b->WatchadBtn, false);
       bestTime(false);
-      Show(b->levelRewardImg, true);
+      SetActive(b->levelRewardImg, true);
     } else if (u == 1 && p == 1) {
       b->locked = false;
-      Show(lockImg, false);
-      Show(b->WatchadBtn, false);
+      SetActive(lockImg, false);
+      SetActive(b->WatchadBtn, false);
       bestTime(true);
       if (b->LevelBestTime)
         b->LevelBestTime->text =
             RaceTimeText::StoredBest(keys::bestTimeMs(index), keys::LevelIntTime(index), keys::LevelTime(index));
-      Show(b->levelRewardImg, false);
+      SetActive(b->levelRewardImg, false);
     }
   }
 }
@@ -75,15 +70,15 @@ void LevelSelManager::Select(int _levelNumber) {
 
 void LevelSelManager::UpdateBtnsUI(int _selectedLvlNum) {
   for (auto& b : levelButtons)
-    if (b) Show(b->Highlight, false);
+    if (b) SetActive(b->Highlight, false);
   const int i = _selectedLvlNum - 1;
   if (i < 0 || i >= static_cast<int>(levelButtons.size()) || !levelButtons[static_cast<std::size_t>(i)]) {
-    Show(_playBtn, false);
+    SetActive(_playBtn, false);
     return;
   }
   BtnUiUpdater& b = *levelButtons[static_cast<std::size_t>(i)];
-  Show(b.Highlight, true);
-  Show(_playBtn, !b.locked);
+  SetActive(b.Highlight, true);
+  SetActive(_playBtn, !b.locked);
 }
 
 void LevelSelManager::UnlockLevelWithAd() {

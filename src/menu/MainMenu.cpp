@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "audio/AudioManager.h"
+#include "platform/core/NullSafe.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/system/ApplicationInfo.h"
@@ -15,9 +16,6 @@
 namespace cranked {
 
 namespace {
-void Show(const MainMenu::Obj& g, bool on) {
-  if (g) g->SetActive(on);
-}
 void PlayOrStop(std::string_view name, bool play) {
   if (!AudioManager::instance) return;
   if (play) {
@@ -38,7 +36,7 @@ void MainMenu::Start() {
   PlayOrStop("GamePlay", false);
   PlayOrStop("GamePlay1", false);
   PlayOrStop("GameWinPanel", false);
-  if (dailyRewardManager && dailyRewardManager->isRewardAvailable()) Show(DailyRewardPanel, true);
+  if (dailyRewardManager && dailyRewardManager->isRewardAvailable()) SetActive(DailyRewardPanel, true);
 }
 
 void MainMenu::SetTab(int index, const platform::SpriteRef& sprite) {
@@ -50,47 +48,47 @@ void MainMenu::PlayClickSound() { PlayOrStop("Click", true); }
 
 void MainMenu::PlayBtn() {
   PlayClickSound();
-  Show(MainMenuPanel, false);
-  Show(ModeSelPanel, true);
+  SetActive(MainMenuPanel, false);
+  SetActive(ModeSelPanel, true);
   _fromMainMenu = false;
 }
 
 void MainMenu::GarageBtn() {
   PlayClickSound();
-  Show(GarageCam, true);
-  Show(MainMenuCam, false);
-  Show(MainMenuPanel, false);
-  Show(GaragePanel, true);
+  SetActive(GarageCam, true);
+  SetActive(MainMenuCam, false);
+  SetActive(MainMenuPanel, false);
+  SetActive(GaragePanel, true);
   _fromMainMenu = true;
   SetTab(0, SelectedGarageImg);
 }
 
 void MainMenu::GarageBackBtn() {
   PlayClickSound();
-  Show(GarageCam, false);
-  Show(MainMenuCam, true);
-  Show(GaragePanel, false);
-  Show(MainMenuPanel, true);
-  Show(ChracterPanel, false);
+  SetActive(GarageCam, false);
+  SetActive(MainMenuCam, true);
+  SetActive(GaragePanel, false);
+  SetActive(MainMenuPanel, true);
+  SetActive(ChracterPanel, false);
   _fromMainMenu = false;
 }
 
 void MainMenu::ChracterPanelOn() {
   PlayClickSound();
-  Show(GarageCam, false);
-  Show(CharacterCam, true);
-  Show(GarageBtns, false);
-  Show(ChracterPanel, true);
+  SetActive(GarageCam, false);
+  SetActive(CharacterCam, true);
+  SetActive(GarageBtns, false);
+  SetActive(ChracterPanel, true);
   SetTab(0, DullSelectedImg);
   SetTab(1, SelectedGarageImg);
 }
 
 void MainMenu::ChracterPanelOff() {
   PlayClickSound();
-  Show(GarageCam, true);
-  Show(CharacterCam, false);
-  Show(GarageBtns, true);
-  Show(ChracterPanel, false);
+  SetActive(GarageCam, true);
+  SetActive(CharacterCam, false);
+  SetActive(GarageBtns, true);
+  SetActive(ChracterPanel, false);
   SetTab(0, SelectedGarageImg);
   SetTab(1, DullSelectedImg);
 }
@@ -98,45 +96,45 @@ void MainMenu::ChracterPanelOff() {
 void MainMenu::OpenModeFromGarage() {
   Interstitial();
   PlayClickSound();
-  Show(GarageCam, false);
+  SetActive(GarageCam, false);
   // The character tab may be the one showing; its camera goes with the garage.
-  Show(CharacterCam, false);
-  Show(MainMenuCam, true);
-  Show(GaragePanel, false);
-  Show(ChracterPanel, false);
-  Show(ModeSelPanel, true);
+  SetActive(CharacterCam, false);
+  SetActive(MainMenuCam, true);
+  SetActive(GaragePanel, false);
+  SetActive(ChracterPanel, false);
+  SetActive(ModeSelPanel, true);
 }
 
 void MainMenu::modeSelBackBtn() {
   Interstitial();
   PlayClickSound();
   if (_fromMainMenu) {
-    Show(GarageCam, true);
-    Show(MainMenuCam, false);
-    Show(MainMenuPanel, false);
-    Show(GaragePanel, true);
+    SetActive(GarageCam, true);
+    SetActive(MainMenuCam, false);
+    SetActive(MainMenuPanel, false);
+    SetActive(GaragePanel, true);
     SetTab(0, SelectedGarageImg);
-    Show(ModeSelPanel, false);
+    SetActive(ModeSelPanel, false);
     ChracterPanelOn();
   } else {
-    Show(MainMenuPanel, true);
-    Show(ModeSelPanel, false);
+    SetActive(MainMenuPanel, true);
+    SetActive(ModeSelPanel, false);
   }
 }
 
 void MainMenu::OpenLevelSel() {
   Interstitial();
   PlayClickSound();
-  Show(ModeSelPanel, false);
-  Show(LevelSelPanel, true);
+  SetActive(ModeSelPanel, false);
+  SetActive(LevelSelPanel, true);
   AppController::SelectedMode = 0;
 }
 
 void MainMenu::LevelBackBtn() {
   Interstitial();
   PlayClickSound();
-  Show(ModeSelPanel, true);
-  Show(LevelSelPanel, false);
+  SetActive(ModeSelPanel, true);
+  SetActive(LevelSelPanel, false);
 }
 
 void MainMenu::LoadMegaStuntMode() {
@@ -147,24 +145,24 @@ void MainMenu::LoadMegaStuntMode() {
 
 void MainMenu::CuztomizeBtnBack() {
   PlayClickSound();
-  Show(CustomizePanel, false);
-  Show(GaragePanel, true);
+  SetActive(CustomizePanel, false);
+  SetActive(GaragePanel, true);
   if (fcp) fcp->canChange = false;
 }
 
 void MainMenu::OpenWatchAdPanel() {
   PlayClickSound();
-  Show(WatchAdToGetCoins, true);
+  SetActive(WatchAdToGetCoins, true);
 }
 
 void MainMenu::DailyRewardPanelOpen() {
   PlayClickSound();
-  Show(DailyRewardPanel, true);
+  SetActive(DailyRewardPanel, true);
 }
 
 void MainMenu::SpinPanelOpen() {
   PlayClickSound();
-  Show(SpinPanel, true);
+  SetActive(SpinPanel, true);
 }
 
 void MainMenu::Openlink(std::string_view url) {
@@ -176,31 +174,31 @@ void MainMenu::RateUS() { Openlink(rateUrlPrefix + platform::ApplicationInfo::Id
 
 void MainMenu::ShowNote(const std::string& text) {
   if (LinkNoteText) LinkNoteText->text = text;
-  Show(LinkNote, true);
+  SetActive(LinkNote, true);
   StartRoutine(NoteCo(++noteSerial_));
 }
 
 platform::Routine MainMenu::NoteCo(int serial) {
   co_await platform::Seconds{kNoteSeconds};
-  if (serial == noteSerial_) Show(LinkNote, false);
+  if (serial == noteSerial_) SetActive(LinkNote, false);
 }
 
 void MainMenu::OnUnlockConfetti() { StartRoutine(ConfettiCo()); }
 
 platform::Routine MainMenu::ConfettiCo() {
-  Show(CelebPar, false);
-  Show(_UnlockConfetti, false);
-  Show(CelebPar, true);
-  Show(_UnlockConfetti, true);
+  SetActive(CelebPar, false);
+  SetActive(_UnlockConfetti, false);
+  SetActive(CelebPar, true);
+  SetActive(_UnlockConfetti, true);
   if (_cheerSound) _cheerSound->Play();
   co_await platform::Seconds{kConfettiSeconds};
-  Show(_UnlockConfetti, false);
-  Show(CelebPar, false);
+  SetActive(_UnlockConfetti, false);
+  SetActive(CelebPar, false);
 }
 
 platform::Routine MainMenu::Camco() {
   co_await platform::Seconds{1.0f};
-  Show(MainMenuCam, true);
+  SetActive(MainMenuCam, true);
 }
 
 }  // namespace cranked

@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "bicycle/BicyclePaint.h"
+#include "platform/core/NullSafe.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/PrefKeys.h"
@@ -11,12 +12,6 @@
 namespace cranked {
 
 using platform::PreferenceStore;
-
-namespace {
-void Show(const platform::Ref<platform::GameObject>& g, bool on) {
-  if (g) g->SetActive(on);
-}
-}  // namespace
 
 std::int32_t SelectionManager::PriceOf(int index) const {
   return index >= 0 && index < static_cast<int>(Price.size()) ? Price[static_cast<std::size_t>(index)] : 0;
@@ -28,7 +23,7 @@ std::int32_t SelectionManager::StoredChoice() const {
 }
 
 void SelectionManager::Start() {
-  Show(menuPanel, false);
+  SetActive(menuPanel, false);
   for (int i = 0; i < kFreeSkins; ++i) PreferenceStore::WriteInt(keys::skinOwned(i), 1);
   PreferenceStore::Flush();
   CarNum = StoredChoice();
@@ -36,7 +31,7 @@ void SelectionManager::Start() {
   updateStats();  // the action area and balance are right from the first look
 }
 
-void SelectionManager::OpenSkinsPanel() { Show(menuPanel, false); }
+void SelectionManager::OpenSkinsPanel() { SetActive(menuPanel, false); }
 
 void SelectionManager::UpdateChrs() {
   if (!_skin || CarNum < 0 || CarNum >= count()) return;
@@ -51,17 +46,17 @@ void SelectionManager::UpdateChrs() {
 
 void SelectionManager::updateStats() {
   if (PreferenceStore::ReadInt(keys::skinOwned(CarNum), 0) <= 0) {
-    Show(selectbtn, false);
-    Show(BuyBtn, true);
-    Show(_selected, false);
+    SetActive(selectbtn, false);
+    SetActive(BuyBtn, true);
+    SetActive(_selected, false);
   } else if (CarNum == PreferenceStore::ReadInt(keys::kSelectedSkin, 0)) {
-    Show(_selected, true);
-    Show(selectbtn, false);
-    Show(BuyBtn, false);
+    SetActive(_selected, true);
+    SetActive(selectbtn, false);
+    SetActive(BuyBtn, false);
   } else {
-    Show(selectbtn, true);
-    Show(_selected, false);
-    Show(BuyBtn, false);
+    SetActive(selectbtn, true);
+    SetActive(_selected, false);
+    SetActive(BuyBtn, false);
   }
   if (_PriceText) _PriceText->text = "$ " + std::to_string(PriceOf(CarNum));
   if (T_Coins) T_Coins->text = std::to_string(PreferenceStore::ReadInt(keys::kCoins, kShownBalanceDefault));
@@ -85,14 +80,14 @@ void SelectionManager::Buy() {
   const std::int32_t balance = PreferenceStore::ReadInt(keys::kCoins, kBuyingBalanceDefault);
   const std::int32_t price = PriceOf(CarNum);
   if (balance < price) {
-    Show(nocashD, false);
-    Show(nocashD, true);
+    SetActive(nocashD, false);
+    SetActive(nocashD, true);
   } else {
     PreferenceStore::WriteInt(keys::skinOwned(CarNum), 1);
     PreferenceStore::Flush();
     PreferenceStore::WriteInt(keys::kCoins, balance - price);
     PreferenceStore::Flush();
-    Show(unlockedD, true);
+    SetActive(unlockedD, true);
   }
   updateStats();
 }
@@ -107,8 +102,8 @@ void SelectionManager::BackBtn(int z) {
   if (z == 0 && AdsManager::instance) AdsManager::instance->ShowInter();
   CarNum = StoredChoice();
   UpdateChrs();
-  Show(menuPanel, true);
-  Show(SelectionPanel, false);
+  SetActive(menuPanel, true);
+  SetActive(SelectionPanel, false);
 }
 
 }  // namespace cranked

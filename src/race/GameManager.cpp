@@ -11,6 +11,7 @@
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
 #include "menu/LevelSelManager.h"
+#include "platform/core/NullSafe.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -37,15 +38,6 @@ namespace cranked {
 using platform::PreferenceStore;
 
 namespace {
-void SetActive(const platform::Ref<platform::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
-}
-void Play(const platform::Ref<platform::AudioSource>& source) {
-  if (source) source->Play();
-}
-void SetText(const platform::Ref<platform::Label>& label, std::int32_t value) {
-  if (label) label->text = std::to_string(value);
-}
 CurrencyManager* Wallet() { return CurrencyManager::instance.get(); }
 void Pay(std::int32_t coins) {
   if (CurrencyManager* w = Wallet()) w->AddCurrency(w->_coinsPref, coins);
@@ -330,7 +322,7 @@ platform::Routine GameManager::LevelCompCo() {
   LevelHandler* level = LevelHandler::Instance.get();
   LevelsModeReward = level ? level->LevelReward : 200;
   GameUIManager* hud = GameUIManager::Instance.get();
-  if (hud) SetText(hud->LevelCompRewardText, LevelsModeReward);
+  if (hud) SetText(hud->LevelCompRewardText, std::to_string(LevelsModeReward));
   Pay(LevelsModeReward);
   PreferenceStore::Flush();  // the reward and best time survive whatever follows
   co_await FinishDialoguesCo();
@@ -379,7 +371,7 @@ platform::Routine GameManager::megaCompCo() {
   MegaStuntModeHandler* track = MegaStuntModeHandler::Instance.get();
   megaModeReward = track ? track->_reward : 5000;
   GameUIManager* hud = GameUIManager::Instance.get();
-  if (hud) SetText(hud->MegaRewardTxt, megaModeReward);
+  if (hud) SetText(hud->MegaRewardTxt, std::to_string(megaModeReward));
   Pay(megaModeReward);
   PreferenceStore::Flush();  // completion, reward and best time survive whatever follows
   co_await FinishDialoguesCo();
@@ -409,7 +401,7 @@ void GameManager::ShowMegaModePanelOnFail() {
   MegaStuntModeHandler* track = MegaStuntModeHandler::Instance.get();
   const std::int32_t c = track ? track->_curentCpNum : 0;
   megaModeReward = c * 100;
-  if (hud) SetText(hud->MegaRewardTxt, megaModeReward);
+  if (hud) SetText(hud->MegaRewardTxt, std::to_string(megaModeReward));
   Pay(megaModeReward);
   PreferenceStore::Flush();  // progress percent and reward survive whatever follows
   if (track && hud && hud->_MegaModeTitleTxt && c < 30) {
@@ -452,10 +444,10 @@ void GameManager::MultiplyReward(std::int32_t factor) {
   reward = static_cast<std::int32_t>(total);
   if (hud) {
     if (career) {
-      SetText(hud->LevelCompRewardText, reward);
-      SetText(hud->LvlFailRewardTxt, reward);
+      SetText(hud->LevelCompRewardText, std::to_string(reward));
+      SetText(hud->LvlFailRewardTxt, std::to_string(reward));
     } else {
-      SetText(hud->MegaRewardTxt, reward);
+      SetText(hud->MegaRewardTxt, std::to_string(reward));
     }
   }
   Pay(extra);

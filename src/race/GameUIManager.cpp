@@ -7,6 +7,7 @@
 #include "audio/AudioManager.h"
 #include "bicycle/BicycleController.h"
 #include "bicycle/MobileButtonHandler.h"
+#include "platform/core/NullSafe.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -24,9 +25,6 @@
 namespace cranked {
 
 namespace {
-void SetActive(const platform::Ref<platform::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
-}
 void Click() {
   if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySound("Click");
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "menu/LevelSelManager.h"
+#include "platform/core/NullSafe.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -37,12 +38,6 @@ bool StoreBest(std::int32_t ms, const std::string& text, std::string_view textKe
   platform::Log::Info(text);
   return !first;
 }
-void SetText(const platform::Ref<platform::Label>& label, const std::string& text) {
-  if (label) label->text = text;
-}
-void Show(const platform::Ref<platform::GameObject>& object) {
-  if (object) object->SetActive(true);
-}
 }  // namespace
 
 void TimeManager::Awake() {
@@ -74,7 +69,7 @@ void TimeManager::SetLevelCompTime() {
   if (StoreBest(RaceTimeText::Milliseconds(_totalTime), text, keys::LevelTime(i), keys::LevelIntTime(i),
                 keys::bestTimeMs(i)) &&
       hud)
-    Show(hud->_NewBestText);
+    SetActive(hud->_NewBestText, true);
 }
 
 void TimeManager::SetTimeTextOnFail() {
@@ -90,7 +85,7 @@ void TimeManager::SetTimeTextOfMegaMode() {
   if (StoreBest(RaceTimeText::Milliseconds(_totalTime), text, keys::kMegaModeTime, keys::kMegaIntTime,
                 keys::kMegaBestTimeMs) &&
       hud)
-    Show(hud->_newBestForMegaMode);
+    SetActive(hud->_newBestForMegaMode, true);
 }
 
 }  // namespace cranked

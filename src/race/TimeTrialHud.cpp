@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "menu/LevelSelManager.h"
+#include "platform/core/NullSafe.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Panel.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -22,10 +23,6 @@ using platform::PreferenceStore;
 namespace {
 constexpr platform::Color kFaster = platform::Color::Hex(0x3DDC6E);
 constexpr platform::Color kSlower = platform::Color::Hex(0xFF4D4D);
-
-void SetActive(const platform::Ref<platform::GameObject>& g, bool on) {
-  if (g && g->ActiveSelf() != on) g->SetActive(on);
-}
 
 // The best time stored for the track, in milliseconds: the finer key, else an older save's
 // whole seconds; -1 when the track was never finished.

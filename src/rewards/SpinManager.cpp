@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "platform/core/NullSafe.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/LocalClock.h"
@@ -24,10 +25,6 @@ std::uint64_t NowTicks() { return static_cast<std::uint64_t>(platform::LocalCloc
 
 void PlayClick() {
   if (AudioManager::instance) AudioManager::instance->PlaySound("Click");
-}
-
-void Show(const platform::Ref<platform::GameObject>& g, bool on) {
-  if (g) g->SetActive(on);
 }
 }  // namespace
 
@@ -85,9 +82,9 @@ void SpinManager::Start() {
     ShowSpinNow();
   } else {
     if (TimeAnimator) TimeAnimator->SetEnabled(false);
-    Show(FreeSpinBtn, false);
-    Show(SpinBtn, true);
-    Show(AdSpinBtn, true);
+    SetActive(FreeSpinBtn, false);
+    SetActive(SpinBtn, true);
+    SetActive(AdSpinBtn, true);
   }
 }
 
@@ -96,9 +93,9 @@ void SpinManager::FixedUpdate() {
   UpdateText();
   if (HasFreeSpin()) {
     ShowSpinNow();
-    Show(FreeSpinBtn, true);
-    Show(SpinBtn, false);
-    Show(AdSpinBtn, false);
+    SetActive(FreeSpinBtn, true);
+    SetActive(SpinBtn, false);
+    SetActive(AdSpinBtn, false);
   }
 }
 
@@ -108,9 +105,9 @@ void SpinManager::UseFreeSpin() {
   PlayClick();
   lastFreeSpinUsed = NowTicks();
   PreferenceStore::WriteString(keys::kLastFreeSpinUsed, std::to_string(lastFreeSpinUsed));
-  Show(FreeSpinBtn, false);
-  Show(SpinBtn, true);
-  Show(AdSpinBtn, true);
+  SetActive(FreeSpinBtn, false);
+  SetActive(SpinBtn, true);
+  SetActive(AdSpinBtn, true);
   if (MainTimeTxt) MainTimeTxt->color = kCountdownYellow;
   if (TimeAnimator) TimeAnimator->SetEnabled(false);
   PreferenceStore::WriteInt(keys::kHasFreeSpin, 0);
@@ -139,7 +136,7 @@ platform::Routine SpinManager::NotEnoughCoinsCo() {
 
 void SpinManager::OpenSpinPanel() {
   PlayClick();
-  Show(_spinPanel, true);
+  SetActive(_spinPanel, true);
 }
 
 void SpinManager::CloseSpinPanel() {
@@ -147,7 +144,7 @@ void SpinManager::CloseSpinPanel() {
   // (the free spin's stamp is stored, the coins spent): the panel stays until it stops.
   if (_spinWheel && _spinWheel->spinning) return;
   PlayClick();
-  Show(_spinPanel, false);
+  SetActive(_spinPanel, false);
 }
 
 }  // namespace cranked
