@@ -52,6 +52,8 @@ inline constexpr std::string_view kVolumeMaster = "VolumeMaster";
 inline constexpr std::string_view kVolumeMusic = "VolumeMusic";
 inline constexpr std::string_view kVolumeEffects = "VolumeEffects";
 inline constexpr std::string_view kVolumeVoices = "VolumeVoices";
+inline constexpr std::string_view kAlwaysShowTouchButtons = "alwaysShowTouchButtons";  // int 0/1, default 0
+inline constexpr std::string_view kControlsCardSeen = "controlsCardSeen";  // int: 1 once dismissed
 
 // prefix + decimal index.
 std::string Indexed(std::string_view prefix, int index);

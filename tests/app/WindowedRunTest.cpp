@@ -66,7 +66,8 @@ TEST(WindowedRun, ARideShowsTheHudOverTheIntro) {
   const auto skip = p.At(0.412f, 0.875f);
   EXPECT_GT(skip.r, 200);
   EXPECT_LT(skip.b, 80);
-  EXPECT_GT(p.At(0.5f, 0.2f).brightness(), 120) << "sky or track, not a panel";
+  EXPECT_GT(p.At(0.1f, 0.2f).brightness(), 120) << "sky or track, not a panel";
+  EXPECT_LT(p.At(0.27f, 0.5f).brightness(), 100) << "the controls card of a first ride";
   std::filesystem::remove(shot);
   std::filesystem::remove_all(data);
 }

@@ -84,6 +84,7 @@ const std::vector<Step> kTour = {
     {Act::Enter, "StartSelectedLevel", "LevelSelPanel"},
     {Act::Ride, ""},
     {Act::Pause, "Resume", "PausePanel"},
+    {Act::Down, "OpenControlsCard"},
     {Act::Down, "Restart"},
     {Act::Down, "Home"},
 };

@@ -430,6 +430,17 @@ TEST_F(MenuScreens, TheShowRiderKeepsItsSeatWhileKeysArePressed) {
   EXPECT_FALSE(status->dislodged);
 }
 
+TEST_F(MenuScreens, TheTouchButtonsSettingIsStoredAtOnce) {
+  ToMenu();
+  Click("OpenSettings");
+  EXPECT_EQ(PreferenceStore::ReadInt("alwaysShowTouchButtons", 0), 0);
+  for (const auto& [button, stored] : {std::pair{"SetTouchButtonsAlways", 1}, std::pair{"SetTouchButtonsAuto", 0},
+                                       std::pair{"SetTouchButtonsAlways", 1}}) {
+    Click(button);
+    EXPECT_EQ(PreferenceStore::ReadInt("alwaysShowTouchButtons", 0), stored) << button;
+  }
+}
+
 TEST_F(MenuScreens, ProfileNameIsPlainTextWithinItsLimit) {
   struct Case {
     std::string typed, stored;

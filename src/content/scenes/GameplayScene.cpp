@@ -31,12 +31,14 @@
 #include "platform/input/TouchButton.h"
 #include "platform/input/TouchLookArea.h"
 #include "platform/math/Math.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraDirector.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Outline.h"
+#include "platform/ui/ShowOnTouch.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/SpriteAnimator.h"
 #include "platform/ui/Tween.h"
@@ -44,6 +46,7 @@
 #include "player/PrefKeys.h"
 #include "props/MeshBurst.h"
 #include "race/BicycleCamera.h"
+#include "race/ControlsCard.h"
 #include "race/FinishFlames.h"
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
@@ -243,6 +246,35 @@ void CheckpointButton(Transform* panel) {
   AddLabel(Stretch("Text", &g.transform()), "CHECKPOINT", 28.0f, Color::White(), true);
 }
 
+// The controls card: a box of ten rows (what, how) with a close button. Its behaviour sits
+// on `host` (always active) so that H can open it again.
+ControlsCard& BuildControlsCard(Transform* canvas, GameObject& host) {
+  GameObject& panel = Hidden(Node("ControlsCard", canvas, kCentre, {0, 10}, {1040, 760}));
+  AddPanel(panel, Color::Hex(0x14213D, 0.93f), 28.0f);
+  panel.AddComponent<platform::Outline>().color = palette::kTeal;
+  auto& card = host.AddComponent<ControlsCard>();
+  card.panel = &panel;
+  Transform* box = &panel.transform();
+  card.heading = &AddLabel(Node("Heading", box, kTopCentre, {0, -55}, {980, 70}), "CONTROLS", 50.0f, palette::kGold, true);
+  constexpr int kRows = 10;
+  for (int i = 0; i < kRows; ++i) {
+    const float y = -125.0f - 52.0f * static_cast<float>(i);
+    Label& what = AddLabel(Node("What" + std::to_string(i), box, kTopCentre, {-250, y}, {460, 50}), "", 32.0f,
+                           Color::Hex(0xC9D1E0));
+    what.alignment = Label::Align::Right;
+    Label& how = AddLabel(Node("How" + std::to_string(i), box, kTopCentre, {250, y}, {460, 50}), "", 32.0f,
+                          Color::White(), true);
+    how.alignment = Label::Align::Left;
+    card.actions.emplace_back(&what);
+    card.bindings.emplace_back(&how);
+  }
+  platform::Ref<ControlsCard> ref(card);
+  MakeButton(box, "CloseControlsCard", "GOT IT  (H)", kBottomCentre, {0, 65}, {380, 90}, palette::kTeal, [ref] {
+    if (ref) ref->Close();
+  });
+  return card;
+}
+
 bool OncePerFrame(std::uint64_t& lastFrame) {
   const std::uint64_t now = platform::Time::frameCount();
   if (lastFrame == now) return false;
@@ -360,7 +392,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   gmObject.AddComponent<RideRecorder>();
   gmObject.AddComponent<GhostRider>();
   auto& replay = gmObject.AddComponent<ReplayPlayer>();
-  gmObject.AddComponent<RideWatchdog>();
+  gmObject.AddComponent<RideWatchdog>().shortcut = ControlsCard::kBackToCheckpoint;
   GameObject& clockObject = GameObject::Create("TimeManager");
   auto& clock = clockObject.AddComponent<TimeManager>();
   co_yield 0.5f;
@@ -376,14 +408,15 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   GameObject& controls = Stretch("ControlButtons", c);
   hud.ControlButtons = &controls;
   Transform* ct = &controls.transform();
+  using Keys = ControlsCard;  // the default riding keys, which the controls card names
   hud.controlButtons = {
-      &RidingButton(ct, "Left", "icon:arrow_left", kBottomLeft, {130, 150}, 170, -1, platform::Key::A, "Horizontal"),
-      &RidingButton(ct, "Right", "icon:arrow_right", kBottomLeft, {330, 150}, 170, 1, platform::Key::D, "Horizontal"),
-      &RidingButton(ct, "Forward", "icon:arrow_up", kBottomRight, {-130, 250}, 170, 1, platform::Key::W, "Vertical"),
-      &RidingButton(ct, "Backward", "icon:arrow_down", kBottomRight, {-130, 70}, 130, -1, platform::Key::S, "Vertical"),
-      &RidingButton(ct, "Sprint", "SPRINT", kBottomRight, {-320, 110}, 140, 1, platform::Key::LeftShift),
-      &RidingButton(ct, "BHop", "HOP", kBottomRight, {-320, 280}, 140, 1, platform::Key::Space),
-      &RidingButton(ct, "Wheelie", "WHEELIE", kBottomLeft, {230, 330}, 120, 1, platform::Key::LeftControl),
+      &RidingButton(ct, "Left", "icon:arrow_left", kBottomLeft, {130, 150}, 170, -1, Keys::kSteerLeft, "Horizontal"),
+      &RidingButton(ct, "Right", "icon:arrow_right", kBottomLeft, {330, 150}, 170, 1, Keys::kSteerRight, "Horizontal"),
+      &RidingButton(ct, "Forward", "icon:arrow_up", kBottomRight, {-130, 250}, 170, 1, Keys::kPedal, "Vertical"),
+      &RidingButton(ct, "Backward", "icon:arrow_down", kBottomRight, {-130, 70}, 130, -1, Keys::kBrake, "Vertical"),
+      &RidingButton(ct, "Sprint", "SPRINT", kBottomRight, {-320, 110}, 140, 1, Keys::kSprint),
+      &RidingButton(ct, "BHop", "JUMP", kBottomRight, {-320, 280}, 140, 1, Keys::kHop),
+      &RidingButton(ct, "Wheelie", "WHEELIE", kBottomLeft, {230, 330}, 120, 1, Keys::kWheelie),
   };
   // The pad's A, X and triggers press the hop, wheelie and sprint buttons through their
   // named buttons (mapped by the input system); sprint and wheelie hold or toggle as set.
@@ -393,13 +426,18 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     if (name == "Sprint") button->toggle = platform::PreferenceStore::ReadInt(keys::kSprintToggle, 0) == 1;
     if (name == "Wheelie") button->toggle = platform::PreferenceStore::ReadInt(keys::kWheelieToggle, 0) == 1;
   }
+  // A desktop player sees the track, not the buttons: they show once the screen is touched,
+  // or from the start when the settings say so. Their keys work all the while.
+  const bool alwaysShow = platform::PreferenceStore::ReadInt(keys::kAlwaysShowTouchButtons, 0) == 1;
+  controls.AddComponent<platform::ShowOnTouch>().always = alwaysShow;
   GameObject& touchPanel = Stretch("Cf2ButtonsPanel", c);
   hud.Cf2ButtonsPanel = &touchPanel;
+  touchPanel.AddComponent<platform::ShowOnTouch>().always = alwaysShow;
   {
     GameObject& ret = Node("Return", &touchPanel.transform(), kBottomRight, {-500, 90}, {120, 120});
     AddImage(ret, kTranslucent, "circle");
     ret.AddComponent<platform::TouchButton>();
-    AddLabel(Stretch("Text", &ret.transform()), "OFF", 30.0f, Color::White(), true);
+    AddLabel(Stretch("Text", &ret.transform()), "GET OFF", 24.0f, Color::White(), true);
     GameObject& glow =
         Hidden(Node("RespawnGlow", &touchPanel.transform(), kTopRight, {-370, -200}, {170, 170}));
     AddImage(glow, Color::Hex(0x4CFF7A, 0.45f), "circle");
@@ -408,7 +446,9 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     AddImage(res, Color::Hex(0x4CFF7A, 0.35f), "circle");
     res.AddComponent<platform::TouchButton>();
     hud._respawnButton = &res.AddComponent<platform::SpriteAnimator>();
-    AddImage(Node("Icon", &res.transform(), kCentre, {0, 0}, {70, 70}), Color::White(), "icon:restart");
+    AddImage(Node("Icon", &res.transform(), kCentre, {0, 8}, {62, 62}), Color::White(), "icon:restart");
+    AddLabel(Node("Text", &res.transform(), kBottomCentre, {0, -18}, {170, 34}), "RESPAWN", 24.0f, Color::White(),
+             true);
   }
   CheckpointButton(&touchPanel.transform());
 
@@ -533,17 +573,25 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   {
     Transform* box = pause.transform().Find("Box");
     platform::Button& resume = MakeButton(
-        box, "Resume", "RESUME", kCentre, {0, 60}, {480, 110}, palette::kTeal,
+        box, "Resume", "RESUME", kCentre, {0, 110}, {480, 100}, palette::kTeal,
         [&hud, toggled] {
           if (Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.Resume();
         },
         platform::Key::Escape);
     resume.primary = resume.cancel = true;
     resume.shortcutPad = platform::GamepadButton::Start;
-    MakeButton(box, "Restart", "RESTART", kCentre, {0, -80}, {480, 100}, palette::kOrange, restart);
-    MakeButton(box, "Home", "MENU", kCentre, {0, -200}, {480, 100}, palette::kGrey, home);
+    MakeButton(box, "Restart", "RESTART", kCentre, {0, -120}, {480, 90}, palette::kOrange, restart);
+    MakeButton(box, "Home", "MENU", kCentre, {0, -230}, {480, 90}, palette::kGrey, home);
   }
   hud.pausePanel = &pause;
+  {
+    ControlsCard& card = BuildControlsCard(c, canvas);
+    platform::Ref<ControlsCard> ref(card);
+    MakeButton(pause.transform().Find("Box"), "OpenControlsCard", "CONTROLS  (H)", kCentre, {0, -5}, {480, 90},
+               palette::kTrack, [ref] {
+                 if (ref) ref->Open();
+               });
+  }
 
   GameObject& comp = EndPanel(c, "LevelCompPanel", "LEVEL COMPLETE", palette::kGold);
   {

@@ -1,5 +1,6 @@
 #include "content/scenes/MenuScene.h"
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -178,28 +179,52 @@ platform::Button& Btn(GameObject& parent, const std::string& name, Vector2 ancho
   return button;
 }
 
-// The "Ghost" row of the settings: whether the track's best ride rides along (on by default),
-// highlighted like the sound rows.
-void GhostSettingRow(GameObject& box, float y, const SettingsManager& settings, const std::function<void()>& click) {
-  Text(box, "GhostCaption", "GHOST", 30, {0.5f, 1.0f}, {-260, y}, {300, 60}, Color::White(), true);
+// A settings row of two choices, highlighted like the sound rows: buttons "Set" + name +
+// label, captioned in capitals; `pick(i)` stores choice i (0 left, 1 right); `chosen` is the
+// stored one when the row is built.
+void ChoiceRow(GameObject& box, const std::string& name, const std::string& caption, float y,
+               std::array<const char*, 2> labels, const SettingsManager& settings,
+               const std::function<void()>& click, std::function<void(int)> pick, int chosen) {
+  Text(box, name + "Caption", caption, 30, {0.5f, 1.0f}, {-260, y}, {300, 60}, Color::White(), true);
   auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
-  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](bool ghost) {
+  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](int choice) {
     for (std::size_t i = 0; i < images->size(); ++i)
-      if (platform::Image* image = (*images)[i].get()) image->sprite = (i == 0) == ghost ? on : off;
+      if (platform::Image* image = (*images)[i].get()) image->sprite = static_cast<int>(i) == choice ? on : off;
   };
   for (int i = 0; i < 2; ++i) {
+    const std::string label = labels[static_cast<std::size_t>(i)];
+    std::string shown = label;
+    for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     platform::Button& b = Btn(
-        box, std::string("SetGhost") + (i == 0 ? "On" : "Off"), {0.5f, 1.0f}, {40.0f + 200.0f * static_cast<float>(i), y},
-        {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
-        [click, show, i] {
+        box, "Set" + name + label, {0.5f, 1.0f}, {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70},
+        Color::White(), shown,
+        [click, show, pick, i] {
           click();
-          GhostRider::SetSetting(i == 0);
-          show(i == 0);
+          pick(i);
+          show(i);
         },
         28);
     images->emplace_back(b.image());
   }
-  show(GhostRider::SettingOn());
+  show(chosen);
+}
+
+// The "Ghost" row of the settings: whether the track's best ride rides along (on by default).
+void GhostSettingRow(GameObject& box, float y, const SettingsManager& settings, const std::function<void()>& click) {
+  ChoiceRow(box, "Ghost", "GHOST", y, {"On", "Off"}, settings, click,
+            [](int i) { GhostRider::SetSetting(i == 0); }, GhostRider::SettingOn() ? 0 : 1);
+}
+
+// The "Touch buttons" row of the settings: the on-screen riding buttons show once the screen
+// is touched (AUTO, the default) or from the start of every ride (ALWAYS). Stored at once;
+// a ride reads it when it starts.
+void TouchButtonsRow(GameObject& box, float y, const SettingsManager& settings, const std::function<void()>& click) {
+  ChoiceRow(box, "TouchButtons", "TOUCH BUTTONS", y, {"Auto", "Always"}, settings, click,
+            [](int i) {
+              platform::PreferenceStore::WriteInt(keys::kAlwaysShowTouchButtons, i);
+              platform::PreferenceStore::Flush();
+            },
+            platform::PreferenceStore::ReadInt(keys::kAlwaysShowTouchButtons, 0) == 1 ? 1 : 0);
 }
 
 // A page of the settings: rows under the tabs, shown one page at a time.
@@ -1085,6 +1110,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
     if (settingsRef) settingsRef->SetMusic(on);
   });
   GhostSettingRow(gamePage, -580, settings, click);
+  TouchButtonsRow(gamePage, -670, settings, click);
   const char* volumeNames[] = {"MASTER", "MUSIC", "EFFECTS", "VOICES"};
   for (int i = 0; i < SettingsManager::kVolumes; ++i)
     VolumeSettingRow(soundPage, -250.0f - 100.0f * static_cast<float>(i), volumeNames[i],

@@ -110,6 +110,7 @@ void InputSystem::SetKey(Key key, bool down) {
   if (held_[i] == down) return;
   held_[i] = down;
   (down ? pendingDown_ : pendingUp_)[i] = true;
+  if (down) lastDevice_ = InputDevice::Keyboard;
   if (down && key == Key::Backspace) pendingText_.push_back('\b');
 }
 
@@ -146,6 +147,7 @@ void InputSystem::SetGamepadButton(GamepadButton button, bool down) {
   if (i >= pad_.size() || pad_[i] == down) return;
   pad_[i] = down;
   if (down) {
+    lastDevice_ = InputDevice::Gamepad;
     padPendingDown_[i] = true;
     padForMenu_[i] = padTaken_[i];
   }
@@ -161,7 +163,10 @@ void InputSystem::SetGamepadButton(GamepadButton button, bool down) {
   if (down) it->second.pressedSince = true;
 }
 
-void InputSystem::SetGamepadStick(Vector2 left) { stick_ = left; }
+void InputSystem::SetGamepadStick(Vector2 left) {
+  stick_ = left;
+  if (std::abs(left.x) > kStickDeadZone || std::abs(left.y) > kStickDeadZone) lastDevice_ = InputDevice::Gamepad;
+}
 
 bool InputSystem::GetPadButton(GamepadButton button) const {
   const auto i = static_cast<std::size_t>(button);
@@ -235,6 +240,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       // Touches come as finger events; SDL's mouse copies of them would press twice.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       if (e.type == SDL_MOUSEBUTTONDOWN) {
+        lastDevice_ = InputDevice::Keyboard;
         PointerDown(0, MousePixels(e.button.windowID, e.button.x, e.button.y, windowSize_));
       } else {
         PointerUp(0, MousePixels(e.button.windowID, e.button.x, e.button.y, windowSize_));
@@ -251,6 +257,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       const Vector2 p{e.tfinger.x * windowSize_.x, e.tfinger.y * windowSize_.y};
       const long long finger = static_cast<long long>(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) {
+        NoteTouch();
         PointerDown(FingerPointer(finger, true), p);
       } else if (e.type == SDL_FINGERMOTION) {
         if (const int id = FingerPointer(finger, false); id >= 0) PointerMove(id, p);
@@ -279,6 +286,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
                                                                           : nullptr;
       const int id = pad ? SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) : e.cdevice.which;
       if (devices_.emplace(id, PadDevice{}).second) ++padConnectionChanges_;
+      lastDevice_ = InputDevice::Gamepad;
       break;
     }
     case SDL_CONTROLLERDEVICEREMOVED: {
@@ -302,6 +310,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_CONTROLLERAXISMOTION: {
       const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+      if (std::abs(v) > kStickDeadZone) lastDevice_ = InputDevice::Gamepad;  // a push, not drift
       PadDevice& d = devices_[e.caxis.which];
       switch (e.caxis.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX: d.stick.x = v; break;

@@ -20,6 +20,10 @@ namespace platform {
 
 class World;
 
+// What the player last played with: the keyboard (and mouse; the default), a game
+// controller, or the touch screen.
+enum class InputDevice { Keyboard, Gamepad, Touch };
+
 // Keyboard, pointers, touch, gamepad and the named on-screen buttons of one World.
 //
 // Outside events (HandleEvent, or the Set*/Pointer* calls that scripted input and tests
@@ -61,6 +65,18 @@ class InputSystem : public WorldSystem {
   // The window's size in pixels (the headless virtual window is 1920x1080).
   void SetWindowSize(int width, int height);
   Vector2 windowSize() const { return windowSize_; }
+
+  // The device of the latest key press, mouse press, pad button or stick push, or touch; a
+  // controller plugged in counts as the controller.
+  InputDevice lastDevice() const { return lastDevice_; }
+  // A finger has touched the screen since this World began.
+  bool touched() const { return touched_; }
+  // A touch that comes from elsewhere than SDL's finger events (a scripted press of an
+  // on-screen widget stands for a finger).
+  void NoteTouch() {
+    touched_ = true;
+    lastDevice_ = InputDevice::Touch;
+  }
 
   // ---- queries (valid for the whole frame after the input step)
   bool GetKey(Key key) const { return frameHeld_[Index(key)]; }
@@ -168,6 +184,8 @@ class InputSystem : public WorldSystem {
   PointerSink* sink_ = nullptr;
   std::vector<Feeder> feeders_;
   bool textInputOn_ = false;
+  InputDevice lastDevice_ = InputDevice::Keyboard;
+  bool touched_ = false;
   mutable std::set<std::string, std::less<>> unknownAxes_;  // each named once in the log
 };
 

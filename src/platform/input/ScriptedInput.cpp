@@ -161,6 +161,7 @@ void ScriptedInput::Apply(InputSystem& input, const Event& e) {
         WarnIfCovered(world, source_, e.index, e.name, c);
         const int id = kFirstScriptPointer + nextPointer_++;
         holds_.push_back({e.name, id, c.x, c.y});
+        input.NoteTouch();  // a held widget stands for a finger on it
         input.PointerDown(id, c);
       } else {
         if (held == holds_.end()) Fail(e, "\"" + e.name + "\" is not held by the script");

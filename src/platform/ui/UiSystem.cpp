@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ShowOnTouch.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PointerTarget.h"
@@ -171,6 +172,10 @@ void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float k, Vec
   if (!object.ActiveInHierarchy() || object.destroyRequested()) return;
   auto* rt = object.GetComponent<RectTransform>();
   if (!rt) return;  // a plain object under a widget ends that branch of the canvas
+  // Touch controls not yet wanted: neither drawn nor hit (their shortcuts still work).
+  if (const auto* gate = object.GetComponent<ShowOnTouch>();
+      gate && !gate->always && !InputSystem::Of(*world_).touched())
+    return;
   const UiRect r = ComputeReference(*rt, parent);
   const float s = VisualScale(object);
   const Vector2 t2 = k * (1.0f - s) * r.center() + t;

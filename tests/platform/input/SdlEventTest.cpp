@@ -1,6 +1,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/TouchInput.h"
@@ -37,6 +39,47 @@ SDL_Event Mouse(Uint32 type, Uint32 which, int x, int y) {
   e.button.x = x;
   e.button.y = y;
   return e;
+}
+
+TEST(InputSdl, TheDeviceInUseIsTheOneLastPlayedWith) {
+  using platform::InputDevice;
+  SDL_Event padButton{}, padAdded{}, stickNudge{}, stickPush{};
+  padButton.type = SDL_CONTROLLERBUTTONDOWN;
+  padButton.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  padAdded.type = SDL_CONTROLLERDEVICEADDED;
+  padAdded.cdevice.which = 99;  // no such device: opening it fails quietly
+  stickNudge.type = stickPush.type = SDL_CONTROLLERAXISMOTION;
+  stickNudge.caxis.axis = stickPush.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+  stickNudge.caxis.value = 3000;  // inside the dead zone
+  stickPush.caxis.value = 30000;
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    InputDevice device;
+    bool touched;
+  };
+  const std::vector<Case> cases = {
+      {"nothing yet", {}, InputDevice::Keyboard, false},
+      {"a pad button", {padButton}, InputDevice::Gamepad, false},
+      {"a pad plugged in", {padAdded}, InputDevice::Gamepad, false},
+      {"a stick nudge is no choice", {stickNudge}, InputDevice::Keyboard, false},
+      {"a stick push", {stickPush}, InputDevice::Gamepad, false},
+      {"a finger", {Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f)}, InputDevice::Touch, true},
+      {"a finger, then a key", {Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W)},
+       InputDevice::Keyboard, true},
+      {"a pad, then the mouse", {padButton, Mouse(SDL_MOUSEBUTTONDOWN, 0, 10, 10)}, InputDevice::Keyboard, false},
+      {"SDL's mouse copy of a touch", {Mouse(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, 10, 10)},
+       InputDevice::Keyboard, false},
+      {"a key, then a pad", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W), padButton}, InputDevice::Gamepad, false},
+  };
+  for (const Case& c : cases) {
+    TestWorld tw;
+    auto& input = InputSystem::Of(tw.world());
+    for (const SDL_Event& e : c.events) input.HandleEvent(e);
+    tw.Frame();
+    EXPECT_EQ(input.lastDevice(), c.device) << c.what;
+    EXPECT_EQ(input.touched(), c.touched) << c.what;
+  }
 }
 
 TEST(InputSdl, KeysByPositionFingersEachAPointerAndNoDoubledTouches) {

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/Key.h"
+#include "platform/ui/Label.h"
+
+namespace cranked {
+
+// The controls card of the gameplay HUD: what each control does, written for the device in
+// use (keys, a game controller's buttons, or the touch buttons). Until the player has
+// dismissed it once (its button, H, or A on a controller; then "controlsCardSeen" is 1) it
+// opens by itself at the start of each ride, over the intro, and steps aside when the race
+// clock starts (or the game is paused) so the track is clear. H or the pause panel's CONTROLS button open it at any
+// time; opened so, it stays until closed.
+//
+// The riding keys below are the defaults in one place: the scene gives them to the riding
+// buttons as shortcuts and the card names them.
+class ControlsCard : public platform::Behaviour {
+ public:
+  static constexpr platform::Key kSteerLeft = platform::Key::A;
+  static constexpr platform::Key kSteerRight = platform::Key::D;
+  static constexpr platform::Key kPedal = platform::Key::W;
+  static constexpr platform::Key kBrake = platform::Key::S;
+  static constexpr platform::Key kSprint = platform::Key::LeftShift;
+  static constexpr platform::Key kHop = platform::Key::Space;
+  static constexpr platform::Key kWheelie = platform::Key::LeftControl;
+  static constexpr platform::Key kGetOff = platform::Key::E;
+  static constexpr platform::Key kRespawn = platform::Key::R;
+  static constexpr platform::Key kBackToCheckpoint = platform::Key::Backspace;
+  static constexpr platform::Key kPause = platform::Key::Escape;
+  static constexpr platform::Key kToggle = platform::Key::H;  // opens and closes this card
+
+  struct Line {
+    std::string what;  // "Steer"
+    std::string how;   // "A / D  or  Left / Right"
+  };
+  // The card's lines for a device.
+  static std::vector<Line> Lines(platform::InputDevice device);
+  // A key as a player reads it on the keyboard ("Left Shift", "Space", "Esc").
+  static std::string KeyLabel(platform::Key key);
+
+  platform::Ref<platform::GameObject> panel;  // the card itself; this behaviour sits beside it
+  platform::Ref<platform::Label> heading;     // "CONTROLS  -  KEYBOARD"
+  // One row per line: what it does (left) and how (right); rows beyond the lines are blank.
+  std::vector<platform::Ref<platform::Label>> actions, bindings;
+
+  // Opens the card at the player's request.
+  void Open();
+  // Closes the card and remembers that the player has seen it.
+  void Close();
+  bool open() const { return panel && panel->ActiveSelf(); }
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Fill(platform::InputDevice device);
+  void Show();
+
+  bool requested_ = false;  // opened by the player, not by the ride's start
+  platform::InputDevice shownFor_ = platform::InputDevice::Keyboard;
+};
+
+}  // namespace cranked
