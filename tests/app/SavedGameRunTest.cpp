@@ -21,19 +21,13 @@
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/system/QuitSignals.h"
 #include "support/CommandLineRun.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using cranked::test::RunCli;
 
 namespace fs = std::filesystem;
-
-fs::path FreshDir(const std::string& name) {
-  auto dir = fs::temp_directory_path() / ("cranked-saved-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -60,7 +54,8 @@ cranked::RunOptions Headless(const fs::path& dir) {
 }  // namespace
 
 TEST(SavedGame, ASecondRunOnTheSameFolderStopsWithOneMessage) {
-  const fs::path dir = FreshDir("second");
+  const cranked::test::TempDir temp("second");
+  const fs::path dir = temp.path();
   cranked::GameRun first(Headless(dir));
   cranked::RunOptions options = Headless(dir);
   options.folderWait = std::chrono::milliseconds(100);
@@ -86,7 +81,8 @@ TEST(SavedGame, AQuitSignalSavesAndEndsTheRunAtTheNextFrame) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     platform::QuitSignals::Reset();
-    const fs::path dir = FreshDir("signal");
+    const cranked::test::TempDir temp("signal");
+    const fs::path dir = temp.path();
     cranked::RunOptions options = Headless(dir);
     options.maxSeconds = 600.0f;
     cranked::GameRun run(options);
@@ -100,7 +96,8 @@ TEST(SavedGame, AQuitSignalSavesAndEndsTheRunAtTheNextFrame) {
 }
 
 TEST(SavedGame, PrefsDumpOnlyLooks) {
-  const fs::path root = FreshDir("dump");
+  const cranked::test::TempDir temp("dump");
+  const fs::path root = temp.path();
   // A run killed right after saving leaves its write-ahead log behind.
   const fs::path killed = root / "killed";
   if (const pid_t child = fork(); child == 0) {
@@ -156,5 +153,4 @@ TEST(SavedGame, PrefsDumpOnlyLooks) {
   } else {
     unsetenv("XDG_DATA_HOME");
   }
-  fs::remove_all(root);
 }
