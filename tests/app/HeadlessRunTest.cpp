@@ -15,6 +15,7 @@
 #include "content/loaders/RiderData.h"
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/scenes/SceneManager.h"
+#include "support/TempDir.h"
 #include "support/CommandLineRun.h"
 #include "race/Splash.h"
 
@@ -22,19 +23,13 @@ namespace {
 
 using cranked::test::RunCli;
 
-std::filesystem::path FreshDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("cranked-test-" + name + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 }  // namespace
 
 TEST(HeadlessRun, SplashLoadsTheMenuAndTheStoreIsFlushedOnTheSceneLoad) {
   cranked::RunOptions options;
   options.headless = true;
-  options.dataDir = FreshDir("splash");
+  const cranked::test::TempDir splashDir("splash");
+  options.dataDir = splashDir.path();
   cranked::GameRun run(options);
   auto& world = run.world();
   auto* store = world.GetSystem<platform::PreferenceFile>();
@@ -60,7 +55,8 @@ TEST(HeadlessRun, ReportNamesTheSceneFramesAndTime) {
   cranked::RunOptions options;
   options.headless = true;
   options.frames = 120;
-  options.dataDir = FreshDir("report");
+  const cranked::test::TempDir reportDir("report");
+  options.dataDir = reportDir.path();
   cranked::GameRun run(options);
   EXPECT_EQ(run.RunHeadless(), 0);
   const auto report = nlohmann::json::parse(run.Report());
@@ -72,7 +68,8 @@ TEST(HeadlessRun, ReportNamesTheSceneFramesAndTime) {
 // Every accepted command line runs (exit 0); every bad one stops with exit 2 and exactly one
 // line on stderr, which names the option, the value and what it may be.
 TEST(CommandLine, ExitCodesAndMessages) {
-  const std::string dir = FreshDir("cli").string();
+  const cranked::test::TempDir cliDir("cli");
+  const std::string dir = cliDir.path().string();
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -146,7 +143,8 @@ TEST(CommandLine, ExitCodesAndMessages) {
 // later scene reads, stops any run mode with exit 2 and one line naming it, and nothing has
 // been built or stored yet.
 TEST(CommandLine, ABrokenDataFileStopsEveryRunModeBeforeTheFirstFrame) {
-  const std::filesystem::path data = FreshDir("broken-data") / "data";
+  const cranked::test::TempDir brokenDataDir("broken-data");
+  const std::filesystem::path data = brokenDataDir.path() / "data";
   std::filesystem::copy(cranked::DataDirectory(), data,
                         std::filesystem::copy_options::recursive);
   const std::filesystem::path level = data / "levels" / "12.json";
@@ -156,7 +154,8 @@ TEST(CommandLine, ABrokenDataFileStopsEveryRunModeBeforeTheFirstFrame) {
     std::ofstream(level, std::ios::trunc) << doc.dump();
   }
   ::setenv("CRANKED_DATA", data.c_str(), 1);
-  const std::string store = FreshDir("broken-store").string();
+  const cranked::test::TempDir brokenStoreDir("broken-store");
+  const std::string store = brokenStoreDir.path().string();
   const std::vector<std::vector<std::string>> modes = {
       {"--headless", "--frames", "2", "--data-dir", store},
       {"--headless", "--ride", "career:1", "--autopilot", "--exit-on-end", "--data-dir", store},

@@ -9,16 +9,9 @@
 #include "app/GameRun.h"
 #include "menu/LevelSelManager.h"
 #include "race/AppController.h"
+#include "support/TempDir.h"
 
 namespace {
-
-std::filesystem::path FreshDir(const std::string& name) {
-  auto dir =
-      std::filesystem::temp_directory_path() / ("cranked-ride-" + name + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 TEST(RideRun, TheRideOptionSelectsTheRideOrSaysWhatIsWrong) {
   struct Case {
@@ -46,7 +39,8 @@ TEST(RideRun, TheRideOptionSelectsTheRideOrSaysWhatIsWrong) {
 TEST(RideRun, TheAutopilotRidesLevelOneToTheEndPanelAndTheReportSaysSo) {
   cranked::RunOptions options;
   options.headless = true;
-  options.dataDir = FreshDir("autopilot");
+  const cranked::test::TempDir autopilotDir("autopilot");
+  options.dataDir = autopilotDir.path();
   options.ride = "career:1";
   options.autopilot = true;
   options.exitOnEnd = true;  // and no bound: the run ends by itself
@@ -75,7 +69,8 @@ TEST(RideRun, EveryWayOfPedallingRidesOff) {
   for (const char* pedal : pedals) {
     cranked::RunOptions options;
     options.headless = true;
-    options.dataDir = FreshDir("pedal");
+    const cranked::test::TempDir pedalDir("pedal");
+    options.dataDir = pedalDir.path();
     options.ride = "career:1";
     options.maxSeconds = 20.0f;
     options.inputScript = (options.dataDir / "pedal.json").string();
@@ -92,7 +87,8 @@ TEST(RideRun, EveryWayOfPedallingRidesOff) {
 TEST(RideRun, RidingOffTheTrackNeverCountsAsProgress) {
   cranked::RunOptions options;
   options.headless = true;
-  options.dataDir = FreshDir("hold-w");
+  const cranked::test::TempDir holdWDir("hold-w");
+  options.dataDir = holdWDir.path();
   options.ride = "career:1";
   options.maxSeconds = 45.0f;
   options.inputScript = (options.dataDir / "hold.json").string();
@@ -113,7 +109,8 @@ namespace {
 // Enter on the focus each screen starts with (Play, Levels, Play level 1); the autopilot
 // rides the level on keys too.
 TEST(RideRun, KeyEventsAloneTakeTheMenusFromTheSplashToTheEndOfLevelOne) {
-  const auto dir = FreshDir("keys");
+  const cranked::test::TempDir keysDir("keys");
+  const auto dir = keysDir.path();
   const auto script = dir / "keys.json";
   std::ofstream(script) << R"([
     {"t": 2.0, "key": "Escape", "down": true}, {"t": 2.0, "key": "Escape", "down": false},

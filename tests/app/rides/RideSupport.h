@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/GameRun.h"
+#include "support/TempDir.h"
 
 namespace ridetest {
 
@@ -14,14 +15,10 @@ namespace ridetest {
 // --report json` runs it; returns the report.
 inline nlohmann::json Ride(const std::string& ride, int bike, float frameTime, float maxSeconds,
                            std::uint64_t seed = 1) {
-  static int runs = 0;
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("cranked-rides-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const cranked::test::TempDir dir("rides");
   cranked::RunOptions options;
   options.headless = true;
-  options.dataDir = dir;
+  options.dataDir = dir.path();
   options.seed = seed;
   options.ride = ride;
   options.bike = bike;
@@ -35,7 +32,6 @@ inline nlohmann::json Ride(const std::string& ride, int bike, float frameTime, f
     run.RunHeadless();
     report = nlohmann::json::parse(run.Report());
   }
-  std::filesystem::remove_all(dir);
   return report;
 }
 

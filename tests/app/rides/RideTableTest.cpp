@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 
 #include "app/rides/RideSupport.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ namespace {
 TEST(RideTable, TheReportSaysHowFarBelowTheSurfaceTheRideEnded) {
   cranked::RunOptions options;
   options.headless = true;
-  options.dataDir = std::filesystem::temp_directory_path() / ("cranked-depth-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(options.dataDir);
+  const cranked::test::TempDir dir("depth");
+  options.dataDir = dir.path();
   options.ride = "career:1";
   options.autopilot = true;
   options.maxSeconds = 20.0f;
