@@ -13,6 +13,7 @@
 #include "content/loaders/TrackData.h"
 #include "content/scenes/GameScenes.h"
 #include "content/track/TrackBuilder.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -21,17 +22,11 @@ using cranked::DataError;
 // A copy of the shipped data/ folder the game reads while the copy lives ($CRANKED_DATA).
 class DataCopy {
  public:
-  explicit DataCopy(const std::string& name)
-      : dir_(std::filesystem::temp_directory_path() / ("cranked-data-" + name + "-" + std::to_string(::getpid()))) {
-    const std::filesystem::path shipped = cranked::DataDirectory();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::copy(shipped, dir_, std::filesystem::copy_options::recursive);
+  explicit DataCopy(const std::string& name) : temp_("data-" + name), dir_(temp_.path()) {
+    std::filesystem::copy(cranked::DataDirectory(), dir_, std::filesystem::copy_options::recursive);
     ::setenv("CRANKED_DATA", dir_.c_str(), 1);
   }
-  ~DataCopy() {
-    ::unsetenv("CRANKED_DATA");
-    std::filesystem::remove_all(dir_);
-  }
+  ~DataCopy() { ::unsetenv("CRANKED_DATA"); }
   // Writes `raw` (JSON text, not necessarily a valid document: 1e999) at `pointer` of `file`.
   void Set(const std::string& file, const std::string& pointer, const std::string& raw) const {
     nlohmann::json doc = nlohmann::json::parse(std::ifstream(dir_ / file));
@@ -43,6 +38,7 @@ class DataCopy {
   const std::filesystem::path& dir() const { return dir_; }
 
  private:
+  cranked::test::TempDir temp_;  // goes with the copy
   std::filesystem::path dir_;
 };
 

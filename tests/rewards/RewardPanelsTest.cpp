@@ -39,6 +39,7 @@
 #include "support/Picture.h"
 #include "support/TestWorld.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 using namespace cranked;
@@ -241,9 +242,8 @@ TEST(RewardPanels, ABrokenDataFileLeavesItsPanelWithANotice) {
   };
   const std::filesystem::path real = DataDirectory();
   for (const auto& c : cases) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("cranked-reward-data-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const cranked::test::TempDir temp("reward-data");
+    const std::filesystem::path dir = temp.path();
     const auto write = [&](const char* name, const char* text) {
       if (text) {
         std::ofstream(dir / name) << text;
@@ -267,7 +267,6 @@ TEST(RewardPanels, ABrokenDataFileLeavesItsPanelWithANotice) {
     }
     logged.Stop();
     ::unsetenv("CRANKED_DATA");
-    std::filesystem::remove_all(dir);
     ASSERT_EQ(warnings.size(), 1u) << c.logged;
     EXPECT_NE(warnings[0].find(c.logged), std::string::npos) << warnings[0];
   }
