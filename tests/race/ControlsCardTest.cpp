@@ -11,6 +11,7 @@
 #include "bicycle/MobileButtonHandler.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerTarget.h"
@@ -157,6 +158,18 @@ TEST(TouchButtons, WaitForATouchUnlessAlwaysShownAndTheirKeysWorkMeanwhile) {
     ride.Run(0.05f);
     EXPECT_EQ(HitAt(ride.tw(), forwardObject), &forward);
   }
+}
+
+TEST(TouchButtons, AScriptedPressOfAHiddenButtonCountsAsATouch) {
+  Ride ride(0, 1);
+  platform::ScriptedInput::Parse(R"([{"t": 6.0, "button": "Forward", "down": true},
+                                     {"t": 6.5, "button": "Forward", "down": false}])",
+                                 "test script")
+      ->AttachTo(ride.tw().world());
+  ride.gm().SkipIntro();
+  MobileButtonHandler& forward = *GameUIManager::Instance->controlButtons[2];
+  ASSERT_GE(ride.Until([&] { return forward.buttonPressed == 1; }, 7.0f), 0.0f) << "pressed by the script";
+  EXPECT_TRUE(platform::InputSystem::Of(ride.tw().world()).touched());
 }
 
 }  // namespace

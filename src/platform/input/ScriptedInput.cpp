@@ -155,13 +155,13 @@ void ScriptedInput::Apply(InputSystem& input, const Event& e) {
       auto held = std::find_if(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.name == e.name; });
       if (e.down) {
         if (held != holds_.end()) Fail(e, "\"" + e.name + "\" is already held by the script");
+        input.NoteTouch();  // a held widget stands for a finger on it: touch controls show
         RectTransform* rt = FindWidget(world, e.name);
         if (!rt) Fail(e, "no active object named \"" + e.name + "\" on screen");
         const Vector2 c = UiSystem::Of(world).WindowRect(*rt).center();
         WarnIfCovered(world, source_, e.index, e.name, c);
         const int id = kFirstScriptPointer + nextPointer_++;
         holds_.push_back({e.name, id, c.x, c.y});
-        input.NoteTouch();  // a held widget stands for a finger on it
         input.PointerDown(id, c);
       } else {
         if (held == holds_.end()) Fail(e, "\"" + e.name + "\" is not held by the script");
