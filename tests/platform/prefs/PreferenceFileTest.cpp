@@ -7,13 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -26,6 +26,7 @@
 #include "platform/system/ApplicationInfo.h"
 #include "platform/system/QuitSignals.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace platform {
@@ -37,13 +38,11 @@ namespace fs = std::filesystem;
 class PrefsDir : public testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("cranked-prefs-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(dir_);
+    temp_.emplace("prefs");
+    dir_ = temp_->path();
     path_ = dir_ / PreferenceFile::kFileName;
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { temp_.reset(); }
 
   std::vector<fs::path> MovedAside() const {
     std::vector<fs::path> out;
@@ -57,6 +56,7 @@ class PrefsDir : public testing::Test {
     return out;
   }
 
+  std::optional<cranked::test::TempDir> temp_;
   fs::path dir_, path_;
 };
 
