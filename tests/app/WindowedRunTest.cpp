@@ -8,6 +8,7 @@
 
 #include "support/CommandLineRun.h"
 #include "support/Picture.h"
+#include "support/TempDir.h"
 
 using cranked::test::Picture;
 
@@ -15,18 +16,14 @@ namespace {
 
 using cranked::test::RunCli;
 
-std::string Temp(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("cranked-" + std::to_string(::getpid()) + "-" + name))
-      .string();
-}
-
 }  // namespace
 
 // The game in its window: the splash with its title and bar, then the menu scene.
 TEST(WindowedRun, TheSplashThenTheMenu) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
-  const std::string data = Temp("data");
-  const std::string splash = Temp("splash.png"), menu = Temp("menu.png");
+  const cranked::test::TempDir temp("windowed");
+  const std::string data = (temp / "data").string();
+  const std::string splash = (temp / "splash.png").string(), menu = (temp / "menu.png").string();
   ASSERT_EQ(RunCli({"--data-dir", data, "--window", "1280x720", "--screenshot", splash, "--after", "0.5"}),
             0);
   ASSERT_EQ(RunCli({"--data-dir", data, "--window", "1280x720", "--screenshot", menu, "--after", "1.6"}), 0);
@@ -44,17 +41,15 @@ TEST(WindowedRun, TheSplashThenTheMenu) {
   ASSERT_TRUE(m.loaded());
   // The splash is gone: the menu's frame is a different picture altogether.
   EXPECT_GT(m.MeanDifference(s), 12.0);
-  std::filesystem::remove(splash);
-  std::filesystem::remove(menu);
-  std::filesystem::remove_all(data);
 }
 
 // A ride started from the command line, in its intro: the timer's two boxes at the top
 // centre with white digits, the orange skip button low in the middle, the 3D track around.
 TEST(WindowedRun, ARideShowsTheHudOverTheIntro) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
-  const std::string data = Temp("ride-data");
-  const std::string shot = Temp("ride.png");
+  const cranked::test::TempDir temp("windowed-ride");
+  const std::string data = (temp / "data").string();
+  const std::string shot = (temp / "ride.png").string();
   ASSERT_EQ(RunCli({"--data-dir", data, "--window", "1280x720", "--ride", "career:1", "--screenshot", shot,
                      "--after", "4"}),
             0);
@@ -68,6 +63,4 @@ TEST(WindowedRun, ARideShowsTheHudOverTheIntro) {
   EXPECT_LT(skip.b, 80);
   EXPECT_GT(p.At(0.1f, 0.2f).brightness(), 120) << "sky or track, not a panel";
   EXPECT_LT(p.At(0.27f, 0.5f).brightness(), 100) << "the controls card of a first ride";
-  std::filesystem::remove(shot);
-  std::filesystem::remove_all(data);
 }
