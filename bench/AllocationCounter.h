@@ -30,7 +30,8 @@ inline void TraceAllocation(std::size_t size) {
   const int n = backtrace(frames, 32);
   char line[64];
   const int len = __builtin_snprintf(line, sizeof line, "allocation of %zu bytes:\n", size);
-  if (write(2, line, static_cast<std::size_t>(len)) < 0) {}
+  if (write(2, line, static_cast<std::size_t>(len)) < 0) {
+  }
   backtrace_symbols_fd(frames, n, 2);
   inside = false;
 }

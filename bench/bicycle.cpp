@@ -12,16 +12,16 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "bicycle/BicycleController.h"
 #include "content/loaders/BicycleData.h"
-#include "content/templates/BicycleTemplates.h"
-#include "content/track/BikeTestTrack.h"
 #include "content/loaders/DataPaths.h"
+#include "content/templates/BicycleTemplates.h"
 #include "content/templates/RiderTemplates.h"
+#include "content/track/BikeTestTrack.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "race/GameManager.h"
-#include "bicycle/BicycleController.h"
 
 namespace {
 
@@ -105,7 +105,8 @@ void BM_AllocationsPerStep(benchmark::State& state) {
     allocations += gAllocations.load(std::memory_order_relaxed) - before;
     ++steps;
   }
-  state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps ? steps : 1);
+  state.counters["allocs_per_step"] =
+      static_cast<double>(allocations) / static_cast<double>(steps ? steps : 1);
 }
 BENCHMARK(BM_AllocationsPerStep)->Arg(1)->Iterations(500);
 

@@ -15,14 +15,14 @@
 
 #include "BenchWindow.h"
 #include "app/GameRun.h"
-#include "platform/render/Window.h"
-#include "race/GameManager.h"
 #include "content/track/TrackBuilder.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/Window.h"
+#include "race/GameManager.h"
 #include "race/TrackPath.h"
 
 // Mesa's shader compiler pairs its own allocations with ours in sanitized builds.
@@ -41,7 +41,8 @@ void BM_BuildLevel(benchmark::State& state) {
     GameObject& track =
         world.Instantiate(level == 0 ? cranked::StuntTrackTemplate() : cranked::CareerLevelTemplate(level));
     state.PauseTiming();
-    state.counters["renderers"] = static_cast<double>(track.GetComponentsInChildren<MeshRenderer>(true).size());
+    state.counters["renderers"] =
+        static_cast<double>(track.GetComponentsInChildren<MeshRenderer>(true).size());
     GameObject::Destroy(track);
     world.Frame(1.0f / 60.0f);
     state.ResumeTiming();
@@ -175,8 +176,12 @@ void BM_GameplayFrame(benchmark::State& state) {
 }
 // Quality varies fastest, so each level's run is built once.
 BENCHMARK(BM_GameplayFrame)
-    ->Args({1, 0})->Args({1, 1})->Args({1, 2})
-    ->Args({15, 0})->Args({15, 1})->Args({15, 2})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({15, 0})
+    ->Args({15, 1})
+    ->Args({15, 2})
     ->ArgNames({"level", "quality"})
     ->Iterations(60)
     ->Unit(benchmark::kMillisecond)

@@ -34,7 +34,8 @@ void BM_FrameWithIdleBehaviours(benchmark::State& state) {
     world.Frame(1.0f / 60.0f);
     ++frames;
   }
-  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
+  const double ns =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
   const long long allocations = bench::Allocations() - before;
   // Wall nanoseconds of a frame over its 1,100 behaviours (idle and waiting alike).
   state.counters["ns_per_behaviour"] = frames > 0 ? ns / (static_cast<double>(frames) * 1100.0) : 0.0;

@@ -5,11 +5,11 @@
 // Needs DISPLAY; skips without one.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "AllocationCounter.h"
 #include "BenchWindow.h"

@@ -145,7 +145,8 @@ void BM_FixedStep(benchmark::State& state) {
   state.counters["world_step_us"] = wrapped / static_cast<double>(steps);
   state.counters["bare_bullet_us"] = bare / static_cast<double>(steps);
   state.counters["ratio"] = wrapped / bare;
-  state.counters["zone_stays_per_step"] = static_cast<double>(listener.stays) / static_cast<double>(steps + 50);
+  state.counters["zone_stays_per_step"] =
+      static_cast<double>(listener.stays) / static_cast<double>(steps + 50);
   state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
 }
 BENCHMARK(BM_FixedStep)->Iterations(20000)->Unit(benchmark::kMicrosecond);
@@ -160,7 +161,8 @@ void BM_FixedStepWithProps(benchmark::State& state) {
   auto& level = world.CreateObject("level");
   for (int g = 0; g < props / 20; ++g) {
     auto& group = world.CreateObject("group", &level.transform());
-    group.transform().SetLocalPosition({static_cast<float>(g % 10) * 7 - 30, 0, static_cast<float>(g / 10) * 7 - 30});
+    group.transform().SetLocalPosition(
+        {static_cast<float>(g % 10) * 7 - 30, 0, static_cast<float>(g / 10) * 7 - 30});
     for (int i = 0; i < 20; ++i) {
       auto& prop = world.CreateObject("prop", &group.transform());
       prop.transform().SetLocalPosition({static_cast<float>(i % 5), 0.5f, static_cast<float>(i / 5)});

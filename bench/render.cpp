@@ -51,8 +51,8 @@ struct Stage : bench::BenchWindow {
     GameObject::Create("Ground", &objects->transform())
         .AddComponent<MeshRenderer>(MeshBuilder::Plane(400, 400, 8, 8), ground);
     const std::vector<std::shared_ptr<Mesh>> meshes = {
-        MeshBuilder::Box({1.2f, 1.2f, 1.2f}), MeshBuilder::Cylinder(0.6f, 1.6f, 12),
-        MeshBuilder::Sphere(0.7f, 14, 9), MeshBuilder::Wedge({1.5f, 1.0f, 2.0f}),
+        MeshBuilder::Box({1.2f, 1.2f, 1.2f}),  MeshBuilder::Cylinder(0.6f, 1.6f, 12),
+        MeshBuilder::Sphere(0.7f, 14, 9),      MeshBuilder::Wedge({1.5f, 1.0f, 2.0f}),
         MeshBuilder::Torus(0.6f, 0.2f, 16, 8), MeshBuilder::Capsule(0.4f, 1.6f, 12, 4)};
     const std::vector<std::shared_ptr<Material>> materials = {
         Material::Create(Color::Hex(0xFF8A00)), Material::Create(Color::Hex(0x1FB5AD)),
@@ -61,8 +61,7 @@ struct Stage : bench::BenchWindow {
     for (int i = 0; i < 999; ++i) {  // with the ground: 1,000 mesh objects
       auto& o = GameObject::Create("Prop", &objects->transform());
       const int x = i % 37, z = i / 37;
-      o.transform().SetPosition({(static_cast<float>(x) - 18.0f) * 2.2f, 0.8f,
-                                 static_cast<float>(z) * 2.6f});
+      o.transform().SetPosition({(static_cast<float>(x) - 18.0f) * 2.2f, 0.8f, static_cast<float>(z) * 2.6f});
       o.transform().SetRotation(glm::angleAxis(0.37f * static_cast<float>(i), Vector3(0, 1, 0)));
       o.AddComponent<MeshRenderer>(meshes[i % meshes.size()], materials[(i / 3) % materials.size()]);
     }

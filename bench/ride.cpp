@@ -38,10 +38,10 @@
 
 #include "AllocationCounter.h"
 #include "app/GameRun.h"
+#include "bicycle/BicycleController.h"
 #include "platform/core/World.h"
 #include "platform/core/WorldSystem.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "bicycle/BicycleController.h"
 #include "race/GameManager.h"
 #include "race/GhostModel.h"
 #include "race/GhostParts.h"
@@ -74,7 +74,8 @@ struct StopWatch : platform::WorldSystem {
 
 // Tells a waiting `perf record --control` to start or stop sampling.
 void PerfControl(const char* command) {
-  static std::FILE* fifo = std::getenv("RIDE_PERF_CTL") ? std::fopen(std::getenv("RIDE_PERF_CTL"), "w") : nullptr;
+  static std::FILE* fifo =
+      std::getenv("RIDE_PERF_CTL") ? std::fopen(std::getenv("RIDE_PERF_CTL"), "w") : nullptr;
   if (!fifo) return;
   std::fputs(command, fifo);
   std::fflush(fifo);
@@ -94,7 +95,8 @@ TrialCosts MeasureTrial(long frames) {
   cranked::GameManager* gm = cranked::GameManager::instance.get();
   if (!recorder || !gm || !gm->_currentCycle || recorder->ride().samples.size() < 2) return c;
   const cranked::GhostRide& ride = recorder->ride();
-  const cranked::GhostParts parts = cranked::GhostParts::Of(*gm->_currentCycle, gm->_currentCycle->_FollowObj.get());
+  const cranked::GhostParts parts =
+      cranked::GhostParts::Of(*gm->_currentCycle, gm->_currentCycle->_FollowObj.get());
   cranked::GhostRide::Sample sample;
   constexpr int kSamples = 20000;
   const long long before = bench::Allocations();
@@ -105,7 +107,8 @@ TrialCosts MeasureTrial(long frames) {
   }
   c.allocations = bench::Allocations() - before;
   c.recordUsPerSample = std::chrono::duration<double>(Clock::now() - begin).count() * 1e6 / kSamples;
-  c.recordUsPerFrame = frames > 0 ? c.recordUsPerSample * static_cast<double>(ride.samples.size()) / frames : 0.0;
+  c.recordUsPerFrame =
+      frames > 0 ? c.recordUsPerSample * static_cast<double>(ride.samples.size()) / frames : 0.0;
   cranked::GhostModel ghost;
   if (ghost.Build(ride, "BenchGhost", 0.42f)) {
     constexpr int kFrames = 20000;
@@ -168,7 +171,8 @@ void Ride(benchmark::State& state, const std::string& ride) {
     auto* physics = world.GetSystem<platform::PhysicsWorld>();
     if (physics) physics->MeasureBulletTime(true);
     const long long allocationsBefore = bench::Allocations();
-    if (const char* trace = std::getenv("RIDE_TRACE_ALLOCATIONS")) bench::StartTracingAllocations(std::atoi(trace));
+    if (const char* trace = std::getenv("RIDE_TRACE_ALLOCATIONS"))
+      bench::StartTracingAllocations(std::atoi(trace));
     PerfControl("enable\n");
     const auto begin = Clock::now();
     long allocatingFrames = 0;
@@ -195,7 +199,8 @@ void Ride(benchmark::State& state, const std::string& ride) {
     state.counters["allocations_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0.0;
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
     state.counters["frames"] = static_cast<double>(frames);
-    state.counters["finished"] = cranked::GameManager::instance && cranked::GameManager::instance->_isGameCompleted;
+    state.counters["finished"] =
+        cranked::GameManager::instance && cranked::GameManager::instance->_isGameCompleted;
     // Targets: recording at most 2 us a frame and no allocation; a ghost at most 20 us a
     // frame; the stunt track's ghost file under 512 KB.
     const TrialCosts trial = MeasureTrial(frames);
@@ -235,7 +240,8 @@ int RunProcess(const std::vector<std::string>& argv, std::string& out) {
     return -1;
   }
   char buffer[4096];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<std::size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
@@ -243,7 +249,8 @@ int RunProcess(const std::vector<std::string>& argv, std::string& out) {
 }
 
 void WholeProcess(benchmark::State& state, const std::string& ride) {
-  const std::filesystem::path game = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cranked";
+  const std::filesystem::path game =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cranked";
   if (!std::filesystem::exists(game)) {
     state.SkipWithError(("no game program at " + game.string()).c_str());
     return;

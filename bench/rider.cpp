@@ -7,11 +7,11 @@
 
 #include "bicycle/BicycleController.h"
 #include "content/loaders/BicycleData.h"
-#include "content/templates/BicycleTemplates.h"
-#include "content/track/BikeTestTrack.h"
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/RiderData.h"
+#include "content/templates/BicycleTemplates.h"
 #include "content/templates/RiderTemplates.h"
+#include "content/track/BikeTestTrack.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "race/GameManager.h"
@@ -27,8 +27,9 @@ struct Ride {
     const auto riders = cranked::LoadRiders(cranked::DataFile("riders.json"));
     std::vector<platform::Template> seated;
     if (rigged) seated.push_back(cranked::RiderTemplate(riders.at(0)));
-    platform::GameObject& root = world.Instantiate(cranked::BicycleTemplate(bikes.at(1), seated),
-                                                   cranked::BikeTestTrack::Spawn(cranked::BikeTestTrack::kFlat));
+    platform::GameObject& root =
+        world.Instantiate(cranked::BicycleTemplate(bikes.at(1), seated),
+                          cranked::BikeTestTrack::Spawn(cranked::BikeTestTrack::kFlat));
     track.gameManager->_currentCycle = root.GetComponent<cranked::BicycleController>();
     platform::InputSystem::Of(world).SetKey(platform::Key::W, true);
     for (int i = 0; i < 200; ++i) world.Frame(1.0f / 60.0f);  // rolling, pedalling, steady
@@ -51,7 +52,8 @@ void BM_RiderAllocationsPerFrame(benchmark::State& state) {
     allocations += bench::Allocations() - before;
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_RiderAllocationsPerFrame)->Iterations(300);
 

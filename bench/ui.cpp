@@ -46,7 +46,8 @@ void BM_CanvasFrameAndDraw(benchmark::State& state) {
     const SpriteRef rounded = Sprites::Shape("rounded:16");
     const SpriteRef icon = Sprites::Icon("star");
     for (int i = 0; i < 40; ++i) {
-      const Vector2 at{-800.0f + static_cast<float>(i % 8) * 220.0f, -400.0f + static_cast<float>(i / 8) * 200.0f};
+      const Vector2 at{-800.0f + static_cast<float>(i % 8) * 220.0f,
+                       -400.0f + static_cast<float>(i / 8) * 200.0f};
       auto& card = Widget("Card", at, {200, 180}, nullptr);
       card.AddComponent<Panel>();
       Widget("Icon", {-60, 40}, {60, 60}, &card.transform()).AddComponent<Image>().sprite = icon;
@@ -54,7 +55,8 @@ void BM_CanvasFrameAndDraw(benchmark::State& state) {
       bar.sprite = rounded;
       bar.fillMethod = Image::FillMethod::Horizontal;
       bar.SetFillAmount(0.6f);
-      Widget("Name", {30, 40}, {120, 40}, &card.transform()).AddComponent<Label>().text = "Rider " + std::to_string(i);
+      Widget("Name", {30, 40}, {120, 40}, &card.transform()).AddComponent<Label>().text =
+          "Rider " + std::to_string(i);
       auto& button = Widget("Buy", {0, -60}, {160, 44}, &card.transform());
       button.AddComponent<Image>().sprite = rounded;
       button.AddComponent<Button>();

@@ -64,9 +64,9 @@ Rgba Sample(float x, float y, int size) {
   // The wheel: tyre ring, rim, hub and spokes (fewer spokes at small sizes so they read).
   const float cx = 0.12f, cy = 0.06f;
   const float d = std::hypot(x - cx, y - cy);
-  if (d < 0.66f && d > 0.48f) c = Over(c, kNavy);            // tyre
-  if (d <= 0.48f && d > 0.42f) c = Over(c, kWhite);          // rim
-  if (d < 0.11f) c = Over(c, kNavy);                         // hub
+  if (d < 0.66f && d > 0.48f) c = Over(c, kNavy);    // tyre
+  if (d <= 0.48f && d > 0.42f) c = Over(c, kWhite);  // rim
+  if (d < 0.11f) c = Over(c, kNavy);                 // hub
   const int spokes = size <= 32 ? 3 : 6;
   const float spokeWidth = size <= 32 ? 0.06f : 0.028f;
   for (int i = 0; i < spokes; ++i) {
@@ -85,8 +85,14 @@ bool WriteIcon(const std::filesystem::path& file, int size) {
       float r = 0, g = 0, b = 0, a = 0;
       for (int sy = 0; sy < kSub; ++sy) {
         for (int sx = 0; sx < kSub; ++sx) {
-          const float x = ((static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSub) / static_cast<float>(size)) * 2 - 1;
-          const float y = ((static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSub) / static_cast<float>(size)) * 2 - 1;
+          const float x =
+              ((static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSub) / static_cast<float>(size)) *
+                  2 -
+              1;
+          const float y =
+              ((static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSub) / static_cast<float>(size)) *
+                  2 -
+              1;
           const Rgba s = Sample(x, y, size);
           r += s.r * s.a;
           g += s.g * s.a;
@@ -94,7 +100,9 @@ bool WriteIcon(const std::filesystem::path& file, int size) {
           a += s.a;
         }
       }
-      unsigned char* out = &rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(size) + static_cast<std::size_t>(px)) * 4];
+      unsigned char* out = &rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(size) +
+                                  static_cast<std::size_t>(px)) *
+                                 4];
       const float n = kSub * kSub;
       out[0] = static_cast<unsigned char>(std::lround(a > 0 ? 255.0f * r / a : 0.0f));
       out[1] = static_cast<unsigned char>(std::lround(a > 0 ? 255.0f * g / a : 0.0f));

@@ -19,7 +19,7 @@ packages=(cmake ninja-build g++ pkg-config ccache
   libsdl2-dev libepoxy-dev libimgui-dev libbullet-dev libopenal-dev libsqlite3-dev
   libglm-dev nlohmann-json3-dev libspdlog-dev libcli11-dev libstb-dev fonts-dejavu-core
   libgl1-mesa-dri libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  desktop-file-utils appstream dpkg-dev)
+  desktop-file-utils appstream dpkg-dev clang-format)
 
 missing=()
 for p in "${packages[@]}"; do

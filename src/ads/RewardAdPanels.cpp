@@ -4,8 +4,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/ui/Label.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Label.h"
 #include "player/CurrencyManager.h"
 #include "player/PrefKeys.h"
 

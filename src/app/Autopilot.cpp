@@ -152,7 +152,8 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
   const float axis = bike_->customSteerAxis;
   const float dt = std::max(platform::Time::unscaledDeltaTime(), 1e-3f);
   auto next = [&](int key) {
-    if (key != 0) return std::clamp(axis + static_cast<float>(key) * bike_->steerSensitivity * dt, -1.0f, 1.0f);
+    if (key != 0)
+      return std::clamp(axis + static_cast<float>(key) * bike_->steerSensitivity * dt, -1.0f, 1.0f);
     return std::copysign(std::max(std::abs(axis) - bike_->steerGravity * dt, 0.0f), axis);
   };
   int steer = 0;
@@ -169,7 +170,8 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
   // Far off its heading (thrown off line by a landing), slow down: steering has more
   // authority the slower the bicycle goes.
   float wanted = TargetSpeed(along, bike_->topSpeed);
-  if (std::abs(error) > 20.0f) wanted = std::min(wanted, std::max(3.5f, 9.0f - 0.15f * (std::abs(error) - 20.0f)));
+  if (std::abs(error) > 20.0f)
+    wanted = std::min(wanted, std::max(3.5f, 9.0f - 0.15f * (std::abs(error) - 20.0f)));
   int throttle = speed < wanted - 0.3f ? 1 : speed > wanted + 2.5f ? -1 : 0;
   // Stuck against something (a track edge after running wide): back off for a moment,
   // then try again.

@@ -9,11 +9,11 @@
 
 #include "bicycle/BicycleController.h"
 #include "content/loaders/BicycleData.h"
-#include "content/templates/BicycleTemplates.h"
-#include "content/track/BikeTestTrack.h"
 #include "content/loaders/DataPaths.h"
 #include "content/scenes/GameScenes.h"
+#include "content/templates/BicycleTemplates.h"
 #include "content/templates/RiderTemplates.h"
+#include "content/track/BikeTestTrack.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
@@ -47,7 +47,8 @@ struct Report {
   bool upright = true;
   bool passed() const {
     // Steady: the frame's roll never whips round (pedalling sway and turn-ins stay far below).
-    return upright && maxRollRate < 200.0f && speedBeforeHop > 0.9f * topSpeed && hopHeight > 0.2f && headingChange > 20.0f && stopTime >= 0.0f;
+    return upright && maxRollRate < 200.0f && speedBeforeHop > 0.9f * topSpeed && hopHeight > 0.2f &&
+           headingChange > 20.0f && stopTime >= 0.0f;
   }
 };
 
@@ -72,8 +73,9 @@ int RunBikeTest(int bikeIndex, bool jsonReport) {
 
   platform::World world(platform::WorldOptions{1, true});
   BikeTestTrack track = BikeTestTrack::Build();
-  platform::GameObject& root = world.Instantiate(BicycleTemplate(def, RiderTemplates()),
-                                                 BikeTestTrack::Spawn(BikeTestTrack::kFlat), platform::kIdentityRotation);
+  platform::GameObject& root =
+      world.Instantiate(BicycleTemplate(def, RiderTemplates()), BikeTestTrack::Spawn(BikeTestTrack::kFlat),
+                        platform::kIdentityRotation);
   auto* bike = root.GetComponent<BicycleController>();
   auto* body = root.GetComponent<platform::Rigidbody>();
   track.gameManager->_currentCycle = bike;
@@ -96,7 +98,8 @@ int RunBikeTest(int bikeIndex, bool jsonReport) {
     // Upright: never rolled or pitched past 40°; steady: roll rate stays sane on the ground.
     r.maxRoll = std::max(r.maxRoll, std::fabs(roll));
     r.maxPitch = std::max(r.maxPitch, std::fabs(pitch));
-    if (i > 0) r.maxRollRate = std::max(r.maxRollRate, std::fabs(platform::DeltaAngle(lastRoll, roll)) / frame);
+    if (i > 0)
+      r.maxRollRate = std::max(r.maxRollRate, std::fabs(platform::DeltaAngle(lastRoll, roll)) / frame);
     lastRoll = roll;
     if (t >= kHopRelease && t < kHopRelease + 1.2f) {
       // Clearance of the lower wheel's bottom above the ground.
@@ -130,10 +133,11 @@ int RunBikeTest(int bikeIndex, bool jsonReport) {
                         {"passed", r.passed()}};
     std::printf("%s\n", j.dump().c_str());
   } else {
-    std::printf("bike %d %s: top %.2f of %.2f m/s, hop %.2f m at %.2f m/s, turn %.1f deg, stop %.2f s, "
-                "max roll %.1f, max pitch %.1f, roll rate %.0f deg/s, %s\n",
-                bikeIndex, r.name.c_str(), r.maxSpeed, r.topSpeed, r.hopHeight, r.speedBeforeHop, r.headingChange,
-                r.stopTime, r.maxRoll, r.maxPitch, r.maxRollRate, r.upright ? "upright" : "FELL");
+    std::printf(
+        "bike %d %s: top %.2f of %.2f m/s, hop %.2f m at %.2f m/s, turn %.1f deg, stop %.2f s, "
+        "max roll %.1f, max pitch %.1f, roll rate %.0f deg/s, %s\n",
+        bikeIndex, r.name.c_str(), r.maxSpeed, r.topSpeed, r.hopHeight, r.speedBeforeHop, r.headingChange,
+        r.stopTime, r.maxRoll, r.maxPitch, r.maxRollRate, r.upright ? "upright" : "FELL");
   }
   return r.passed() ? 0 : 1;
 }

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <optional>
 #include <vector>
 
 #include "app/BikeTest.h"
@@ -26,17 +26,17 @@
 #include "content/loaders/RiderData.h"
 #include "content/loaders/TrackData.h"
 #include "content/synth/SoundBank.h"
-#include "platform/system/AtomicFile.h"
-#include "race/GhostLibrary.h"
-#include "race/GhostRide.h"
-#include "race/RaceTimeText.h"
+#include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/render/WindowLoop.h"
 #include "platform/render/WindowOptions.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/QuitSignals.h"
-#include "platform/core/Log.h"
+#include "race/GhostLibrary.h"
+#include "race/GhostRide.h"
+#include "race/RaceTimeText.h"
 
 namespace cranked {
 
@@ -71,7 +71,7 @@ std::string ReplayHeader(const GhostRide& ride, const std::string& file, bool js
 // The accepted ranges of the numeric options.
 constexpr std::uint64_t kMaxFrames = 10'000'000;
 constexpr double kMinFrameTime = 0.001, kMaxFrameTime = 0.25;  // seconds
-constexpr double kMaxSeconds = 86'400.0;                         // a day of game time
+constexpr double kMaxSeconds = 86'400.0;                       // a day of game time
 constexpr double kMaxScreenshotAfter = 3'600.0;
 
 // A bad option value; its text is the one line the run stops with.
@@ -137,7 +137,8 @@ int RunCommandLine(int argc, char** argv) {
 
   app.add_flag("--version", version, "print the version and exit");
   app.add_option("--data-dir", dataDir, "where the saved game lives (default $XDG_DATA_HOME/cranked)");
-  app.add_flag("--prefs-dump", prefsDump, "print every stored key with its type and value as JSON, then exit");
+  app.add_flag("--prefs-dump", prefsDump,
+               "print every stored key with its type and value as JSON, then exit");
   std::string seed, frames, frameTime, maxSeconds, bikeTest, bike, rider, after;
   app.add_option("--seed", seed, "seed of the run's random numbers (0 to 2^64 - 1)");
   app.add_flag("--headless", options.headless, "run with no window, no GL and no audio device");
@@ -145,10 +146,13 @@ int RunCommandLine(int argc, char** argv) {
   app.add_option("--frame-time", frameTime, "headless: seconds per frame, 0.001 to 0.25 (default 1/60)");
   app.add_option("--max-seconds", maxSeconds, "headless: stop after this much game time (0 to 86400 s)");
   std::string clock;
-  app.add_option("--clock", clock, "start the local clock at \"yyyy/MM/dd HH:mm:ss\" (it runs on from there)");
+  app.add_option("--clock", clock,
+                 "start the local clock at \"yyyy/MM/dd HH:mm:ss\" (it runs on from there)");
   app.add_flag("--offline", options.offline, "run as if there were no internet connection");
-  app.add_option("--input", options.inputScript, "play timed input from a JSON file")->check(CLI::ExistingFile);
-  app.add_option("--ads", options.ads, "the simulated ad network: fill=0.9,latency=1.5,watch=complete|skip|random");
+  app.add_option("--input", options.inputScript, "play timed input from a JSON file")
+      ->check(CLI::ExistingFile);
+  app.add_option("--ads", options.ads,
+                 "the simulated ad network: fill=0.9,latency=1.5,watch=complete|skip|random");
   app.add_option("--bike-test", bikeTest, "headless: ride bicycle N through the proving ground and report");
   // The career's length comes from the level files; without a data folder the help still shows
   // and the run names the missing folder after parsing.
@@ -157,13 +161,15 @@ int RunCommandLine(int argc, char** argv) {
     careerLevels = " (1-" + std::to_string(CareerLevelCount()) + ")";
   } catch (const std::runtime_error&) {
   }
-  app.add_option("--ride", options.ride, "start a ride after the splash: career:N" + careerLevels + " or stunt");
+  app.add_option("--ride", options.ride,
+                 "start a ride after the splash: career:N" + careerLevels + " or stunt");
   app.add_option("--bike", bike, "the ride's bicycle index (default 0)");
   app.add_option("--rider", rider, "the ride's rider index (default 0)");
   app.add_flag("--autopilot", options.autopilot, "let the test rider ride");
   app.add_flag("--exit-on-end", options.exitOnEnd, "end the run 2 s after an end panel shows");
   std::string replay;
-  app.add_option("--replay", replay, "play a ghost file in the window; with --headless --report json print its header");
+  app.add_option("--replay", replay,
+                 "play a ghost file in the window; with --headless --report json print its header");
   std::string ghost = "on";
   app.add_option("--ghost", ghost, "on (default) or off: the track's best ride rides along as a ghost")
       ->check(CLI::IsMember({"on", "off"}));
@@ -173,7 +179,8 @@ int RunCommandLine(int argc, char** argv) {
   app.add_flag("--fullscreen", window.fullscreen, "start fullscreen (F11 toggles)");
   app.add_option("--screenshot", window.screenshotPath, "write a PNG of the frame on screen, then exit");
   app.add_option("--after", after, "seconds before --screenshot is taken (0 to 3600)");
-  app.add_option("--report", report, "print a report when the run ends")->check(CLI::IsMember({"json", "text"}));
+  app.add_option("--report", report, "print a report when the run ends")
+      ->check(CLI::IsMember({"json", "text"}));
 
   try {
     app.parse(argc, argv);
@@ -200,13 +207,14 @@ int RunCommandLine(int argc, char** argv) {
   try {
     // An option given an empty value is a mistake, not a request for the default.
     const std::pair<const char*, const std::string*> texts[] = {
-        {"--data-dir", &dataDir}, {"--clock", &clock},     {"--ads", &options.ads},
+        {"--data-dir", &dataDir},  {"--clock", &clock},       {"--ads", &options.ads},
         {"--ride", &options.ride}, {"--window", &windowSize}, {"--screenshot", &window.screenshotPath},
         {"--replay", &replay}};
     for (const auto& [name, value] : texts) {
       if (app.count(name) > 0 && value->empty()) throw UsageError(std::string(name) + " needs a value");
     }
-    if (app.count("--seed")) options.seed = Whole("--seed", seed, 0, std::numeric_limits<std::uint64_t>::max());
+    if (app.count("--seed"))
+      options.seed = Whole("--seed", seed, 0, std::numeric_limits<std::uint64_t>::max());
     if (app.count("--frames")) options.frames = static_cast<int>(Whole("--frames", frames, 0, kMaxFrames));
     if (app.count("--frame-time"))
       options.frameTime = static_cast<float>(Number("--frame-time", frameTime, kMinFrameTime, kMaxFrameTime));
@@ -221,7 +229,8 @@ int RunCommandLine(int argc, char** argv) {
       if (app.count("--bike")) options.bike = Index("--bike", bike, bikes, "bicycles");
       if (app.count("--bike-test")) bikeTestIndex = Index("--bike-test", bikeTest, bikes, "bicycles");
     }
-    if (app.count("--rider")) options.rider = Index("--rider", rider, LoadRiders(DataFile("riders.json")).size(), "riders");
+    if (app.count("--rider"))
+      options.rider = Index("--rider", rider, LoadRiders(DataFile("riders.json")).size(), "riders");
   } catch (const std::runtime_error& e) {  // UsageError, or a broken data file (DataError)
     std::fprintf(stderr, "cranked: %s\n", e.what());
     return kUsageError;
@@ -251,8 +260,8 @@ int RunCommandLine(int argc, char** argv) {
       return kUsageError;
     }
     if (std::string bad = SelectRide(ride.track, ride.bicycle, ride.rider); !bad.empty()) {
-      std::fprintf(stderr, "cranked: --replay %s: it holds a ride this game does not have (%s)\n", replay.c_str(),
-                   bad.c_str());
+      std::fprintf(stderr, "cranked: --replay %s: it holds a ride this game does not have (%s)\n",
+                   replay.c_str(), bad.c_str());
       return kUsageError;
     }
     if (options.headless) {

@@ -2,28 +2,28 @@
 
 #include <chrono>
 #include <cmath>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "app/Autopilot.h"
 #include "app/RideReport.h"
-#include "content/scenes/AdsBuilder.h"
-#include "menu/LevelSelManager.h"
-#include "race/AppController.h"
-#include "race/GhostLibrary.h"
-#include "race/Splash.h"
 #include "content/loaders/AdsData.h"
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/TrackData.h"
+#include "content/scenes/AdsBuilder.h"
 #include "content/scenes/GameScenes.h"
+#include "menu/LevelSelManager.h"
 #include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceFile.h"
+#include "platform/scenes/SceneManager.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/LocalClock.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/Reachability.h"
-#include "platform/scenes/SceneManager.h"
+#include "race/AppController.h"
+#include "race/GhostLibrary.h"
+#include "race/Splash.h"
 
 namespace cranked {
 
@@ -37,8 +37,8 @@ std::string SelectRide(const std::string& ride, int bike, int rider) {
     AppController::SelectedMode = 1;
   } else if (ride.starts_with("career:")) {
     const std::string n = ride.substr(7);
-    if (n.empty() || n.size() > 2 || n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) < 1 ||
-        std::stoi(n) > CareerLevelCount())
+    if (n.empty() || n.size() > 2 || n.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(n) < 1 || std::stoi(n) > CareerLevelCount())
       return "--ride \"" + ride + "\": the career has levels 1 to " + std::to_string(CareerLevelCount());
     AppController::SelectedMode = 0;
     LevelSelManager::levelNumber = std::stoi(n);
@@ -113,7 +113,8 @@ int GameRun::RunHeadless() {
       // time stops one whose ride never ends (no input, a stuck bicycle).
       if (!options_.exitOnEnd) break;
       if (static_cast<double>(framesRun_) * dt >= kUnboundedRunLimit) {
-        platform::Log::Warning("headless run stopped after " + std::to_string(static_cast<int>(kUnboundedRunLimit)) +
+        platform::Log::Warning("headless run stopped after " +
+                               std::to_string(static_cast<int>(kUnboundedRunLimit)) +
                                " s of game time with no end panel (--max-seconds sets the bound)");
         break;
       }

@@ -15,21 +15,21 @@ namespace cranked {
 // Everything a run of the game is started with, from the command line.
 struct RunOptions {
   std::uint64_t seed = 0;
-  std::filesystem::path dataDir;   // where the preference store lives; empty: the default
+  std::filesystem::path dataDir;            // where the preference store lives; empty: the default
   std::optional<platform::DateTime> clock;  // the local clock starts there (then runs on)
   bool headless = false;
   int frames = 0;                  // headless: frames to run (0: until --max-seconds)
   float frameTime = 1.0f / 60.0f;  // headless fixed frame time, seconds
   float maxSeconds = 0.0f;         // headless: stop after this much simulated time (0: none)
   bool jsonReport = false;
-  bool offline = false;              // the ad network sees no internet
-  std::string inputScript;           // --input FILE: timed scripted input
-  std::string ads;                   // --ads fill=..,latency=..,watch=..: the simulated ad network
-  std::string ride;                  // --ride career:N|stunt: start that ride after the splash
-  int bike = 0, rider = 0;           // --bike, --rider: the ride's bicycle and rider
-  bool autopilot = false;            // the test rider rides
-  bool exitOnEnd = false;            // end the run 2 s after an end panel shows
-  bool ghost = true;                 // --ghost on|off: the track's ghost rides along
+  bool offline = false;     // the ad network sees no internet
+  std::string inputScript;  // --input FILE: timed scripted input
+  std::string ads;          // --ads fill=..,latency=..,watch=..: the simulated ad network
+  std::string ride;         // --ride career:N|stunt: start that ride after the splash
+  int bike = 0, rider = 0;  // --bike, --rider: the ride's bicycle and rider
+  bool autopilot = false;   // the test rider rides
+  bool exitOnEnd = false;   // end the run 2 s after an end panel shows
+  bool ghost = true;        // --ghost on|off: the track's ghost rides along
   // How long to wait for another run to let go of the data folder before giving up.
   std::chrono::milliseconds folderWait{5000};
 };

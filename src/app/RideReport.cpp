@@ -21,10 +21,10 @@
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
 #include "race/GhostRider.h"
-#include "race/RideRecorder.h"
-#include "race/TimeTrialHud.h"
 #include "race/MegaStuntModeHandler.h"
+#include "race/RideRecorder.h"
 #include "race/TimeManager.h"
+#include "race/TimeTrialHud.h"
 #include "race/TrackPath.h"
 
 namespace cranked {
@@ -164,8 +164,9 @@ std::optional<float> RideReport::DepthBelowSurface() const {
   for (const TrackPath::Sample& s : path->samples) top = std::max(top, path->WorldPosition(s).y);
   const float from = top + 20.0f;
   std::vector<platform::RaycastHit> hits;
-  platform::PhysicsWorld::Of(world_).RaycastAll({p.x, from, p.z}, {0.0f, -1.0f, 0.0f}, platform::Physics::kInfinity,
-                                                platform::Physics::kAllLayers, hits);
+  platform::PhysicsWorld::Of(world_).RaycastAll({p.x, from, p.z}, {0.0f, -1.0f, 0.0f},
+                                                platform::Physics::kInfinity, platform::Physics::kAllLayers,
+                                                hits);
   std::optional<float> depth;
   for (const platform::RaycastHit& hit : hits) {
     const platform::Collider* c = hit.collider.get();

@@ -13,8 +13,8 @@ namespace cranked {
 class TrackPath;
 
 // Watches the ride of the gameplay scene for the run's report: falls (returns to a
-// checkpoint among them), checkpoints and the farthest progress along the track; with `exitOnEnd` it ends the run 2 s (scaled) after an
-// end panel shows.
+// checkpoint among them), checkpoints and the farthest progress along the track; with `exitOnEnd` it ends the
+// run 2 s (scaled) after an end panel shows.
 class RideReport : public platform::WorldSystem {
  public:
   explicit RideReport(platform::World& world) : world_(world) {}

@@ -60,20 +60,28 @@ void SettingsManager::ShowVolume(Volume which, float level) {
 namespace {
 std::string_view VolumeKey(SettingsManager::Volume which) {
   switch (which) {
-    case SettingsManager::Volume::Master: return keys::kVolumeMaster;
-    case SettingsManager::Volume::Music: return keys::kVolumeMusic;
-    case SettingsManager::Volume::Effects: return keys::kVolumeEffects;
-    default: return keys::kVolumeVoices;
+    case SettingsManager::Volume::Master:
+      return keys::kVolumeMaster;
+    case SettingsManager::Volume::Music:
+      return keys::kVolumeMusic;
+    case SettingsManager::Volume::Effects:
+      return keys::kVolumeEffects;
+    default:
+      return keys::kVolumeVoices;
   }
 }
 }  // namespace
 
 platform::AudioMixerGroup& SettingsManager::VolumeGroup(platform::AudioMixer& mixer, Volume which) {
   switch (which) {
-    case Volume::Master: return mixer.master();
-    case Volume::Music: return mixer.music();
-    case Volume::Effects: return mixer.effects();
-    default: return mixer.voices();
+    case Volume::Master:
+      return mixer.master();
+    case Volume::Music:
+      return mixer.music();
+    case Volume::Effects:
+      return mixer.effects();
+    default:
+      return mixer.voices();
   }
 }
 
@@ -82,8 +90,8 @@ float SettingsManager::StoredVolume(Volume which) {
   const float stored = PreferenceStore::ReadFloat(key, 1.0f);
   if (stored >= 0.0f && stored <= 1.0f) return stored;
   const float fixed = std::isnan(stored) ? 1.0f : std::clamp(stored, 0.0f, 1.0f);
-  platform::Log::Warning("settings: stored \"" + key + "\" " + std::to_string(stored) + " is outside 0 to 1, using " +
-                         std::to_string(fixed));
+  platform::Log::Warning("settings: stored \"" + key + "\" " + std::to_string(stored) +
+                         " is outside 0 to 1, using " + std::to_string(fixed));
   PreferenceStore::WriteFloat(key, fixed);
   return fixed;
 }

@@ -101,8 +101,8 @@ std::int32_t BicycleController::StoredBalanceAssist() {
   const std::int32_t stored = platform::PreferenceStore::ReadInt(keys::kBalanceAssist, 0);
   if (stored >= 0 && stored <= kBalanceAssistSteps) return stored;
   const std::int32_t fixed = std::clamp(stored, 0, kBalanceAssistSteps);
-  platform::Log::Warning("settings: stored \"" + std::string(keys::kBalanceAssist) + "\" " + std::to_string(stored) +
-                         " is outside 0 to 3, using " + std::to_string(fixed));
+  platform::Log::Warning("settings: stored \"" + std::string(keys::kBalanceAssist) + "\" " +
+                         std::to_string(stored) + " is outside 0 to 3, using " + std::to_string(fixed));
   platform::PreferenceStore::WriteInt(keys::kBalanceAssist, fixed);
   return fixed;
 }
@@ -120,8 +120,10 @@ void BicycleController::Start() {
   if (cycleGeometry.handles) initialHandlesRotation = cycleGeometry.handles->transform().localRotation();
   if (cycleGeometry.lowerFork)
     initialLowerForkLocalRotaion = cycleGeometry.lowerFork->transform().localRotation();
-  fPhysicsWheelConfigJoint = fPhysicsWheel ? fPhysicsWheel->GetComponent<platform::ConfigurableJoint>() : nullptr;
-  rPhysicsWheelConfigJoint = rPhysicsWheel ? rPhysicsWheel->GetComponent<platform::ConfigurableJoint>() : nullptr;
+  fPhysicsWheelConfigJoint =
+      fPhysicsWheel ? fPhysicsWheel->GetComponent<platform::ConfigurableJoint>() : nullptr;
+  rPhysicsWheelConfigJoint =
+      rPhysicsWheel ? rPhysicsWheel->GetComponent<platform::ConfigurableJoint>() : nullptr;
   if (wayPointSystem.recordingState != RecordingState::DoNothing && wayPointSystem.frameIncrement <= 0)
     platform::Log::Warning("BicycleController on " + gameObject().name() +
                            ": wayPointSystem.frameIncrement must be positive to record or play back; "
@@ -188,7 +190,8 @@ void BicycleController::InputStep() {
   // buttons while a finger holds one that the keys do not (a key holds its button through
   // the button's shortcut, and has then moved the axes already), else the keys.
   const float keys = platform::Input::GetAxisRaw("Horizontal");
-  const float h = mc.right && mc.left ? static_cast<float>(mc.right->buttonPressed + mc.left->buttonPressed) : 0.0f;
+  const float h =
+      mc.right && mc.left ? static_cast<float>(mc.right->buttonPressed + mc.left->buttonPressed) : 0.0f;
   if (h != 0.0f && h != keys) {
     MobileInput(h, customSteerAxis, steerSensitivity, steerGravity, false);
     MobileInput(h, customLeanAxis, 1.0f, 1.0f, false);
@@ -204,8 +207,10 @@ void BicycleController::InputStep() {
     MobileInput(v, customAccelerationAxis, 1.0f, 1.0f, false);
     rawCustomAccelerationAxis = 2.0f * v;
   }
-  if (mc.sprint) sprint = mc.sprint->buttonPressed == 1;
-  else sprint = platform::Input::GetKey(platform::Key::LeftShift);
+  if (mc.sprint)
+    sprint = mc.sprint->buttonPressed == 1;
+  else
+    sprint = platform::Input::GetKey(platform::Key::LeftShift);
   if (mc.wheelie) wheelieInput = mc.wheelie->buttonPressed == 1;
   if (mc.bHop) {
     const std::int32_t n = mc.bHop->buttonPressed;
@@ -345,7 +350,8 @@ void BicycleController::PhysicsStep() {
 
   // 7-8. Handlebar and fork.
   const float a = steer + 5.0f * oscillationSteerEffect;
-  if (cycleGeometry.handles) cycleGeometry.handles->transform().SetLocalRotation(rot(0.0f, a, 0.0f) * initialHandlesRotation);
+  if (cycleGeometry.handles)
+    cycleGeometry.handles->transform().SetLocalRotation(rot(0.0f, a, 0.0f) * initialHandlesRotation);
   if (cycleGeometry.lowerFork)
     cycleGeometry.lowerFork->transform().SetLocalRotation(rot(0.0f, a, -customSteerAxis * axisAngle) *
                                                           initialLowerForkLocalRotaion);
@@ -366,12 +372,15 @@ void BicycleController::PhysicsStep() {
   if (cycleGeometry.RWheel) crankCurrentQuat = eul(cycleGeometry.RWheel->transform().rotation()).x;
   if (customAccelerationAxis > 0.0f && grounded) {
     const float d = platform::DeltaAngle(crankCurrentQuat, crankLastQuat);
-    crankSpeed = std::fmod(crankSpeed + std::sqrt(customAccelerationAxis * std::fabs(d * pedalAdjustments.pedalingSpeed)),
-                           360.0f);
+    crankSpeed = std::fmod(
+        crankSpeed + std::sqrt(customAccelerationAxis * std::fabs(d * pedalAdjustments.pedalingSpeed)),
+        360.0f);
   } else {
     const float f = std::floor(crankSpeed);
-    if (f > restingCrank) crankSpeed -= 6.0f;
-    else if (f < restingCrank) crankSpeed = Lerp(crankSpeed, restingCrank, 5.0f * dt);
+    if (f > restingCrank)
+      crankSpeed -= 6.0f;
+    else if (f < restingCrank)
+      crankSpeed = Lerp(crankSpeed, restingCrank, 5.0f * dt);
   }
   crankLastQuat = crankCurrentQuat;
 
@@ -394,16 +403,20 @@ void BicycleController::PhysicsStep() {
     cycleGeometry.rGear->transform().SetRotation(rPhysicsWheel->transform().rotation());
 
   // 14. Pedalling vigour.
-  if ((s > 5.0f && sprint && !isReversing) || isAirborne || isBunnyHopping) pickUpSpeed += dt * _AccelerationSpeed;
-  else pickUpSpeed -= dt * _AccelerationSpeed;
+  if ((s > 5.0f && sprint && !isReversing) || isAirborne || isBunnyHopping)
+    pickUpSpeed += dt * _AccelerationSpeed;
+  else
+    pickUpSpeed -= dt * _AccelerationSpeed;
   pickUpSpeed = Clamp(pickUpSpeed, 0.1f, 1.0f);
 
   // 15-17. Sway, turn lean, sway steering. At rest the speed ratios count as their cap.
   const float currentRatio = s > 0.0f ? Clamp(currentTopSpeed / s, 1.0f, 1.5f) : 1.5f;
   const float topRatio = s > 0.0f ? Clamp(topSpeed / s, 1.0f, 1.5f) : 1.5f;
-  cycleOscillation = pickUpSpeed * oscillationAmount * currentRatio * std::sin(-(crankSpeed + 90.0f) * kDeg2Rad);
+  cycleOscillation =
+      pickUpSpeed * oscillationAmount * currentRatio * std::sin(-(crankSpeed + 90.0f) * kDeg2Rad);
   turnLeanAmount = std::min(0.1f * s, 1.0f) * -leanCurve.Evaluate(customLeanAxis);
-  oscillationSteerEffect = cycleOscillation * Clamp01(customAccelerationAxis) * oscillationAffectSteerRatio * topRatio;
+  oscillationSteerEffect =
+      cycleOscillation * Clamp01(customAccelerationAxis) * oscillationAffectSteerRatio * topRatio;
 
   // 18. Friction of the wheel materials.
   if (auto* m = wheelFrictionSettings.fPhysicMaterial) {
@@ -483,12 +496,14 @@ void BicycleController::PhysicsStep() {
       // slope, and with only the front sphere touching, the drive force pushing from behind
       // slews the bicycle round (60-120 degrees half-way up an 18 m ramp rising 3 m).
       const float pitch = isAirborne ? 0.0f : e.x;
-      ServoRotation(body, current,
-                    platform::Nlerp(current, rot(pitch, e.y, z), dt * airTimeSettings.groundSnapSensitivity * assist),
-                    dt);
+      ServoRotation(
+          body, current,
+          platform::Nlerp(current, rot(pitch, e.y, z), dt * airTimeSettings.groundSnapSensitivity * assist),
+          dt);
     } else if (!stuntMode && !isAirborne) {
       ServoRotation(body, current,
-                    platform::Nlerp(current, rot(e.x, e.y, z), 10.0f * dt * airTimeSettings.groundSnapSensitivity * assist),
+                    platform::Nlerp(current, rot(e.x, e.y, z),
+                                    10.0f * dt * airTimeSettings.groundSnapSensitivity * assist),
                     dt);
     }
   } else {

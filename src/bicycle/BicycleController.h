@@ -40,29 +40,29 @@ class BicycleController : public platform::Behaviour {
   // straight once it is let go (the touch buttons move it twice as fast).
   float steerSensitivity = 5.0f;
   float steerGravity = 5.0f;
-  float axisAngle = 0.0f;             // rake: fork roll per unit of steer, degrees
-  platform::Curve leanCurve;          // lean axis -> turn lean, degrees
-  float torque = 0.0f;                // rear-wheel drive torque at full axis, N·m
-  float topSpeed = 0.0f;              // m/s while sprinting
-  float relaxedSpeed = 0.0f;          // ratio of topSpeed while not sprinting
-  float reversingSpeed = 0.0f;        // m/s below which the reverse push acts
+  float axisAngle = 0.0f;                      // rake: fork roll per unit of steer, degrees
+  platform::Curve leanCurve;                   // lean axis -> turn lean, degrees
+  float torque = 0.0f;                         // rear-wheel drive torque at full axis, N·m
+  float topSpeed = 0.0f;                       // m/s while sprinting
+  float relaxedSpeed = 0.0f;                   // ratio of topSpeed while not sprinting
+  float reversingSpeed = 0.0f;                 // m/s below which the reverse push acts
   platform::Vector3 centerOfMassOffset{0.0f};  // frame-local, outside stunts
   bool isReversing = false;
   bool isAirborne = false;
   bool stuntMode = false;
-  float oscillationAmount = 0.0f;     // pedalling sway amplitude, degrees
+  float oscillationAmount = 0.0f;  // pedalling sway amplitude, degrees
   float oscillationAffectSteerRatio = 0.0f;
-  float cycleOscillation = 0.0f;      // sway roll of this step, degrees
+  float cycleOscillation = 0.0f;  // sway roll of this step, degrees
   platform::Ref<platform::Rigidbody> rb;
   platform::Ref<platform::Rigidbody> fWheelRb, rWheelRb;
-  float crankSpeed = 0.0f;            // crank angle in [0, 360), degrees (not a rate)
+  float crankSpeed = 0.0f;                              // crank angle in [0, 360), degrees (not a rate)
   float crankCurrentQuat = 0.0f, crankLastQuat = 0.0f;  // rear visual wheel pitch, degrees
-  float restingCrank = 0.0f;          // 10 on the ground, 100 in the air, 0 before any ground hit
+  float restingCrank = 0.0f;  // 10 on the ground, 100 in the air, 0 before any ground hit
   PedalAdjustments pedalAdjustments;
-  float turnLeanAmount = 0.0f;        // degrees
-  float customSteerAxis = 0.0f;       // -1..1
-  float customLeanAxis = 0.0f;        // -1..1
-  float customAccelerationAxis = 0.0f;  // -1..1; negative brakes or reverses
+  float turnLeanAmount = 0.0f;             // degrees
+  float customSteerAxis = 0.0f;            // -1..1
+  float customLeanAxis = 0.0f;             // -1..1
+  float customAccelerationAxis = 0.0f;     // -1..1; negative brakes or reverses
   float rawCustomAccelerationAxis = 0.0f;  // -1/0/1 keyboard, -2/0/2 touch
   bool wheelieInput = false;
   float wheeliePower = 0.0f;
@@ -75,17 +75,17 @@ class BicycleController : public platform::Behaviour {
   // The stored step; one outside 0..3 is brought into it and stored so, with one warning.
   static std::int32_t StoredBalanceAssist();
   std::int32_t bunnyHopInputState = 0;  // 1 held, -1 released this frame, 0 idle
-  float currentTopSpeed = 0.0f;       // m/s, easing between sprint and relaxed
-  float pickUpSpeed = 0.0f;           // pedalling vigour, 0.1..1
+  float currentTopSpeed = 0.0f;         // m/s, easing between sprint and relaxed
+  float pickUpSpeed = 0.0f;             // pedalling vigour, 0.1..1
   bool groundConformity = false;
   bool inelasticCollision = false;
   platform::Vector3 lastVelocity{0.0f}, deceleration{0.0f}, lastDeceleration{0.0f};
-  float bunnyHopAmount = 0.0f;        // hop charge, 0..1
-  float bunnyHopStrength = 0.0f;      // m/s of upward velocity change at full charge
+  float bunnyHopAmount = 0.0f;    // hop charge, 0..1
+  float bunnyHopStrength = 0.0f;  // m/s of upward velocity change at full charge
   WayPointSystem wayPointSystem;
   AirTimeSettings airTimeSettings;
   MobileControls mobileControls;
-  float _AccelerationSpeed = 6.0f;    // 1/s, rate pickUpSpeed rises and falls
+  float _AccelerationSpeed = 6.0f;                      // 1/s, rate pickUpSpeed rises and falls
   platform::Ref<platform::GameObject> _FollowObj;       // the seated rider
   platform::Ref<platform::GameObject> _playerArmature;  // the walking character
   platform::Ref<DriverController> _dcontroll;

@@ -33,10 +33,10 @@ struct CycleGeometry {
 
 // Crank and pedal geometry. Distances in metres, in the crank holder's parent space.
 struct PedalAdjustments {
-  float crankRadius = 0.0f;               // crank axle to pedal
-  platform::Vector3 lPedalOffset{0.0f};   // local offset of each pedal from its circle
+  float crankRadius = 0.0f;              // crank axle to pedal
+  platform::Vector3 lPedalOffset{0.0f};  // local offset of each pedal from its circle
   platform::Vector3 rPedalOffset{0.0f};
-  float pedalingSpeed = 0.0f;             // crank turn per degree of rear-wheel turn
+  float pedalingSpeed = 0.0f;  // crank turn per degree of rear-wheel turn
 };
 
 // Friction of the wheel materials: x static, y dynamic. The drift damping also reads them.
@@ -57,7 +57,7 @@ struct WayPointSystem {
   std::vector<platform::Quaternion> bicycleRotationTransform;
   std::vector<glm::ivec2> movementInstructionSet;  // x steer, y acceleration
   std::vector<bool> sprintInstructionSet;
-  std::vector<std::int32_t> bHopInstructionSet;    // hop states 1, -1, 0
+  std::vector<std::int32_t> bHopInstructionSet;  // hop states 1, -1, 0
 };
 
 struct AirTimeSettings {

@@ -133,8 +133,10 @@ void BicycleStatus::Update() {
   }
   prevDislodged = dislodged;
   if (bicycleController) {
-    if (bicycleController->stuntMode) stuntJump_ = true;
-    else if (!bicycleController->isAirborne) stuntJump_ = false;
+    if (bicycleController->stuntMode)
+      stuntJump_ = true;
+    else if (!bicycleController->isAirborne)
+      stuntJump_ = false;
   }
   if (onBike != prevOnBike) StartRoutine(BikeStand(onBike && !dislodged ? 1 : 0));
   prevOnBike = onBike;

@@ -14,10 +14,10 @@ class BicycleController;
 class SuspensionManager : public platform::Behaviour {
  public:
   bool enable = false;
-  platform::Ref<platform::GameObject> fSuspension;  // holds the fork's configurable joint
-  platform::Ref<platform::GameObject> rSuspension;  // holds the swing arm's configurable joint
-  float frontSpring = 0.0f, frontDamper = 0.0f;     // fork travel drive, N/m and N·s/m
-  float rearSpring = 0.0f, rearDamper = 0.0f;       // swing-arm pitch drive
+  platform::Ref<platform::GameObject> fSuspension;          // holds the fork's configurable joint
+  platform::Ref<platform::GameObject> rSuspension;          // holds the swing arm's configurable joint
+  float frontSpring = 0.0f, frontDamper = 0.0f;             // fork travel drive, N/m and N·s/m
+  float rearSpring = 0.0f, rearDamper = 0.0f;               // swing-arm pitch drive
   platform::Ref<platform::GameObject> chain;                // turns with the swing arm
   platform::Ref<platform::GameObject> frontSuspensionMesh;  // turns with the lower fork
   platform::Ref<platform::GameObject> spring;               // rear shock, squeezed by the arm

@@ -4,8 +4,8 @@
 
 #include "menu/GarageItemBtn.h"
 #include "menu/MainMenu.h"
-#include "platform/core/NullSafe.h"
 #include "platform/core/Log.h"
+#include "platform/core/NullSafe.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"

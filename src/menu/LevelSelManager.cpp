@@ -56,8 +56,8 @@ void LevelSelManager::UpdateLevelBtns() {
       SetActive(b->WatchadBtn, false);
       bestTime(true);
       if (b->LevelBestTime)
-        b->LevelBestTime->text =
-            RaceTimeText::StoredBest(keys::bestTimeMs(index), keys::LevelIntTime(index), keys::LevelTime(index));
+        b->LevelBestTime->text = RaceTimeText::StoredBest(keys::bestTimeMs(index), keys::LevelIntTime(index),
+                                                          keys::LevelTime(index));
       SetActive(b->levelRewardImg, false);
     }
   }

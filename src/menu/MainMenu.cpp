@@ -2,8 +2,8 @@
 
 #include "ads/AdsManager.h"
 #include "audio/AudioManager.h"
-#include "platform/core/NullSafe.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/NullSafe.h"
 #include "platform/core/Time.h"
 #include "platform/system/ApplicationInfo.h"
 #include "platform/system/UrlOpener.h"

@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/ui/ColorPicker.h"
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/ui/ColorPicker.h"
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"

@@ -17,9 +17,9 @@ void MenuStand::Show() {
   shownIndex_ = index;
   if (index < 0 || index >= static_cast<int>(models.size())) return;
   platform::Transform& stand = transform();
-  platform::GameObject& bicycle = gameObject().world().Instantiate(
-      models[static_cast<std::size_t>(index)], stand.position() + offset,
-      stand.rotation() * platform::rot(0.0f, facing, 0.0f));
+  platform::GameObject& bicycle =
+      gameObject().world().Instantiate(models[static_cast<std::size_t>(index)], stand.position() + offset,
+                                       stand.rotation() * platform::rot(0.0f, facing, 0.0f));
   bicycle.transform().SetParent(&stand, true);
   shown_ = &bicycle;
   onShown.Invoke(bicycle);

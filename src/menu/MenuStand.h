@@ -16,7 +16,7 @@ class MenuStand : public platform::Behaviour {
  public:
   std::vector<platform::Template> models;
   platform::Vector3 offset{0.0f, 0.3f, 0.0f};  // m above the stand
-  float facing = -60.0f;                        // degrees about y
+  float facing = -60.0f;                       // degrees about y
   // After each bicycle is put on show (the scene dresses it: skin, paint).
   platform::Event<platform::GameObject&> onShown;
 

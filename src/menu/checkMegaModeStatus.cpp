@@ -15,7 +15,8 @@ void checkMegaModeStatus::OnEnable() {
   if (ModeProgress) ModeProgress->SetActive(!completed);
   if (completed) {
     if (BestTimeTxt)
-      BestTimeTxt->text = RaceTimeText::StoredBest(keys::kMegaBestTimeMs, keys::kMegaIntTime, keys::kMegaModeTime);
+      BestTimeTxt->text =
+          RaceTimeText::StoredBest(keys::kMegaBestTimeMs, keys::kMegaIntTime, keys::kMegaModeTime);
   } else if (ModeProgressTxt) {
     ModeProgressTxt->text =
         platform::FloatToText(PreferenceStore::ReadFloat(keys::kCurrentProgressPercent, 0.0f)) + " %";

@@ -43,10 +43,12 @@ std::int32_t CurrencyManager::GetCoins() const { return GetBalance(_coinsPref); 
 std::int32_t CurrencyManager::GetBalance(const std::string& _pref) const {
   const std::int32_t stored = PreferenceStore::ReadInt(_pref, DefaultFor(_pref));
   // A key that holds a float or a text reads as the default whatever default is asked for.
-  const bool otherKind = PreferenceStore::HasKey(_pref) && PreferenceStore::ReadInt(_pref, 0) != PreferenceStore::ReadInt(_pref, 1);
+  const bool otherKind = PreferenceStore::HasKey(_pref) &&
+                         PreferenceStore::ReadInt(_pref, 0) != PreferenceStore::ReadInt(_pref, 1);
   if (otherKind) {
     if (warnedNegative_.insert(_pref).second)
-      platform::Log::Warning("balance \"" + _pref + "\" holds no whole number; read as " + std::to_string(stored));
+      platform::Log::Warning("balance \"" + _pref + "\" holds no whole number; read as " +
+                             std::to_string(stored));
     return std::max(stored, 0);
   }
   if (stored >= 0) return stored;

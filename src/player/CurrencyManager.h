@@ -46,8 +46,8 @@ class CurrencyManager : public platform::Behaviour {
   std::int32_t DefaultFor(const std::string& pref) const;
   void Announce(const std::string& pref);
 
-  std::int32_t _CoinDefaultValue = 0;  // the balance written on the very first start
-  std::int32_t _GemsDefaultValue = 0;  // default for any other key
+  std::int32_t _CoinDefaultValue = 0;                       // the balance written on the very first start
+  std::int32_t _GemsDefaultValue = 0;                       // default for any other key
   mutable std::unordered_set<std::string> warnedNegative_;  // keys found negative or of another kind
 };
 

@@ -7,7 +7,8 @@
 namespace cranked {
 
 bool CurrencyUi::ShowsCoins() const {
-  return _currencyPref.empty() || (CurrencyManager::instance && _currencyPref == CurrencyManager::instance->_coinsPref);
+  return _currencyPref.empty() ||
+         (CurrencyManager::instance && _currencyPref == CurrencyManager::instance->_coinsPref);
 }
 
 std::string CurrencyUi::Key() const {

@@ -49,8 +49,8 @@ platform::Vector3 CustomPrefs::GetVector3(std::string_view key) {
 }
 
 void CustomPrefs::SetVector2(std::string_view key, platform::Vector2 value) {
-  PreferenceStore::WriteString(
-      key, platform::FloatToText(value.x) + "|" + platform::FloatToText(value.y) + "|");
+  PreferenceStore::WriteString(key,
+                               platform::FloatToText(value.x) + "|" + platform::FloatToText(value.y) + "|");
 }
 
 platform::Vector3 CustomPrefs::GetVector2(std::string_view key) {

@@ -8,16 +8,16 @@
 namespace cranked::keys {
 
 // Career levels.
-inline constexpr std::string_view kFirstTime = "FirstTime";                  // int: list opened
+inline constexpr std::string_view kFirstTime = "FirstTime";                    // int: list opened
 inline constexpr std::string_view kCurrentLevelToPlay = "currentLevelToPlay";  // int, 1-based
 // Stunt track.
-inline constexpr std::string_view kMegaModeCompleted = "MegaModeCompleted";  // int: 1 finished
-inline constexpr std::string_view kMegaModeTime = "MegaModeTime";            // text: best time
-inline constexpr std::string_view kMegaIntTime = "MegaIntTime";              // int: best, s
-inline constexpr std::string_view kMegaBestTimeMs = "megaBestTimeMs";        // int: best, ms
+inline constexpr std::string_view kMegaModeCompleted = "MegaModeCompleted";             // int: 1 finished
+inline constexpr std::string_view kMegaModeTime = "MegaModeTime";                       // text: best time
+inline constexpr std::string_view kMegaIntTime = "MegaIntTime";                         // int: best, s
+inline constexpr std::string_view kMegaBestTimeMs = "megaBestTimeMs";                   // int: best, ms
 inline constexpr std::string_view kCurrentProgressPercent = "_CurrentProgressPercent";  // float
 // Wallet and balances.
-inline constexpr std::string_view kDefaultWalletCoins = "Coins";  // the wallet's key by default
+inline constexpr std::string_view kDefaultWalletCoins = "Coins";         // the wallet's key by default
 inline constexpr std::string_view kFirstTimeUpdate = "firstTimeUpdate";  // int: wallet set up
 inline constexpr std::string_view kCoins = "coins";                      // int
 inline constexpr std::string_view kCrystals = "Crystals";                // int: gems
@@ -33,7 +33,7 @@ inline constexpr std::string_view kPlayerName = "PlayerName";          // text, 
 inline constexpr std::string_view kHasFreeSpin = "hasFreeSpin";            // int: > 0 waiting
 inline constexpr std::string_view kLastFreeSpinUsed = "lastFreeSpinUsed";  // text: ticks
 inline constexpr std::string_view kLastReward = "lastReward";              // int: day, -1 none
-inline constexpr std::string_view kLastRewardTime = "lastRewardTime";  // "yyyy/MM/dd HH:mm:ss"
+inline constexpr std::string_view kLastRewardTime = "lastRewardTime";      // "yyyy/MM/dd HH:mm:ss"
 // Settings.
 inline constexpr std::string_view kQuality = "Quality";  // int: quality level, default 2
 inline constexpr std::string_view kSfx = "Sfx";          // int 0/1, default 1

@@ -4,9 +4,9 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
-#include "platform/render/Material.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Types.h"
+#include "platform/render/Material.h"
 
 namespace cranked {
 
@@ -27,8 +27,8 @@ class MeshBurst : public platform::Behaviour {
   float lifetime = 1.5f;
   bool loop = false;
   platform::Vector3 bitShape{1.0f, 1.0f, 1.0f};  // a bit's box, in bitSizes
-  float glow = 0.0f;          // emission as a fraction of the bit's colour (1: lit or not, full colour)
-  bool colourByAge = false;   // each bit runs through `colours` in order over its life
+  float glow = 0.0f;         // emission as a fraction of the bit's colour (1: lit or not, full colour)
+  bool colourByAge = false;  // each bit runs through `colours` in order over its life
 
   // Bits in flight now, for the scenes' tests.
   int liveBits() const;

@@ -90,10 +90,10 @@ void BicycleCamera::LateUpdate() {
       platform::Lerp(currentHeight, wantedHeight, heightDamping * platform::Time::fixedDeltaTime());
 
   const float speed = BicycleSpeed(dt);
-  const float widen = motionEffects && !thrownTarget
-                          ? speedFovWiden * std::clamp((speed - speedFovFrom) / (speedFovFull - speedFovFrom),
-                                                       0.0f, 1.0f)
-                          : 0.0f;
+  const float widen =
+      motionEffects && !thrownTarget
+          ? speedFovWiden * std::clamp((speed - speedFovFrom) / (speedFovFull - speedFovFrom), 0.0f, 1.0f)
+          : 0.0f;
   fovWiden_ = platform::SmoothDamp(fovWiden_, widen, fovVelocity_, 0.5f);
   const float dip = dipNow_ = DipOffset(dt);
 

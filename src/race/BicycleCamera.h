@@ -37,12 +37,12 @@ class BicycleCamera : public platform::Behaviour {
   float rotationSnapTime = 0.3f;  // seconds
   platform::Ref<platform::Camera> _ThisCam;
 
-  bool thrownTarget = false;      // the target is a thrown rider's ragdoll
-  float crashFollowTime = 0.25f;  // s: smoothing of the point followed while thrown
-  float targetBlendTime = 0.8f;   // s: easing from the old view to a new target's
-  float speedFovWiden = 6.0f;     // degrees added to the view at `speedFovFull`
-  float speedFovFrom = 6.0f;      // m/s: the widening starts here
-  float speedFovFull = 12.0f;     // m/s: and is whole here
+  bool thrownTarget = false;        // the target is a thrown rider's ragdoll
+  float crashFollowTime = 0.25f;    // s: smoothing of the point followed while thrown
+  float targetBlendTime = 0.8f;     // s: easing from the old view to a new target's
+  float speedFovWiden = 6.0f;       // degrees added to the view at `speedFovFull`
+  float speedFovFrom = 6.0f;        // m/s: the widening starts here
+  float speedFovFull = 12.0f;       // m/s: and is whole here
   float landingDipPerMetre = 0.1f;  // m of dip per metre of drop
   float landingDipMax = 0.5f;       // m
   float landingDipTime = 0.35f;     // s: down and back up

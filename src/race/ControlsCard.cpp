@@ -14,19 +14,32 @@ using platform::Key;
 
 std::string ControlsCard::KeyLabel(Key key) {
   switch (key) {
-    case Key::LeftShift: return "Left Shift";
-    case Key::RightShift: return "Right Shift";
-    case Key::LeftControl: return "Left Ctrl";
-    case Key::RightControl: return "Right Ctrl";
-    case Key::LeftAlt: return "Left Alt";
-    case Key::RightAlt: return "Right Alt";
-    case Key::Escape: return "Esc";
-    case Key::Return: return "Enter";
-    case Key::UpArrow: return "Up";
-    case Key::DownArrow: return "Down";
-    case Key::LeftArrow: return "Left";
-    case Key::RightArrow: return "Right";
-    default: break;
+    case Key::LeftShift:
+      return "Left Shift";
+    case Key::RightShift:
+      return "Right Shift";
+    case Key::LeftControl:
+      return "Left Ctrl";
+    case Key::RightControl:
+      return "Right Ctrl";
+    case Key::LeftAlt:
+      return "Left Alt";
+    case Key::RightAlt:
+      return "Right Alt";
+    case Key::Escape:
+      return "Esc";
+    case Key::Return:
+      return "Enter";
+    case Key::UpArrow:
+      return "Up";
+    case Key::DownArrow:
+      return "Down";
+    case Key::LeftArrow:
+      return "Left";
+    case Key::RightArrow:
+      return "Right";
+    default:
+      break;
   }
   std::string name(platform::KeyName(key));
   if (name.starts_with("Alpha")) name.erase(0, 5);
@@ -77,7 +90,7 @@ void ControlsCard::Fill(InputDevice device) {
   shownFor_ = device;
   const char* name = device == InputDevice::Gamepad ? "CONTROLLER"
                      : device == InputDevice::Touch ? "TOUCH"
-                                                     : "KEYBOARD";
+                                                    : "KEYBOARD";
   if (heading) heading->text = std::string("CONTROLS  -  ") + name;
   const std::vector<Line> lines = Lines(device);
   for (std::size_t i = 0; i < actions.size() || i < bindings.size(); ++i) {

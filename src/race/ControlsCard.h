@@ -17,8 +17,8 @@ namespace cranked {
 // use (keys, a game controller's buttons, or the touch buttons). Until the player has
 // dismissed it once (its button, H, or A on a controller; then "controlsCardSeen" is 1) it
 // opens by itself at the start of each ride, over the intro, and steps aside when the race
-// clock starts (or the game is paused) so the track is clear. H or the pause panel's CONTROLS button open it at any
-// time; opened so, it stays until closed.
+// clock starts (or the game is paused) so the track is clear. H or the pause panel's CONTROLS button open it
+// at any time; opened so, it stays until closed.
 //
 // The riding keys below are the defaults in one place: the scene gives them to the riding
 // buttons as shortcuts and the card names them.

@@ -11,9 +11,9 @@
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
 #include "menu/LevelSelManager.h"
-#include "platform/core/NullSafe.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/NullSafe.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -226,7 +226,8 @@ void GameManager::SetAngularvel() {
 
 bool GameManager::BackToCheckpoint() {
   const TimeManager* clock = TimeManager::Instance.get();
-  if (_isGameCompleted || !clock || !clock->_timeStart || platform::Time::timeScale() == 0.0f || !_currentCycle)
+  if (_isGameCompleted || !clock || !clock->_timeStart || platform::Time::timeScale() == 0.0f ||
+      !_currentCycle)
     return false;
   auto* status = _currentCycle->gameObject().GetComponent<BicycleStatus>();
   if (!status || status->dislodged || !status->onBike) return false;
@@ -235,7 +236,8 @@ bool GameManager::BackToCheckpoint() {
     return true;
   }
   ++checkpointReturns;
-  for (platform::Rigidbody* body : _currentCycle->gameObject().GetComponentsInChildren<platform::Rigidbody>(true)) {
+  for (platform::Rigidbody* body :
+       _currentCycle->gameObject().GetComponentsInChildren<platform::Rigidbody>(true)) {
     body->SetVelocity(platform::Vector3(0.0f));
     body->SetAngularVelocity(platform::Vector3(0.0f));
   }

@@ -51,7 +51,8 @@ bool GhostLibrary::Offer(const GhostRide& ride) {
   std::string error;
   GhostRide stored;
   std::error_code ec;
-  if (std::filesystem::exists(path, ec) && platform::AtomicFile::Read(path, GhostRide::kMaxFileBytes, bytes, error) &&
+  if (std::filesystem::exists(path, ec) &&
+      platform::AtomicFile::Read(path, GhostRide::kMaxFileBytes, bytes, error) &&
       GhostRide::Decode(bytes, ride.track, stored, error) &&
       RaceTimeText::HundredthsOf(RaceTimeText::Milliseconds(stored.totalTime)) <=
           RaceTimeText::HundredthsOf(RaceTimeText::Milliseconds(ride.totalTime))) {

@@ -37,8 +37,8 @@ class GhostLibrary : public platform::WorldSystem {
   // The stored ghost of a track, or nothing (none stored, or set aside just now).
   std::optional<GhostRide> Load(std::string_view track);
   // Keeps `ride` as its track's ghost when it is finished and faster than the stored one to
-  // the hundredth of a second, as best times are compared (or none is stored). True when it was written; a write that fails leaves the old ghost
-  // and logs one warning.
+  // the hundredth of a second, as best times are compared (or none is stored). True when it was written; a
+  // write that fails leaves the old ghost and logs one warning.
   bool Offer(const GhostRide& ride);
   // Writes `ride` as its track's ghost (temporary file, sync, rename). False and one warning
   // when it cannot be written.

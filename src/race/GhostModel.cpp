@@ -89,7 +89,8 @@ bool GhostModel::Build(const GhostRide& ride, const std::string& name, float opa
   GameObject& copy = GameObject::Create(name);
   MaterialMap materials;
   CopyVisible(source.transform(), copy.transform(), materials, opacity);
-  if (auto* bc = source.GetComponent<BicycleController>()) parts_ = GhostParts::Of(*bc, rider).In(copy.transform());
+  if (auto* bc = source.GetComponent<BicycleController>())
+    parts_ = GhostParts::Of(*bc, rider).In(copy.transform());
   for (const auto& [from, to] : materials) materials_.push_back(to);
   GameObject::Destroy(holder);
   copy_ = &copy;
@@ -103,8 +104,8 @@ bool GhostModel::Segment(const GhostRide& ride, float t, std::size_t& cursor, st
   if (s.size() < 2) return false;
   if (cursor >= s.size() - 1 || s[cursor].time > t) {
     // Moved back (a replay stepping back, a new ride): search from the start.
-    const auto it =
-        std::upper_bound(s.begin(), s.end(), t, [](float v, const GhostRide::Sample& x) { return v < x.time; });
+    const auto it = std::upper_bound(s.begin(), s.end(), t,
+                                     [](float v, const GhostRide::Sample& x) { return v < x.time; });
     cursor = it == s.begin() ? 0 : static_cast<std::size_t>(it - s.begin()) - 1;
   }
   while (cursor + 1 < s.size() - 1 && s[cursor + 1].time <= t) ++cursor;
@@ -126,7 +127,8 @@ bool GhostModel::PoseAt(const GhostRide& ride, float t, std::size_t& cursor, pla
   const auto& sb = ride.samples[b];
   position = platform::Lerp(platform::Vector3(sa.position[0], sa.position[1], sa.position[2]),
                             platform::Vector3(sb.position[0], sb.position[1], sb.position[2]), blend);
-  rotation = platform::Nlerp(GhostRide::UnpackRotation(sa.rotation), GhostRide::UnpackRotation(sb.rotation), blend);
+  rotation =
+      platform::Nlerp(GhostRide::UnpackRotation(sa.rotation), GhostRide::UnpackRotation(sb.rotation), blend);
   return true;
 }
 

@@ -62,7 +62,8 @@ GhostParts GhostParts::Of(BicycleController& bike, platform::GameObject* rider) 
   GhostParts p;
   p.root = &bike.transform();
   const CycleGeometry& g = bike.cycleGeometry;
-  p.placed = {TransformOf(g.fWheelVisual), TransformOf(g.RWheel), TransformOf(g.lPedal), TransformOf(g.rPedal)};
+  p.placed = {TransformOf(g.fWheelVisual), TransformOf(g.RWheel), TransformOf(g.lPedal),
+              TransformOf(g.rPedal)};
   p.turned = {TransformOf(g.handles), TransformOf(g.lowerFork), TransformOf(g.crank)};
   if (rider) {
     Transform* model = rider->transform().Find("Model");
@@ -129,8 +130,8 @@ void GhostParts::Apply(const GhostRide::Sample& a, const GhostRide::Sample& b, f
   if (hips) place(hips, a.hips, b.hips);
   for (std::size_t i = 0; i < bones.size(); ++i)
     if (bones[i])
-      bones[i]->SetLocalRotation(
-          platform::Nlerp(GhostRide::UnpackRotation24(a.bones[i]), GhostRide::UnpackRotation24(b.bones[i]), t));
+      bones[i]->SetLocalRotation(platform::Nlerp(GhostRide::UnpackRotation24(a.bones[i]),
+                                                 GhostRide::UnpackRotation24(b.bones[i]), t));
 }
 
 }  // namespace cranked

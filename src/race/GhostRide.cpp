@@ -100,14 +100,18 @@ struct Reader {
   }
 };
 
-float Component(const platform::Quaternion& q, int i) { return i == 0 ? q.w : i == 1 ? q.x : i == 2 ? q.y : q.z; }
+float Component(const platform::Quaternion& q, int i) {
+  return i == 0 ? q.w : i == 1 ? q.x : i == 2 ? q.y : q.z;
+}
 
 // The index of the largest component and the other three, with the sign chosen so that
 // the largest is positive (q and -q turn alike).
 int SmallestThree(platform::Quaternion q, float rest[3]) {
   const float len = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
-  if (!(len > 1e-6f) || !std::isfinite(len)) q = platform::kIdentityRotation;
-  else q = platform::Quaternion(q.w / len, q.x / len, q.y / len, q.z / len);
+  if (!(len > 1e-6f) || !std::isfinite(len))
+    q = platform::kIdentityRotation;
+  else
+    q = platform::Quaternion(q.w / len, q.x / len, q.y / len, q.z / len);
   int largest = 0;
   for (int i = 1; i < 4; ++i)
     if (std::fabs(Component(q, i)) > std::fabs(Component(q, largest))) largest = i;
@@ -123,7 +127,8 @@ platform::Quaternion FromSmallestThree(int largest, const float rest[3]) {
   for (int i = 0, k = 0; i < 4; ++i) c[i] = i == largest ? std::sqrt(std::max(0.0f, 1.0f - sum)) : rest[k++];
   const platform::Quaternion q(c[0], c[1], c[2], c[3]);
   const float len = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2] + c[3] * c[3]);
-  return len > 1e-6f ? platform::Quaternion(q.w / len, q.x / len, q.y / len, q.z / len) : platform::kIdentityRotation;
+  return len > 1e-6f ? platform::Quaternion(q.w / len, q.x / len, q.y / len, q.z / len)
+                     : platform::kIdentityRotation;
 }
 
 std::uint32_t Quantise(float v, int bits) {
@@ -180,8 +185,8 @@ bool Finite(float v) { return std::isfinite(v); }
 std::uint32_t GhostRide::PackRotation(platform::Quaternion q) {
   float rest[3];
   const int largest = SmallestThree(q, rest);
-  return (static_cast<std::uint32_t>(largest) << 30) | (Quantise(rest[0], 10) << 20) | (Quantise(rest[1], 10) << 10) |
-         Quantise(rest[2], 10);
+  return (static_cast<std::uint32_t>(largest) << 30) | (Quantise(rest[0], 10) << 20) |
+         (Quantise(rest[1], 10) << 10) | Quantise(rest[2], 10);
 }
 
 platform::Quaternion GhostRide::UnpackRotation(std::uint32_t packed) {
@@ -202,7 +207,8 @@ void GhostRide::PackRotation24(platform::Quaternion q, std::uint8_t out[3]) {
 
 platform::Quaternion GhostRide::UnpackRotation24(const std::uint8_t in[3]) {
   const std::uint32_t v = in[0] | (in[1] << 8) | (static_cast<std::uint32_t>(in[2]) << 16);
-  const float rest[3] = {Dequantise((v >> 14) & 127u, 7), Dequantise((v >> 7) & 127u, 7), Dequantise(v & 127u, 7)};
+  const float rest[3] = {Dequantise((v >> 14) & 127u, 7), Dequantise((v >> 7) & 127u, 7),
+                         Dequantise(v & 127u, 7)};
   return FromSmallestThree(static_cast<int>((v >> 21) & 3u), rest);
 }
 
@@ -260,7 +266,8 @@ bool GhostRide::Decode(const std::vector<std::uint8_t>& bytes, std::string_view 
                        std::string& error) {
   out = GhostRide{};
   if (bytes.empty()) return error = "the file is empty", false;
-  if (bytes.size() > kMaxFileBytes) return error = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes", false;
+  if (bytes.size() > kMaxFileBytes)
+    return error = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes", false;
   if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
     return error = "it does not start with the ghost magic tag", false;
   Reader r{bytes.data(), bytes.size(), sizeof kMagic};
@@ -268,7 +275,8 @@ bool GhostRide::Decode(const std::vector<std::uint8_t>& bytes, std::string_view 
   if (!r.ok) return error = "the file is truncated", false;
   if (version > kFormatVersion)
     return error = "format version " + std::to_string(version) + " is newer than this game's " +
-                   std::to_string(kFormatVersion), false;
+                   std::to_string(kFormatVersion),
+           false;
   if (version == 0) return error = "format version 0 is not a version", false;
   out.formatVersion = version;
   // The checksum covers everything before it; checked before any count is trusted.
@@ -281,7 +289,8 @@ bool GhostRide::Decode(const std::vector<std::uint8_t>& bytes, std::string_view 
   const std::size_t end = bytes.size() - 4;
   r.size = end;
   const auto truncated = [&error] { return error = "the file is truncated", false; };
-  if (!r.Text(out.gameVersion) || !r.Text(out.track)) return error = "a text field is too long or truncated", false;
+  if (!r.Text(out.gameVersion) || !r.Text(out.track))
+    return error = "a text field is too long or truncated", false;
   if (!expectedTrack.empty() && out.track != expectedTrack)
     return error = "it is the ghost of " + out.track + ", not of " + std::string(expectedTrack), false;
   out.bicycle = r.I32();
@@ -293,7 +302,8 @@ bool GhostRide::Decode(const std::vector<std::uint8_t>& bytes, std::string_view 
     return error = "its header holds impossible values", false;
   const std::uint32_t nSplits = r.U32();
   if (!r.ok) return truncated();
-  if (nSplits > kMaxSplits || !r.Has(std::size_t{nSplits} * 4)) return error = "its split count does not fit the file", false;
+  if (nSplits > kMaxSplits || !r.Has(std::size_t{nSplits} * 4))
+    return error = "its split count does not fit the file", false;
   out.splits.reserve(nSplits);
   for (std::uint32_t i = 0; i < nSplits; ++i) {
     const float t = r.F32();
@@ -303,7 +313,8 @@ bool GhostRide::Decode(const std::vector<std::uint8_t>& bytes, std::string_view 
   }
   const std::uint32_t nEvents = r.U32();
   if (!r.ok) return truncated();
-  if (nEvents > kMaxEvents || !r.Has(std::size_t{nEvents} * 5)) return error = "its event count does not fit the file", false;
+  if (nEvents > kMaxEvents || !r.Has(std::size_t{nEvents} * 5))
+    return error = "its event count does not fit the file", false;
   out.events.reserve(nEvents);
   for (std::uint32_t i = 0; i < nEvents; ++i) {
     Event e;
@@ -317,7 +328,8 @@ bool GhostRide::Decode(const std::vector<std::uint8_t>& bytes, std::string_view 
   const std::uint32_t nSamples = r.U32();
   if (!r.ok) return truncated();
   if (sampleBytes != kSampleBytes) return error = "its samples have another size", false;
-  if (!r.Has(std::size_t{nSamples} * kSampleBytes)) return error = "its sample count is larger than the file", false;
+  if (!r.Has(std::size_t{nSamples} * kSampleBytes))
+    return error = "its sample count is larger than the file", false;
   if (nSamples < 2) return error = "it holds fewer than two samples", false;
   out.samples.resize(nSamples);
   for (Sample& s : out.samples) {

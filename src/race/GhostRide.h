@@ -34,17 +34,25 @@ class GhostRide {
   enum TurnedPart : std::size_t { Handles, LowerFork, Crank, kTurnedParts };
   // The rider's bones turned by its IK, below the hips (which are posed from the frame).
   static constexpr std::array<std::string_view, 17> kRiderBones = {
-      "Spine",       "Spine1",    "Spine2",      "Neck",       "Head",        "LeftArm",
-      "LeftForeArm", "LeftHand",  "RightArm",    "RightForeArm", "RightHand", "LeftUpLeg",
-      "LeftLeg",     "LeftFoot",  "RightUpLeg",  "RightLeg",   "RightFoot"};
+      "Spine",       "Spine1",   "Spine2",     "Neck",         "Head",      "LeftArm",
+      "LeftForeArm", "LeftHand", "RightArm",   "RightForeArm", "RightHand", "LeftUpLeg",
+      "LeftLeg",     "LeftFoot", "RightUpLeg", "RightLeg",     "RightFoot"};
 
   // Held controls of a sample (the input overlay).
   enum Control : std::uint8_t {
-    kForward = 1, kBackward = 2, kLeft = 4, kRight = 8, kSprint = 16, kHop = 32, kWheelie = 64
+    kForward = 1,
+    kBackward = 2,
+    kLeft = 4,
+    kRight = 8,
+    kSprint = 16,
+    kHop = 32,
+    kWheelie = 64
   };
   // State of a sample.
   enum State : std::uint8_t {
-    kAirborne = 1, kFallen = 2, kOffBike = 4,
+    kAirborne = 1,
+    kFallen = 2,
+    kOffBike = 4,
     kCut = 8,  // the bicycle was put somewhere else (a respawn): no blend from the sample before
   };
 
@@ -54,21 +62,21 @@ class GhostRide {
     std::uint32_t rotation = 0;
   };
   struct Sample {
-    float time = 0.0f;           // race clock, seconds
-    float position[3] = {0, 0, 0};  // frame, world, metres
-    std::uint32_t rotation = 0;  // frame, world
-    std::int8_t steer = 0;       // smoothed steering input, -127..127
-    std::int8_t lean = 0;        // smoothed lean input, -127..127
-    std::uint8_t controls = 0;   // Control bits
-    std::uint8_t state = 0;      // State bits
-    std::uint16_t crank = 0;     // crank angle, 65536 to the turn
-    PackedPose placed[kPlacedParts];        // PlacedPart order, from the frame
-    std::uint32_t turned[kTurnedParts] = {};  // TurnedPart order, local rotations
-    PackedPose hips;             // the rider's hips from the frame
+    float time = 0.0f;                               // race clock, seconds
+    float position[3] = {0, 0, 0};                   // frame, world, metres
+    std::uint32_t rotation = 0;                      // frame, world
+    std::int8_t steer = 0;                           // smoothed steering input, -127..127
+    std::int8_t lean = 0;                            // smoothed lean input, -127..127
+    std::uint8_t controls = 0;                       // Control bits
+    std::uint8_t state = 0;                          // State bits
+    std::uint16_t crank = 0;                         // crank angle, 65536 to the turn
+    PackedPose placed[kPlacedParts];                 // PlacedPart order, from the frame
+    std::uint32_t turned[kTurnedParts] = {};         // TurnedPart order, local rotations
+    PackedPose hips;                                 // the rider's hips from the frame
     std::uint8_t bones[kRiderBones.size()][3] = {};  // local rotations, 24-bit packed
   };
-  static constexpr std::size_t kSampleBytes = 4 + 12 + 4 + 1 + 1 + 1 + 1 + 2 + 10 * kPlacedParts + 4 * kTurnedParts + 10 +
-                                              3 * kRiderBones.size();
+  static constexpr std::size_t kSampleBytes =
+      4 + 12 + 4 + 1 + 1 + 1 + 1 + 2 + 10 * kPlacedParts + 4 * kTurnedParts + 10 + 3 * kRiderBones.size();
 
   enum class EventKind : std::uint8_t { Checkpoint = 1, Fall = 2, Respawn = 3, Finish = 4 };
   struct Event {

@@ -17,7 +17,8 @@ Medals::Medal Medals::Times::For(float seconds) const {
 }
 
 std::string Medals::Key(std::string_view track) {
-  if (track.starts_with("career:")) return "medal" + std::to_string(std::atoi(std::string(track.substr(7)).c_str()) - 1);
+  if (track.starts_with("career:"))
+    return "medal" + std::to_string(std::atoi(std::string(track.substr(7)).c_str()) - 1);
   return "megaMedal";
 }
 
@@ -34,19 +35,27 @@ bool Medals::Award(std::string_view track, Medal medal) {
 
 const char* Medals::Name(Medal medal) {
   switch (medal) {
-    case kGold: return "GOLD";
-    case kSilver: return "SILVER";
-    case kBronze: return "BRONZE";
-    default: return "";
+    case kGold:
+      return "GOLD";
+    case kSilver:
+      return "SILVER";
+    case kBronze:
+      return "BRONZE";
+    default:
+      return "";
   }
 }
 
 platform::Color Medals::Colour(Medal medal) {
   switch (medal) {
-    case kGold: return platform::Color::Hex(0xF2C230);
-    case kSilver: return platform::Color::Hex(0xC9D1DA);
-    case kBronze: return platform::Color::Hex(0xC77B3A);
-    default: return platform::Color::Hex(0x3A4660);
+    case kGold:
+      return platform::Color::Hex(0xF2C230);
+    case kSilver:
+      return platform::Color::Hex(0xC9D1DA);
+    case kBronze:
+      return platform::Color::Hex(0xC77B3A);
+    default:
+      return platform::Color::Hex(0x3A4660);
   }
 }
 

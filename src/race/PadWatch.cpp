@@ -23,8 +23,8 @@ float PadWatch::StoredStrength() {
   const float stored = platform::PreferenceStore::ReadFloat(keys::kRumbleStrength, 1.0f);
   if (stored >= 0.0f && stored <= 1.0f) return stored;
   const float fixed = std::isnan(stored) ? 1.0f : std::clamp(stored, 0.0f, 1.0f);
-  platform::Log::Warning("settings: stored \"" + std::string(keys::kRumbleStrength) + "\" " + std::to_string(stored) +
-                         " is outside 0 to 1, using " + std::to_string(fixed));
+  platform::Log::Warning("settings: stored \"" + std::string(keys::kRumbleStrength) + "\" " +
+                         std::to_string(stored) + " is outside 0 to 1, using " + std::to_string(fixed));
   platform::PreferenceStore::WriteFloat(keys::kRumbleStrength, fixed);
   return fixed;
 }
@@ -39,7 +39,8 @@ void PadWatch::Update() {
   platform::InputSystem& input = platform::InputSystem::Of(gameObject().world());
   GameManager* gm = GameManager::instance.get();
   const TimeManager* clock = TimeManager::Instance.get();
-  const bool riding = gm && !gm->_isGameCompleted && clock && clock->_timeStart && platform::Time::timeScale() > 0.0f;
+  const bool riding =
+      gm && !gm->_isGameCompleted && clock && clock->_timeStart && platform::Time::timeScale() > 0.0f;
 
   if (input.padConnectionChanges() != connectionChanges_) {
     connectionChanges_ = input.padConnectionChanges();

@@ -41,7 +41,9 @@ std::string RaceTimeText::WholeSeconds(std::int32_t seconds) {
   return Format((seconds < 0 ? 0 : seconds > kMaxSeconds ? kMaxSeconds : seconds) * 1000, 0);
 }
 
-std::string RaceTimeText::ClockMinutes(float seconds) { return std::to_string(Milliseconds(seconds) / 60000); }
+std::string RaceTimeText::ClockMinutes(float seconds) {
+  return std::to_string(Milliseconds(seconds) / 60000);
+}
 
 std::string RaceTimeText::ClockSeconds(float seconds) {
   const std::string text = Tenths(seconds);
@@ -51,7 +53,8 @@ std::string RaceTimeText::ClockSeconds(float seconds) {
 std::string RaceTimeText::StoredBest(std::string_view millisecondsKey, std::string_view secondsKey,
                                      std::string_view textKey) {
   using platform::PreferenceStore;
-  if (PreferenceStore::HasKey(millisecondsKey)) return HundredthsMs(PreferenceStore::ReadInt(millisecondsKey));
+  if (PreferenceStore::HasKey(millisecondsKey))
+    return HundredthsMs(PreferenceStore::ReadInt(millisecondsKey));
   if (PreferenceStore::HasKey(secondsKey)) return WholeSeconds(PreferenceStore::ReadInt(secondsKey));
   return PreferenceStore::ReadString(textKey, "");
 }

@@ -104,7 +104,8 @@ void ReplayPlayer::Begin(const GhostRide& ride, float start, float end) {
   }
   hiddenRenderers_.clear();
   if (GameManager* gm = GameManager::instance.get(); gm && gm->_currentCycle) {
-    for (platform::MeshRenderer* r : gm->_currentCycle->gameObject().GetComponentsInChildren<platform::MeshRenderer>()) {
+    for (platform::MeshRenderer* r :
+         gm->_currentCycle->gameObject().GetComponentsInChildren<platform::MeshRenderer>()) {
       if (!r->enabled()) continue;
       r->SetEnabled(false);
       hiddenRenderers_.emplace_back(r);
@@ -199,8 +200,7 @@ void ReplayPlayer::PlaceCamera(float dt, bool cut) {
 }
 
 void ReplayPlayer::ShowOverlay() {
-  if (timeText)
-    timeText->text = RaceTimeText::Hundredths(time_) + " / " + RaceTimeText::Hundredths(end_);
+  if (timeText) timeText->text = RaceTimeText::Hundredths(time_) + " / " + RaceTimeText::Hundredths(end_);
   if (playText) playText->text = paused_ ? "PLAY" : "PAUSE";
   for (std::size_t i = 0; i < speedLabels.size(); ++i)
     if (speedLabels[i]) speedLabels[i]->color = speed_ == kSpeeds[i] ? kCurrent : platform::Color::White();
@@ -233,7 +233,8 @@ void ReplayPlayer::LateUpdate() {
   std::size_t a = 0, b = 0;
   float blend = 0.0f;
   std::size_t c = cursor_;
-  if (GhostModel::Segment(*ride_, time_, c, a, b, blend)) held_ = ride_->samples[blend < 0.5f ? a : b].controls;
+  if (GhostModel::Segment(*ride_, time_, c, a, b, blend))
+    held_ = ride_->samples[blend < 0.5f ? a : b].controls;
   PlaceCamera(dt * speed_, cut_);
   cut_ = false;
   ShowOverlay();

@@ -76,7 +76,8 @@ void RideRecorder::Bind() {
 
 void RideRecorder::Take(float time, std::uint8_t extraState) {
   if (ride_.samples.size() == ride_.samples.capacity()) {
-    if (!overflow_) platform::Log::Warning("the ride is longer than the recorder holds; no ghost is kept of it");
+    if (!overflow_)
+      platform::Log::Warning("the ride is longer than the recorder holds; no ghost is kept of it");
     overflow_ = true;
     return;
   }
@@ -89,7 +90,8 @@ void RideRecorder::Take(float time, std::uint8_t extraState) {
     s.steer = Axis(bike->customSteerAxis);
     s.lean = Axis(bike->customLeanAxis);
     s.controls = Controls(*bike);
-    s.crank = static_cast<std::uint16_t>(std::lround(std::fmod(std::max(0.0f, bike->crankSpeed), 360.0f) / 360.0f * 65535.0f));
+    s.crank = static_cast<std::uint16_t>(
+        std::lround(std::fmod(std::max(0.0f, bike->crankSpeed), 360.0f) / 360.0f * 65535.0f));
     if (bike->isAirborne) s.state |= GhostRide::kAirborne;
     if (auto* status = bike->gameObject().GetComponent<BicycleStatus>()) {
       if (status->dislodged) s.state |= GhostRide::kFallen;
@@ -101,7 +103,8 @@ void RideRecorder::Take(float time, std::uint8_t extraState) {
 
 void RideRecorder::Finish(float time) {
   ended_ = true;
-  if (ride_.events.size() < GhostRide::kMaxEvents) ride_.events.push_back({GhostRide::EventKind::Finish, time});
+  if (ride_.events.size() < GhostRide::kMaxEvents)
+    ride_.events.push_back({GhostRide::EventKind::Finish, time});
   if (!ride_.samples.empty() && ride_.samples.back().time >= time) ride_.samples.pop_back();
   Take(time, 0);
   ride_.totalTime = time;

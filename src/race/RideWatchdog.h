@@ -42,10 +42,10 @@ class RideWatchdog final : public platform::Behaviour {
 
   platform::Ref<TrackPath> path_;
   RideProgress progress_;
-  float offArea_ = 0.0f;    // scaled seconds off the area in a row
-  float stuck_ = 0.0f;      // scaled seconds of pedalling without progress
-  float wayMark_ = 0.0f;    // distance along the line where the bicycle last made way
-  bool armed_ = true;       // false from a reset until the bicycle is back and moving
+  float offArea_ = 0.0f;  // scaled seconds off the area in a row
+  float stuck_ = 0.0f;    // scaled seconds of pedalling without progress
+  float wayMark_ = 0.0f;  // distance along the line where the bicycle last made way
+  bool armed_ = true;     // false from a reset until the bicycle is back and moving
   int resets_ = 0;
 };
 

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "menu/LevelSelManager.h"
-#include "platform/core/NullSafe.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/NullSafe.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "player/PrefKeys.h"

@@ -5,8 +5,8 @@
 #include "menu/LevelSelManager.h"
 #include "platform/core/NullSafe.h"
 #include "platform/core/Time.h"
-#include "platform/ui/Panel.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Panel.h"
 #include "player/PrefKeys.h"
 #include "race/AppController.h"
 #include "race/GameManager.h"
@@ -29,13 +29,16 @@ constexpr platform::Color kSlower = platform::Color::Hex(0xFF4D4D);
 std::int32_t StoredBestMs(bool stunt) {
   if (stunt) {
     if (PreferenceStore::ReadInt(keys::kMegaModeCompleted) != 1) return -1;
-    if (PreferenceStore::HasKey(keys::kMegaBestTimeMs)) return PreferenceStore::ReadInt(keys::kMegaBestTimeMs);
-    if (PreferenceStore::HasKey(keys::kMegaIntTime)) return PreferenceStore::ReadInt(keys::kMegaIntTime) * 1000;
+    if (PreferenceStore::HasKey(keys::kMegaBestTimeMs))
+      return PreferenceStore::ReadInt(keys::kMegaBestTimeMs);
+    if (PreferenceStore::HasKey(keys::kMegaIntTime))
+      return PreferenceStore::ReadInt(keys::kMegaIntTime) * 1000;
     return -1;
   }
   const int i = LevelSelManager::levelNumber - 1;
   if (PreferenceStore::HasKey(keys::bestTimeMs(i))) return PreferenceStore::ReadInt(keys::bestTimeMs(i));
-  if (PreferenceStore::HasKey(keys::LevelIntTime(i))) return PreferenceStore::ReadInt(keys::LevelIntTime(i)) * 1000;
+  if (PreferenceStore::HasKey(keys::LevelIntTime(i)))
+    return PreferenceStore::ReadInt(keys::LevelIntTime(i)) * 1000;
   return -1;
 }
 
@@ -81,7 +84,8 @@ void TimeTrialHud::Finish(float seconds) {
   std::string best = "FIRST FINISH";
   if (previousBestMs_ >= 0) {
     best = "BEST " + RaceTimeText::HundredthsMs(previousBestMs_) + "  (" +
-           SignedTime((RaceTimeText::HundredthsOf(ms) - RaceTimeText::HundredthsOf(previousBestMs_)) * 10) + ")";
+           SignedTime((RaceTimeText::HundredthsOf(ms) - RaceTimeText::HundredthsOf(previousBestMs_)) * 10) +
+           ")";
   }
   medal_ = TrackMedals(stunt).For(seconds);
   Medals::Award(track_, medal_);

@@ -20,7 +20,7 @@ class DailyReward : public platform::Behaviour {
   platform::Ref<platform::GameObject> xlock;     // lock of a day not reached yet
   platform::Ref<platform::GameObject> hint;      // highlight of the claimable (or next) day
   platform::Ref<platform::GameObject> tickmark;  // mark of a claimed day
-  RewardType _rewardtype = RewardType::cash;  // what the tile shows and pays
+  RewardType _rewardtype = RewardType::cash;     // what the tile shows and pays
 
   void UpdateInfo(int availableReward);
   void Available();

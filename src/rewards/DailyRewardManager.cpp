@@ -54,7 +54,8 @@ std::int32_t DailyRewardManager::StoredLastReward() {
   // -1 (no day claimed yet) to the last tile; anything else cannot have been written by a
   // claim and reads as -1, the streak's start, without touching the store.
   const std::int32_t stored = PreferenceStore::ReadInt(keys::kLastReward, 0);
-  if (PreferenceStore::HasKey(keys::kLastReward) && PreferenceStore::ReadInt(keys::kLastReward, 1) != stored) {
+  if (PreferenceStore::HasKey(keys::kLastReward) &&
+      PreferenceStore::ReadInt(keys::kLastReward, 1) != stored) {
     // present, but not a whole number
     WarnOnce(warnedLastReward_, "lastReward holds no whole number; read as 0");
     return 0;
@@ -134,7 +135,9 @@ void DailyRewardManager::Claim() {
   // The grant is credited here, with the claim, and flushed with it below: a game closed
   // during the box's count-up keeps both. The box only shows it.
   CurrencyManager* wallet = CurrencyManager::instance.get();
-  const std::string key = gems ? std::string(keys::kCrystals) : wallet ? wallet->_coinsPref : std::string(keys::kCoins);
+  const std::string key = gems     ? std::string(keys::kCrystals)
+                          : wallet ? wallet->_coinsPref
+                                   : std::string(keys::kCoins);
   if (wallet) {
     wallet->AddCurrency(key, amount);
   } else {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "audio/AudioManager.h"
-#include "platform/core/NullSafe.h"
 #include "platform/core/Log.h"
+#include "platform/core/NullSafe.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/LocalClock.h"
 #include "player/CurrencyManager.h"

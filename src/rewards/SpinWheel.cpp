@@ -34,7 +34,8 @@ void SpinWheel::InitializeWheel() {
 void SpinWheel::initProbaility() {
   _probabilityList.clear();
   for (std::size_t i = 0; i < prize.size(); ++i) {
-    for (std::int32_t n = 0; n < prize[i].priority; ++n) _probabilityList.push_back(static_cast<std::int32_t>(i));
+    for (std::int32_t n = 0; n < prize[i].priority; ++n)
+      _probabilityList.push_back(static_cast<std::int32_t>(i));
   }
 }
 
@@ -56,8 +57,9 @@ void SpinWheel::Spin(int paid) {
   }
   randomTime = platform::Random::Range(3, 9);  // 3 to 8 whole turns
   itemNumber = GetRewardNumber();
-  StartRoutine(SpinTheWheel(static_cast<float>(randomTime) * 1.5f,
-                            anglePerItem * static_cast<float>(itemNumber) + static_cast<float>(randomTime) * 360.0f));
+  StartRoutine(
+      SpinTheWheel(static_cast<float>(randomTime) * 1.5f,
+                   anglePerItem * static_cast<float>(itemNumber) + static_cast<float>(randomTime) * 360.0f));
 }
 
 platform::Routine SpinWheel::SpinTheWheel(float time, float maxAngle) {
@@ -68,7 +70,8 @@ platform::Routine SpinWheel::SpinTheWheel(float time, float maxAngle) {
   const int curve = platform::Random::Range(0, static_cast<int>(animationCurves.size()));
   platform::Log::Info("Animation Curve No. : " + std::to_string(curve));
   while (timer < time) {
-    const float angle = travel * animationCurves[static_cast<std::size_t>(curve)].Evaluate(timer / time) + start;
+    const float angle =
+        travel * animationCurves[static_cast<std::size_t>(curve)].Evaluate(timer / time) + start;
     transform().SetLocalRotation(platform::rot(0.0f, 0.0f, angle));
     timer += platform::Time::deltaTime();
     co_await platform::NextFrame{};
@@ -82,7 +85,8 @@ void SpinWheel::GiveReward() {
   if (itemNumber < 0 || static_cast<std::size_t>(itemNumber) >= prize.size()) return;
   const Vorr_Reward& p = prize[static_cast<std::size_t>(itemNumber)];
   if (rewardPanelsprite) rewardPanelsprite->sprite = p._sp;
-  if (rewardPaneltext) rewardPaneltext->text = (p.addValue ? std::to_string(p.value) + " " : std::string()) + p._name;
+  if (rewardPaneltext)
+    rewardPaneltext->text = (p.addValue ? std::to_string(p.value) + " " : std::string()) + p._name;
   if (rewardPanel) rewardPanel->SetActive(true);
   // Balances (coins, gems, experience) go through the wallet, which tells their labels; an
   // unlock prize writes its flag.
@@ -92,7 +96,8 @@ void SpinWheel::GiveReward() {
     const std::int32_t base = p.addValue ? PreferenceStore::ReadInt(p.prefsValue, 0) : 0;
     PreferenceStore::WriteInt(p.prefsValue, base + p.value);
   }
-  platform::Log::Info("Prize " + p.prefsValue + " : " + std::to_string(PreferenceStore::ReadInt(p.prefsValue, 0)));
+  platform::Log::Info("Prize " + p.prefsValue + " : " +
+                      std::to_string(PreferenceStore::ReadInt(p.prefsValue, 0)));
 }
 
 }  // namespace cranked

@@ -23,8 +23,8 @@ class SpinWheel : public platform::Behaviour {
   std::vector<platform::Curve> animationCurves;  // 0 at 0 to 1 at 1; one chosen per spin
   bool spinning = false;
   float anglePerItem = 0.0f;
-  std::int32_t randomTime = 0;   // whole turns of the current spin (also sets its duration)
-  std::int32_t itemNumber = 0;   // prize drawn for the current spin
+  std::int32_t randomTime = 0;  // whole turns of the current spin (also sets its duration)
+  std::int32_t itemNumber = 0;  // prize drawn for the current spin
   std::vector<platform::Ref<platform::Image>> _rewardSprites;
   std::vector<platform::Ref<platform::Label>> _rewardTexts;
   platform::Ref<platform::GameObject> rewardPanel;

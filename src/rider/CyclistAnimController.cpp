@@ -149,7 +149,8 @@ platform::Routine CyclistAnimController::LeftFootIdleIK(int offset) {
   float t = 0.0f;
   while (true) {
     t += platform::Time::fixedDeltaTime();
-    SetConstraintWeight(leftFootIdleIK, platform::Lerp(-0.05f, 1.05f, std::fabs(static_cast<float>(offset) - t)));
+    SetConstraintWeight(leftFootIdleIK,
+                        platform::Lerp(-0.05f, 1.05f, std::fabs(static_cast<float>(offset) - t)));
     co_await platform::NextFrame{};
     if (t > 1.0f) break;
   }

@@ -28,9 +28,9 @@ class CyclistAnimController final : public platform::Behaviour {
   bool _maleDriver = true;
   platform::Ref<BicycleController> bicycleController;  // found at start
   platform::Ref<platform::Animator> anim;              // found at start
-  std::string clipInfoCurrent;  // clip on the animator's first layer this frame
-  std::string clipInfoLast;     // the name seen by the previous comparison
-  float speed = 0.0f;           // bicycle's forward speed, m/s
+  std::string clipInfoCurrent;                         // clip on the animator's first layer this frame
+  std::string clipInfoLast;                            // the name seen by the previous comparison
+  float speed = 0.0f;                                  // bicycle's forward speed, m/s
   bool isAirborne = false;
   platform::Ref<platform::GameObject> hipIK;           // multi-parent constraint holder
   platform::Ref<platform::GameObject> chestIK;         // two-bone IK holder
@@ -43,7 +43,7 @@ class CyclistAnimController final : public platform::Behaviour {
   bool onOffBike = false;
   platform::Ref<platform::GameObject> cyclist;            // the riding model
   platform::Ref<platform::GameObject> externalCharacter;  // walking character; may be empty
-  float waitTime = 0.0f;  // s of lock-out after a get-off or get-on
+  float waitTime = 0.0f;                                  // s of lock-out after a get-off or get-on
   float prevLocalPosX = 0.0f;
   platform::Template _CyclistRagdoll;
 

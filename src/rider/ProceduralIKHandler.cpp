@@ -48,7 +48,8 @@ void ProceduralIKHandler::SetUp() {
   auto* right = component(cac->rightFootIK, static_cast<platform::TwoBoneIKConstraint*>(nullptr));
   if (hip && !hip->data.sourceObjects.empty()) hipIKTarget = ObjectOf(hip->data.sourceObjects[0].transform);
   if (chest) chestIKTarget = ObjectOf(chest->data.target);
-  if (head && !head->data.sourceObjects.empty()) headIKTarget = ObjectOf(head->data.sourceObjects[0].transform);
+  if (head && !head->data.sourceObjects.empty())
+    headIKTarget = ObjectOf(head->data.sourceObjects[0].transform);
   if (left) leftFootIKTarget = ObjectOf(left->data.target);
   if (right) rightFootIKTarget = ObjectOf(right->data.target);
   chestRange = chest;
@@ -116,8 +117,9 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
       if (returnToOrg % 2 != 0) {
         perlinNoise = 0.0f;
       } else {
-        perlinNoise = noiseProperties.noiseRange * platform::PerlinNoise(10.0f * platform::Time::time(), 0.0f) -
-                      0.5f * noiseProperties.noiseRange;
+        perlinNoise =
+            noiseProperties.noiseRange * platform::PerlinNoise(10.0f * platform::Time::time(), 0.0f) -
+            0.5f * noiseProperties.noiseRange;
       }
       snapTime = 0.0f;
     }
@@ -156,19 +158,18 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
   cHCOsc = bike.oscillationAmount * SinDeg(bike.crankSpeed + 90.0f) * chestHorizontalCounterRotation;
   if (platform::GameObject* chest = chestIKTarget.get()) {
     platform::Transform& t = chest->transform();
-    t.SetLocalPosition(chestOffset +
-                       Vector3(distanceToAlignmentZ * centered * stuntModeBody - 0.001f * cHCOsc +
-                                   0.05f * push * impactDirection.x,
-                               bd.chestDampAmount * yDampChest - 0.001f * cVOsc - 0.01f * bike.bunnyHopAmount +
-                                   0.2f * bunnyHopCounterWeight + 0.05f * push * impactDirection.y,
-                               Clamp01(-bd.chestDampAmount * yDampChest) + stuntModeBody * distanceToAlignmentX +
-                                   0.05f * push * impactDirection.z));
-    const platform::Quaternion rc = platform::rot(
-        e.x + initialChestRotationX - yDampChest * bd.chestCurveIn + bike.bunnyHopAmount -
-            15.0f * bunnyHopCounterWeight,
-        e.y + 300.0f * animatedNoise * (1.5f - bike.pickUpSpeed) -
-            0.1f * bike.cycleOscillation * chestMovementAggression,
-        bike.turnLeanAmount - bike.cycleOscillation);
+    t.SetLocalPosition(
+        chestOffset + Vector3(distanceToAlignmentZ * centered * stuntModeBody - 0.001f * cHCOsc +
+                                  0.05f * push * impactDirection.x,
+                              bd.chestDampAmount * yDampChest - 0.001f * cVOsc - 0.01f * bike.bunnyHopAmount +
+                                  0.2f * bunnyHopCounterWeight + 0.05f * push * impactDirection.y,
+                              Clamp01(-bd.chestDampAmount * yDampChest) +
+                                  stuntModeBody * distanceToAlignmentX + 0.05f * push * impactDirection.z));
+    const platform::Quaternion rc = platform::rot(e.x + initialChestRotationX - yDampChest * bd.chestCurveIn +
+                                                      bike.bunnyHopAmount - 15.0f * bunnyHopCounterWeight,
+                                                  e.y + 300.0f * animatedNoise * (1.5f - bike.pickUpSpeed) -
+                                                      0.1f * bike.cycleOscillation * chestMovementAggression,
+                                                  bike.turnLeanAmount - bike.cycleOscillation);
     t.SetRotation(platform::Nlerp(rc, t.rotation(), holdRotation));
   }
 
@@ -184,10 +185,10 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
                                    0.1f * bike.bunnyHopAmount + 0.1f * push * impactDirection.y,
                                stuntModeBody * distanceToAlignmentX - 0.05f * bike.bunnyHopAmount +
                                    0.1f * push * impactDirection.z));
-    const platform::Quaternion rh = platform::rot(
-        e.x + initialHipRotationX - bike.bunnyHopAmount,
-        e.y - 300.0f * animatedNoise * (1.5f - bike.pickUpSpeed) - bike.bunnyHopAmount,
-        bike.turnLeanAmount + 0.1f * bike.cycleOscillation * hipMovementAggression);
+    const platform::Quaternion rh =
+        platform::rot(e.x + initialHipRotationX - bike.bunnyHopAmount,
+                      e.y - 300.0f * animatedNoise * (1.5f - bike.pickUpSpeed) - bike.bunnyHopAmount,
+                      bike.turnLeanAmount + 0.1f * bike.cycleOscillation * hipMovementAggression);
     t.SetRotation(platform::Nlerp(rh, t.rotation(), holdRotation));
   }
 

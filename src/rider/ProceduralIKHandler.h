@@ -36,8 +36,8 @@ class ProceduralIKHandler final : public platform::Behaviour {
     float bunnyHopAmount = 0.0f;
     std::int32_t bunnyHopInputState = 0;  // 1 held, -1 released this frame, 0 idle
     bool isAirborne = false;
-    bool freestyle = false;                 // air-time stunts on
-    platform::Vector3 velocity{0, 0, 0};    // frame body, world, m/s
+    bool freestyle = false;                   // air-time stunts on
+    platform::Vector3 velocity{0, 0, 0};      // frame body, world, m/s
     platform::Vector3 deceleration{0, 0, 0};  // world
     bool wheelieInput = false;
     float wheeliePower = 0.0f;

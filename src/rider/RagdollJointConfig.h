@@ -22,8 +22,8 @@ class RagdollJointConfig final : public platform::Behaviour {
   float torqueForce = 0.0f;     // spring of the angular drive
   float angularDamping = 0.0f;  // damper of the angular drive
   float maxForce = 0.0f;
-  float springForce = 0.0f;     // linear-limit spring
-  float springDamping = 0.0f;   // linear-limit damper
+  float springForce = 0.0f;    // linear-limit spring
+  float springDamping = 0.0f;  // linear-limit damper
   platform::Vector3 targetVel{0, 0, 0};
   platform::Ref<platform::Transform> target;  // the animated bone; may stay empty
   platform::Ref<platform::GameObject> limb;   // no behaviour reads it

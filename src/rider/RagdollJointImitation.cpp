@@ -53,7 +53,8 @@ void RagdollJointImitation::PopulateArrays() {
   if (CharacterCopyAnimations) {
     platform::Transform* hips = nullptr;
     Walk(CharacterCopyAnimations->transform(), [&](platform::Transform& t) {
-      if (!hips && &t != &CharacterCopyAnimations->transform() && t.gameObject().name() == kHipsBone) hips = &t;
+      if (!hips && &t != &CharacterCopyAnimations->transform() && t.gameObject().name() == kHipsBone)
+        hips = &t;
     });
     animRoot = hips;
   }

@@ -25,7 +25,8 @@ void WalkingCharacter::Update() {
     t.Translate(platform::Vector3(std::sin(r), 0.0f, std::cos(r)) * (speed * dt));
   }
   platform::RaycastHit hit;
-  if (platform::Physics::Raycast(t.position() + platform::Vector3(0, 1, 0), {0, -1, 0}, hit, 3.0f, groundLayers)) {
+  if (platform::Physics::Raycast(t.position() + platform::Vector3(0, 1, 0), {0, -1, 0}, hit, 3.0f,
+                                 groundLayers)) {
     t.SetPosition({t.position().x, hit.point.y, t.position().z});
   }
   if (animator) animator->SetFloat("Speed", std::fabs(speed));

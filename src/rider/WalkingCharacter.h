@@ -14,9 +14,9 @@ namespace cranked {
 // "Speed" (m/s, never negative).
 class WalkingCharacter final : public platform::Behaviour {
  public:
-  float walkSpeed = 1.4f;   // m/s forward
-  float backSpeed = 0.7f;   // m/s backward
-  float turnSpeed = 150.0f; // degrees per second
+  float walkSpeed = 1.4f;                      // m/s forward
+  float backSpeed = 0.7f;                      // m/s backward
+  float turnSpeed = 150.0f;                    // degrees per second
   platform::Ref<platform::Animator> animator;  // may be empty
   // What the feet stand on: the ground below (within 1 m up or 2 m down) on these layers.
   platform::LayerMask groundLayers = platform::Physics::kDefaultRaycastLayers;

@@ -10,10 +10,8 @@
 namespace cranked {
 
 void _CyclistRigs::SetIkTransforms(platform::Transform* HipIk, platform::Transform* ChestIk,
-                                   platform::Transform* RightfootIk,
-                                   platform::Transform* LeftfootIk,
-                                   platform::Transform* LeftfootIdleIk,
-                                   platform::Transform* RighthandIk,
+                                   platform::Transform* RightfootIk, platform::Transform* LeftfootIk,
+                                   platform::Transform* LeftfootIdleIk, platform::Transform* RighthandIk,
                                    platform::Transform* LefthandIk, platform::Transform* HeadIk) {
   if (auto* hip = multiParentConstraintsObject.get()) {
     hip->data.sourceObjects = {platform::WeightedTransform{HipIk, 1.0f}};

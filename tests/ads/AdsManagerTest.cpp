@@ -9,8 +9,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/system/Reachability.h"
-#include "support/TestWorld.h"
 #include "support/LogCapture.h"
+#include "support/TestWorld.h"
 
 namespace cranked {
 namespace {
@@ -97,8 +97,8 @@ TEST_F(AdsManagerTest, InterstitialsAreNeverShownLessThanTheMinimumIntervalApart
     float interval;
     std::vector<int> shownAt;  // seconds of the requests that showed an ad
   };
-  const Case cases[] = {{90.0f, {0, 90, 180}}, {0.0f, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130,
-                                                        140, 150, 160, 170, 180, 190, 200}}};
+  const Case cases[] = {{90.0f, {0, 90, 180}}, {0.0f, {0,   10,  20,  30,  40,  50,  60,  70,  80,  90, 100,
+                                                       110, 120, 130, 140, 150, 160, 170, 180, 190, 200}}};
   for (const Case& c : cases) {
     TestWorld fresh;
     AdNetwork& n = AdNetwork::Of(fresh.world());

@@ -15,8 +15,8 @@
 #include "platform/system/Reachability.h"
 #include "platform/ui/Label.h"
 #include "player/CurrencyManager.h"
-#include "support/TestWorld.h"
 #include "support/LogCapture.h"
+#include "support/TestWorld.h"
 
 namespace cranked {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "content/track/TrackBuilder.h"
 #include "content/loaders/TrackData.h"
+#include "content/track/TrackBuilder.h"
 #include "race/TrackPath.h"
 #include "support/RideFixture.h"
 

@@ -15,9 +15,9 @@
 #include "content/loaders/RiderData.h"
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/scenes/SceneManager.h"
-#include "support/TempDir.h"
-#include "support/CommandLineRun.h"
 #include "race/Splash.h"
+#include "support/CommandLineRun.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -81,7 +81,8 @@ TEST(CommandLine, ExitCodesAndMessages) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
   };
-  const std::string lastBike = std::to_string(cranked::LoadBicycles(cranked::DataFile("bicycles.json")).size() - 1);
+  const std::string lastBike =
+      std::to_string(cranked::LoadBicycles(cranked::DataFile("bicycles.json")).size() - 1);
   const std::size_t riders = cranked::LoadRiders(cranked::DataFile("riders.json")).size();
   const std::string lastRider = std::to_string(riders - 1), noRider = std::to_string(riders);
   const Case cases[] = {
@@ -91,34 +92,53 @@ TEST(CommandLine, ExitCodesAndMessages) {
       {{"--prefs-dump", "--data-dir", dir}, 0, ""},
       {with({"--clock", "2026/12/24 08:00:00"}), 0, ""},
       {with({"--ads", "fill=0.5,watch=skip"}), 0, ""},
-      {with({"--seed", "18446744073709551615", "--frame-time", "0.25", "--bike", lastBike, "--rider", lastRider}), 0, ""},
+      {with({"--seed", "18446744073709551615", "--frame-time", "0.25", "--bike", lastBike, "--rider",
+             lastRider}),
+       0, ""},
       {{"--no-such-option"}, 2, "cranked: The following argument was not expected: --no-such-option"},
       {with({"--report", "xml"}), 2, "cranked: --report: xml not in {json,text}"},
       {with({"--clock", "2026/02/30 08:00:00"}), 2,
        "cranked: --clock \"2026/02/30 08:00:00\" is not a local time of the form yyyy/MM/dd HH:mm:ss"},
-      {with({"--input", "/no/such/file.json"}), 2, "cranked: --input: File does not exist: /no/such/file.json"},
+      {with({"--input", "/no/such/file.json"}), 2,
+       "cranked: --input: File does not exist: /no/such/file.json"},
       {with({"--ads", "fill=lots"}), 2, "cranked: --ads: fill must be a number from 0 to 1, got 'lots'"},
       {with({"--ads", "fill=0.5,watch=skip,fill=0.6"}), 2, "cranked: --ads: fill is given twice"},
-      {{"--headless", "--frames", "-3"}, 2, "cranked: --frames \"-3\": expected a whole number from 0 to 10000000"},
-      {{"--headless", "--frame-time", "nan"}, 2,
+      {{"--headless", "--frames", "-3"},
+       2,
+       "cranked: --frames \"-3\": expected a whole number from 0 to 10000000"},
+      {{"--headless", "--frame-time", "nan"},
+       2,
        "cranked: --frame-time \"nan\": expected a number from 0.001 to 0.25"},
-      {{"--headless", "--frame-time", "1e9"}, 2,
+      {{"--headless", "--frame-time", "1e9"},
+       2,
        "cranked: --frame-time \"1e9\": expected a number from 0.001 to 0.25"},
-      {{"--headless", "--frame-time", "0"}, 2, "cranked: --frame-time \"0\": expected a number from 0.001 to 0.25"},
-      {{"--headless", "--max-seconds", "nan"}, 2,
+      {{"--headless", "--frame-time", "0"},
+       2,
+       "cranked: --frame-time \"0\": expected a number from 0.001 to 0.25"},
+      {{"--headless", "--max-seconds", "nan"},
+       2,
        "cranked: --max-seconds \"nan\": expected a number from 0 to 86400"},
-      {{"--headless", "--max-seconds", "1e999"}, 2,
+      {{"--headless", "--max-seconds", "1e999"},
+       2,
        "cranked: --max-seconds \"1e999\": expected a number from 0 to 86400"},
       {{"--after", "-1"}, 2, "cranked: --after \"-1\": expected a number from 0 to 3600"},
       {{"--seed", "-1"}, 2, "cranked: --seed \"-1\": expected a whole number from 0 to 18446744073709551615"},
-      {{"--seed", "18446744073709551616"}, 2,
+      {{"--seed", "18446744073709551616"},
+       2,
        "cranked: --seed \"18446744073709551616\": expected a whole number from 0 to 18446744073709551615"},
-      {{"--seed", "0x10"}, 2, "cranked: --seed \"0x10\": expected a whole number from 0 to 18446744073709551615"},
+      {{"--seed", "0x10"},
+       2,
+       "cranked: --seed \"0x10\": expected a whole number from 0 to 18446744073709551615"},
       {{"--ride", ""}, 2, "cranked: --ride needs a value"},
       {{"--data-dir", ""}, 2, "cranked: --data-dir needs a value"},
-      {{"--headless", "--screenshot", "x.png"}, 2, "cranked: --screenshot needs a window; it cannot be used with --headless"},
-      {{"--ride", "career:1", "--bike", "99"}, 2, "cranked: --bike \"99\": the bicycles are 0 to " + lastBike},
-      {{"--ride", "career:1", "--rider", noRider}, 2,
+      {{"--headless", "--screenshot", "x.png"},
+       2,
+       "cranked: --screenshot needs a window; it cannot be used with --headless"},
+      {{"--ride", "career:1", "--bike", "99"},
+       2,
+       "cranked: --bike \"99\": the bicycles are 0 to " + lastBike},
+      {{"--ride", "career:1", "--rider", noRider},
+       2,
        "cranked: --rider \"" + noRider + "\": the riders are 0 to " + lastRider},
       {{"--bike-test", "-2"}, 2, "cranked: --bike-test \"-2\": the bicycles are 0 to " + lastBike},
   };
@@ -145,8 +165,7 @@ TEST(CommandLine, ExitCodesAndMessages) {
 TEST(CommandLine, ABrokenDataFileStopsEveryRunModeBeforeTheFirstFrame) {
   const cranked::test::TempDir brokenDataDir("broken-data");
   const std::filesystem::path data = brokenDataDir.path() / "data";
-  std::filesystem::copy(cranked::DataDirectory(), data,
-                        std::filesystem::copy_options::recursive);
+  std::filesystem::copy(cranked::DataDirectory(), data, std::filesystem::copy_options::recursive);
   const std::filesystem::path level = data / "levels" / "12.json";
   {
     nlohmann::json doc = nlohmann::json::parse(std::ifstream(level));
@@ -166,7 +185,8 @@ TEST(CommandLine, ABrokenDataFileStopsEveryRunModeBeforeTheFirstFrame) {
     const int code = RunCli(args);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2) << args[1];
-    EXPECT_EQ(err, "cranked: " + level.string() + ": /pieces/0/length: 1e+06 is out of range (expected above 0, at most 200)\n")
+    EXPECT_EQ(err, "cranked: " + level.string() +
+                       ": /pieces/0/length: 1e+06 is out of range (expected above 0, at most 200)\n")
         << args[1];
   }
   ::unsetenv("CRANKED_DATA");

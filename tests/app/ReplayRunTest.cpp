@@ -7,17 +7,17 @@
 #include <string>
 
 #include "app/GameRun.h"
+#include "bicycle/BicycleController.h"
+#include "bicycle/BicycleStatus.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
-#include "bicycle/BicycleController.h"
-#include "bicycle/BicycleStatus.h"
 #include "race/GameManager.h"
-#include "race/TimeManager.h"
 #include "race/GameUIManager.h"
 #include "race/GhostRide.h"
 #include "race/ReplayPlayer.h"
 #include "race/RideRecorder.h"
+#include "race/TimeManager.h"
 #include "support/CommandLineRun.h"
 #include "support/TempDir.h"
 
@@ -109,13 +109,16 @@ TEST(Replay, TheCrashPlaysItsLastSixSecondsSlowlyAndClosesToThePrompt) {
   options.headless = true;
   options.dataDir = tmp.path();
   options.ride = "career:1";
-  options.inputScript = tmp.Write("pedal.json", R"([{"t": 3, "click": "SkipIntro"}, {"t": 9, "key": "W", "down": true}])").string();
+  options.inputScript =
+      tmp.Write("pedal.json", R"([{"t": 3, "click": "SkipIntro"}, {"t": 9, "key": "W", "down": true}])")
+          .string();
   GameRun run(options);
   platform::World& world = run.world();
   const auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) world.Frame(1.0f / 60.0f);
   };
-  for (int i = 0; i < 60 * 60 && !(TimeManager::Instance && TimeManager::Instance->_totalTime > 9.0f); ++i) frames(1);
+  for (int i = 0; i < 60 * 60 && !(TimeManager::Instance && TimeManager::Instance->_totalTime > 9.0f); ++i)
+    frames(1);
   GameManager& gm = *GameManager::instance;
   gm._currentCycle->gameObject().GetComponent<BicycleStatus>()->ThrowRider();
   const float fall = TimeManager::Instance->_totalTime;

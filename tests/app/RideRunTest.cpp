@@ -92,7 +92,8 @@ TEST(RideRun, RidingOffTheTrackNeverCountsAsProgress) {
   options.ride = "career:1";
   options.maxSeconds = 45.0f;
   options.inputScript = (options.dataDir / "hold.json").string();
-  std::ofstream(options.inputScript) << R"([{"t": 3, "click": "SkipIntro"}, {"t": 8, "key": "W", "down": true}])";
+  std::ofstream(options.inputScript)
+      << R"([{"t": 3, "click": "SkipIntro"}, {"t": 8, "key": "W", "down": true}])";
   cranked::GameRun run(options);
   EXPECT_EQ(run.RunHeadless(), 0);
   const auto report = nlohmann::json::parse(run.Report());

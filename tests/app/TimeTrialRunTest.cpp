@@ -18,8 +18,8 @@
 #include "race/RideRecorder.h"
 #include "race/TimeManager.h"
 #include "race/TimeTrialHud.h"
-#include "support/TestWorld.h"
 #include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 namespace cranked {
 namespace {
@@ -74,8 +74,11 @@ TEST(TimeTrial, EveryTrackHasMedalTimesInItsDataFile) {
     EXPECT_GT(d.silverTime, d.goldTime);
     EXPECT_GT(d.bronzeTime, d.silverTime);
   }
-  EXPECT_THROW(ParseTrackDefinition(R"({"name": "x", "about": "", "reward": 1, "medals": {"gold": 30, "silver": 20,
-      "bronze": 40}, "pieces": [{"type": "finish"}]})", "bad.json"), std::exception);
+  EXPECT_THROW(
+      ParseTrackDefinition(R"({"name": "x", "about": "", "reward": 1, "medals": {"gold": 30, "silver": 20,
+      "bronze": 40}, "pieces": [{"type": "finish"}]})",
+                           "bad.json"),
+      std::exception);
 }
 
 // Gold is within reach: on every track the autopilot meets it on one of the six bicycles.
@@ -89,7 +92,7 @@ TEST_P(GoldTime, IsMetByTheAutopilotOnSomeBicycle) {
   bool met = false;
   for (int bike : {2, 4, 1, 5, 0, 3}) {
     const test::TempDir tmp("gold");
-  const fs::path& dir = tmp.path();
+    const fs::path& dir = tmp.path();
     GameRun run(AutopilotRide(dir, ride, bike));
     run.RunHeadless();
     const auto report = nlohmann::json::parse(run.Report());

@@ -51,7 +51,7 @@ TEST(WindowedRun, ARideShowsTheHudOverTheIntro) {
   const std::string data = (temp / "data").string();
   const std::string shot = (temp / "ride.png").string();
   ASSERT_EQ(RunCli({"--data-dir", data, "--window", "1280x720", "--ride", "career:1", "--screenshot", shot,
-                     "--after", "4"}),
+                    "--after", "4"}),
             0);
   const Picture p(shot);
   ASSERT_TRUE(p.loaded());

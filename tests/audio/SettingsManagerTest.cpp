@@ -18,9 +18,9 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/Image.h"
-#include "support/TestWorld.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 using namespace platform;
 using cranked::SettingsManager;
@@ -258,7 +258,7 @@ TEST_F(SettingsManagerTest, VolumeSlidersScaleTheirGroupsAndTheSwitchesStillMute
   };
   using V = SettingsManager::Volume;
   const Case cases[] = {
-      {V::Music, 0.5f, 0.5f, 1.0f, 1.0f},     // each slider its own sounds
+      {V::Music, 0.5f, 0.5f, 1.0f, 1.0f},      // each slider its own sounds
       {V::Effects, 0.25f, 0.5f, 0.25f, 1.0f},  // voices keep their own level
       {V::Voices, 0.8f, 0.5f, 0.25f, 0.8f},
       {V::Master, 0.5f, 0.25f, 0.125f, 0.4f},  // master scales everything
@@ -302,6 +302,6 @@ TEST_F(SettingsManagerTest, StoredVolumesApplyAtLaunchAndBadOnesAreMendedWithOne
     EXPECT_FLOAT_EQ(PreferenceStore::ReadFloat("VolumeMusic", -1.0f), c.applied);  // mended in the store
     SettingsManager::ApplyStored(*mixer);
     EXPECT_EQ(log.lines().size(), c.warns ? 1u : 0u);  // once
-    EXPECT_FLOAT_EQ(mixer->master().level(), 1.0f);   // nothing stored: full
+    EXPECT_FLOAT_EQ(mixer->master().level(), 1.0f);    // nothing stored: full
   }
 }

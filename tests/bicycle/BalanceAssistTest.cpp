@@ -38,7 +38,8 @@ TEST(BalanceAssist, AStoredStepOutsideTheRangeIsMendedWithOneWarning) {
     int stored, read;
     bool warns;
   };
-  for (const Case c : {Case{0, 0, false}, Case{2, 2, false}, Case{3, 3, false}, Case{7, 3, true}, Case{-1, 0, true}}) {
+  for (const Case c :
+       {Case{0, 0, false}, Case{2, 2, false}, Case{3, 3, false}, Case{7, 3, true}, Case{-1, 0, true}}) {
     TestWorld tw;
     platform::PreferenceStore::WriteInt("BalanceAssist", c.stored);
     LogCapture log(LogCapture::Only::Warnings);

@@ -105,7 +105,9 @@ TEST(BicycleAir, EveryBicycleLandsAPlainKickerAndAStuntJumpUprightWithItsRider) 
 TEST(BicycleAir, AHardLandingCountsThirtyThenFifteenDownAndKeepsTheWheelsFromRising) {
   for (bool inelastic : {true, false}) {
     SCOPED_TRACE(inelastic);
-    BikeFixture f({.bike = 1, .spawn = {0.0f, 2.5f, 0.0f}, .tune = [&](BicycleDef& d) { d.inelasticCollision = inelastic; }});
+    BikeFixture f({.bike = 1, .spawn = {0.0f, 2.5f, 0.0f}, .tune = [&](BicycleDef& d) {
+                     d.inelasticCollision = inelastic;
+                   }});
     std::vector<int> frames;
     bool wheelRose = false;
     f.Probe([&] {
@@ -150,10 +152,11 @@ TEST(BicycleAir, TheGroundRayOverNothingChangesNoAirState) {
     bool airborne, stunt;
   } cases[] = {{false, false}, {true, true}, {true, false}};
   for (const Case& c : cases) {
-    BikeFixture f({.bike = 0, .spawn = BikeTestTrack::Spawn(BikeTestTrack::kVoid), .setUp = [&](BicycleController& b) {
-                     b.isAirborne = c.airborne;
-                     b.stuntMode = c.stunt;
-                   }});
+    BikeFixture f(
+        {.bike = 0, .spawn = BikeTestTrack::Spawn(BikeTestTrack::kVoid), .setUp = [&](BicycleController& b) {
+           b.isAirborne = c.airborne;
+           b.stuntMode = c.stunt;
+         }});
     f.Seconds(0.5f);
     EXPECT_EQ(f.bike().isAirborne, c.airborne);
     EXPECT_EQ(f.bike().stuntMode, c.stunt);

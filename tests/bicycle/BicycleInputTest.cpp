@@ -102,8 +102,10 @@ TEST(BicycleInput, TheHopIsHeldWhilePressedAndReleasedInTheFirstFrameAfter) {
     if (c.button) o.buttons = {"BHop"};
     BikeFixture f(o);
     auto press = [&](bool down) {
-      if (c.button) f.Button("BHop")->buttonPressed = down ? 1 : 0;
-      else f.Key(Key::Space, down);
+      if (c.button)
+        f.Button("BHop")->buttonPressed = down ? 1 : 0;
+      else
+        f.Key(Key::Space, down);
     };
     std::vector<int> states;
     press(true);
@@ -219,7 +221,8 @@ TEST(BicycleInput, RecordingWithoutAPositiveFrameIncrementWarnsAndRecordsNothing
 TEST(BicycleInput, TheSameScriptAndSeedRideTheSamePath) {
   platform::Vector3 end[2];
   for (auto& e : end) {
-    test::BikeFixture f({.bike = 5, .spawn = BikeTestTrack::Spawn(BikeTestTrack::kStunt, 10.0f), .rider = false});
+    test::BikeFixture f(
+        {.bike = 5, .spawn = BikeTestTrack::Spawn(BikeTestTrack::kStunt, 10.0f), .rider = false});
     f.Script(R"([{"t": 0, "key": "W", "down": true}, {"t": 0, "key": "LeftShift", "down": true},
                  {"t": 1.0, "key": "Space", "down": true}, {"t": 1.2, "key": "Space", "down": false}])");
     f.Seconds(6.0f);

@@ -124,7 +124,8 @@ TEST(BicycleRide, ABunnyHopClearsTheBar) {
     float overBar = 1e9f;  // lowest tyre clearance while a wheel is above the bar
     f.Probe([&] {
       for (auto* w : {f.bike().fPhysicsWheel.get(), f.bike().rPhysicsWheel.get()}) {
-        if (std::fabs(w->transform().position().z - BikeTestTrack::kHurdleZ) < 0.15f) overBar = std::min(overBar, Clearance(f));
+        if (std::fabs(w->transform().position().z - BikeTestTrack::kHurdleZ) < 0.15f)
+          overBar = std::min(overBar, Clearance(f));
       }
     });
     f.Seconds(2.0f);
@@ -143,19 +144,22 @@ TEST(BicycleRide, AWheelieLiftsTheFrontWheel) {
   f.Button("Wheelie")->buttonPressed = 1;
   float lift = 0.0f;
   f.Probe([&] {
-    lift = std::max(lift, f.bike().fPhysicsWheel->transform().position().y - f.bike().rPhysicsWheel->transform().position().y);
+    lift = std::max(lift, f.bike().fPhysicsWheel->transform().position().y -
+                              f.bike().rPhysicsWheel->transform().position().y);
   });
   f.Seconds(1.0f);
   EXPECT_GT(f.bike().wheeliePower, 0.0f);
   EXPECT_GT(lift, 0.05f);
   // Without the designer's toggle the same input lifts nothing.
-  BikeFixture off({.bike = 0, .buttons = {"Wheelie"}, .tune = [](BicycleDef& d) { d.wheelieToggle = false; }});
+  BikeFixture off(
+      {.bike = 0, .buttons = {"Wheelie"}, .tune = [](BicycleDef& d) { d.wheelieToggle = false; }});
   off.Place(off.Position(), 0.0f, 4.0f);
   off.Key(Key::W, true);
   off.Button("Wheelie")->buttonPressed = 1;
   off.Seconds(1.0f);
   EXPECT_EQ(off.bike().wheeliePower, 0.0f);
-  EXPECT_LT(std::fabs(off.bike().fPhysicsWheel->transform().position().y - off.bike().rPhysicsWheel->transform().position().y),
+  EXPECT_LT(std::fabs(off.bike().fPhysicsWheel->transform().position().y -
+                      off.bike().rPhysicsWheel->transform().position().y),
             0.02f);
 }
 

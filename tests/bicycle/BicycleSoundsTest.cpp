@@ -141,8 +141,9 @@ TEST_F(BicycleSoundsTest, ALandingThudsByItsDrop) {
     bool thud;
     float volume;
   };
-  for (const Case& c : {Case{2.0f, 0.5f, true, 0.7f}, Case{6.0f, 1.0f, true, 1.0f}, Case{0.5f, 0.3f, true, 0.325f},
-                        Case{0.2f, 0.5f, false, 0}, Case{2.0f, 0.05f, false, 0}}) {
+  for (const Case& c :
+       {Case{2.0f, 0.5f, true, 0.7f}, Case{6.0f, 1.0f, true, 1.0f}, Case{0.5f, 0.3f, true, 0.325f},
+        Case{0.2f, 0.5f, false, 0}, Case{2.0f, 0.05f, false, 0}}) {
     Build(0.0f, 0.0f);
     world->Frame();
     bike->isAirborne = true;

@@ -23,10 +23,10 @@ using test::BikeFixture;
 
 struct CrashCase {
   const char* what;
-  float lane;    // which beam
-  float speed;   // m/s into it; thresholds are 9 (any hit) and 4 (a "Hurdle")
-  bool rider;    // with a rider, whose ragdoll makes throwing possible
-  int chances;   // RespawnChances
+  float lane;   // which beam
+  float speed;  // m/s into it; thresholds are 9 (any hit) and 4 (a "Hurdle")
+  bool rider;   // with a rider, whose ragdoll makes throwing possible
+  int chances;  // RespawnChances
   bool thrown;
 };
 
@@ -42,7 +42,9 @@ TEST(BicycleStatus, OnlyAHardEnoughHitThrowsTheRiderAndOpensTheRightPrompt) {
   };
   for (const CrashCase& c : cases) {
     SCOPED_TRACE(c.what);
-    BikeFixture f({.bike = 1, .spawn = BikeTestTrack::Spawn(c.lane, BikeTestTrack::kBeamZ - 3.0f), .rider = c.rider,
+    BikeFixture f({.bike = 1,
+                   .spawn = BikeTestTrack::Spawn(c.lane, BikeTestTrack::kBeamZ - 3.0f),
+                   .rider = c.rider,
                    .tune = [](BicycleDef& d) {
                      d.impactThreshold = 9.0f;
                      d.HurdleimpactThreshold = 4.0f;
@@ -82,7 +84,8 @@ TEST(BicycleStatus, OnlyAHardEnoughHitThrowsTheRiderAndOpensTheRightPrompt) {
 }
 
 TEST(BicycleStatus, ASecondHardHitWhileThrownOpensNoSecondPrompt) {
-  BikeFixture f({.bike = 1, .spawn = BikeTestTrack::Spawn(BikeTestTrack::kPlainBeam, BikeTestTrack::kBeamZ - 3.0f)});
+  BikeFixture f(
+      {.bike = 1, .spawn = BikeTestTrack::Spawn(BikeTestTrack::kPlainBeam, BikeTestTrack::kBeamZ - 3.0f)});
   cranked::test::LogCapture logged;
   f.Place(f.Position(), 0.0f, 12.0f);
   ASSERT_TRUE(f.RunUntil([&] { return f.status().dislodged; }, 1.5f));
@@ -92,7 +95,7 @@ TEST(BicycleStatus, ASecondHardHitWhileThrownOpensNoSecondPrompt) {
   f.status().OnCollisionEnter(again);
   f.Seconds(1.7f);
   logged.Stop();
-  EXPECT_EQ(f.driver().hurtCries(), 2);              // the cry again
+  EXPECT_EQ(f.driver().hurtCries(), 2);                  // the cry again
   EXPECT_EQ(logged.Count("RespawnPanelCalledmain"), 1);  // but one prompt
   EXPECT_TRUE(f.track().freeRespawnPanel->ActiveSelf());
 }
@@ -112,7 +115,8 @@ TEST(BicycleStatus, RidingIntoWaterThrowsTheRiderAndEndsTheStuntSection) {
 }
 
 TEST(BicycleStatus, BackOnAfterAThrowRemovesTheRagdollAndRestoresTheBicycle) {
-  BikeFixture f({.bike = 1, .spawn = BikeTestTrack::Spawn(BikeTestTrack::kPlainBeam, BikeTestTrack::kBeamZ - 3.0f)});
+  BikeFixture f(
+      {.bike = 1, .spawn = BikeTestTrack::Spawn(BikeTestTrack::kPlainBeam, BikeTestTrack::kBeamZ - 3.0f)});
   f.Place(f.Position(), 0.0f, 12.0f);
   ASSERT_TRUE(f.RunUntil([&] { return f.status().dislodged; }, 1.5f));
   f.Seconds(0.5f);

@@ -5,8 +5,8 @@
 
 #include "bicycle/MobileButtonHandler.h"
 #include "platform/input/InputSystem.h"
-#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiFixture.h"
+#include "platform/ui/UiSystem.h"
 
 namespace cranked::test {
 namespace {

@@ -10,11 +10,10 @@
 #include "ads/RewardAdPanels.h"
 #include "ads/RewardedAdManager.h"
 #include "ads/Vorr_CustomAdManager.h"
-#include "content/scenes/AdsBuilder.h"
 #include "content/loaders/AdsData.h"
-#include "platform/ui/VectorArt.h"
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/DataReader.h"
+#include "content/scenes/AdsBuilder.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
@@ -22,8 +21,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
-#include "support/TestWorld.h"
+#include "platform/ui/VectorArt.h"
 #include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 namespace cranked {
 namespace {
@@ -116,7 +116,8 @@ TEST(AdsData, BadFilesAreNamedWithTheFaultyPlace) {
     const std::string error = ErrorOf([&] { LoadHouseAds(path); });
     EXPECT_NE(error.find(c.expect), std::string::npos) << error;
   }
-  EXPECT_NE(ErrorOf([] { LoadAdSettings("/nonexistent/ads.json"); }).find("cannot be read"), std::string::npos);
+  EXPECT_NE(ErrorOf([] { LoadAdSettings("/nonexistent/ads.json"); }).find("cannot be read"),
+            std::string::npos);
 }
 
 TEST(AdsBuilder, TheCommandLineOptionGoesOverTheDataFile) {

@@ -31,9 +31,9 @@ TEST(BicycleData, TheShippedFileLoadsSixOrMoreRideableBicycles) {
 
 struct BadCase {
   const char* what;
-  const char* pointer;       // JSON pointer of the value to change
-  nlohmann::json value;      // null: remove the field
-  const char* expected;      // message must contain this
+  const char* pointer;   // JSON pointer of the value to change
+  nlohmann::json value;  // null: remove the field
+  const char* expected;  // message must contain this
 };
 
 TEST(BicycleData, ABrokenFieldStopsWithTheFileThePathAndTheReason) {
@@ -42,7 +42,8 @@ TEST(BicycleData, ABrokenFieldStopsWithTheFileThePathAndTheReason) {
        "bicycles.json: /bicycles/0/ride/topSpeed: missing"},
       {"wrong type", "/bicycles/1/body/mass", "heavy",
        "bicycles.json: /bicycles/1/body/mass: expected a number"},
-      {"zero top speed", "/bicycles/2/ride/topSpeed", 0, "/bicycles/2/ride/topSpeed: 0 is out of range (expected 0.5 to 60)"},
+      {"zero top speed", "/bicycles/2/ride/topSpeed", 0,
+       "/bicycles/2/ride/topSpeed: 0 is out of range (expected 0.5 to 60)"},
       {"linear acceleration curve", "/bicycles/0/ride/accelerationCurve",
        nlohmann::json::parse("[[-1,-60],[1,60]]"), "/bicycles/0/ride/accelerationCurve: must be V-shaped"},
       {"bad curve key", "/bicycles/3/ride/steerAngle/1/1", "x",
@@ -53,7 +54,8 @@ TEST(BicycleData, ABrokenFieldStopsWithTheFileThePathAndTheReason) {
        "/bicycles/0/frontWheel/anchor: expected an array of 3 numbers"},
       {"unknown tube point", "/bicycles/4/look/tubes/0/from", "nose",
        "/bicycles/4/look/tubes/0: unknown point \"nose\""},
-      {"bad colour", "/bicycles/5/look/frameColor", "red", "/bicycles/5/look/frameColor: \"red\" is not a colour"},
+      {"bad colour", "/bicycles/5/look/frameColor", "red",
+       "/bicycles/5/look/frameColor: \"red\" is not a colour"},
       {"front behind rear", "/bicycles/0/frontWheel/anchor", nlohmann::json::parse("[0,0.3,-2]"),
        "/bicycles/0/frontWheel/anchor: the front axle must lie ahead"},
   };
@@ -61,8 +63,10 @@ TEST(BicycleData, ABrokenFieldStopsWithTheFileThePathAndTheReason) {
     SCOPED_TRACE(c.what);
     nlohmann::json doc = RealFile();
     const nlohmann::json::json_pointer ptr(c.pointer);
-    if (c.value.is_null()) doc[ptr.parent_pointer()].erase(ptr.back());
-    else doc[ptr] = c.value;
+    if (c.value.is_null())
+      doc[ptr.parent_pointer()].erase(ptr.back());
+    else
+      doc[ptr] = c.value;
     try {
       ParseBicycles(doc.dump(), "bicycles.json");
       ADD_FAILURE() << "accepted";

@@ -45,8 +45,8 @@ TEST(BicycleTemplates, EachHoldsItsPartsBodiesAndRiderTargets) {
       EXPECT_NE(wheel->GetComponent<platform::ConfigurableJoint>(), nullptr);
     }
     const CycleGeometry& g = b.cycleGeometry;
-    for (auto* part : {g.handles.get(), g.lowerFork.get(), g.fWheelVisual.get(), g.RWheel.get(), g.crank.get(),
-                       g.lPedal.get(), g.rPedal.get(), g.fGear.get(), g.rGear.get()})
+    for (auto* part : {g.handles.get(), g.lowerFork.get(), g.fWheelVisual.get(), g.RWheel.get(),
+                       g.crank.get(), g.lPedal.get(), g.rPedal.get(), g.fGear.get(), g.rGear.get()})
       EXPECT_NE(part, nullptr);
     EXPECT_TRUE(g.RWheel->transform().IsChildOf(b.rPhysicsWheel->transform()));  // turns with it
     EXPECT_GT(g.fWheelVisual->transform().childCount(), 0u);
@@ -56,9 +56,11 @@ TEST(BicycleTemplates, EachHoldsItsPartsBodiesAndRiderTargets) {
       SCOPED_TRACE(name);
       ASSERT_NE(FindDeep(root, name), nullptr);
     }
-    const auto at = [&](const char* name) { return root.InverseTransformPoint(FindDeep(root, name)->position()); };
-    EXPECT_NEAR(at("LeftfootIdleIk").y, 0.0f, 0.01f);                       // on the ground
-    EXPECT_GT(at("RighthandIk").x, 0.1f);                                   // right grip
+    const auto at = [&](const char* name) {
+      return root.InverseTransformPoint(FindDeep(root, name)->position());
+    };
+    EXPECT_NEAR(at("LeftfootIdleIk").y, 0.0f, 0.01f);  // on the ground
+    EXPECT_GT(at("RighthandIk").x, 0.1f);              // right grip
     EXPECT_LT(at("LeftHandIk").x, -0.1f);
     EXPECT_GT(at("HeadIk").y, at("ChestIk").y);
     EXPECT_GT(at("ChestIk").y, at("HipIk").y);
@@ -83,8 +85,8 @@ TEST(BicycleTemplates, AWokenBicycleIsLevelledToItsSpawnHeading) {
   for (const Case& c : cases) {
     test::TestWorld tw;
     BikeTestTrack::Build();
-    platform::GameObject& root =
-        tw->Instantiate(BicycleTemplate(ShippedBicycles()[0], {}), {0.0f, 1.0f, 0.0f}, platform::rot(c.x, c.y, c.z));
+    platform::GameObject& root = tw->Instantiate(BicycleTemplate(ShippedBicycles()[0], {}),
+                                                 {0.0f, 1.0f, 0.0f}, platform::rot(c.x, c.y, c.z));
     const Vector3 e = platform::eul(root.transform().rotation());
     EXPECT_NEAR(platform::DeltaAngle(0.0f, e.x), 0.0f, 1e-3f);
     EXPECT_NEAR(platform::DeltaAngle(0.0f, e.z), 0.0f, 1e-3f);
@@ -136,7 +138,8 @@ TEST(BicycleTemplates, EachSuspensionFollowsItsOwnBicycle) {
   BikeTestTrack::Build();
   const auto& defs = ShippedBicycles();
   platform::GameObject& first = tw->Instantiate(BicycleTemplate(defs[0], {}), {0.0f, 0.0f, 0.0f});
-  platform::GameObject& second = tw->Instantiate(BicycleTemplate(defs[4], {}), {BikeTestTrack::kRamp, 0.0f, 20.0f});
+  platform::GameObject& second =
+      tw->Instantiate(BicycleTemplate(defs[4], {}), {BikeTestTrack::kRamp, 0.0f, 20.0f});
   second.GetComponent<platform::Rigidbody>()->SetVelocity({0.0f, 0.0f, 6.0f});
   tw.Seconds(2.5f);  // the second rides over the kicker, its fork working
   auto* bike = second.GetComponent<BicycleController>();

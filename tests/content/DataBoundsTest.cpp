@@ -63,13 +63,15 @@ TEST(DataBounds, ANumberOutsideItsRangeNamesTheFilePathValueAndRange) {
     const char* says;  // after "<file>: "
   };
   const Case cases[] = {
-      {"levels/04.json", "/pieces/10/radius", "1e30", "/pieces/10/radius: 1e+30 is out of range (expected 6 to 200)"},
+      {"levels/04.json", "/pieces/10/radius", "1e30",
+       "/pieces/10/radius: 1e+30 is out of range (expected 6 to 200)"},
       {"levels/04.json", "/pieces/0/length", "1e6",
        "/pieces/0/length: 1e+06 is out of range (expected above 0, at most 200)"},
       {"levels/04.json", "/pieces/0/length", "1e30", "/pieces/0/length: 1e+30 is out of range"},
       {"levels/04.json", "/pieces/0/length", "9223372036854775808",
        "/pieces/0/length: 9.22337e+18 is out of range"},
-      {"levels/04.json", "/pieces/1/rise", "-1e30", "/pieces/1/rise: -1e+30 is out of range (expected -30 to 30)"},
+      {"levels/04.json", "/pieces/1/rise", "-1e30",
+       "/pieces/1/rise: -1e+30 is out of range (expected -30 to 30)"},
       {"levels/04.json", "/width", "0", "/width: 0 is out of range (expected 3 to 20)"},
       {"stunt-track.json", "/reward", "18446744073709551615",
        "/reward: 1.84467e+19 is out of range (expected 0 to 1e+06)"},
@@ -78,7 +80,8 @@ TEST(DataBounds, ANumberOutsideItsRangeNamesTheFilePathValueAndRange) {
       {"bicycles.json", "/bicycles/1/body/boxSize/2", "-1",
        "/bicycles/1/body/boxSize/2: -1 is out of range (expected above 0, at most 4)"},
       {"bicycles.json", "/bicycles/2/ride/steerAngle/1/1", "1e9", "/bicycles/2/ride/steerAngle: key 1"},
-      {"riders.json", "/riders/0/ragdoll/Stiffness", "1e300", "/riders/0/ragdoll/Stiffness: 1e+300 is out of range"},
+      {"riders.json", "/riders/0/ragdoll/Stiffness", "1e300",
+       "/riders/0/ragdoll/Stiffness: 1e+300 is out of range"},
       {"garage.json", "/bicycles/1/price", "4294967296", "/bicycles/1/price: 4.29497e+09 is out of range"},
       {"skins.json", "/skins/0/price", "-1", "/skins/0/price: -1 is out of range (expected 0 to 1e+08)"},
       {"prizes.json", "/prizes/0/priority", "100000000", "/prizes/0/priority: 1e+08 is out of range"},
@@ -104,7 +107,8 @@ TEST(DataBounds, TextNoNumberCanHoldOrNestedTooDeepNamesTheFile) {
   } cases[] = {
       {R"({"name": "x", "about": "y", "reward": 1e999, "pieces": []})", ": not valid JSON"},
       {std::string(100, '[') + std::string(100, ']'), ": nests arrays and objects deeper than 32 levels"},
-      {std::string(cranked::DataReader::kMaxFileBytes + 1, ' '), ": is 4194305 bytes, more than a data file may hold"},
+      {std::string(cranked::DataReader::kMaxFileBytes + 1, ' '),
+       ": is 4194305 bytes, more than a data file may hold"},
   };
   for (const auto& c : cases) {
     DataCopy data("text");
@@ -147,8 +151,8 @@ TEST(DataBounds, AWholeTrackIsBoundedInLengthSpreadHeightPiecesAndTriangles) {
   }
   // The shipped tracks keep well inside every bound.
   for (int level = 1; level <= cranked::CareerLevelCount() + 1; ++level) {
-    const auto def = cranked::LoadTrackDefinition(level <= cranked::CareerLevelCount() ? cranked::CareerLevelFile(level)
-                                                              : cranked::StuntTrackFile());
+    const auto def = cranked::LoadTrackDefinition(
+        level <= cranked::CareerLevelCount() ? cranked::CareerLevelFile(level) : cranked::StuntTrackFile());
     const cranked::TrackExtent e = cranked::MeasureTrack(def);
     EXPECT_LT(e.length, cranked::kMaxTrackLength / 2) << def.file;
     EXPECT_LT(e.surfaceTriangles, cranked::kMaxSurfaceTriangles / 2) << def.file;

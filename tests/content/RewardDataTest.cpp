@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/DataReader.h"
@@ -39,7 +39,8 @@ TEST(RewardData, BrokenFilesSayWhereAndWhy) {
       {R"({"freeSpinPeriodHours":24,"prizes":[{"name":"a","value":1,"prefsValue":"coins"}],
            "curves":[{"keys":[[0,0],[1,0.5]]}]})",
        "/curves/0/keys: must run from 0 at time 0 to 1 at time 1", true},
-      {R"({"freeSpinPeriodHours":0,"prizes":[],"curves":[]})", "/freeSpinPeriodHours: 0 is out of range (expected 0.01 to 8760)", true},
+      {R"({"freeSpinPeriodHours":0,"prizes":[],"curves":[]})",
+       "/freeSpinPeriodHours: 0 is out of range (expected 0.01 to 8760)", true},
       {R"({"days":[{"coins":1}]})", "/days: must hold seven days, found 1", false},
       {R"({"days":[{"coins":"lots"}]})", "/days/0/coins: expected a whole number", false},
   };

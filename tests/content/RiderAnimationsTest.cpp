@@ -28,10 +28,13 @@ TEST(RiderAnimations, SpeedAndAirDriveTheClipSequence) {
     std::vector<std::string> clips;
   };
   const Case cases[] = {
-      {"ride off and stop", {{0, false, 0.5f}, {3, false, 2}, {0, false, 2}},
+      {"ride off and stop",
+       {{0, false, 0.5f}, {3, false, 2}, {0, false, 2}},
        {"Idle", "IdleToStart", "Pedal", "IdleToStart", "Idle"}},
       {"roll back", {{0, false, 0.5f}, {-1, false, 1}, {0, false, 1}}, {"Idle", "Reverse", "Idle"}},
-      {"jump and land", {{3, false, 2}, {3, true, 1}, {3, false, 1}}, {"Idle", "IdleToStart", "Pedal", "Air", "Pedal"}},
+      {"jump and land",
+       {{3, false, 2}, {3, true, 1}, {3, false, 1}},
+       {"Idle", "IdleToStart", "Pedal", "Air", "Pedal"}},
   };
   for (const Case& c : cases) {
     test::TestWorld tw;

@@ -26,8 +26,10 @@ TEST(RiderData, ABrokenFieldStopsWithTheFileThePathAndTheReason) {
       {"/riders/0/look/height", 3.5, "/riders/0/look/height: 3.5 is out of range (expected 1.2 to 2.2)"},
       {"/riders/2/look/helmet", "#12345", "/riders/2/look/helmet: \"#12345\" is not a colour"},
       {"/riders/0/maleDriver", nullptr, "/riders/0/maleDriver: missing"},
-      {"/riders/3/ik/chestIKRange", nlohmann::json::array({0.9, 0.2}), "/riders/3/ik/chestIKRange: low must not"},
-      {"/riders/0/ik/noise/speedScale", 0, "/riders/0/ik/noise/speedScale: 0 is out of range (expected above 0, at most 100)"},
+      {"/riders/3/ik/chestIKRange", nlohmann::json::array({0.9, 0.2}),
+       "/riders/3/ik/chestIKRange: low must not"},
+      {"/riders/0/ik/noise/speedScale", 0,
+       "/riders/0/ik/noise/speedScale: 0 is out of range (expected above 0, at most 100)"},
       {"/riders/1/ragdoll/bodyPartMass", 1.5, "/riders/1/ragdoll/bodyPartMass: expected a whole number"},
       {"/riders", nlohmann::json::array(), "/riders: needs at least one rider"},
   };

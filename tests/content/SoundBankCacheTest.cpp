@@ -60,8 +60,16 @@ TEST(SoundBankCache, ABadFileIsNotThere) {
       {"magic only", [](std::string s) { return s.substr(0, 8); }},
       {"truncated in a clip", [](std::string s) { return s.substr(0, s.size() / 2); }},
       {"last byte gone", [](std::string s) { return s.substr(0, s.size() - 1); }},
-      {"a sample flipped", [](std::string s) { s[s.size() / 2] ^= 0x10; return s; }},
-      {"wrong magic", [](std::string s) { s[0] = 'X'; return s; }},
+      {"a sample flipped",
+       [](std::string s) {
+         s[s.size() / 2] ^= 0x10;
+         return s;
+       }},
+      {"wrong magic",
+       [](std::string s) {
+         s[0] = 'X';
+         return s;
+       }},
       {"one byte more", [](std::string s) { return s + "x"; }},
   };
   for (const Case& c : cases) {

@@ -17,10 +17,10 @@ bool Known(const std::string& name) {
 }  // namespace
 
 TEST(SoundBankTest, EveryListNamesASoundOfTheBank) {
-  for (const char* name : {"Click", "MainMenu", "GamePlay", "GamePlay1", "GameWinPanel", "Spin", "Pedalling",
-                           "Freewheel", "TyreHitFront", "TyreHitRear", "FrameHit", "Checkpoint", "Splash",
-                           "LevelComplete", "Respawn", "Cheer", "CountdownBeep", "CountdownGo", "Wind",
-                           "Landing"}) {
+  for (const char* name : {"Click",    "MainMenu",      "GamePlay",    "GamePlay1",     "GameWinPanel",
+                           "Spin",     "Pedalling",     "Freewheel",   "TyreHitFront",  "TyreHitRear",
+                           "FrameHit", "Checkpoint",    "Splash",      "LevelComplete", "Respawn",
+                           "Cheer",    "CountdownBeep", "CountdownGo", "Wind",          "Landing"}) {
     EXPECT_TRUE(Known(name)) << name;
   }
   for (const auto* list :
@@ -39,9 +39,8 @@ TEST(SoundBankTest, EveryListNamesASoundOfTheBank) {
 // Short sounds of each kind of recipe: audible, below full scale, identical run to run.
 TEST(SoundBankTest, SoundsAreAudibleUnclippedAndDeterministic) {
   SoundBank a, b;
-  for (const char* name :
-       {"Click", "Spin", "Freewheel", "TyreHitFront", "FrameHit", "HurtFemale1", "Boost3", "CountdownBeep",
-        "Wind", "Landing"}) {
+  for (const char* name : {"Click", "Spin", "Freewheel", "TyreHitFront", "FrameHit", "HurtFemale1", "Boost3",
+                           "CountdownBeep", "Wind", "Landing"}) {
     auto clip = a.Clip(name);
     ASSERT_NE(clip, nullptr) << name;
     EXPECT_EQ(clip->frequency(), SoundBank::kSampleRate);

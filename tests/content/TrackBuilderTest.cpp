@@ -8,8 +8,8 @@
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
 #include "content/loaders/DataReader.h"
-#include "content/track/TrackBuilder.h"
 #include "content/loaders/TrackData.h"
+#include "content/track/TrackBuilder.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/HeightfieldCollider.h"
@@ -154,12 +154,15 @@ TEST(TrackBuilder, TheLineNeverCrossesItselfAndTheSurfaceIsUnderIt) {
       // Near both edges too, banked curves included: the ground must never show through (or
       // stand up through) the surface, so a ray finds the surface's own mesh there.
       for (float edge : {-1.0f, 1.0f}) {
-        const Vector3 across = glm::cross(Vector3(0, 1, 0), s[i].forward) * (edge * (s[i].width * 0.5f - 0.3f));
+        const Vector3 across =
+            glm::cross(Vector3(0, 1, 0), s[i].forward) * (edge * (s[i].width * 0.5f - 0.3f));
         RaycastHit edgeHit;
-        ASSERT_TRUE(Physics::Raycast(b.path->WorldPosition(s[i]) + across + s[i].forward * 0.1f + Vector3(0.0f, 3.0f, 0.0f),
-                                     {0, -1, 0}, edgeHit, 10.0f));
+        ASSERT_TRUE(Physics::Raycast(
+            b.path->WorldPosition(s[i]) + across + s[i].forward * 0.1f + Vector3(0.0f, 3.0f, 0.0f),
+            {0, -1, 0}, edgeHit, 10.0f));
         EXPECT_NE(dynamic_cast<platform::MeshCollider*>(edgeHit.collider.get()), nullptr)
-            << t.name << " at " << s[i].distance << ", edge " << edge << ": " << edgeHit.transform()->gameObject().name();
+            << t.name << " at " << s[i].distance << ", edge " << edge << ": "
+            << edgeHit.transform()->gameObject().name();
       }
     }
   }
@@ -365,11 +368,13 @@ TEST(TrackBuilder, TheDrawnGroundIsSolidWellBeyondTheRidingArea) {
       for (float side : {-120.0f, -60.0f, 60.0f, 120.0f}) {
         const Vector3 p = b.path->WorldPosition(s) + b.path->WorldDirection(right * side);
         const std::size_t near = b.path->Nearest(p);
-        if (glm::length(b.path->WorldPosition(b.path->samples[near]) - p) < 55.0f) continue;  // near another part
+        if (glm::length(b.path->WorldPosition(b.path->samples[near]) - p) < 55.0f)
+          continue;  // near another part
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast(Vector3(p.x, 200.0f, p.z), {0, -1, 0}, hit)) << d << " " << side;
         const Vector3 local = hills->transform().InverseTransformPoint(p);
-        const float drawn = hills->transform().TransformPoint({local.x, hills->SampleHeight(local.x, local.z), local.z}).y;
+        const float drawn =
+            hills->transform().TransformPoint({local.x, hills->SampleHeight(local.x, local.z), local.z}).y;
         EXPECT_NEAR(hit.point.y, std::max(drawn, b.path->WorldPosition(b.path->samples[0]).y - 0.1f), 0.1f)
             << d << " " << side;
         if (hit.collider.get() == hills) ++onHills;

@@ -107,13 +107,27 @@ class MenuKeys : public MenuScene {
       in.SetGamepadButton(b, false);
     };
     switch (act) {
-      case Act::Up: pad ? button(GamepadButton::DPadUp) : key(Key::UpArrow); break;
-      case Act::Down: pad ? button(GamepadButton::DPadDown) : key(Key::DownArrow); break;
-      case Act::Left: pad ? button(GamepadButton::DPadLeft) : key(Key::LeftArrow); break;
-      case Act::Right: pad ? button(GamepadButton::DPadRight) : key(Key::RightArrow); break;
-      case Act::Enter: pad ? button(GamepadButton::A) : key(Key::Return); break;
-      case Act::Back: pad ? button(GamepadButton::B) : key(Key::Escape); break;
-      case Act::Pause: pad ? button(GamepadButton::Start) : key(Key::Escape); break;
+      case Act::Up:
+        pad ? button(GamepadButton::DPadUp) : key(Key::UpArrow);
+        break;
+      case Act::Down:
+        pad ? button(GamepadButton::DPadDown) : key(Key::DownArrow);
+        break;
+      case Act::Left:
+        pad ? button(GamepadButton::DPadLeft) : key(Key::LeftArrow);
+        break;
+      case Act::Right:
+        pad ? button(GamepadButton::DPadRight) : key(Key::RightArrow);
+        break;
+      case Act::Enter:
+        pad ? button(GamepadButton::A) : key(Key::Return);
+        break;
+      case Act::Back:
+        pad ? button(GamepadButton::B) : key(Key::Escape);
+        break;
+      case Act::Pause:
+        pad ? button(GamepadButton::Start) : key(Key::Escape);
+        break;
       case Act::Ride:
         Press(Act::Enter, pad);
         for (int i = 0; i < 900 && Scene() != 2; ++i) Frames(1);
@@ -140,9 +154,10 @@ class MenuKeys : public MenuScene {
       }
       if (*s.key) {
         const std::string key = s.key;
-        const int stored = key.starts_with("Volume")
-                               ? static_cast<int>(std::lround(PreferenceStore::ReadFloat(key, -1.0f) * 100.0f))
-                               : PreferenceStore::ReadInt(key, -1);
+        const int stored =
+            key.starts_with("Volume")
+                ? static_cast<int>(std::lround(PreferenceStore::ReadFloat(key, -1.0f) * 100.0f))
+                : PreferenceStore::ReadInt(key, -1);
         ASSERT_EQ(stored, s.value) << key;
       }
     }

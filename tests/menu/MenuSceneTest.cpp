@@ -11,36 +11,35 @@
 #include "ads/RewardAdPanels.h"
 #include "app/GameRun.h"
 #include "audio/AudioManager.h"
+#include "bicycle/BicyclePaint.h"
 #include "bicycle/BicycleStatus.h"
 #include "content/loaders/TrackData.h"
 #include "menu/AvatarsSel.h"
 #include "menu/LevelSelManager.h"
 #include "menu/MainMenu.h"
-#include "bicycle/BicyclePaint.h"
+#include "menu/MenuFixture.h"
 #include "menu/MenuStand.h"
 #include "menu/SelectionManager.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/ui/ColorPicker.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/system/UrlOpener.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ColorPicker.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/render/Camera.h"
 #include "player/CurrencyManager.h"
 #include "race/AppController.h"
-#include "menu/MenuFixture.h"
 
 namespace {
 
@@ -105,7 +104,8 @@ TEST_F(MenuScene, LevelListShowsEachLevelsBestMedal) {
   EXPECT_FALSE(Active("Level2/Medal"));
   EXPECT_TRUE(Active("Level3/Medal"));
   EXPECT_EQ(Text("Level3/Medal"), "B");
-  for (int n = 4; n <= cranked::CareerLevelCount(); ++n) EXPECT_FALSE(Active("Level" + std::to_string(n) + "/Medal")) << n;
+  for (int n = 4; n <= cranked::CareerLevelCount(); ++n)
+    EXPECT_FALSE(Active("Level" + std::to_string(n) + "/Medal")) << n;
 }
 
 TEST_F(MenuScene, LevelListOnFirstLaunchOffersOnlyLevelOne) {
@@ -140,7 +140,8 @@ TEST_F(MenuScene, LevelListOnFirstLaunchOffersOnlyLevelOne) {
   EXPECT_FALSE(Active("Highlight2"));
   EXPECT_EQ(cranked::LevelSelManager::levelNumber, 4);
   // Every badge shows what finishing its level pays: the reward in the level's file.
-  for (int n = 1; n <= cranked::CareerLevelCount(); ++n) PreferenceStore::WriteInt("lvlunlock" + std::to_string(n - 1), 1);
+  for (int n = 1; n <= cranked::CareerLevelCount(); ++n)
+    PreferenceStore::WriteInt("lvlunlock" + std::to_string(n - 1), 1);
   Click("LevelBackBtn");
   Click("OpenLevelSel");
   for (int n = 1; n <= cranked::CareerLevelCount(); ++n)
@@ -204,7 +205,8 @@ TEST_F(MenuScene, TheMenuStandShowsTheBicycleChosenInTheGarageInTheChosenSkin) {
     EXPECT_NE(saddle->gameObject().GetComponent<platform::MeshRenderer>()->material()->name, skin);
     platform::Transform* crown = bicycle->transform().Find("LowerFork/Crown");
     ASSERT_NE(crown, nullptr);
-    EXPECT_EQ(crown->gameObject().GetComponent<platform::MeshRenderer>()->material()->name, skin) << "the fork";
+    EXPECT_EQ(crown->gameObject().GetComponent<platform::MeshRenderer>()->material()->name, skin)
+        << "the fork";
   }
 }
 
@@ -363,9 +365,9 @@ TEST_F(MenuScreens, StuntTrackCardShowsProgressUntilFinishedThenTheBestTime) {
     bool showsTime;
     const char* shown;
   };
-  for (const Case c : {Case{0, 0.0f, "", 0, false, "0 %"}, Case{0, 40.0f, "", 0, false, "40 %"},
-                       Case{1, 96.0f, "3:7 sec", 0, true, "3:7 sec"},
-                       Case{1, 96.0f, "3:07.40", 187400, true, "3:07.40"}}) {
+  for (const Case c :
+       {Case{0, 0.0f, "", 0, false, "0 %"}, Case{0, 40.0f, "", 0, false, "40 %"},
+        Case{1, 96.0f, "3:7 sec", 0, true, "3:7 sec"}, Case{1, 96.0f, "3:07.40", 187400, true, "3:07.40"}}) {
     SCOPED_TRACE(c.shown);
     SetUp();
     PreferenceStore::WriteInt("MegaModeCompleted", c.completed);
@@ -434,8 +436,9 @@ TEST_F(MenuScreens, TheTouchButtonsSettingIsStoredAtOnce) {
   ToMenu();
   Click("OpenSettings");
   EXPECT_EQ(PreferenceStore::ReadInt("alwaysShowTouchButtons", 0), 0);
-  for (const auto& [button, stored] : {std::pair{"SetTouchButtonsAlways", 1}, std::pair{"SetTouchButtonsAuto", 0},
-                                       std::pair{"SetTouchButtonsAlways", 1}}) {
+  for (const auto& [button, stored] :
+       {std::pair{"SetTouchButtonsAlways", 1}, std::pair{"SetTouchButtonsAuto", 0},
+        std::pair{"SetTouchButtonsAlways", 1}}) {
     Click(button);
     EXPECT_EQ(PreferenceStore::ReadInt("alwaysShowTouchButtons", 0), stored) << button;
   }
@@ -528,8 +531,8 @@ TEST_F(MenuScreens, SettingsButtonsApplyAndStoreTheirChoice) {
   Click("OpenSettings");
   for (const Case c :
        {Case{"SetQuality0", "Quality", 0}, Case{"SetSfxOff", "Sfx", 0}, Case{"SetMusicOff", "Music", 0},
-        Case{"SetMusicOn", "Music", 1}, Case{"SetQuality2", "Quality", 2}, Case{"SetGhostOff", "GhostRider", 0},
-        Case{"SetGhostOn", "GhostRider", 1}}) {
+        Case{"SetMusicOn", "Music", 1}, Case{"SetQuality2", "Quality", 2},
+        Case{"SetGhostOff", "GhostRider", 0}, Case{"SetGhostOn", "GhostRider", 1}}) {
     SCOPED_TRACE(c.button);
     Click(c.button);
     EXPECT_EQ(PreferenceStore::ReadInt(c.key, -1), c.stored);
@@ -554,7 +557,8 @@ TEST_F(MenuScene, ThePaintPanelPaintsTheBicycleOnlyWhileItIsOpen) {
   EXPECT_EQ(picker->color(), chosen);
   int painted = 0;
   for (auto* mesh : world().FindObjectsOfType<platform::MeshRenderer>(true)) {
-    if (mesh->material() && mesh->material()->name == "CustomPaint" && mesh->material()->color == chosen) ++painted;
+    if (mesh->material() && mesh->material()->name == "CustomPaint" && mesh->material()->color == chosen)
+      ++painted;
   }
   EXPECT_GT(painted, 0);
   Click("CustomizePanel/CuztomizeBtnBack");
@@ -581,15 +585,16 @@ TEST_F(MenuScene, GarageLayoutKeepsEveryWidgetOnScreenApartAndOffThePreview) {
       {"paint", {"GarageBtn", "OpenCustomizePanel"}, "GarageStand"},
   };
   // Parents whose children are the blocks of the screen plan.
-  const std::vector<std::string> containers = {"GaragePanel", "GarageBtns",     "ChracterPanel", "CustomizePanel",
-                                               "TopBar",      "Content",        "MenuCanvas"};
+  const std::vector<std::string> containers = {"GaragePanel", "GarageBtns", "ChracterPanel", "CustomizePanel",
+                                               "TopBar",      "Content",    "MenuCanvas"};
   auto overlaps = [](const platform::UiRect& a, const platform::UiRect& b) {
     return std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x) > 0.5f &&
            std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y) > 0.5f;
   };
   auto describe = [](const platform::UiRect& r) {
     return "[" + std::to_string(static_cast<int>(r.min.x)) + "," + std::to_string(static_cast<int>(r.min.y)) +
-           " - " + std::to_string(static_cast<int>(r.max.x)) + "," + std::to_string(static_cast<int>(r.max.y)) + "]";
+           " - " + std::to_string(static_cast<int>(r.max.x)) + "," +
+           std::to_string(static_cast<int>(r.max.y)) + "]";
   };
   for (const Screen& screen : screens) {
     SetUp();
@@ -633,11 +638,12 @@ TEST_F(MenuScene, GarageLayoutKeepsEveryWidgetOnScreenApartAndOffThePreview) {
             std::find(containers.begin(), containers.end(), parent->gameObject().name()) == containers.end())
           continue;
         const platform::UiRect& r = node.window;
-        if (r.width() < 1.0f || r.height() < 1.0f) continue;  // an empty holder
+        if (r.width() < 1.0f || r.height() < 1.0f) continue;                      // an empty holder
         if (r.width() >= size.x - 1.0f && r.height() >= size.y - 1.0f) continue;  // a whole-screen panel
         if (std::find(containers.begin(), containers.end(), node.object->name()) != containers.end())
           continue;  // a holder of blocks, not one
-        EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= size.x + 0.5f && r.max.y <= size.y + 0.5f)
+        EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= size.x + 0.5f &&
+                    r.max.y <= size.y + 0.5f)
             << node.object->name() << " " << describe(r) << " leaves the window";
         blocks.push_back({node.object, r});
       }
@@ -671,10 +677,12 @@ TEST_F(MenuScene, GarageLayoutKeepsEveryWidgetOnScreenApartAndOffThePreview) {
         ++renderers;
         const platform::Bounds b = mesh->worldBounds();
         for (int k = 0; k < 8; ++k) {
-          const platform::Vector3 p{k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z};
+          const platform::Vector3 p{k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y,
+                                    k & 4 ? b.max.z : b.min.z};
           const platform::Vector4 clip = camera->WorldToClip(p, size.x / size.y);
           ASSERT_GT(clip.w, 0.0f);
-          const platform::Vector2 s{(clip.x / clip.w * 0.5f + 0.5f) * size.x, (0.5f - clip.y / clip.w * 0.5f) * size.y};
+          const platform::Vector2 s{(clip.x / clip.w * 0.5f + 0.5f) * size.x,
+                                    (0.5f - clip.y / clip.w * 0.5f) * size.y};
           preview.min = glm::min(preview.min, s);
           preview.max = glm::max(preview.max, s);
         }
@@ -682,8 +690,8 @@ TEST_F(MenuScene, GarageLayoutKeepsEveryWidgetOnScreenApartAndOffThePreview) {
       ASSERT_GT(renderers, 10) << "no bicycle and rider on the stand";
       EXPECT_TRUE(overlaps(preview, window)) << "the preview " << describe(preview) << " is out of view";
       for (const Block& block : blocks)
-        EXPECT_FALSE(overlaps(preview, block.rect))
-            << block.object->name() << " " << describe(block.rect) << " covers the preview " << describe(preview);
+        EXPECT_FALSE(overlaps(preview, block.rect)) << block.object->name() << " " << describe(block.rect)
+                                                    << " covers the preview " << describe(preview);
     }
   }
 }

@@ -10,8 +10,8 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "player/CurrencyManager.h"
 #include "player/CurrencyUi.h"
-#include "support/TestWorld.h"
 #include "support/LogCapture.h"
+#include "support/TestWorld.h"
 
 using namespace platform;
 using cranked::CurrencyManager;
@@ -34,8 +34,10 @@ struct Announcements {
   std::vector<std::string> coins, gems;
   int coinId, gemId;
   Announcements() {
-    coinId = CurrencyManager::coinsChangedEvent.AddListener([this](const std::string& k) { coins.push_back(k); });
-    gemId = CurrencyManager::gemsChangedEvent.AddListener([this](const std::string& k) { gems.push_back(k); });
+    coinId =
+        CurrencyManager::coinsChangedEvent.AddListener([this](const std::string& k) { coins.push_back(k); });
+    gemId =
+        CurrencyManager::gemsChangedEvent.AddListener([this](const std::string& k) { gems.push_back(k); });
   }
   ~Announcements() {
     CurrencyManager::coinsChangedEvent.RemoveListener(coinId);

@@ -177,8 +177,8 @@ TEST(ChaseCamera, ALandingDipsTheViewByTheDropAndBack) {
     bool effects;
     float deepest;  // m the view goes down
   };
-  for (const Case& c : {Case{2.0f, true, 0.2f}, Case{8.0f, true, 0.5f}, Case{0.2f, true, 0.0f},
-                        Case{2.0f, false, 0.0f}}) {
+  for (const Case& c :
+       {Case{2.0f, true, 0.2f}, Case{8.0f, true, 0.5f}, Case{0.2f, true, 0.0f}, Case{2.0f, false, 0.0f}}) {
     ChaseBicycle b;
     BicycleCamera::motionEffects = c.effects;
     b.bike->isAirborne = true;

@@ -28,7 +28,8 @@ ControlsCard& Card() { return *platform::World::Current().FindObjectOfType<Contr
 
 std::string CardText(const ControlsCard& card) {
   std::string all = card.heading->text + "\n";
-  for (std::size_t i = 0; i < card.actions.size(); ++i) all += card.actions[i]->text + ": " + card.bindings[i]->text + "\n";
+  for (std::size_t i = 0; i < card.actions.size(); ++i)
+    all += card.actions[i]->text + ": " + card.bindings[i]->text + "\n";
   return all;
 }
 
@@ -56,7 +57,8 @@ TEST(ControlsCard, OpensOnRidesUntilDismissedAndComesBackOnRequest) {
   EXPECT_FALSE(Card().open()) << "the track is clear once the clock runs";
   EXPECT_FALSE(PreferenceStore::HasKey("controlsCardSeen"));
   first.gm().Restart();
-  ASSERT_GE(first.Until([&] { return platform::GameObject::Find("CloseControlsCard") != nullptr; }, 10.0f), 0.0f);
+  ASSERT_GE(first.Until([&] { return platform::GameObject::Find("CloseControlsCard") != nullptr; }, 10.0f),
+            0.0f);
   ControlsCard& card = Card();
   ASSERT_TRUE(card.open());
   Click("CloseControlsCard");
@@ -67,9 +69,12 @@ TEST(ControlsCard, OpensOnRidesUntilDismissedAndComesBackOnRequest) {
   // Any later ride starts without it (a fresh World over the same store).
   auto& input = platform::InputSystem::Of(first.tw().world());
   first.gm().Restart();
-  ASSERT_GE(first.Until([&] { return platform::GameObject::Find("CloseControlsCard") == nullptr &&
-                                     GameManager::instance && GameManager::instance->_currentCycle; },
-                        10.0f),
+  ASSERT_GE(first.Until(
+                [&] {
+                  return platform::GameObject::Find("CloseControlsCard") == nullptr &&
+                         GameManager::instance && GameManager::instance->_currentCycle;
+                },
+                10.0f),
             0.0f);
   first.Run(0.2f);
   EXPECT_FALSE(Card().open());
@@ -109,7 +114,8 @@ TEST(ControlsCard, SpeaksForTheDeviceInUseAndNamesTheKeysTheButtonsUse) {
   input.SetGamepadButton(platform::GamepadButton::DPadUp, false);
   const std::string pad = CardText(card);
   EXPECT_NE(pad.find("CONTROLLER"), std::string::npos);
-  for (const char* line : {"Hold A", "Back to checkpoint: Back", "Wheelie: X", "Get off / back on: B", "Start"})
+  for (const char* line :
+       {"Hold A", "Back to checkpoint: Back", "Wheelie: X", "Get off / back on: B", "Start"})
     EXPECT_NE(pad.find(line), std::string::npos) << line;
   input.SetGamepadButton(platform::GamepadButton::A, true);
   ride.Run(0.05f);
@@ -125,10 +131,12 @@ TEST(TouchButtons, WaitForATouchUnlessAlwaysShownAndTheirKeysWorkMeanwhile) {
       // The setting is read when the ride's scene is built: set it, then start a new ride.
       PreferenceStore::WriteInt("alwaysShowTouchButtons", 1);
       ride.gm().Restart();
-      ASSERT_GE(ride.Until([&] { return GameUIManager::Instance && GameManager::instance &&
-                                        GameManager::instance->_currentCycle &&
-                                        GameUIManager::Instance->ControlButtons; },
-                           10.0f),
+      ASSERT_GE(ride.Until(
+                    [&] {
+                      return GameUIManager::Instance && GameManager::instance &&
+                             GameManager::instance->_currentCycle && GameUIManager::Instance->ControlButtons;
+                    },
+                    10.0f),
                 0.0f);
       ride.Run(0.1f);
     }

@@ -82,7 +82,8 @@ TEST(CrashCamera, FollowsTheThrownRiderThenEasesBackToTheBicycle) {
       jump = std::max(jump, glm::length(cam.position() - last));
       last = cam.position();
     }
-    EXPECT_LT(jump, 0.1f * glm::length(cam.position() - from)) << "eased, not cut: a tenth of the way at most in a frame";
+    EXPECT_LT(jump, 0.1f * glm::length(cam.position() - from))
+        << "eased, not cut: a tenth of the way at most in a frame";
     const Vector3 toBike = b.position() - cam.position();
     EXPECT_NEAR(std::hypot(toBike.x, toBike.z), chase->distance, 1.0f) << "back at the chase distance";
     EXPECT_GT(glm::dot(glm::normalize(Vector3(toBike.x, 0, toBike.z)), b.forward()), 0.9f) << "behind it";

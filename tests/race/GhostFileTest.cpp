@@ -33,7 +33,8 @@ GhostRide MakeRide(const std::string& track, float totalTime, int n = 30) {
   r.skin = 3;
   r.totalTime = totalTime;
   r.splits = {totalTime * 0.3f, totalTime * 0.7f};
-  r.events = {{GhostRide::EventKind::Checkpoint, r.splits[0]}, {GhostRide::EventKind::Checkpoint, r.splits[1]},
+  r.events = {{GhostRide::EventKind::Checkpoint, r.splits[0]},
+              {GhostRide::EventKind::Checkpoint, r.splits[1]},
               {GhostRide::EventKind::Finish, totalTime}};
   for (int i = 0; i < n; ++i) {
     GhostRide::Sample& s = r.samples.emplace_back();
@@ -46,7 +47,8 @@ GhostRide MakeRide(const std::string& track, float totalTime, int n = 30) {
 }
 
 void Put(const fs::path& p, const std::vector<std::uint8_t>& b) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 // Writes the CRC-32 of everything before the last four bytes into them (a forged file that
 // passes the checksum, so the reader's counts are what is tested).
@@ -57,7 +59,8 @@ void Reseal(std::vector<std::uint8_t>& b) {
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
   }
   c ^= 0xFFFFFFFFu;
-  for (int k = 0; k < 4; ++k) b[b.size() - 4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(c >> (8 * k));
+  for (int k = 0; k < 4; ++k)
+    b[b.size() - 4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(c >> (8 * k));
 }
 void PutU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) b[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
@@ -74,7 +77,8 @@ TEST(GhostFile, ARideSurvivesTheFileAndRotationsPackClosely) {
   r.samples[3].state = GhostRide::kCut | GhostRide::kFallen;
   r.samples[3].steer = -127;
   r.samples[3].crank = 40000;
-  r.samples[3].placed[GhostRide::RearWheel] = GhostRide::PackPose({0.1f, -0.25f, -0.52f}, platform::rot(90, 0, 0));
+  r.samples[3].placed[GhostRide::RearWheel] =
+      GhostRide::PackPose({0.1f, -0.25f, -0.52f}, platform::rot(90, 0, 0));
   GhostRide back;
   std::string error;
   ASSERT_TRUE(GhostRide::Decode(r.Encode(), "career:4", back, error)) << error;
@@ -93,12 +97,14 @@ TEST(GhostFile, ARideSurvivesTheFileAndRotationsPackClosely) {
   EXPECT_EQ(back.samples[3].crank, 40000);
   EXPECT_EQ(back.samples[3].placed[GhostRide::RearWheel].position[2], -520);
   EXPECT_EQ(back.samples[29].position[2], r.samples[29].position[2]);
-  EXPECT_EQ(r.Encode().size(), 8u + 4 + 2 + 5 + 2 + 8 + 12 + 4 + 4 + 8 + 4 + 15 + 8 + 30 * GhostRide::kSampleBytes + 4);
+  EXPECT_EQ(r.Encode().size(),
+            8u + 4 + 2 + 5 + 2 + 8 + 12 + 4 + 4 + 8 + 4 + 15 + 8 + 30 * GhostRide::kSampleBytes + 4);
 
   // Angles between the packed and the original rotation, in degrees.
-  const platform::Quaternion turns[] = {platform::kIdentityRotation, platform::rot(0, 180, 0), platform::rot(90, 0, 0),
-                                        platform::rot(-30, 75, 170), platform::rot(0, 0, -89.9f),
-                                        platform::Quaternion(-0.5f, 0.5f, -0.5f, 0.5f)};
+  const platform::Quaternion turns[] = {
+      platform::kIdentityRotation, platform::rot(0, 180, 0),
+      platform::rot(90, 0, 0),     platform::rot(-30, 75, 170),
+      platform::rot(0, 0, -89.9f), platform::Quaternion(-0.5f, 0.5f, -0.5f, 0.5f)};
   for (const platform::Quaternion& q : turns) {
     const auto angle = [&](platform::Quaternion p) {
       return glm::degrees(2.0f * std::acos(std::min(1.0f, std::fabs(glm::dot(p, q)))));
@@ -136,8 +142,10 @@ TEST(GhostFile, ADamagedTruncatedNewerOrForeignFileIsSetAsideWithOneWarning) {
     Reseal(b);
     cases.push_back({"newer version", b, "newer"});
   }
-  for (std::size_t cut : {std::size_t{4}, std::size_t{11}, std::size_t{20}, samplesAt - 2, samplesAt + 100, good.size() - 1}) {
-    cases.push_back({"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)),
+  for (std::size_t cut :
+       {std::size_t{4}, std::size_t{11}, std::size_t{20}, samplesAt - 2, samplesAt + 100, good.size() - 1}) {
+    cases.push_back({"truncated",
+                     std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)),
                      ""});
   }
   {
@@ -174,7 +182,7 @@ TEST(GhostFile, ADamagedTruncatedNewerOrForeignFileIsSetAsideWithOneWarning) {
     EXPECT_FALSE(error.empty());
 
     const test::TempDir tmp("table");
-  const fs::path& dir = tmp.path();
+    const fs::path& dir = tmp.path();
     GhostLibrary library(dir);
     Put(library.PathOf("career:1"), c.bytes);
     std::vector<std::string> warnings;
@@ -207,11 +215,11 @@ TEST(GhostFile, OnlyAFasterRideReplacesTheGhostAndAFailedWriteKeepsTheOld) {
   const test::TempDir tmp("offer");
   const fs::path& dir = tmp.path();
   GhostLibrary library(dir);
-  EXPECT_TRUE(library.Offer(MakeRide("career:1", 40.0f)));  // the first finish
-  EXPECT_FALSE(library.Offer(MakeRide("career:1", 40.5f)));  // slower
-  EXPECT_FALSE(library.Offer(MakeRide("career:1", 40.0f)));  // as fast
+  EXPECT_TRUE(library.Offer(MakeRide("career:1", 40.0f)));     // the first finish
+  EXPECT_FALSE(library.Offer(MakeRide("career:1", 40.5f)));    // slower
+  EXPECT_FALSE(library.Offer(MakeRide("career:1", 40.0f)));    // as fast
   EXPECT_FALSE(library.Offer(MakeRide("career:1", 40.004f)));  // as fast to the hundredth
-  EXPECT_TRUE(library.Offer(MakeRide("career:1", 39.9f)));   // faster
+  EXPECT_TRUE(library.Offer(MakeRide("career:1", 39.9f)));     // faster
   ASSERT_TRUE(library.Load("career:1").has_value());
   EXPECT_EQ(library.Load("career:1")->totalTime, 39.9f);
   EXPECT_EQ(library.Load("career:3"), std::nullopt);

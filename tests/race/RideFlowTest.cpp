@@ -7,17 +7,14 @@
 #include "RideScene.h"
 #include "ads/RewardAdPanels.h"
 #include "ads/RewardedAdManager.h"
-#include "platform/ads/AdNetwork.h"
 #include "app/Autopilot.h"
-#include "bicycle/BicyclePaint.h"
-#include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/MeshRenderer.h"
 #include "bicycle/BicycleController.h"
+#include "bicycle/BicyclePaint.h"
 #include "content/loaders/TrackData.h"
 #include "content/scenes/GameScenes.h"
 #include "content/track/TrackBuilder.h"
 #include "menu/LevelSelManager.h"
+#include "platform/ads/AdNetwork.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -26,6 +23,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scenes/SceneManager.h"
 #include "player/CurrencyManager.h"
 #include "player/PrefKeys.h"
@@ -36,8 +36,8 @@
 #include "race/MegaStuntModeHandler.h"
 #include "race/RaceTimeText.h"
 #include "race/TimeManager.h"
-#include "support/TestWorld.h"
 #include "support/LogCapture.h"
+#include "support/TestWorld.h"
 
 namespace cranked {
 namespace {
@@ -252,7 +252,8 @@ TEST(RideFlow, TheRideBicycleWearsTheChosenSkin) {
     ASSERT_NE(paint, nullptr);
     ASSERT_FALSE(paint->parts.empty());
     for (auto& part : paint->parts) {
-      EXPECT_EQ(part->material()->color, platform::Color::Hex(0x1FB5AD)) << cycle << " " << part->gameObject().name();
+      EXPECT_EQ(part->material()->color, platform::Color::Hex(0x1FB5AD))
+          << cycle << " " << part->gameObject().name();
       for (const platform::Color& c : part->sharedMesh->colors) EXPECT_EQ(c, platform::Color::White());
     }
   }

@@ -25,7 +25,8 @@ struct Look {
 
 TEST(RideProgress, CountsOnlyWhatIsRiddenOnTheSurface) {
   test::TestWorld tw;
-  platform::GameObject& root = tw->Instantiate(CareerLevelTemplate(1), Vector3(5.0f, 0.0f, -3.0f), platform::rot(0.0f, 30.0f, 0.0f));
+  platform::GameObject& root =
+      tw->Instantiate(CareerLevelTemplate(1), Vector3(5.0f, 0.0f, -3.0f), platform::rot(0.0f, 30.0f, 0.0f));
   tw.Frame();
   TrackPath& path = *root.GetComponent<TrackPath>();
   const float end = path.length();

@@ -75,8 +75,9 @@ TEST(RideWatchdog, ARideOffTheTrackIsSentBackTwoSecondsAfterItLeavesTheArea) {
   Riding r(1);
   r.Put(20.0f, 45.0f, 0.0f, 6.0f);  // heading off to the right
   r.Key(Key::W, true);
-  ExpectOneReset(r, [&] { return !r.watchdog().progress().onArea(); }, RideWatchdog::kOffAreaSeconds,
-                 RideWatchdog::kOffAreaSeconds);
+  ExpectOneReset(
+      r, [&] { return !r.watchdog().progress().onArea(); }, RideWatchdog::kOffAreaSeconds,
+      RideWatchdog::kOffAreaSeconds);
 }
 
 TEST(RideWatchdog, ASlowBicycleStuckInAGapIsSentBackAfterFiveSecondsOfPedalling) {
@@ -92,15 +93,17 @@ TEST(RideWatchdog, ASlowBicycleStuckInAGapIsSentBackAfterFiveSecondsOfPedalling)
   r.Key(Key::W, true);
   // It drops into the pit within a second or so and stands against the far wall, pedalled:
   // five seconds of that send it back.
-  ExpectOneReset(r, [&] { return r.watchdog().progress().along() > gap; }, RideWatchdog::kStuckSeconds + 1.5f,
-                 RideWatchdog::kStuckSeconds);
+  ExpectOneReset(
+      r, [&] { return r.watchdog().progress().along() > gap; }, RideWatchdog::kStuckSeconds + 1.5f,
+      RideWatchdog::kStuckSeconds);
 }
 
 TEST(RideWatchdog, PedallingTheWrongWayIsNoProgress) {
   Riding r(1);
   r.Put(30.0f, 180.0f, 0.0f, 0.0f);
   r.Key(Key::W, true);
-  ExpectOneReset(r, [] { return true; }, RideWatchdog::kStuckSeconds, RideWatchdog::kStuckSeconds);
+  ExpectOneReset(
+      r, [] { return true; }, RideWatchdog::kStuckSeconds, RideWatchdog::kStuckSeconds);
 }
 
 TEST(RideWatchdog, NeverInTheCountdownOrWhilePaused) {
@@ -133,11 +136,15 @@ TEST(RideWatchdog, TheCheckpointControlCountsAsAFall) {
     r.Key(Key::W, true);
     r.ride.Run(3.0f);
     auto& input = platform::InputSystem::Of(r.ride.tw().world());
-    if (c.key) r.Key(Key::Backspace, true);
-    else input.HoldNamedButton("BackToCheckpoint", true);
+    if (c.key)
+      r.Key(Key::Backspace, true);
+    else
+      input.HoldNamedButton("BackToCheckpoint", true);
     r.ride.Run(kFrame);
-    if (c.key) r.Key(Key::Backspace, false);
-    else input.HoldNamedButton("BackToCheckpoint", false);
+    if (c.key)
+      r.Key(Key::Backspace, false);
+    else
+      input.HoldNamedButton("BackToCheckpoint", false);
     if (c.chances > 0) {
       // At once: back at the start, standing, a chance used, one fall.
       EXPECT_EQ(r.ride.gm().RespawnChances, c.chances - 1);

@@ -109,15 +109,19 @@ TEST(StartAndFinish, TheEndPanelHasItsOwnMusicUntilTheNextRide) {
     ride.Run(1.0f);
     EXPECT_FALSE(ride.gm().Gameplaymusic->isPlaying()) << "the ride's music stops at the finish";
     EXPECT_FALSE(MusicPlaying("GameWinPanel"));
-    const platform::Ref<platform::GameObject>& panel = mode == 0 ? ride.hud().LevelCompPanel : ride.hud()._megaModePanel;
+    const platform::Ref<platform::GameObject>& panel =
+        mode == 0 ? ride.hud().LevelCompPanel : ride.hud()._megaModePanel;
     ASSERT_GE(ride.Until([&] { return Shown(panel); }, 12.0f), 0.0f);
     ride.Run(2 * kFrame);
     EXPECT_TRUE(MusicPlaying("GameWinPanel"));
     // Restart: the next ride starts without the panel's music (the audio manager survives).
     ride.gm().Restart();
-    ASSERT_GE(ride.Until([&] { return !MusicPlaying("GameWinPanel") && ride.gm().Gameplaymusic &&
-                                      ride.gm().Gameplaymusic->isPlaying(); },
-                         10.0f),
+    ASSERT_GE(ride.Until(
+                  [&] {
+                    return !MusicPlaying("GameWinPanel") && ride.gm().Gameplaymusic &&
+                           ride.gm().Gameplaymusic->isPlaying();
+                  },
+                  10.0f),
               0.0f);
   }
 }
@@ -128,7 +132,8 @@ TEST(StartAndFinish, BigNoticesKeepClearOfTheRiderAndTheClock) {
   ASSERT_GE(ride.Until([&] { return Shown(ride.hud().StartCounter); }, 2.0f), 0.0f);
   ride.Run(1.5f);  // the chase camera has settled behind the rider
   platform::Transform& bike = ride.gm()._currentCycle->transform();
-  platform::Transform* head = Descendant(ride.gm()._currentCycle->_FollowObj->transform(), "mixamorig:HeadTop_End");
+  platform::Transform* head =
+      Descendant(ride.gm()._currentCycle->_FollowObj->transform(), "mixamorig:HeadTop_End");
   ASSERT_NE(head, nullptr);
   const platform::Vector2 top = OnCanvas(head->position() + platform::Vector3(0.0f, 0.1f, 0.0f));
   const platform::Vector2 wheels = OnCanvas(bike.position());
@@ -142,7 +147,8 @@ TEST(StartAndFinish, BigNoticesKeepClearOfTheRiderAndTheClock) {
   const platform::UiRect clock =
       RectOf(ride.tw(), &ride.clock().mmText->gameObject().transform().parent()->parent()->gameObject());
   EXPECT_LT(banner.max.y, clock.min.y) << "the banner sits below the clock";
-  const platform::UiRect box = RectOf(ride.tw(), &ride.hud().LevelCompPanel->transform().Find("Box")->gameObject());
+  const platform::UiRect box =
+      RectOf(ride.tw(), &ride.hud().LevelCompPanel->transform().Find("Box")->gameObject());
   EXPECT_GT(banner.min.y, box.max.y) << "and above the end panel";
 }
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/World.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/DateTime.h"
@@ -163,8 +163,8 @@ TEST(DailyReward, TheGrantIsCreditedWithTheClaimInTheSameFlush) {
     std::int32_t amount;
     bool closeEarly;
   };
-  for (const Case& c : {Case{0, "coins", 100, true}, Case{0, "coins", 100, false}, Case{3, "Crystals", 400, true},
-                        Case{3, "Crystals", 400, false}}) {
+  for (const Case& c : {Case{0, "coins", 100, true}, Case{0, "coins", 100, false},
+                        Case{3, "Crystals", 400, true}, Case{3, "Crystals", 400, false}}) {
     DailyFixture f;
     if (c.day > 0) {  // the day before was claimed 25 hours ago
       PreferenceStore::WriteInt("lastReward", c.day - 1);

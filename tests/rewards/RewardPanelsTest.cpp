@@ -13,9 +13,9 @@
 
 #include "ads/RewardedAdManager.h"
 #include "audio/AudioManager.h"
+#include "content/loaders/DataPaths.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "content/loaders/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/math/Math.h"
@@ -36,10 +36,10 @@
 #include "rewards/DailyReward.h"
 #include "rewards/RewardBox.h"
 #include "rewards/SpinWheel.h"
-#include "support/Picture.h"
-#include "support/TestWorld.h"
 #include "support/LogCapture.h"
+#include "support/Picture.h"
 #include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 using namespace platform;
 using namespace cranked;
@@ -248,7 +248,8 @@ TEST(RewardPanels, ABrokenDataFileLeavesItsPanelWithANotice) {
       if (text) {
         std::ofstream(dir / name) << text;
       } else {
-        std::filesystem::copy_file(real / name, dir / name, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(real / name, dir / name,
+                                   std::filesystem::copy_options::overwrite_existing);
       }
     };
     write("prizes.json", c.prizes);

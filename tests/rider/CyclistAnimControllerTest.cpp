@@ -22,9 +22,9 @@ TEST(CyclistAnimController, ReturnGetsOffOnlyWhenNotRollingForward) {
     bool withWalker;
     bool getsOff;
   };
-  const Case cases[] = {{1.0f, true, false}, {0.3f, true, false}, {0.0f, true, true},
-                        {-0.8f, true, true}, {-4.0f, true, true},
-                        {0.0f, false, false}};  // no walking character: nothing to swap to
+  const Case cases[] = {
+      {1.0f, true, false}, {0.3f, true, false}, {0.0f, true, true}, {-0.8f, true, true},
+      {-4.0f, true, true}, {0.0f, false, false}};  // no walking character: nothing to swap to
   for (const Case& c : cases) {
     RiderFixture f;
     if (!c.withWalker) f.rider().externalCharacter = nullptr;

@@ -31,7 +31,9 @@ struct Character {
   explicit Character(bool withBuilder) {
     spine1.transform().SetLocalPosition({0, 1, 0});
     neck.transform().SetLocalPosition({0, 1, 0});
-    auto holder = [&](const char* name) -> GameObject& { return GameObject::Create(name, &rigObject.transform()); };
+    auto holder = [&](const char* name) -> GameObject& {
+      return GameObject::Create(name, &rigObject.transform());
+    };
     rigs.multiParentConstraintsObject = holder("hip").AddComponent<MultiParentConstraint>();
     auto& chest = holder("chest").AddComponent<TwoBoneIKConstraint>();
     chest.data.root = spine.transform();

@@ -50,8 +50,8 @@ TEST(ProceduralIK, ConstraintWeightsClampPickUpSpeedIntoTheirRanges) {
     float chest, hip;
   };
   // chest range [0.3, 0.9], hip range [0.5, 1]
-  const Case cases[] = {{0.1f, 0.3f, 0.5f}, {0.3f, 0.3f, 0.5f}, {0.6f, 0.6f, 0.6f},
-                        {0.9f, 0.9f, 0.9f}, {1.0f, 0.9f, 1.0f}};
+  const Case cases[] = {
+      {0.1f, 0.3f, 0.5f}, {0.3f, 0.3f, 0.5f}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.9f}, {1.0f, 0.9f, 1.0f}};
   for (const Case& c : cases) {
     Handler h;
     h.ik.chestIKRange = {0.3f, 0.9f};
@@ -117,10 +117,10 @@ TEST(ProceduralIK, BodyDampingLimitsTheSinkToFiveMillimetres) {
     float chest;
   };
   const Case cases[] = {
-      {{0.9f}, -0.005f},                  // first frame: 0.9 m "rise", held at the limit
-      {{0.9f, 0.9f, 0.9f, 0.9f}, 0.0f},   // settles back (rate 50/s at 0.02 s: full step)
-      {{0.9f, 0.9f, 0.2f}, 0.005f},       // a 0.7 m drop
-      {{0.9f, 0.9f, 0.898f}, 0.002f},     // a 2 mm drop passes unlimited
+      {{0.9f}, -0.005f},                 // first frame: 0.9 m "rise", held at the limit
+      {{0.9f, 0.9f, 0.9f, 0.9f}, 0.0f},  // settles back (rate 50/s at 0.02 s: full step)
+      {{0.9f, 0.9f, 0.2f}, 0.005f},      // a 0.7 m drop
+      {{0.9f, 0.9f, 0.898f}, 0.002f},    // a 2 mm drop passes unlimited
   };
   for (const Case& c : cases) {
     Handler h;
@@ -145,7 +145,8 @@ TEST(ProceduralIK, WheelieLeansBackOnlyAboveAHundredOfPower) {
     float power;
     float factorAfterHalfSecond;
   };
-  const Case cases[] = {{true, 100.0f, 0.0f}, {true, 100.5f, 1.0f}, {false, 150.0f, 0.0f}, {true, 60.0f, 0.0f}};
+  const Case cases[] = {
+      {true, 100.0f, 0.0f}, {true, 100.5f, 1.0f}, {false, 150.0f, 0.0f}, {true, 60.0f, 0.0f}};
   for (const Case& c : cases) {
     Handler h;
     Reading r;

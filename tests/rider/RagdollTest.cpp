@@ -59,7 +59,8 @@ TEST(Ragdoll, SpawnedAtSpeedEveryBodyCarriesTheScaledBicycleVelocity) {
     const auto bodies = t.ragdoll->GetComponentsInChildren<Rigidbody>();
     ASSERT_EQ(bodies.size(), 12u);  // the eleven jointed bones and the hips they hang from
     for (Rigidbody* body : bodies) {
-      EXPECT_LT(glm::length(body->velocity() - launch), 1e-4f) << body->gameObject().name() << " x" << multiplier;
+      EXPECT_LT(glm::length(body->velocity() - launch), 1e-4f)
+          << body->gameObject().name() << " x" << multiplier;
       EXPECT_EQ(body->solverIterations, 4);
       EXPECT_EQ(body->maxAngularVelocity, Rigidbody::kUnlimited);
     }

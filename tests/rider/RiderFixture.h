@@ -7,11 +7,11 @@
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
 #include "content/loaders/BicycleData.h"
-#include "content/templates/BicycleTemplates.h"
-#include "content/track/BikeTestTrack.h"
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/RiderData.h"
+#include "content/templates/BicycleTemplates.h"
 #include "content/templates/RiderTemplates.h"
+#include "content/track/BikeTestTrack.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -56,7 +56,9 @@ class RiderFixture {
   platform::Rigidbody& body() { return *body_; }
   int respawns() const { return logged_.Count("RespawnPlayer"); }
 
-  void Hold(const char* button, bool on) { platform::InputSystem::Of(tw_.world()).HoldNamedButton(button, on); }
+  void Hold(const char* button, bool on) {
+    platform::InputSystem::Of(tw_.world()).HoldNamedButton(button, on);
+  }
   // Sets the bicycle rolling straight along +z at `speed` (m/s, negative backwards).
   void Roll(float speed) {
     const platform::Vector3 v = bike_->transform().forward() * speed;

@@ -27,7 +27,8 @@ Transform* FindDeep(Transform& t, const std::string& name) {
 }
 std::string Hex(Color c) {
   char b[16];
-  std::snprintf(b, sizeof b, "%02x%02x%02x", int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f));
+  std::snprintf(b, sizeof b, "%02x%02x%02x", int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f),
+                int(c.b * 255 + 0.5f));
   return b;
 }
 }  // namespace
@@ -66,7 +67,8 @@ TEST(RiderTemplates, EachCharacterCarriesTheRigTheAnimatorAndTheRagdoll) {
       Transform* t = FindDeep(*hips, cranked::kRigPrefix + bone.name);
       ASSERT_NE(t, nullptr) << bone.name;
     }
-    EXPECT_GE(controller->cyclist->GetComponentsInChildren<MeshRenderer>().size(), 24u) << controller->cyclist->GetComponentsInChildren<MeshRenderer>().size();
+    EXPECT_GE(controller->cyclist->GetComponentsInChildren<MeshRenderer>().size(), 24u)
+        << controller->cyclist->GetComponentsInChildren<MeshRenderer>().size();
 
     auto* rigs = root.GetComponent<cranked::_CyclistRigs>();
     ASSERT_NE(rigs, nullptr);

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "bicycle/MobileButtonHandler.h"
-#include "content/templates/BicycleTemplates.h"
 #include "content/loaders/DataPaths.h"
+#include "content/templates/BicycleTemplates.h"
 #include "content/templates/RiderTemplates.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -71,17 +71,19 @@ bool BikeFixture::RunUntil(const std::function<bool()>& done, float limit) {
 
 void BikeFixture::Probe(std::function<void()> probe) { probe_->probe = std::move(probe); }
 
-float BikeFixture::ForwardSpeed() {
-  return glm::dot(body_->velocity(), bike_->transform().forward());
-}
+float BikeFixture::ForwardSpeed() { return glm::dot(body_->velocity(), bike_->transform().forward()); }
 
 platform::Vector3 BikeFixture::Position() { return bike_->transform().position(); }
 
 float BikeFixture::Heading() { return platform::eul(bike_->transform().rotation()).y; }
 
-float BikeFixture::Roll() { return platform::DeltaAngle(0.0f, platform::eul(bike_->transform().rotation()).z); }
+float BikeFixture::Roll() {
+  return platform::DeltaAngle(0.0f, platform::eul(bike_->transform().rotation()).z);
+}
 
-float BikeFixture::Pitch() { return platform::DeltaAngle(0.0f, platform::eul(bike_->transform().rotation()).x); }
+float BikeFixture::Pitch() {
+  return platform::DeltaAngle(0.0f, platform::eul(bike_->transform().rotation()).x);
+}
 
 void BikeFixture::Place(platform::Vector3 p, float yaw, float speed) {
   platform::Transform& t = bike_->transform();

@@ -81,7 +81,8 @@ bool ChildProcess::Pump(int timeoutMs) {
 void ChildProcess::ReadFor(std::chrono::milliseconds wait) {
   const auto end = std::chrono::steady_clock::now() + wait;
   do {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     if (!Pump(static_cast<int>(std::max<long>(0, left.count())))) return;
   } while (std::chrono::steady_clock::now() < end);
 }
@@ -134,8 +135,9 @@ std::string ChildProcess::Describe() const {
 }
 
 std::string ShellQuoted(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./:=,") ==
-                          std::string::npos)
+  if (!arg.empty() &&
+      arg.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./:=,") ==
+          std::string::npos)
     return arg;
   std::string out = "'";
   for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -28,9 +28,9 @@ class ChildProcess {
 
   const std::string& err() const { return err_; }
   const std::string& out() const { return out_; }
-  bool exited() const;   // ended by itself (see exitCode)
+  bool exited() const;  // ended by itself (see exitCode)
   int exitCode() const;
-  int signalled() const;  // the signal that ended it, or 0
+  int signalled() const;         // the signal that ended it, or 0
   std::string Describe() const;  // "exit 0", "killed by signal 9"
 
  private:

@@ -11,8 +11,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceFile.h"
-#include "support/LogCapture.h"
 #include "support/ChildProcess.h"
+#include "support/LogCapture.h"
 
 namespace cranked::test {
 
@@ -28,9 +28,17 @@ constexpr auto kRideTimeout = 120s;
 
 std::vector<std::string> RideCommand(const Harness::Options& options, const fs::path& dir, int level,
                                      std::uint64_t seed) {
-  return {options.exe.string(), "--headless",  "--ride",    "career:" + std::to_string(level),
-          "--autopilot",        "--max-seconds", "300",     "--data-dir",
-          dir.string(),         "--seed",        std::to_string(seed % 1000)};
+  return {options.exe.string(),
+          "--headless",
+          "--ride",
+          "career:" + std::to_string(level),
+          "--autopilot",
+          "--max-seconds",
+          "300",
+          "--data-dir",
+          dir.string(),
+          "--seed",
+          std::to_string(seed % 1000)};
 }
 
 // Wall seconds from start to the completion of each level, measured once per run.
@@ -98,19 +106,22 @@ std::string KillHarness::Trial(const Harness::Options& options, std::uint64_t se
     ride.Signal(signal);
     if (!ride.Wait(kRideTimeout)) outcome = "the game did not end after the signal";
     if (signal != SIGKILL) {
-      if (!ride.exited() || ride.exitCode() != 0) outcome = "a quit signal ended the game with " + ride.Describe();
+      if (!ride.exited() || ride.exitCode() != 0)
+        outcome = "a quit signal ended the game with " + ride.Describe();
       announced = ride.err().find(kCompletion) != std::string::npos;  // all of it is saved
     }
-    if (outcome.empty() && ride.err().find("runtime error") != std::string::npos) outcome = "a sanitizer report";
+    if (outcome.empty() && ride.err().find("runtime error") != std::string::npos)
+      outcome = "a sanitizer report";
   }
 
   auto failed = [&](const std::string& why) {
-    return Harness::Repeat("kill", seed) + "\n  " + ShellCommand(command) + "\n  signal " + std::to_string(signal) +
-           " after " + std::to_string(delay) + " s" + (atPanel ? " of the completion panel" : "") + ": " + why +
-           " (files in " + dir.string() + ")";
+    return Harness::Repeat("kill", seed) + "\n  " + ShellCommand(command) + "\n  signal " +
+           std::to_string(signal) + " after " + std::to_string(delay) + " s" +
+           (atPanel ? " of the completion panel" : "") + ": " + why + " (files in " + dir.string() + ")";
   };
   if (!outcome.empty()) return failed(outcome);
-  if (const std::string check = Harness::IntegrityCheck(store); check != "ok") return failed("integrity check: " + check);
+  if (const std::string check = Harness::IntegrityCheck(store); check != "ok")
+    return failed("integrity check: " + check);
   LogCapture warnings(LogCapture::Only::Warnings);
   PreferenceFile prefs(store);
   if (!warnings.lines().empty()) return failed("opening warns: " + warnings.lines()[0]);
@@ -120,8 +131,10 @@ std::string KillHarness::Trial(const Harness::Options& options, std::uint64_t se
     return failed("earlier progress was lost");
   if (announced) {
     const std::string index = std::to_string(level - 1);
-    if (prefs.ReadInt("lvlunlock" + std::to_string(level)) != 1) return failed("the completed level's unlock was lost");
-    if (prefs.ReadInt("lvlAlreadyPlayed" + index) != 1) return failed("the completed level is not marked played");
+    if (prefs.ReadInt("lvlunlock" + std::to_string(level)) != 1)
+      return failed("the completed level's unlock was lost");
+    if (prefs.ReadInt("lvlAlreadyPlayed" + index) != 1)
+      return failed("the completed level is not marked played");
     if (!prefs.HasKey("LevelIntTime" + index)) return failed("the completed level's best time was lost");
     if (prefs.ReadInt("coins") <= coins) return failed("the completed level's coins were lost");
   }

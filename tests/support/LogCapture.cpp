@@ -21,7 +21,8 @@ int LogCapture::Count(std::string_view line) const {
 }
 
 bool LogCapture::Contains(std::string_view part) const {
-  return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 }  // namespace cranked::test

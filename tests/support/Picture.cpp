@@ -1,8 +1,8 @@
 #include "support/Picture.h"
 
+#include <stb_image.h>
 #include <algorithm>
 #include <cstdlib>
-#include <stb_image.h>
 
 namespace cranked::test {
 
@@ -35,7 +35,8 @@ double Picture::MeanDifference(const Picture& other) const {
   if (!loaded() || !other.loaded() || w_ != other.w_ || h_ != other.h_) return 255.0;
   const std::size_t n = static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_) * 3;
   double sum = 0.0;
-  for (std::size_t i = 0; i < n; ++i) sum += std::abs(static_cast<int>(data_.get()[i]) - static_cast<int>(other.data_.get()[i]));
+  for (std::size_t i = 0; i < n; ++i)
+    sum += std::abs(static_cast<int>(data_.get()[i]) - static_cast<int>(other.data_.get()[i]));
   return sum / static_cast<double>(n);
 }
 

@@ -21,7 +21,8 @@ namespace cranked::test {
 
 using platform::GameObject;
 
-RideFixture::RideFixture(const platform::Template& track, int bike, int rider, std::uint64_t seed) : tw_(seed) {
+RideFixture::RideFixture(const platform::Template& track, int bike, int rider, std::uint64_t seed)
+    : tw_(seed) {
   GameObject& placed = tw_->Instantiate(track);
   path_ = placed.GetComponent<TrackPath>();
   for (const auto& m : path_->markers) {

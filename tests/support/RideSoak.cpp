@@ -1,6 +1,5 @@
 #include "support/RideSoak.h"
 
-
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -20,8 +19,8 @@ using namespace std::chrono_literals;
 
 constexpr auto kWallLimit = 600s;  // far beyond any ride's real time: a hang
 
-const char* const kKeys[] = {"UpArrow", "DownArrow", "LeftArrow", "RightArrow", "W",      "A", "S", "D",
-                             "Space",   "LeftShift", "E",         "R",          "Escape", "F11"};
+const char* const kKeys[] = {"UpArrow", "DownArrow", "LeftArrow", "RightArrow", "W", "A",      "S",
+                             "D",       "Space",     "LeftShift", "E",          "R", "Escape", "F11"};
 
 std::string RandomScript(std::mt19937_64& rng, double seconds) {
   nlohmann::json events = nlohmann::json::array();
@@ -115,18 +114,22 @@ std::string RideSoak::Trial(const Harness::Options& options, std::uint64_t seed)
       std::istringstream err(ride.err());
       int messages = 0;
       for (std::string line; std::getline(err, line);) messages += line.starts_with("[info]") ? 0 : 1;
-      if (messages != 1) why = "a damaged script gave " + std::to_string(messages) + " message lines, not one";
+      if (messages != 1)
+        why = "a damaged script gave " + std::to_string(messages) + " message lines, not one";
     } else if (!ride.exited() || ride.exitCode() != 0) {
       why = "it ended with " + ride.Describe();
     } else {
-      const std::string report = ride.out().substr(ride.out().find('{') == std::string::npos ? 0 : ride.out().find('{'));
+      const std::string report =
+          ride.out().substr(ride.out().find('{') == std::string::npos ? 0 : ride.out().find('{'));
       if (!nlohmann::json::accept(report)) why = "the report is not JSON";
     }
     if (why.empty()) {
-      if (const std::string check = Harness::IntegrityCheck(dir / "prefs.sqlite3"); check != "ok") why = "store: " + check;
+      if (const std::string check = Harness::IntegrityCheck(dir / "prefs.sqlite3"); check != "ok")
+        why = "store: " + check;
     }
     if (!why.empty()) {
-      const std::string tail = ride.err().size() > 600 ? ride.err().substr(ride.err().size() - 600) : ride.err();
+      const std::string tail =
+          ride.err().size() > 600 ? ride.err().substr(ride.err().size() - 600) : ride.err();
       why += "\n  its stderr ends: " + tail;
     }
   }

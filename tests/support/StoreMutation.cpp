@@ -38,8 +38,17 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
 // waiting for the disk): keys of every type, some long enough to spill onto overflow pages,
 // rewritten over several saves; sometimes the last save is still in the log.
 void WritePlayedStore(const fs::path& path, std::mt19937_64& rng) {
-  static const char* kNames[] = {"coins", "lvlunlock", "LevelTime", "LevelIntTime", "uWeapon", "AdtoWatch",
-                                 "PlayerName", "lastRewardTime", "_CurrentProgressPercent", "u", "Quality"};
+  static const char* kNames[] = {"coins",
+                                 "lvlunlock",
+                                 "LevelTime",
+                                 "LevelIntTime",
+                                 "uWeapon",
+                                 "AdtoWatch",
+                                 "PlayerName",
+                                 "lastRewardTime",
+                                 "_CurrentProgressPercent",
+                                 "u",
+                                 "Quality"};
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
   sqlite3_exec(db,
@@ -47,7 +56,8 @@ void WritePlayedStore(const fs::path& path, std::mt19937_64& rng) {
                "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID",
                nullptr, nullptr, nullptr);
   sqlite3_stmt* put = nullptr;
-  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1, &put, nullptr);
+  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1, &put,
+                     nullptr);
   const int saves = 1 + static_cast<int>(rng() % 4);
   for (int s = 0; s < saves; ++s) {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -65,7 +75,8 @@ void WritePlayedStore(const fs::path& path, std::mt19937_64& rng) {
           sqlite3_bind_double(put, 3, static_cast<double>(static_cast<float>(rng() % 100000) / 7.0f));
           break;
         default: {
-          const std::string text(rng() % 8 == 0 ? rng() % 9000 : rng() % 40, static_cast<char>('a' + rng() % 26));
+          const std::string text(rng() % 8 == 0 ? rng() % 9000 : rng() % 40,
+                                 static_cast<char>('a' + rng() % 26));
           sqlite3_bind_text(put, 2, "string", -1, SQLITE_STATIC);
           sqlite3_bind_text(put, 3, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         }
@@ -154,20 +165,26 @@ std::string Check(const fs::path& dir, std::uint64_t seed) {
       prefs.WriteInt("harness-probe", 1234);
       if (!prefs.Flush()) return "a write to the opened store could not be saved";
     }
-    if (warnings.lines().size() > 1) return std::to_string(warnings.lines().size()) + " warnings: " + warnings.lines()[0] + " | " + warnings.lines()[1];
+    if (warnings.lines().size() > 1)
+      return std::to_string(warnings.lines().size()) + " warnings: " + warnings.lines()[0] + " | " +
+             warnings.lines()[1];
     const auto moved = MovedAside(dir);
     if (moved.size() > 1) return "more than one file was set aside";
-    const bool said = !warnings.lines().empty() && warnings.lines()[0].find("moved aside") != std::string::npos;
+    const bool said =
+        !warnings.lines().empty() && warnings.lines()[0].find("moved aside") != std::string::npos;
     if (moved.size() == 1 && !said) return "a file was set aside without saying so";
     if (moved.empty() && said) return "a warning says a file was set aside, but none was";
-    if (moved.size() == 1 && ReadBytes(moved[0]) != mutatedMain) return "the file set aside is not the damaged file";
-    if (const std::string check = Harness::IntegrityCheck(path); check != "ok") return "the store stays damaged: " + check;
+    if (moved.size() == 1 && ReadBytes(moved[0]) != mutatedMain)
+      return "the file set aside is not the damaged file";
+    if (const std::string check = Harness::IntegrityCheck(path); check != "ok")
+      return "the store stays damaged: " + check;
     const std::vector<std::string> first = warnings.lines();
     LogCapture again(LogCapture::Only::Warnings);
     PreferenceFile reopened(path, std::chrono::milliseconds(200));
     // A healthy file may keep a row whose value does not match its type: it is kept, not
     // used, and named at every start; nothing else may warn again.
-    const bool sameIgnoredRows = again.lines().size() == 1 && first.size() == 1 && again.lines()[0] == first[0] &&
+    const bool sameIgnoredRows = again.lines().size() == 1 && first.size() == 1 &&
+                                 again.lines()[0] == first[0] &&
                                  again.lines()[0].find("of unknown type") != std::string::npos;
     if (!again.lines().empty() && !sameIgnoredRows) return "reopening warns again: " + again.lines()[0];
     if (reopened.ReadInt("harness-probe") != 1234) return "the saved probe is gone after reopening";

@@ -24,7 +24,8 @@ std::string TestName() {
 
 TempDir::TempDir(std::string_view tag) {
   static std::atomic<int> counter = 0;
-  std::string name = "cranked-" + std::to_string(::getpid()) + "-" + TestName() + "-" + std::to_string(counter++);
+  std::string name =
+      "cranked-" + std::to_string(::getpid()) + "-" + TestName() + "-" + std::to_string(counter++);
   if (!tag.empty()) name += "-" + std::string(tag);
   path_ = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(path_);

@@ -31,9 +31,22 @@ void Walk(const json& node, const std::string& at, std::vector<std::string>& out
 }
 
 // Raw JSON for a number mutation: the written text is kept as it is (1e999 is no double).
-const char* const kNumbers[] = {"1e30",  "-1e30", "1e300", "1e999", "-1e999", "9223372036854775808",
-                                "18446744073709551615", "2147483648", "-2147483649", "0", "-1", "1e-30",
-                                "0.5", "-0.0", "100000", "-100000"};
+const char* const kNumbers[] = {"1e30",
+                                "-1e30",
+                                "1e300",
+                                "1e999",
+                                "-1e999",
+                                "9223372036854775808",
+                                "18446744073709551615",
+                                "2147483648",
+                                "-2147483649",
+                                "0",
+                                "-1",
+                                "1e-30",
+                                "0.5",
+                                "-0.0",
+                                "100000",
+                                "-100000"};
 
 }  // namespace
 

@@ -68,7 +68,8 @@ std::vector<std::string> RunFor(const fuzz::Mutation& m) {
     head.insert(head.end(), ride.begin(), ride.end());
     return head;
   };
-  if (m.file.rfind("levels/", 0) == 0) return with({"--ride", "career:" + std::to_string(std::atoi(m.file.c_str() + 7))});
+  if (m.file.rfind("levels/", 0) == 0)
+    return with({"--ride", "career:" + std::to_string(std::atoi(m.file.c_str() + 7))});
   if (m.file == "stunt-track.json") return with({"--ride", "stunt"});
   if (m.file == "bicycles.json")
     return with({"--ride", "career:1", "--bike", std::to_string(IndexAfter(m.description, "/bicycles/"))});
@@ -154,8 +155,10 @@ std::string Judge(const Case& c, int status, bool& refused) {
 }
 
 int Usage(const char* why) {
-  std::fprintf(stderr, "fuzz_data: %s\nusage: fuzz_data --cranked PATH --data DIR [--count N] [--seed S] "
-                       "[--jobs J] [--timeout SECONDS] [--case I]\n", why);
+  std::fprintf(stderr,
+               "fuzz_data: %s\nusage: fuzz_data --cranked PATH --data DIR [--count N] [--seed S] "
+               "[--jobs J] [--timeout SECONDS] [--case I]\n",
+               why);
   return 2;
 }
 
@@ -168,14 +171,22 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return Usage(("no value after " + a).c_str());
     const std::string v = argv[++i];
     try {
-      if (a == "--cranked") o.cranked = v;
-      else if (a == "--data") o.data = v;
-      else if (a == "--count") o.count = std::stoull(v);
-      else if (a == "--seed") o.seed = std::stoull(v);
-      else if (a == "--jobs") o.jobs = std::max<std::uint64_t>(1, std::stoull(v));
-      else if (a == "--timeout") o.timeout = std::stod(v);
-      else if (a == "--case") o.only = std::stoll(v);
-      else return Usage(("unknown option " + a).c_str());
+      if (a == "--cranked")
+        o.cranked = v;
+      else if (a == "--data")
+        o.data = v;
+      else if (a == "--count")
+        o.count = std::stoull(v);
+      else if (a == "--seed")
+        o.seed = std::stoull(v);
+      else if (a == "--jobs")
+        o.jobs = std::max<std::uint64_t>(1, std::stoull(v));
+      else if (a == "--timeout")
+        o.timeout = std::stod(v);
+      else if (a == "--case")
+        o.only = std::stoll(v);
+      else
+        return Usage(("unknown option " + a).c_str());
     } catch (const std::exception&) {
       return Usage(("bad value for " + a + ": " + v).c_str());
     }
@@ -212,7 +223,8 @@ int main(int argc, char** argv) {
     const pid_t done = ::waitpid(-1, &status, WNOHANG);
     if (done <= 0) {
       for (auto& [pid, c] : running) {
-        const double age = std::chrono::duration<double>(std::chrono::steady_clock::now() - c.started).count();
+        const double age =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - c.started).count();
         if (age > o.timeout && !c.timedOut) {
           c.timedOut = true;
           ::kill(pid, SIGKILL);
@@ -238,9 +250,10 @@ int main(int argc, char** argv) {
     }
     if (!why.empty()) {
       ++failed;
-      std::printf("FAIL case %llu: %s %s: %s\n", static_cast<unsigned long long>(c.index), c.mutation.file.c_str(),
-                  c.mutation.description.c_str(), why.c_str());
-      if (firstFailure < 0 || static_cast<long long>(c.index) < firstFailure) firstFailure = static_cast<long long>(c.index);
+      std::printf("FAIL case %llu: %s %s: %s\n", static_cast<unsigned long long>(c.index),
+                  c.mutation.file.c_str(), c.mutation.description.c_str(), why.c_str());
+      if (firstFailure < 0 || static_cast<long long>(c.index) < firstFailure)
+        firstFailure = static_cast<long long>(c.index);
     } else {
       ++(wasRefused ? refused : accepted);
     }

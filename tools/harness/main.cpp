@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
   options.trials = static_cast<int>(n);
   options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
   char self[4096] = {};
-  if (readlink("/proc/self/exe", self, sizeof self - 1) > 0) options.exe = fs::path(self).parent_path() / "cranked";
+  if (readlink("/proc/self/exe", self, sizeof self - 1) > 0)
+    options.exe = fs::path(self).parent_path() / "cranked";
   options.work = fs::temp_directory_path() / ("cranked-harness-" + std::to_string(getpid()));
   for (int i = 3; i < argc; ++i) {
     const std::string flag = argv[i];
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
   }
   // In-process store trials fork; threads that could hold a lock at a fork stay out.
   if (harness == "store") options.jobs = 1;
-  if (harness != "store" && !fs::exists(options.exe)) return Usage(("no game binary at " + options.exe.string()).c_str());
+  if (harness != "store" && !fs::exists(options.exe))
+    return Usage(("no game binary at " + options.exe.string()).c_str());
   fs::create_directories(options.work);
   const Harness::Tally tally = Harness::Run(options, trial);
   std::printf("%s\n", tally.Summary(harness).c_str());

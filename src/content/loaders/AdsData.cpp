@@ -40,7 +40,8 @@ AdSettings ReadAdSettings(const DataReader& r) {
     network.Number("fill", 0.0f, Between(0.0, 1.0));
     for (const char* seconds : {"latency", "interstitialCloseDelay", "rewardedDuration"})
       Seconds(network, seconds, 0.0f);
-    if (std::string e = s.network.Apply(network.node(), r.file() + ": /network"); !e.empty()) throw DataError(e);
+    if (std::string e = s.network.Apply(network.node(), r.file() + ": /network"); !e.empty())
+      throw DataError(e);
   }
   s.showTestAds = r.Bool("showTestAds", s.showTestAds);
   s.iseditor = r.Bool("iseditor", s.iseditor);
@@ -80,8 +81,8 @@ HouseAds ReadHouseAds(const DataReader& r) {
     if (d._link.empty()) e.Fail("link", "expected a store identifier");
     d._color = e.Colour("color");
     // The banner picture is drawn: a scene of the game, in its own colours.
-    d._bannerSprite =
-        platform::Sprites::Drawn("house-ad/" + d._link, art::HouseAd(e.Choice("art", art::HouseAdThemes()), d._color));
+    d._bannerSprite = platform::Sprites::Drawn("house-ad/" + d._link,
+                                               art::HouseAd(e.Choice("art", art::HouseAdThemes()), d._color));
     h.data->_ads.push_back(std::move(d));
   }
   return h;
@@ -89,7 +90,9 @@ HouseAds ReadHouseAds(const DataReader& r) {
 
 }  // namespace
 
-AdSettings LoadAdSettings(const std::filesystem::path& file) { return ReadAdSettings(DataReader::Load(file)); }
+AdSettings LoadAdSettings(const std::filesystem::path& file) {
+  return ReadAdSettings(DataReader::Load(file));
+}
 
 HouseAds LoadHouseAds(const std::filesystem::path& file) { return ReadHouseAds(DataReader::Load(file)); }
 

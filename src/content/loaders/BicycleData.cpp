@@ -18,7 +18,7 @@ constexpr Range kFrameSpace = Between(-3.0, 3.0);
 constexpr Range kDrag = Between(0.0, 100.0);
 constexpr Range kSpring = Between(0.0, 1e6);  // N/m (fork) or N m/rad (swing arm)
 constexpr Range kDamper = Between(0.0, 1e5);
-constexpr Range kAxis = Between(-1.0, 1.0);  // an input axis
+constexpr Range kAxis = Between(-1.0, 1.0);   // an input axis
 constexpr Range kSlope = Between(-1e5, 1e5);  // a curve's tangents
 
 WheelDef ReadWheel(const DataReader& r) {
@@ -86,7 +86,7 @@ BicycleDef ReadBicycle(const DataReader& r) {
   b.groundConformity = ride.Bool("groundConformity");
   b.inelasticCollision = ride.Bool("inelasticCollision");
   b.steerSensitivity = ride.Number("steerSensitivity", Positive(100.0));  // 1/s
-  b.steerGravity = ride.Number("steerGravity", Positive(100.0));  // 1/s
+  b.steerGravity = ride.Number("steerGravity", Positive(100.0));          // 1/s
 
   const DataReader air = r.At("airTime");
   b.freestyle = air.Bool("freestyle");
@@ -113,8 +113,8 @@ BicycleDef ReadBicycle(const DataReader& r) {
   b.saddle = pts.Vec3("saddle", kFrameSpace);
   const std::vector<DataReader> tubes = look.Items("tubes", 64);
   if (tubes.empty()) look.Fail("tubes", "expected a non-empty array");
-  static const char* kPoints[] = {"headTop", "headBottom", "seatTop", "bottomBracket",
-                                  "saddle", "rearAxle", "frontAxle"};
+  static const char* kPoints[] = {"headTop", "headBottom", "seatTop",  "bottomBracket",
+                                  "saddle",  "rearAxle",   "frontAxle"};
   for (std::size_t i = 0; i < tubes.size(); ++i) {
     const DataReader& t = tubes[i];
     TubeDef d;

@@ -45,10 +45,10 @@ struct TubeDef {
 };
 
 struct WheelDef {
-  float radius = 0.33f;      // m, the sphere collider
-  float mass = 2.0f;         // kg
-  float tyreWidth = 0.05f;   // m, visual only
-  platform::Vector3 anchor{0.0f};  // axle in the frame's local space (root at ground level)
+  float radius = 0.33f;                    // m, the sphere collider
+  float mass = 2.0f;                       // kg
+  float tyreWidth = 0.05f;                 // m, visual only
+  platform::Vector3 anchor{0.0f};          // axle in the frame's local space (root at ground level)
   platform::Vector2 friction{0.9f, 0.9f};  // static, dynamic
   float drag = 0.0f, angularDrag = 0.05f;
 };
@@ -76,10 +76,10 @@ struct BicycleDef {
   SuspensionDef suspension;
 
   platform::Curve accelerationCurve;  // axis (-1..1) -> force, N; V-shaped
-  platform::Curve steerAngle;       // speed -> degrees at full steer
-  float steerSensitivity = 5.0f;    // 1/s: steer axis toward a held key
-  float steerGravity = 5.0f;        // 1/s: steer axis back to straight
-  platform::Curve leanCurve;       // lean axis -> degrees
+  platform::Curve steerAngle;         // speed -> degrees at full steer
+  float steerSensitivity = 5.0f;      // 1/s: steer axis toward a held key
+  float steerGravity = 5.0f;          // 1/s: steer axis back to straight
+  platform::Curve leanCurve;          // lean axis -> degrees
   float axisAngle = 0.0f;
   float torque = 0.0f;
   float topSpeed = 1.0f;  // m/s, always positive

@@ -27,9 +27,12 @@ int Depth(const std::string& text) {
   bool inString = false, escaped = false;
   for (char c : text) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -57,8 +60,8 @@ DataReader DataReader::Load(const std::filesystem::path& file) {
     throw DataError(file.string() + ": cannot be read (missing or not a file)");
   const auto size = std::filesystem::file_size(file, ec);
   if (!ec && size > kMaxFileBytes)
-    throw DataError(file.string() + ": is " + std::to_string(size) + " bytes, more than a data file may hold (" +
-                    std::to_string(kMaxFileBytes) + ")");
+    throw DataError(file.string() + ": is " + std::to_string(size) +
+                    " bytes, more than a data file may hold (" + std::to_string(kMaxFileBytes) + ")");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw DataError(file.string() + ": cannot be read (missing or not a file)");
   std::stringstream text;
@@ -68,8 +71,8 @@ DataReader DataReader::Load(const std::filesystem::path& file) {
 
 DataReader DataReader::Parse(const std::string& text, const std::string& file) {
   if (text.size() > kMaxFileBytes)
-    throw DataError(file + ": is " + std::to_string(text.size()) + " bytes, more than a data file may hold (" +
-                    std::to_string(kMaxFileBytes) + ")");
+    throw DataError(file + ": is " + std::to_string(text.size()) +
+                    " bytes, more than a data file may hold (" + std::to_string(kMaxFileBytes) + ")");
   if (Depth(text) > kMaxDepth)
     throw DataError(file + ": nests arrays and objects deeper than " + std::to_string(kMaxDepth) + " levels");
   auto root = std::make_shared<json>();
@@ -84,7 +87,9 @@ DataReader DataReader::Parse(const std::string& text, const std::string& file) {
   return DataReader(std::move(root), node, file, "");
 }
 
-void DataReader::Fail(const std::string& reason) const { throw DataError(file_ + ": " + path() + ": " + reason); }
+void DataReader::Fail(const std::string& reason) const {
+  throw DataError(file_ + ": " + path() + ": " + reason);
+}
 
 void DataReader::Fail(const std::string& key, const std::string& reason) const {
   throw DataError(file_ + ": " + path_ + "/" + key + ": " + reason);

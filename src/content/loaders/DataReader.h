@@ -51,13 +51,13 @@ class DataReader {
   const nlohmann::json& node() const { return *node_; }
 
   bool Has(const std::string& key) const;
-  DataReader At(const std::string& key) const;     // a field that must exist
-  DataReader At(std::size_t index) const;          // an element of an array
-  std::vector<DataReader> Items() const;           // this node must be an array
+  DataReader At(const std::string& key) const;  // a field that must exist
+  DataReader At(std::size_t index) const;       // an element of an array
+  std::vector<DataReader> Items() const;        // this node must be an array
   std::vector<DataReader> Items(const std::string& key) const;
   // An array of at most `most` elements.
   std::vector<DataReader> Items(const std::string& key, std::size_t most) const;
-  std::size_t Size() const;                         // array or object size
+  std::size_t Size() const;  // array or object size
 
   float Number(const std::string& key, Range range) const;
   float Number(const std::string& key, float fallback, Range range) const;  // optional field

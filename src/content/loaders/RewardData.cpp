@@ -51,7 +51,7 @@ std::vector<DayReward> LoadDailyRewards(const std::filesystem::path& file) {
     DayReward day;
     day.coins = d.Int("coins", Between(0, 100000000));
     day.type = d.Choice("type", {"cash", "Gem"}, "cash") == "Gem" ? DailyReward::RewardType::Gem
-                                                                   : DailyReward::RewardType::cash;
+                                                                  : DailyReward::RewardType::cash;
     days.push_back(day);
   }
   if (days.size() != 7) r.At("days").Fail("must hold seven days, found " + std::to_string(days.size()));

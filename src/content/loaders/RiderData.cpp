@@ -8,7 +8,7 @@
 namespace cranked {
 namespace {
 
-constexpr Range kWeight = Between(0.0, 1.0);      // an IK weight
+constexpr Range kWeight = Between(0.0, 1.0);         // an IK weight
 constexpr Range kTuning = Between(-1000.0, 1000.0);  // IK gains, oscillations and offsets
 
 // A [low, high] pair with low <= high.
@@ -93,6 +93,8 @@ std::vector<RiderDef> ParseRiders(const std::string& text, const std::string& fi
   return ReadRiders(DataReader::Parse(text, fileName));
 }
 
-std::vector<RiderDef> LoadRiders(const std::filesystem::path& file) { return ReadRiders(DataReader::Load(file)); }
+std::vector<RiderDef> LoadRiders(const std::filesystem::path& file) {
+  return ReadRiders(DataReader::Load(file));
+}
 
 }  // namespace cranked

@@ -27,7 +27,8 @@ struct RiderLook {
 struct RiderIkTuning {
   platform::Vector2 chestIKRange{0, 0}, hipIKRange{0, 0}, headIKRange{0, 0};
   float hipVerticalOscillation = 0.0f, hipMovementAggression = 0.0f, hipHorizontalCounterRotation = 0.0f;
-  float chestVerticalOscillation = 0.0f, chestHorizontalCounterRotation = 0.0f, chestMovementAggression = 0.0f;
+  float chestVerticalOscillation = 0.0f, chestHorizontalCounterRotation = 0.0f,
+        chestMovementAggression = 0.0f;
   float centered = 0.0f;
   NoiseProperties noise;
   BodyDampingProperties bodyDamping;

@@ -52,7 +52,7 @@ struct TrackDefinition {
   float parTime = 0.0f;  // seconds; 0 when not set yet
   // Medal times in seconds ("medals": {"gold", "silver", "bronze"}); 0 when the file has none.
   float goldTime = 0.0f, silverTime = 0.0f, bronzeTime = 0.0f;
-  float width = 6.0f;    // riding surface width
+  float width = 6.0f;  // riding surface width
   std::vector<TrackPiece> pieces;
   std::vector<std::string> titles;  // stunt track: ten titles for an unfinished ride
   int checkpointCount() const;

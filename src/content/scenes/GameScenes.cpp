@@ -30,8 +30,9 @@ void CheckGameData() {
   auto track = [](const std::filesystem::path& file, bool stunt) {
     const TrackDefinition d = LoadTrackDefinition(file);
     if (d.stunt != stunt)
-      throw DataError(file.string() + ": /stunt: " +
-                      (stunt ? "the stunt track must say \"stunt\": true" : "a career level is not the stunt track"));
+      throw DataError(
+          file.string() + ": /stunt: " +
+          (stunt ? "the stunt track must say \"stunt\": true" : "a career level is not the stunt track"));
     CheckTrackBounds(d);
   };
   for (int level = 1; level <= CareerLevelCount(); ++level) track(CareerLevelFile(level), false);

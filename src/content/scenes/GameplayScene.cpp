@@ -8,18 +8,17 @@
 #include "ads/RewardAdPanels.h"
 #include "ads/RewardedAdManager.h"
 #include "bicycle/MobileButtonHandler.h"
-#include "content/scenes/AdsBuilder.h"
 #include "content/loaders/AdsData.h"
-#include "content/templates/BicycleTemplates.h"
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/DataReader.h"
 #include "content/loaders/ProfileData.h"
 #include "content/loaders/TrackData.h"
-#include "platform/render/Material.h"
+#include "content/scenes/AdsBuilder.h"
 #include "content/scenes/LoadingOverlay.h"
-#include "content/templates/RiderTemplates.h"
 #include "content/scenes/Services.h"
 #include "content/synth/SoundBank.h"
+#include "content/templates/BicycleTemplates.h"
+#include "content/templates/RiderTemplates.h"
 #include "content/track/TrackBuilder.h"
 #include "content/ui/UiBuilder.h"
 #include "platform/audio/AudioSource.h"
@@ -34,8 +33,8 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraDirector.h"
+#include "platform/render/Material.h"
 #include "platform/render/VirtualCamera.h"
-#include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/ShowOnTouch.h"
@@ -50,10 +49,10 @@
 #include "race/FinishFlames.h"
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
+#include "race/GhostRider.h"
 #include "race/Loading.h"
 #include "race/PadWatch.h"
 #include "race/PerfectMouseLook.h"
-#include "race/GhostRider.h"
 #include "race/ReplayPlayer.h"
 #include "race/RideRecorder.h"
 #include "race/RideWatchdog.h"
@@ -201,24 +200,30 @@ void BuildReplay(Transform* canvas, GameObject& camObject, ReplayPlayer& replay)
   const auto label = [](platform::Button& button) {
     return button.transform().Find("Text")->gameObject().GetComponent<Label>();
   };
-  MakeButton(b, "ReplayBack", "-5 s", kCentre, {-660, 0}, {160, 90}, palette::kGrey,
-             [&replay] { replay.Step(-ReplayPlayer::kStep); }, platform::Key::LeftArrow);
-  replay.playText = label(MakeButton(b, "ReplayPlay", "PAUSE", kCentre, {-480, 0}, {180, 90}, palette::kOrange,
-                                     [&replay] { replay.TogglePause(); }, platform::Key::P));
-  MakeButton(b, "ReplayForward", "+5 s", kCentre, {-300, 0}, {160, 90}, palette::kGrey,
-             [&replay] { replay.Step(ReplayPlayer::kStep); }, platform::Key::RightArrow);
+  MakeButton(
+      b, "ReplayBack", "-5 s", kCentre, {-660, 0}, {160, 90}, palette::kGrey,
+      [&replay] { replay.Step(-ReplayPlayer::kStep); }, platform::Key::LeftArrow);
+  replay.playText = label(MakeButton(
+      b, "ReplayPlay", "PAUSE", kCentre, {-480, 0}, {180, 90}, palette::kOrange,
+      [&replay] { replay.TogglePause(); }, platform::Key::P));
+  MakeButton(
+      b, "ReplayForward", "+5 s", kCentre, {-300, 0}, {160, 90}, palette::kGrey,
+      [&replay] { replay.Step(ReplayPlayer::kStep); }, platform::Key::RightArrow);
   const std::tuple<const char*, const char*, float, platform::Key> speeds[] = {
       {"ReplaySlow", "0.25x", 0.25f, platform::Key::Alpha1},
       {"ReplayNormal", "1x", 1.0f, platform::Key::Alpha2},
       {"ReplayFast", "4x", 4.0f, platform::Key::Alpha3}};
   for (std::size_t i = 0; i < 3; ++i) {
     const auto& [name, text, speed, key] = speeds[i];
-    replay.speedLabels[i] = label(MakeButton(b, name, text, kCentre, {-110.0f + 140.0f * static_cast<float>(i), 0},
-                                             {130, 90}, palette::kTeal, [&replay, s = speed] { replay.SetSpeed(s); }, key));
+    replay.speedLabels[i] = label(MakeButton(
+        b, name, text, kCentre, {-110.0f + 140.0f * static_cast<float>(i), 0}, {130, 90}, palette::kTeal,
+        [&replay, s = speed] { replay.SetSpeed(s); }, key));
   }
-  replay.timeText = &AddLabel(Node("ReplayTime", b, kCentre, {445, 0}, {420, 90}), "", 36.0f, Color::White(), true);
-  MakeButton(b, "ReplayClose", "CLOSE", kCentre, {700, 0}, {170, 90}, palette::kRed, [&replay] { replay.Close(); },
-             platform::Key::Escape);
+  replay.timeText =
+      &AddLabel(Node("ReplayTime", b, kCentre, {445, 0}, {420, 90}), "", 36.0f, Color::White(), true);
+  MakeButton(
+      b, "ReplayClose", "CLOSE", kCentre, {700, 0}, {170, 90}, palette::kRed, [&replay] { replay.Close(); },
+      platform::Key::Escape);
   // The controls in the order of their bits: forward, backward, left, right, sprint, hop, wheelie.
   GameObject& inputs = Node("ReplayInputs", o, kBottomLeft, {400, 250}, {720, 100});
   AddPanel(inputs, palette::kNavy, 24.0f);
@@ -228,7 +233,8 @@ void BuildReplay(Transform* canvas, GameObject& camObject, ReplayPlayer& replay)
     replay.controls[i] =
         &AddImage(Node(icons[i] + 5, in, {0, 0.5f}, {50.0f + 68.0f * static_cast<float>(i), 0}, {58, 58}),
                   Color::White(), icons[i]);
-  const std::tuple<const char*, float, float> pills[] = {{"SPRINT", 375, 120}, {"HOP", 500, 100}, {"WHEELIE", 630, 140}};
+  const std::tuple<const char*, float, float> pills[] = {
+      {"SPRINT", 375, 120}, {"HOP", 500, 100}, {"WHEELIE", 630, 140}};
   for (std::size_t i = 0; i < 3; ++i) {
     const auto& [text, x, w] = pills[i];
     GameObject& pill = Node(std::string("Held") + text, in, {0, 0.5f}, {x, 0}, {w, 58});
@@ -255,7 +261,8 @@ ControlsCard& BuildControlsCard(Transform* canvas, GameObject& host) {
   auto& card = host.AddComponent<ControlsCard>();
   card.panel = &panel;
   Transform* box = &panel.transform();
-  card.heading = &AddLabel(Node("Heading", box, kTopCentre, {0, -55}, {980, 70}), "CONTROLS", 50.0f, palette::kGold, true);
+  card.heading = &AddLabel(Node("Heading", box, kTopCentre, {0, -55}, {980, 70}), "CONTROLS", 50.0f,
+                           palette::kGold, true);
   constexpr int kRows = 10;
   for (int i = 0; i < kRows; ++i) {
     const float y = -125.0f - 52.0f * static_cast<float>(i);
@@ -269,9 +276,10 @@ ControlsCard& BuildControlsCard(Transform* canvas, GameObject& host) {
     card.bindings.emplace_back(&how);
   }
   platform::Ref<ControlsCard> ref(card);
-  MakeButton(box, "CloseControlsCard", "GOT IT  (H)", kBottomCentre, {0, 65}, {380, 90}, palette::kTeal, [ref] {
-    if (ref) ref->Close();
-  });
+  MakeButton(box, "CloseControlsCard", "GOT IT  (H)", kBottomCentre, {0, 65}, {380, 90}, palette::kTeal,
+             [ref] {
+               if (ref) ref->Close();
+             });
   return card;
 }
 
@@ -410,10 +418,14 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   Transform* ct = &controls.transform();
   using Keys = ControlsCard;  // the default riding keys, which the controls card names
   hud.controlButtons = {
-      &RidingButton(ct, "Left", "icon:arrow_left", kBottomLeft, {130, 150}, 170, -1, Keys::kSteerLeft, "Horizontal"),
-      &RidingButton(ct, "Right", "icon:arrow_right", kBottomLeft, {330, 150}, 170, 1, Keys::kSteerRight, "Horizontal"),
-      &RidingButton(ct, "Forward", "icon:arrow_up", kBottomRight, {-130, 250}, 170, 1, Keys::kPedal, "Vertical"),
-      &RidingButton(ct, "Backward", "icon:arrow_down", kBottomRight, {-130, 70}, 130, -1, Keys::kBrake, "Vertical"),
+      &RidingButton(ct, "Left", "icon:arrow_left", kBottomLeft, {130, 150}, 170, -1, Keys::kSteerLeft,
+                    "Horizontal"),
+      &RidingButton(ct, "Right", "icon:arrow_right", kBottomLeft, {330, 150}, 170, 1, Keys::kSteerRight,
+                    "Horizontal"),
+      &RidingButton(ct, "Forward", "icon:arrow_up", kBottomRight, {-130, 250}, 170, 1, Keys::kPedal,
+                    "Vertical"),
+      &RidingButton(ct, "Backward", "icon:arrow_down", kBottomRight, {-130, 70}, 130, -1, Keys::kBrake,
+                    "Vertical"),
       &RidingButton(ct, "Sprint", "SPRINT", kBottomRight, {-320, 110}, 140, 1, Keys::kSprint),
       &RidingButton(ct, "BHop", "JUMP", kBottomRight, {-320, 280}, 140, 1, Keys::kHop),
       &RidingButton(ct, "Wheelie", "WHEELIE", kBottomLeft, {230, 330}, 120, 1, Keys::kWheelie),
@@ -447,8 +459,8 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     res.AddComponent<platform::TouchButton>();
     hud._respawnButton = &res.AddComponent<platform::SpriteAnimator>();
     AddImage(Node("Icon", &res.transform(), kCentre, {0, 8}, {62, 62}), Color::White(), "icon:restart");
-    AddLabel(Node("Text", &res.transform(), kBottomCentre, {0, -18}, {170, 34}), "RESPAWN", 24.0f, Color::White(),
-             true);
+    AddLabel(Node("Text", &res.transform(), kBottomCentre, {0, -18}, {170, 34}), "RESPAWN", 24.0f,
+             Color::White(), true);
   }
   CheckpointButton(&touchPanel.transform());
 
@@ -534,8 +546,8 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     GameObject& slower = Node("Slower", &split.transform(), {0, 0.5f}, {50, 0}, {56, 56});
     AddImage(slower, Color::Hex(0xFF4D4D), "icon:arrow_up");
     trial.slowerArrow = &slower;
-    trial.splitText =
-        &AddLabel(Node("SplitText", &split.transform(), kCentre, {30, 0}, {300, 80}), "", 48.0f, Color::White(), true);
+    trial.splitText = &AddLabel(Node("SplitText", &split.transform(), kCentre, {30, 0}, {300, 80}), "", 48.0f,
+                                Color::White(), true);
   }
   GameObject& praise = Hidden(Node("LevelCompDialogues", c, kTopCentre, {0, -260}, {1000, 160}));
   AddLabel(praise, "AWESOME!", 120.0f, palette::kGold, true);
@@ -546,10 +558,11 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   // Respawn prompts.
   GameObject& free = Hidden(Node("FreeReSpawnPanel", c, kCentre, {0, -60}, {760, 120}));
   AddPanel(free, palette::kNavy, 24.0f);
-  AddLabel(Node("Text", &free.transform(), {0, 0.5f}, {290, 0}, {560, 110}), "Tap RESPAWN (R) to ride on", 40.0f,
-           Color::White(), true);
-  MakeButton(&free.transform(), "WatchCrash", "WATCH", {1, 0.5f}, {-95, 0}, {170, 84}, palette::kOrange,
-             [&replay] { replay.OpenCrash(); }, platform::Key::V);
+  AddLabel(Node("Text", &free.transform(), {0, 0.5f}, {290, 0}, {560, 110}), "Tap RESPAWN (R) to ride on",
+           40.0f, Color::White(), true);
+  MakeButton(
+      &free.transform(), "WatchCrash", "WATCH", {1, 0.5f}, {-95, 0}, {170, 84}, palette::kOrange,
+      [&replay] { replay.OpenCrash(); }, platform::Key::V);
   hud.FreeReSpawnPanel = &free;
   GameObject& adOffer = EndPanel(c, "WatchAdToSpawnPanel", "OUT OF RESPAWNS", palette::kRed);
   {
@@ -587,8 +600,8 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   {
     ControlsCard& card = BuildControlsCard(c, canvas);
     platform::Ref<ControlsCard> ref(card);
-    MakeButton(pause.transform().Find("Box"), "OpenControlsCard", "CONTROLS  (H)", kCentre, {0, -5}, {480, 90},
-               palette::kTrack, [ref] {
+    MakeButton(pause.transform().Find("Box"), "OpenControlsCard", "CONTROLS  (H)", kCentre, {0, -5},
+               {480, 90}, palette::kTrack, [ref] {
                  if (ref) ref->Open();
                });
   }
@@ -599,7 +612,8 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     hud.LevelCompTime = &Row(box, "LevelCompTime", "Time", -180, "0:00.00");
     hud.LevelCompRewardText = &Row(box, "LevelCompRewardText", "Reward", -250, "0");
     BestAndMedal(box, trial.compBestText, trial.compMedal, trial.compMedalText);
-    MakeButton(box, "Replay", "REPLAY", kTopRight, {-120, -320}, {200, 64}, palette::kTeal, [&replay] { replay.Open(); });
+    MakeButton(box, "Replay", "REPLAY", kTopRight, {-120, -320}, {200, 64}, palette::kTeal,
+               [&replay] { replay.Open(); });
     GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
     AddPanel(best, palette::kRed, 28.0f);
     AddLabel(Stretch("Text", &best.transform()), "NEW BEST", 30.0f, Color::White(), true);
@@ -620,8 +634,8 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     hud.levelFailTime = &Row(box, "levelFailTime", "Time", -180, "0:00.00");
     hud.LvlFailRewardTxt = &Row(box, "LvlFailRewardTxt", "Reward", -250, "100");
     MakeButton(box, "Home", "MENU", kBottomCentre, {-160, 80}, {280, 100}, palette::kGrey, home);
-    MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, restart).primary =
-        true;
+    MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, restart)
+        .primary = true;
   }
   hud.LevelFailedPanel = &failed;
 
@@ -633,21 +647,23 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     hud.MegaRewardTxt = &Row(box, "MegaRewardTxt", "Reward", -250, "0");
     hud._compPanelText = &Row(box, "_compPanelText", "Progress", -320, "0%");
     BestAndMedal(box, trial.megaBestText, trial.megaMedal, trial.megaMedalText);
-    MakeButton(box, "Replay", "REPLAY", kTopRight, {-120, -320}, {200, 64}, palette::kTeal, [&replay] { replay.Open(); });
+    MakeButton(box, "Replay", "REPLAY", kTopRight, {-120, -320}, {200, 64}, palette::kTeal,
+               [&replay] { replay.Open(); });
     GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
     AddPanel(best, palette::kRed, 28.0f);
     AddLabel(Stretch("Text", &best.transform()), "NEW BEST", 30.0f, Color::White(), true);
     hud._newBestForMegaMode = &best;
     MakeButton(box, "Home", "MENU", kBottomCentre, {-160, 80}, {280, 100}, palette::kGrey, home);
-    MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, restart).primary =
-        true;
+    MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, restart)
+        .primary = true;
   }
   hud._megaModePanel = &mega;
 
   // Between the top bar's clock and the end panel's box.
   GameObject& all = Hidden(Node("AllLevelsCompPanel", c, kTopCentre, {0, -172}, {1100, 86}));
   AddPanel(all, palette::kTeal, 30.0f);
-  AddLabel(Stretch("Text", &all.transform()), "ALL " + std::to_string(CareerLevelCount()) + " LEVELS COMPLETE!", 50.0f, Color::White(), true);
+  AddLabel(Stretch("Text", &all.transform()),
+           "ALL " + std::to_string(CareerLevelCount()) + " LEVELS COMPLETE!", 50.0f, Color::White(), true);
   hud.AllLevelsCompPanel = &all;
 
   // The multiplier offers sit over whichever end panel is up; one is shown at random.

@@ -35,7 +35,9 @@ std::map<std::string, platform::SpriteRef>& Kept() {
   return kept;
 }
 
-std::string Key(bool rider, const WeaponData& item) { return (rider ? "rider:" : "bicycle:") + item.itemName; }
+std::string Key(bool rider, const WeaponData& item) {
+  return (rider ? "rider:" : "bicycle:") + item.itemName;
+}
 
 // The box around every active mesh under `root` (empty: min above max).
 Bounds BoundsOf(const GameObject& root) {

@@ -12,9 +12,9 @@ class GarageTab;
 
 // Pictures of the garage's bicycles and riders for their buttons, rendered by the game from
 // the items' own preview models: a bicycle from its right side, a rider's head and shoulders
-// from the front-right as it sits on its bicycle. Made on the first menu visit of a windowed run and kept for the
-// process (by item name), so later visits show them at once. Without a renderer (headless
-// runs) every item keeps the icon its record came with.
+// from the front-right as it sits on its bicycle. Made on the first menu visit of a windowed run and kept for
+// the process (by item name), so later visits show them at once. Without a renderer (headless runs) every
+// item keeps the icon its record came with.
 class GarageThumbnails : public platform::Behaviour {
  public:
   AllWeaponsData* bicycles = nullptr;  // the scene's records; their _itemSprite is replaced

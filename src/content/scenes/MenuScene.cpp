@@ -9,23 +9,21 @@
 #include "ads/RewardAdPanels.h"
 #include "ads/RewardedAdManager.h"
 #include "audio/SettingsManager.h"
-#include "race/GhostRider.h"
 #include "bicycle/BicycleController.h"
-#include "content/scenes/AdsBuilder.h"
 #include "content/loaders/AdsData.h"
-#include "content/loaders/TrackData.h"
-#include "platform/core/Log.h"
-#include "content/scenes/AudioManagerBuilder.h"
-#include "content/scenes/GarageThumbnails.h"
-#include "content/templates/BicycleTemplates.h"
 #include "content/loaders/BicycleData.h"
 #include "content/loaders/DataPaths.h"
 #include "content/loaders/GarageData.h"
-#include "content/scenes/LoadingOverlay.h"
 #include "content/loaders/ProfileData.h"
+#include "content/loaders/TrackData.h"
+#include "content/scenes/AdsBuilder.h"
+#include "content/scenes/AudioManagerBuilder.h"
+#include "content/scenes/GarageThumbnails.h"
+#include "content/scenes/LoadingOverlay.h"
 #include "content/scenes/RewardPanels.h"
-#include "content/templates/RiderTemplates.h"
 #include "content/scenes/Services.h"
+#include "content/templates/BicycleTemplates.h"
+#include "content/templates/RiderTemplates.h"
 #include "content/ui/UiBuilder.h"
 #include "menu/AvatarsSel.h"
 #include "menu/BtnUiUpdater.h"
@@ -35,16 +33,15 @@
 #include "menu/GarageTab.h"
 #include "menu/LevelMedalBadge.h"
 #include "menu/LevelSelManager.h"
-#include "race/Medals.h"
 #include "menu/MainMenu.h"
 #include "menu/MenuStand.h"
 #include "menu/SelectionManager.h"
-#include "platform/ui/ColorPicker.h"
 #include "menu/SelectionManagerForCharacter.h"
 #include "menu/WeaponBtn.h"
 #include "menu/checkMegaModeStatus.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Math.h"
@@ -59,6 +56,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ColorPicker.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/SpriteAnimator.h"
@@ -66,7 +64,9 @@
 #include "player/CurrencyUi.h"
 #include "player/PrefKeys.h"
 #include "race/AppController.h"
+#include "race/GhostRider.h"
 #include "race/Loading.h"
+#include "race/Medals.h"
 #include "race/PadWatch.h"
 
 namespace cranked {
@@ -189,7 +189,8 @@ void ChoiceRow(GameObject& box, const std::string& name, const std::string& capt
   auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
   const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](int choice) {
     for (std::size_t i = 0; i < images->size(); ++i)
-      if (platform::Image* image = (*images)[i].get()) image->sprite = static_cast<int>(i) == choice ? on : off;
+      if (platform::Image* image = (*images)[i].get())
+        image->sprite = static_cast<int>(i) == choice ? on : off;
   };
   for (int i = 0; i < 2; ++i) {
     const std::string label = labels[static_cast<std::size_t>(i)];
@@ -210,21 +211,25 @@ void ChoiceRow(GameObject& box, const std::string& name, const std::string& capt
 }
 
 // The "Ghost" row of the settings: whether the track's best ride rides along (on by default).
-void GhostSettingRow(GameObject& box, float y, const SettingsManager& settings, const std::function<void()>& click) {
-  ChoiceRow(box, "Ghost", "GHOST", y, {"On", "Off"}, settings, click,
-            [](int i) { GhostRider::SetSetting(i == 0); }, GhostRider::SettingOn() ? 0 : 1);
+void GhostSettingRow(GameObject& box, float y, const SettingsManager& settings,
+                     const std::function<void()>& click) {
+  ChoiceRow(
+      box, "Ghost", "GHOST", y, {"On", "Off"}, settings, click, [](int i) { GhostRider::SetSetting(i == 0); },
+      GhostRider::SettingOn() ? 0 : 1);
 }
 
 // The "Touch buttons" row of the settings: the on-screen riding buttons show once the screen
 // is touched (AUTO, the default) or from the start of every ride (ALWAYS). Stored at once;
 // a ride reads it when it starts.
-void TouchButtonsRow(GameObject& box, float y, const SettingsManager& settings, const std::function<void()>& click) {
-  ChoiceRow(box, "TouchButtons", "TOUCH BUTTONS", y, {"Auto", "Always"}, settings, click,
-            [](int i) {
-              platform::PreferenceStore::WriteInt(keys::kAlwaysShowTouchButtons, i);
-              platform::PreferenceStore::Flush();
-            },
-            platform::PreferenceStore::ReadInt(keys::kAlwaysShowTouchButtons, 0) == 1 ? 1 : 0);
+void TouchButtonsRow(GameObject& box, float y, const SettingsManager& settings,
+                     const std::function<void()>& click) {
+  ChoiceRow(
+      box, "TouchButtons", "TOUCH BUTTONS", y, {"Auto", "Always"}, settings, click,
+      [](int i) {
+        platform::PreferenceStore::WriteInt(keys::kAlwaysShowTouchButtons, i);
+        platform::PreferenceStore::Flush();
+      },
+      platform::PreferenceStore::ReadInt(keys::kAlwaysShowTouchButtons, 0) == 1 ? 1 : 0);
 }
 
 // A page of the settings: rows under the tabs, shown one page at a time.
@@ -236,8 +241,9 @@ GameObject& SettingsPage(GameObject& box, const std::string& name, std::vector<G
 }
 
 // The row of page tabs along the top of the settings box; the shown page's tab is lit.
-void SettingsTabs(GameObject& box, const std::vector<GameObject*>& pages, const std::vector<std::string>& captions,
-                  const SettingsManager& settings, const std::function<void()>& click) {
+void SettingsTabs(GameObject& box, const std::vector<GameObject*>& pages,
+                  const std::vector<std::string>& captions, const SettingsManager& settings,
+                  const std::function<void()>& click) {
   auto tabs = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
   const float width = 900.0f / static_cast<float>(pages.size());
   for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -248,8 +254,9 @@ void SettingsTabs(GameObject& box, const std::vector<GameObject*>& pages, const 
       }
     };
     platform::Button& tab = Btn(
-        box, "SettingsTab" + captions[i], {0.5f, 1.0f}, {-450.0f + width * (static_cast<float>(i) + 0.5f), -140},
-        {width - 20, 64}, Color::White(), captions[i],
+        box, "SettingsTab" + captions[i], {0.5f, 1.0f},
+        {-450.0f + width * (static_cast<float>(i) + 0.5f), -140}, {width - 20, 64}, Color::White(),
+        captions[i],
         [click, show] {
           click();
           show();
@@ -264,8 +271,8 @@ void SettingsTabs(GameObject& box, const std::vector<GameObject*>& pages, const 
 // rows; the next ride reads it.
 void HoldToggleRow(GameObject& page, float y, const std::string& caption, std::string_view key,
                    const SettingsManager& settings, const std::function<void()>& click) {
-  Text(page, caption + "ModeCaption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true).alignment =
-      platform::Label::Align::Left;
+  Text(page, caption + "ModeCaption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
+      .alignment = platform::Label::Align::Left;
   auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
   const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](bool toggle) {
     for (std::size_t i = 0; i < images->size(); ++i)
@@ -273,8 +280,8 @@ void HoldToggleRow(GameObject& page, float y, const std::string& caption, std::s
   };
   for (int i = 0; i < 2; ++i) {
     platform::Button& b = Btn(
-        page, caption + (i == 0 ? "Hold" : "Toggle"), {0.5f, 1.0f}, {40.0f + 200.0f * static_cast<float>(i), y},
-        {180, 70}, Color::White(), i == 0 ? "HOLD" : "TOGGLE",
+        page, caption + (i == 0 ? "Hold" : "Toggle"), {0.5f, 1.0f},
+        {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "HOLD" : "TOGGLE",
         [click, show, i, key = std::string(key)] {
           click();
           platform::PreferenceStore::WriteInt(key, i);
@@ -290,8 +297,8 @@ void HoldToggleRow(GameObject& page, float y, const std::string& caption, std::s
 // The pad's rumble strength (0 off to 100% full), stored as it moves; a short rumble lets
 // the player feel the new strength.
 void RumbleSettingRow(GameObject& page, float y) {
-  Text(page, "RumbleCaption", "RUMBLE", 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true).alignment =
-      platform::Label::Align::Left;
+  Text(page, "RumbleCaption", "RUMBLE", 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
+      .alignment = platform::Label::Align::Left;
   GameObject& g = Node("RumbleStrength", &page.transform(), {0.5f, 1.0f}, {60, y}, {480, 44});
   auto& slider = g.AddComponent<platform::Slider>();
   slider.SetValueWithoutNotify(PadWatch::StoredStrength());
@@ -309,7 +316,8 @@ void RumbleSettingRow(GameObject& page, float y) {
 }
 
 // BALANCE ASSIST: OFF or steps 1 to 3, stored for the next ride and lit like the other rows.
-void BalanceAssistRow(GameObject& page, float y, const SettingsManager& settings, const std::function<void()>& click) {
+void BalanceAssistRow(GameObject& page, float y, const SettingsManager& settings,
+                      const std::function<void()>& click) {
   Text(page, "BalanceAssistCaption", "ASSIST", 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
       .alignment = platform::Label::Align::Left;
   auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
@@ -334,8 +342,10 @@ void BalanceAssistRow(GameObject& page, float y, const SettingsManager& settings
 }
 
 // REDUCED MOTION: ON or OFF (default), stored for the next ride, lit like the sound rows.
-void ReducedMotionRow(GameObject& page, float y, const SettingsManager& settings, const std::function<void()>& click) {
-  Text(page, "ReducedMotionCaption", "REDUCED MOTION", 30, {0.5f, 1.0f}, {-280, y}, {360, 60}, Color::White(), true)
+void ReducedMotionRow(GameObject& page, float y, const SettingsManager& settings,
+                      const std::function<void()>& click) {
+  Text(page, "ReducedMotionCaption", "REDUCED MOTION", 30, {0.5f, 1.0f}, {-280, y}, {360, 60}, Color::White(),
+       true)
       .alignment = platform::Label::Align::Left;
   auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
   const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](bool reduced) {
@@ -362,7 +372,8 @@ void ReducedMotionRow(GameObject& page, float y, const SettingsManager& settings
 // moves.
 void VolumeSettingRow(GameObject& page, float y, const std::string& caption, SettingsManager::Volume which,
                       SettingsManager& settings) {
-  Text(page, "Volume" + caption + "Caption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
+  Text(page, "Volume" + caption + "Caption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(),
+       true)
       .alignment = platform::Label::Align::Left;
   GameObject& g = Node("Volume" + caption, &page.transform(), {0.5f, 1.0f}, {60, y}, {480, 44});
   auto& slider = g.AddComponent<platform::Slider>();
@@ -371,8 +382,9 @@ void VolumeSettingRow(GameObject& page, float y, const std::string& caption, Set
   slider.onValueChanged.push_back([ref, which](float v) {
     if (ref) ref->SetVolume(which, v);
   });
-  platform::Label& value = Text(page, "Volume" + caption + "Text", SettingsManager::VolumeText(slider.value()), 30,
-                                {0.5f, 1.0f}, {380, y}, {140, 60}, palette::kGold, true);
+  platform::Label& value =
+      Text(page, "Volume" + caption + "Text", SettingsManager::VolumeText(slider.value()), 30, {0.5f, 1.0f},
+           {380, y}, {140, 60}, palette::kGold, true);
   settings.volumeSliders.emplace_back(&slider);
   settings.volumeTexts.emplace_back(&value);
 }
@@ -440,7 +452,7 @@ GameObject& Stand(const std::string& name, Vector3 at) {
 // canvas only grows, moving the corners apart).
 namespace garage {
 constexpr float kRowLeft = 200, kRowWidth = 1240, kRowY = 150, kRowHeight = 170;  // bottom-left anchored
-constexpr float kColumnX = -260;                                                   // right anchored
+constexpr float kColumnX = -260;                                                  // right anchored
 constexpr Vector2 kColumnButton{360, 100};
 constexpr float kNextY = 115, kActionY = 235, kPaintY = 355;  // from the bottom
 constexpr Vector2 kPaintButton{360, 90};
@@ -551,7 +563,8 @@ platform::Template ItemButtonTemplate(const std::string& prefix, const std::vect
             root.SetName(prefix + std::to_string(id));
             // The tiles share the row evenly, at most 200 px apart, with a margin at each end.
             const float pitch =
-                std::min(200.0f, (garage::kRowWidth - 20.0f) / static_cast<float>(std::max<std::size_t>(1, items.size())));
+                std::min(200.0f, (garage::kRowWidth - 20.0f) /
+                                     static_cast<float>(std::max<std::size_t>(1, items.size())));
             const float width = std::min(170.0f, pitch - 24.0f);
             auto& rt = root.AddComponent<platform::RectTransform>();
             rt.anchorMin = rt.anchorMax = {0.0f, 0.5f};
@@ -613,7 +626,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   data.garage = LoadGarageData(DataFile("garage.json"), bicycles.size(), riders.size());
   const std::vector<SkinDef> skins = LoadSkins(DataFile("skins.json"));
   std::vector<std::shared_ptr<platform::Material>> skinMaterials;
-  for (const SkinDef& skin : skins) skinMaterials.push_back(platform::Material::Create(skin.color, skin.name));
+  for (const SkinDef& skin : skins)
+    skinMaterials.push_back(platform::Material::Create(skin.color, skin.name));
   // The garage and the menu stand show each bicycle in the chosen skin.
   for (std::size_t i = 0; i < bicycles.size(); ++i)
     data.garage.bicycles._weapons[i]._model = WithChosenSkin(ShowBicycle(bicycles[i]), skinMaterials);
@@ -716,15 +730,15 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
                               {"Xp", keys::kXp, "star", Color::Hex(0xB9A6FF)}};
   for (std::size_t i = 0; i < std::size(balances); ++i) {
     const Balance& b = balances[i];
-    GameObject& panel =
-        Node(b.name, &top.transform(), {1.0f, 0.5f}, {-290.0f + 200.0f * static_cast<float>(i), -93}, {180, 66});
+    GameObject& panel = Node(b.name, &top.transform(), {1.0f, 0.5f},
+                             {-290.0f + 200.0f * static_cast<float>(i), -93}, {180, 66});
     AddPanel(panel, palette::kNavy, 33);
     AddImage(Node("Icon", &panel.transform(), {0.0f, 0.5f}, {36, 0}, {44, 44}), b.colour,
              "icon:" + std::string(b.icon));
     auto& ui = panel.AddComponent<CurrencyUi>();
     ui._currencyPref = std::string(b.key);
-    ui._coinsText = &Text(panel, std::string(b.name) + "Text", "0", 32, {0.5f, 0.5f}, {22, 0}, {120, 60},
-                          b.colour, true);
+    ui._coinsText =
+        &Text(panel, std::string(b.name) + "Text", "0", 32, {0.5f, 0.5f}, {22, 0}, {120, 60}, b.colour, true);
   }
   GameObject& player = Node("Player", &top.transform(), {1.0f, 0.5f}, {-190, 0}, {380, 90});
   AddPanel(player, palette::kNavy, 45);
@@ -913,7 +927,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
     medal.track = "career:" + std::to_string(n);
     medal.disc = &AddImage(medalDisc, Medals::Colour(Medals::kNone), "circle");
     medal.disc->raycastTarget = false;
-    medal.letter = &Text(medalDisc, "Letter", "", 26, {0.5f, 0.5f}, {0, 0}, {48, 48}, palette::kNavySolid, true);
+    medal.letter =
+        &Text(medalDisc, "Letter", "", 26, {0.5f, 0.5f}, {0, 0}, {48, 48}, palette::kNavySolid, true);
     medalDisc.SetActive(false);
     updater.LevelBestTime =
         &Text(g, "LevelBestTime", "", 28, {0.5f, 0.0f}, {0, 34}, {240, 44}, palette::kTeal, true);
@@ -968,8 +983,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       .cancel = true;
   GameObject& noCoins = Dialog(canvas, "NoCashCoins", "NOT ENOUGH COINS",
                                "Ride levels, spin the wheel or watch a video for more coins.");
-  GameObject& noGems =
-      Dialog(canvas, "NoCashGems", "NOT ENOUGH GEMS", "Gems come from the spin wheel.");
+  GameObject& noGems = Dialog(canvas, "NoCashGems", "NOT ENOUGH GEMS", "Gems come from the spin wheel.");
   for (GameObject* d : {&noCoins, &noGems}) {
     GameObject& box = d->transform().Find("Box")->gameObject();
     platform::Button& ok =
@@ -1040,8 +1054,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   // Celebration after a purchase.
   // In the garage's right column above its buttons, where the purchase was made; the
   // preview stays in view.
-  GameObject& confetti = Node("UnlockConfetti", &canvas.transform(), {1.0f, 0.0f}, {garage::kColumnX, 480},
-                              {400, 90});
+  GameObject& confetti =
+      Node("UnlockConfetti", &canvas.transform(), {1.0f, 0.0f}, {garage::kColumnX, 480}, {400, 90});
   AddLabel(confetti, "UNLOCKED!", 64, palette::kGold, true);
   confetti.SetActive(false);
   GameObject& celeb = Node("CelebPar", &canvas.transform(), {1.0f, 0.0f}, {garage::kColumnX, 560}, {400, 60});
@@ -1230,11 +1244,12 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   paint->useVertexColors = false;  // the paint replaces the frame's own colours
   picker.onColorChanged.AddListener([paint, shown, garageTab](Color c) {
     paint->color = c;
-    for (GameObject* bicycle : {shown ? shown->shown() : nullptr,
-                                garageTab ? garageTab->_currentweapon.get() : nullptr}) {
+    for (GameObject* bicycle :
+         {shown ? shown->shown() : nullptr, garageTab ? garageTab->_currentweapon.get() : nullptr}) {
       Transform* frame = bicycle ? bicycle->transform().Find("Frame") : nullptr;
       if (!frame) continue;
-      for (platform::MeshRenderer* mesh : frame->gameObject().GetComponentsInChildren<platform::MeshRenderer>(true)) {
+      for (platform::MeshRenderer* mesh :
+           frame->gameObject().GetComponentsInChildren<platform::MeshRenderer>(true)) {
         mesh->SetMaterial(paint);
       }
     }
@@ -1251,18 +1266,19 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
     const int col = static_cast<int>(i) % kSwatchColumns, rowIndex = static_cast<int>(i) / kSwatchColumns;
     const float x = -120.0f + 120.0f * static_cast<float>(col);
     const float y = 60.0f * static_cast<float>(swatchRows - 1) - 120.0f * static_cast<float>(rowIndex);
-    Btn(swatchBox, "Swatch" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {100, 100}, c, "", [click, pickerRef, c] {
-      click();
-      if (pickerRef) pickerRef->Pick(c);
-    });
+    Btn(swatchBox, "Swatch" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {100, 100}, c, "",
+        [click, pickerRef, c] {
+          click();
+          if (pickerRef) pickerRef->Pick(c);
+        });
   }
   Btn(
       customizePanel, "CuztomizeBtnBack", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
       [&menu] { menu.CuztomizeBtnBack(); }, 30, "home")
       .cancel = true;
   Btn(
-      bikeTabPanel, "OpenCustomizePanel", {1.0f, 0.0f}, {garage::kColumnX, garage::kPaintY}, garage::kPaintButton,
-      palette::kTeal, "PAINT",
+      bikeTabPanel, "OpenCustomizePanel", {1.0f, 0.0f}, {garage::kColumnX, garage::kPaintY},
+      garage::kPaintButton, palette::kTeal, "PAINT",
       [click, &menu, pickerRef] {
         click();
         if (menu.GaragePanel) menu.GaragePanel->SetActive(false);
@@ -1311,7 +1327,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
                                 if (profileRef) profileRef->SelectAvatar(id);
                               });
     b.image()->sprite = platform::Sprites::Shape("circle");
-    GameObject& pic = Node("Picture", &b.transform(), {0.5f, 0.5f}, {0, 0}, {116, 116});  // the portrait fills it
+    GameObject& pic =
+        Node("Picture", &b.transform(), {0.5f, 0.5f}, {0, 0}, {116, 116});  // the portrait fills it
     AddImage(pic, Color::White()).sprite = avatars[i];
     pic.GetComponent<platform::Image>()->raycastTarget = false;
   }

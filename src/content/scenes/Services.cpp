@@ -3,10 +3,10 @@
 #include <string>
 
 #include "audio/SettingsManager.h"
-#include "content/scenes/AdsBuilder.h"
 #include "content/loaders/AdsData.h"
-#include "content/scenes/AudioManagerBuilder.h"
 #include "content/loaders/DataPaths.h"
+#include "content/scenes/AdsBuilder.h"
+#include "content/scenes/AudioManagerBuilder.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"

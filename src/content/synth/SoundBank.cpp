@@ -736,7 +736,7 @@ platform::AudioClipRef Wind() {
   Biquad lp = Biquad::Make(700.0f, 0.6f, 0);
   Biquad bp = Biquad::Make(1800.0f, 1.2f, 1);
   b.Render(0.0f, kLength + kFade, [&](float t) {
-    const float fade = t < kFade ? std::sin(0.5f * kPi * t / kFade)
+    const float fade = t < kFade     ? std::sin(0.5f * kPi * t / kFade)
                        : t > kLength ? std::cos(0.5f * kPi * (t - kLength) / kFade)
                                      : 1.0f;
     // Whole cycles in the loop's length (0.5 and 1.25 Hz), so the gusts join too.
@@ -755,8 +755,7 @@ platform::AudioClipRef Landing() {
   float phase = 0.0f;
   b.Render(0.0f, 0.45f, [&](float t) {
     phase += (48.0f + 70.0f * std::exp(-t / 0.04f)) / kRate;
-    return 0.9f * std::exp(-t / 0.11f) * std::sin(kTau * phase) +
-           0.6f * lp(r.Noise()) * std::exp(-t / 0.05f);
+    return 0.9f * std::exp(-t / 0.11f) * std::sin(kTau * phase) + 0.6f * lp(r.Noise()) * std::exp(-t / 0.05f);
   });
   return Finish("Landing", b, 0.85f);
 }
@@ -815,7 +814,7 @@ const std::vector<Recipe>& Recipes() {
     add("Respawn", false, Respawn);
     add("Cheer", false, Cheer);
     add("CountdownBeep", false, [] { return CountdownTone("CountdownBeep", 76.0f, 0.16f); });  // E5
-    add("CountdownGo", false, [] { return CountdownTone("CountdownGo", 88.0f, 0.5f); });      // E6
+    add("CountdownGo", false, [] { return CountdownTone("CountdownGo", 88.0f, 0.5f); });       // E6
     add("Wind", true, Wind);
     add("Landing", false, Landing);
     // Rider voices. Hurt: "ow!" and "ugh"; celebration: "yeah!" and "woo-hoo!".
@@ -901,7 +900,8 @@ std::string SoundBank::CacheFileName() { return std::string("sounds-") + CRANKED
 
 void SoundBank::SynthesiseAll() {
   const auto& names = Names();
-  const std::filesystem::path cacheFile = cacheFolder_.empty() ? std::filesystem::path() : cacheFolder_ / CacheFileName();
+  const std::filesystem::path cacheFile =
+      cacheFolder_.empty() ? std::filesystem::path() : cacheFolder_ / CacheFileName();
   if (!cacheFile.empty()) {
     if (auto clips = SoundBankCache::Load(cacheFile, names)) {
       for (std::size_t i = 0; i < names.size(); ++i) {
@@ -924,7 +924,8 @@ void SoundBank::SynthesiseAll() {
   if (!cacheFile.empty()) {
     std::vector<platform::AudioClipRef> clips;
     for (const std::string& name : names) clips.push_back(Clip(name));
-    if (!SoundBankCache::Save(cacheFile, clips)) platform::Log::Info("sound bank: cannot keep a cache in " + cacheFolder_.string());
+    if (!SoundBankCache::Save(cacheFile, clips))
+      platform::Log::Info("sound bank: cannot keep a cache in " + cacheFolder_.string());
   }
 }
 

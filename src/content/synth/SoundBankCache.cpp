@@ -49,18 +49,20 @@ struct Reader {
 
 }  // namespace
 
-std::optional<std::vector<platform::AudioClipRef>> SoundBankCache::Load(const std::filesystem::path& file,
-                                                                        const std::vector<std::string>& names) {
+std::optional<std::vector<platform::AudioClipRef>> SoundBankCache::Load(
+    const std::filesystem::path& file, const std::vector<std::string>& names) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec || size < sizeof kMagic + sizeof(std::uint32_t) + sizeof(std::uint64_t) || size > kMaxFile) return std::nullopt;
+  if (ec || size < sizeof kMagic + sizeof(std::uint32_t) + sizeof(std::uint64_t) || size > kMaxFile)
+    return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
   const std::size_t body = bytes.size() - sizeof(std::uint64_t);
   std::uint64_t stored = 0;
   std::memcpy(&stored, bytes.data() + body, sizeof stored);
-  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 || Fnv1a(bytes.data(), body) != stored) return std::nullopt;
+  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 || Fnv1a(bytes.data(), body) != stored)
+    return std::nullopt;
 
   Reader r{bytes.data() + sizeof kMagic, bytes.data() + body};
   std::uint32_t count = 0;
@@ -72,7 +74,8 @@ std::optional<std::vector<platform::AudioClipRef>> SoundBankCache::Load(const st
     const char* text = nullptr;
     std::uint32_t channels = 0, frequency = 0;
     std::uint64_t frames = 0;
-    if (!r.Get(nameLength) || !r.Bytes(nameLength, text) || std::string_view(text, nameLength) != name) return std::nullopt;
+    if (!r.Get(nameLength) || !r.Bytes(nameLength, text) || std::string_view(text, nameLength) != name)
+      return std::nullopt;
     if (!r.Get(channels) || !r.Get(frequency) || !r.Get(frames)) return std::nullopt;
     if (channels < 1 || channels > 2 || frames > kMaxFile / sizeof(float)) return std::nullopt;
     const std::size_t values = static_cast<std::size_t>(frames) * channels;
@@ -88,7 +91,8 @@ std::optional<std::vector<platform::AudioClipRef>> SoundBankCache::Load(const st
   return clips;
 }
 
-bool SoundBankCache::Save(const std::filesystem::path& file, const std::vector<platform::AudioClipRef>& clips) {
+bool SoundBankCache::Save(const std::filesystem::path& file,
+                          const std::vector<platform::AudioClipRef>& clips) {
   std::string out(kMagic, sizeof kMagic);
   Put(out, static_cast<std::uint32_t>(clips.size()));
   for (const platform::AudioClipRef& clip : clips) {

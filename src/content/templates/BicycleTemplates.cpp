@@ -8,11 +8,11 @@
 #include "bicycle/BicyclePaint.h"
 #include "bicycle/BicycleSounds.h"
 #include "bicycle/BicycleStatus.h"
-#include "bicycle/WheelImpactRelay.h"
 #include "bicycle/SuspensionManager.h"
-#include "content/templates/BicycleSoundsBuilder.h"
+#include "bicycle/WheelImpactRelay.h"
 #include "content/loaders/DataPaths.h"
 #include "content/synth/SoundBank.h"
+#include "content/templates/BicycleSoundsBuilder.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -23,10 +23,10 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/prefs/PreferenceStore.h"
 #include "player/PrefKeys.h"
 #include "race/DriverController.h"
 
@@ -71,7 +71,8 @@ void Tube(GameObject& parent, const std::string& name, Vector3 a, Vector3 b, flo
   const float len = glm::length(dir);
   if (len < 1e-4f) return;
   Piece(parent, name, MeshBuilder::Box({d, d, len}, vertexColor), material, (a + b) * 0.5f,
-        platform::LookRotation(dir / len, std::fabs(dir.y / len) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0)));
+        platform::LookRotation(dir / len,
+                               std::fabs(dir.y / len) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0)));
 }
 
 void Tube(GameObject& parent, const std::string& name, Vector3 a, Vector3 b, float d,
@@ -82,12 +83,14 @@ void Tube(GameObject& parent, const std::string& name, Vector3 a, Vector3 b, flo
 // Tyre, rim, hub and spokes around the local x axle.
 void WheelMesh(GameObject& parent, float r, float tyre, const Paint& p) {
   const Quaternion axleX = platform::rot(0.0f, 0.0f, 90.0f);  // y axis of the primitives onto x
-  Piece(parent, "Tyre", MeshBuilder::Torus(r - tyre * 0.5f, tyre * 0.5f, 28, 10, p.tyre->color), p.tyre, {}, axleX);
+  Piece(parent, "Tyre", MeshBuilder::Torus(r - tyre * 0.5f, tyre * 0.5f, 28, 10, p.tyre->color), p.tyre, {},
+        axleX);
   Piece(parent, "Rim", MeshBuilder::Torus(r - tyre, 0.012f, 28, 6, p.metal->color), p.metal, {}, axleX);
   Piece(parent, "Hub", MeshBuilder::Cylinder(0.025f, 0.1f, 10, p.metal->color), p.metal, {}, axleX);
   for (int i = 0; i < 6; ++i)
-    Piece(parent, "Spoke" + std::to_string(i), MeshBuilder::Box({0.004f, 2.0f * (r - tyre), 0.004f}, p.metal->color),
-          p.metal, {}, platform::rot(30.0f * static_cast<float>(i), 0.0f, 0.0f));
+    Piece(parent, "Spoke" + std::to_string(i),
+          MeshBuilder::Box({0.004f, 2.0f * (r - tyre), 0.004f}, p.metal->color), p.metal, {},
+          platform::rot(30.0f * static_cast<float>(i), 0.0f, 0.0f));
 }
 
 Vector3 Point(const BicycleDef& d, const std::string& name) {
@@ -135,7 +138,8 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   platform::Physics::IgnoreLayerCollision(kBicycleLayer, kBicycleLayer, true);
   platform::Physics::IgnoreLayerCollision(kBicycleLayer, kRagdollLayer, true);
   root.SetLayer(kBicycleLayer);
-  const Paint p{Material::Create(d.frameColor, d.name + " frame"), Material::Create(d.accentColor, d.name + " accent"),
+  const Paint p{Material::Create(d.frameColor, d.name + " frame"),
+                Material::Create(d.accentColor, d.name + " accent"),
                 Material::Create(d.tyreColor, d.name + " tyre"),
                 Material::Create(platform::Color::Hex(0xB8BCC4), d.name + " metal"),
                 Material::Create(platform::Color::Hex(0x1C1C1C), d.name + " dark")};
@@ -158,9 +162,11 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   // Handlebar: turned about the head tube by the steering.
   GameObject& handles = Holder(root, "Handles", d.headTop);
   Tube(handles, "Stem", {}, {0.0f, d.barRise, 0.06f}, 0.035f, p.metal);
-  Piece(handles, "Bar", MeshBuilder::Box({d.barWidth, 0.025f, 0.025f}, p.metal->color), p.metal, {0.0f, d.barRise, 0.06f});
+  Piece(handles, "Bar", MeshBuilder::Box({d.barWidth, 0.025f, 0.025f}, p.metal->color), p.metal,
+        {0.0f, d.barRise, 0.06f});
   for (float side : {-1.0f, 1.0f})
-    Piece(handles, side < 0 ? "LeftGrip" : "RightGrip", MeshBuilder::Box({0.11f, 0.035f, 0.035f}, p.dark->color), p.dark,
+    Piece(handles, side < 0 ? "LeftGrip" : "RightGrip",
+          MeshBuilder::Box({0.11f, 0.035f, 0.035f}, p.dark->color), p.dark,
           {side * (d.barWidth * 0.5f - 0.05f), d.barRise, 0.06f});
 
   // Fork: two legs from the head tube's foot to the front axle.
@@ -221,9 +227,9 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
            toAxle + Vector3(side * (d.rear.tyreWidth * 0.5f + 0.025f), 0.0f, 0.0f), 0.03f, p.frame, kNeutral);
     rearTo = &armBody;
   }
-  GameObject& rWheel = PhysicsWheel(root, "RPhysicsWheel", d.rear, *rearTo,
-                                    swingArm ? d.rear.anchor - swingArm->transform().localPosition() : d.rear.anchor,
-                                    swingArm);
+  GameObject& rWheel = PhysicsWheel(
+      root, "RPhysicsWheel", d.rear, *rearTo,
+      swingArm ? d.rear.anchor - swingArm->transform().localPosition() : d.rear.anchor, swingArm);
   GameObject& rWheelVisual = Holder(rWheel, "RWheel", {});
   WheelMesh(rWheelVisual, d.rear.radius, d.rear.tyreWidth, p);
   GameObject& rGear = Holder(root, "RGear", d.rear.anchor + Vector3(0.06f, 0.0f, 0.0f));
@@ -265,8 +271,10 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   GameObject& lFoot = Holder(lPedal, "LeftFootIk", Vector3(-0.06f, 0.03f, 0.0f));
   GameObject& lFootIdle = Holder(root, "LeftfootIdleIk", {-0.35f, 0.0f, d.bottomBracket.z + 0.1f});
   const Vector3 bar = d.headTop + Vector3(0.0f, d.barRise, 0.06f);
-  GameObject& rHand = Holder(handles, "RighthandIk", bar - d.headTop + Vector3(d.barWidth * 0.5f - 0.05f, 0.02f, 0.0f));
-  GameObject& lHand = Holder(handles, "LeftHandIk", bar - d.headTop + Vector3(-d.barWidth * 0.5f + 0.05f, 0.02f, 0.0f));
+  GameObject& rHand =
+      Holder(handles, "RighthandIk", bar - d.headTop + Vector3(d.barWidth * 0.5f - 0.05f, 0.02f, 0.0f));
+  GameObject& lHand =
+      Holder(handles, "LeftHandIk", bar - d.headTop + Vector3(-d.barWidth * 0.5f + 0.05f, 0.02f, 0.0f));
   GameObject& head = Holder(root, "HeadIk", (d.saddle + bar) * 0.5f + Vector3(0.0f, 0.75f, 0.1f));
 
   // ---- behaviours
@@ -305,12 +313,16 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   driver._cycleSFXs = &AddBicycleSounds(root).gameObject();
 
   auto& bike = root.AddComponent<BicycleController>();
-  bike.raycastLayer = platform::Physics::kDefaultRaycastLayers & ~(1 << kBicycleLayer) & ~(1 << kRagdollLayer);
-  bike.cycleGeometry = {&handles, &fork, &fWheelVisual, &rWheelVisual, &crank, &lPedal, &rPedal, &fGear, &rGear};
+  bike.raycastLayer =
+      platform::Physics::kDefaultRaycastLayers & ~(1 << kBicycleLayer) & ~(1 << kRagdollLayer);
+  bike.cycleGeometry = {&handles, &fork,   &fWheelVisual, &rWheelVisual, &crank,
+                        &lPedal,  &rPedal, &fGear,        &rGear};
   bike.fPhysicsWheel = &fWheel;
   bike.rPhysicsWheel = &rWheel;
-  bike.wheelFrictionSettings.fPhysicMaterial = fWheel.GetComponent<platform::SphereCollider>()->material().get();
-  bike.wheelFrictionSettings.rPhysicMaterial = rWheel.GetComponent<platform::SphereCollider>()->material().get();
+  bike.wheelFrictionSettings.fPhysicMaterial =
+      fWheel.GetComponent<platform::SphereCollider>()->material().get();
+  bike.wheelFrictionSettings.rPhysicMaterial =
+      rWheel.GetComponent<platform::SphereCollider>()->material().get();
   bike.wheelFrictionSettings.fFriction = d.front.friction;
   bike.wheelFrictionSettings.rFriction = d.rear.friction;
   bike.accelerationCurve = d.accelerationCurve;
@@ -331,7 +343,8 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   bike.groundConformity = d.groundConformity;
   bike.inelasticCollision = d.inelasticCollision;
   bike.bunnyHopStrength = d.bunnyHopStrength;
-  bike.airTimeSettings = {d.freestyle, d.airTimeRotationSensitivity, d.heightThreshold, d.groundSnapSensitivity};
+  bike.airTimeSettings = {d.freestyle, d.airTimeRotationSensitivity, d.heightThreshold,
+                          d.groundSnapSensitivity};
   bike._dcontroll = &driver;
 
   auto& suspension = root.AddComponent<SuspensionManager>();
@@ -365,13 +378,15 @@ platform::Template WithChosenSkin(platform::Template bicycle, std::vector<std::s
             build(root);
             const int chosen = platform::PreferenceStore::ReadInt(keys::kSelectedSkin, 0);
             if (chosen < 0 || chosen >= static_cast<int>(skins.size())) return;
-            if (auto* paint = root.GetComponent<BicyclePaint>()) paint->Apply(skins[static_cast<std::size_t>(chosen)]);
+            if (auto* paint = root.GetComponent<BicyclePaint>())
+              paint->Apply(skins[static_cast<std::size_t>(chosen)]);
           }};
 }
 
 std::vector<platform::Template> LoadBicycleTemplates(std::vector<platform::Template> riders) {
   std::vector<platform::Template> out;
-  for (const BicycleDef& d : LoadBicycles(DataFile("bicycles.json"))) out.push_back(BicycleTemplate(d, riders));
+  for (const BicycleDef& d : LoadBicycles(DataFile("bicycles.json")))
+    out.push_back(BicycleTemplate(d, riders));
   return out;
 }
 

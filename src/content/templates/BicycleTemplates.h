@@ -26,7 +26,8 @@ platform::Template BicycleTemplate(const BicycleDef& def, std::vector<platform::
 
 // `bicycle` dressed, as it is built, in the skin the player chose ("selectedSkin" indexes
 // `skins`; an index outside them leaves the bicycle's own paint).
-platform::Template WithChosenSkin(platform::Template bicycle, std::vector<std::shared_ptr<platform::Material>> skins);
+platform::Template WithChosenSkin(platform::Template bicycle,
+                                  std::vector<std::shared_ptr<platform::Material>> skins);
 
 // The garage's bicycles in data order, each seating one of `riders`.
 std::vector<platform::Template> LoadBicycleTemplates(std::vector<platform::Template> riders);

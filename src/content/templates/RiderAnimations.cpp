@@ -12,8 +12,8 @@ namespace cranked {
 using platform::AnimationClip;
 using platform::AnimatorController;
 using platform::Quaternion;
-using platform::Vector3;
 using platform::rot;
+using platform::Vector3;
 using CM = AnimatorController::ConditionMode;
 using PT = AnimatorController::ParameterType;
 
@@ -156,7 +156,8 @@ std::shared_ptr<const AnimatorController> RiderAnimatorController(const RiderLoo
   const int reverse = c->AddState({"Reverse", ReverseClip()});
   const int air = c->AddState({"Air", AirClip()});
   const int onBike = c->AddState({"OnBike", MountClip("OnBike", false, -1.0f, look, seatedHips)});
-  const int onBikeFlipped = c->AddState({"OnBikeFlipped", MountClip("OnBikeFlipped", false, 1.0f, look, seatedHips)});
+  const int onBikeFlipped =
+      c->AddState({"OnBikeFlipped", MountClip("OnBikeFlipped", false, 1.0f, look, seatedHips)});
   c->AddState({"OffBike", MountClip("OffBike", true, -1.0f, look, seatedHips)});
   c->SetDefaultState(idle);
 

@@ -33,7 +33,7 @@ float StandingHipsHeight(const RiderLook& look);
 // "OnBikeFlipped" and "OffBike", which are played directly. Clips carry the state's name,
 // except "StopToIdle", which plays the clip "IdleToStart".
 std::shared_ptr<const platform::AnimatorController> RiderAnimatorController(const RiderLook& look,
-                                                                           platform::Vector3 seatedHips);
+                                                                            platform::Vector3 seatedHips);
 
 // The walking character's: "Speed" (m/s) chooses between "Stand" and "Walk".
 std::shared_ptr<const platform::AnimatorController> WalkerAnimatorController(const std::string& prefix);

@@ -88,7 +88,8 @@ struct Dresser {
   void Limb(platform::Transform& bone, Vector3 toward, float radius, Color colour) {
     const float length = glm::length(toward);
     if (length <= 0.0f) return;
-    Add(bone, platform::MeshBuilder::Capsule(radius, std::fmax(length + radius, 2.0f * radius), 10, 3, colour),
+    Add(bone,
+        platform::MeshBuilder::Capsule(radius, std::fmax(length + radius, 2.0f * radius), 10, 3, colour),
         colour, 0.5f * toward, platform::FromToRotation({0, 1, 0}, toward / length));
   }
 };
@@ -102,14 +103,14 @@ void DressSkeleton(const std::vector<platform::Transform*>& bones, const RiderLo
   auto child = [&](const char* name) { return Bone(bones, look, name)->localPosition(); };
 
   // Torso and hips: boxes in the shirt and trouser colours.
-  d.Add(bone("Hips"), platform::MeshBuilder::Box({look.hipWidth + 0.12f * g, 0.16f * s, 0.2f * g}), look.trousers,
-        {0, 0.0f, 0});
-  d.Add(bone("Spine"), platform::MeshBuilder::Box({look.hipWidth + 0.1f * g, 0.14f * s, 0.19f * g}), look.shirt,
-        {0, 0.06f * s, 0});
-  d.Add(bone("Spine1"), platform::MeshBuilder::Box({look.shoulderWidth * 0.8f, 0.16f * s, 0.2f * g}), look.shirt,
-        {0, 0.07f * s, 0});
-  d.Add(bone("Spine2"), platform::MeshBuilder::Box({look.shoulderWidth * 0.95f, 0.16f * s, 0.21f * g}), look.shirt,
-        {0, 0.08f * s, 0});
+  d.Add(bone("Hips"), platform::MeshBuilder::Box({look.hipWidth + 0.12f * g, 0.16f * s, 0.2f * g}),
+        look.trousers, {0, 0.0f, 0});
+  d.Add(bone("Spine"), platform::MeshBuilder::Box({look.hipWidth + 0.1f * g, 0.14f * s, 0.19f * g}),
+        look.shirt, {0, 0.06f * s, 0});
+  d.Add(bone("Spine1"), platform::MeshBuilder::Box({look.shoulderWidth * 0.8f, 0.16f * s, 0.2f * g}),
+        look.shirt, {0, 0.07f * s, 0});
+  d.Add(bone("Spine2"), platform::MeshBuilder::Box({look.shoulderWidth * 0.95f, 0.16f * s, 0.21f * g}),
+        look.shirt, {0, 0.08f * s, 0});
   if (look.backpack) {
     // A small pack low on the back, clear of the helmet when the rider leans over the bars.
     d.Add(bone("Spine1"), platform::MeshBuilder::Box({0.24f * s, 0.16f * s, 0.08f * s}), look.helmetStripe,
@@ -119,19 +120,21 @@ void DressSkeleton(const std::vector<platform::Transform*>& bones, const RiderLo
 
   // Head, helmet with a stripe and visor, hair.
   platform::Transform& head = bone("Head");
-  d.Add(head, platform::MeshBuilder::Sphere(0.1f * s, 14, 10, look.skin), look.skin, {0, 0.08f * s, 0.01f * s});
-  d.Add(head, platform::MeshBuilder::Sphere(0.118f * s, 14, 10, look.helmet), look.helmet, {0, 0.12f * s, -0.005f * s},
-        platform::kIdentityRotation, {1.0f, 0.82f, 1.12f});
+  d.Add(head, platform::MeshBuilder::Sphere(0.1f * s, 14, 10, look.skin), look.skin,
+        {0, 0.08f * s, 0.01f * s});
+  d.Add(head, platform::MeshBuilder::Sphere(0.118f * s, 14, 10, look.helmet), look.helmet,
+        {0, 0.12f * s, -0.005f * s}, platform::kIdentityRotation, {1.0f, 0.82f, 1.12f});
   d.Add(head, platform::MeshBuilder::Box({0.03f * s, 0.04f * s, 0.24f * s}), look.helmetStripe,
         {0, 0.205f * s, -0.01f * s});
-  d.Add(head, platform::MeshBuilder::Box({0.2f * s, 0.02f * s, 0.06f * s}), look.helmet, {0, 0.15f * s, 0.13f * s},
-        platform::rot(-10, 0, 0));
+  d.Add(head, platform::MeshBuilder::Box({0.2f * s, 0.02f * s, 0.06f * s}), look.helmet,
+        {0, 0.15f * s, 0.13f * s}, platform::rot(-10, 0, 0));
   if (look.ponytail) {
     // Out from under the back of the helmet, trailing behind.
     d.Add(head, platform::MeshBuilder::Capsule(0.035f * s, 0.18f * s, 8, 3, look.hair), look.hair,
           {0, 0.04f * s, -0.16f * s}, platform::rot(-70, 0, 0));
   } else {
-    d.Add(head, platform::MeshBuilder::Box({0.17f * s, 0.05f * s, 0.04f * s}), look.hair, {0, 0.06f * s, -0.09f * s});
+    d.Add(head, platform::MeshBuilder::Box({0.17f * s, 0.05f * s, 0.04f * s}), look.hair,
+          {0, 0.06f * s, -0.09f * s});
   }
 
   for (const char* side : {"Left", "Right"}) {
@@ -140,12 +143,12 @@ void DressSkeleton(const std::vector<platform::Transform*>& bones, const RiderLo
     d.Limb(bone(named("Shoulder").c_str()), child(named("Arm").c_str()), 0.055f * g, look.shirt);
     d.Limb(bone(named("Arm").c_str()), child(named("ForeArm").c_str()), 0.05f * g, look.sleeves);
     d.Limb(bone(named("ForeArm").c_str()), child(named("Hand").c_str()), 0.042f * g, look.skin);
-    d.Add(bone(named("Hand").c_str()), platform::MeshBuilder::Sphere(0.05f * s, 10, 8, look.gloves), look.gloves,
-          {(n == "Left" ? -0.04f : 0.04f) * s, 0, 0});
+    d.Add(bone(named("Hand").c_str()), platform::MeshBuilder::Sphere(0.05f * s, 10, 8, look.gloves),
+          look.gloves, {(n == "Left" ? -0.04f : 0.04f) * s, 0, 0});
     d.Limb(bone(named("UpLeg").c_str()), child(named("Leg").c_str()), 0.075f * g, look.trousers);
     d.Limb(bone(named("Leg").c_str()), child(named("Foot").c_str()), 0.058f * g, look.trousers);
-    d.Add(bone(named("Foot").c_str()), platform::MeshBuilder::Box({0.1f * g, 0.08f * s, 0.27f * s}), look.shoes,
-          {0, -0.04f * s, 0.07f * s});
+    d.Add(bone(named("Foot").c_str()), platform::MeshBuilder::Box({0.1f * g, 0.08f * s, 0.27f * s}),
+          look.shoes, {0, -0.04f * s, 0.07f * s});
   }
 }
 

@@ -19,8 +19,8 @@ namespace cranked {
 inline constexpr const char* kRigPrefix = "mixamorig:";
 
 struct BoneDef {
-  std::string name;    // without the prefix
-  std::string parent;  // without the prefix; empty for the hips
+  std::string name;                   // without the prefix
+  std::string parent;                 // without the prefix; empty for the hips
   platform::Vector3 offset{0, 0, 0};  // local position in the parent, m
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "content/templates/BicycleTemplates.h"
 #include "content/loaders/DataPaths.h"
+#include "content/templates/BicycleTemplates.h"
 #include "content/templates/RiderAnimations.h"
 #include "content/templates/RiderSkeleton.h"
 #include "platform/anim/Animator.h"
@@ -78,7 +78,9 @@ void BuildRider(GameObject& root, const RiderDef& def) {
   // The rig: hip, chest, feet, hands and head, evaluated in this order.
   GameObject& rigObject = GameObject::Create("Rig", &root.transform());
   platform::Rig& rig = rigObject.AddComponent<platform::Rig>();
-  auto holder = [&](const char* name) -> GameObject& { return GameObject::Create(name, &rigObject.transform()); };
+  auto holder = [&](const char* name) -> GameObject& {
+    return GameObject::Create(name, &rigObject.transform());
+  };
   GameObject& hipHolder = holder("HipIK");
   auto& hip = hipHolder.AddComponent<platform::MultiParentConstraint>();
   hip.data.constrainedObject = hips;
@@ -89,14 +91,18 @@ void BuildRider(GameObject& root, const RiderDef& def) {
   auto& chestIk = Chain(chestHolder, bone("Spine"), bone("Spine2"), bone("Neck"), nullptr, 1.0f);
   chestIk.data.maintainTargetRotationOffset = true;
   GameObject& leftFootHolder = holder("LeftFootIK");
-  auto& leftFoot = Chain(leftFootHolder, bone("LeftUpLeg"), bone("LeftLeg"), bone("LeftFoot"), &leftKnee, 0.7f);
+  auto& leftFoot =
+      Chain(leftFootHolder, bone("LeftUpLeg"), bone("LeftLeg"), bone("LeftFoot"), &leftKnee, 0.7f);
   GameObject& leftIdleHolder = holder("LeftFootIdleIK");
-  auto& leftIdle = Chain(leftIdleHolder, bone("LeftUpLeg"), bone("LeftLeg"), bone("LeftFoot"), &leftKnee, 0.0f);
+  auto& leftIdle =
+      Chain(leftIdleHolder, bone("LeftUpLeg"), bone("LeftLeg"), bone("LeftFoot"), &leftKnee, 0.0f);
   GameObject& rightFootHolder = holder("RightFootIK");
-  auto& rightFoot = Chain(rightFootHolder, bone("RightUpLeg"), bone("RightLeg"), bone("RightFoot"), &rightKnee, 0.7f);
-  auto& leftHand = Chain(holder("LeftHandIK"), bone("LeftArm"), bone("LeftForeArm"), bone("LeftHand"), &leftElbow, 0.0f);
-  auto& rightHand =
-      Chain(holder("RightHandIK"), bone("RightArm"), bone("RightForeArm"), bone("RightHand"), &rightElbow, 0.0f);
+  auto& rightFoot =
+      Chain(rightFootHolder, bone("RightUpLeg"), bone("RightLeg"), bone("RightFoot"), &rightKnee, 0.7f);
+  auto& leftHand =
+      Chain(holder("LeftHandIK"), bone("LeftArm"), bone("LeftForeArm"), bone("LeftHand"), &leftElbow, 0.0f);
+  auto& rightHand = Chain(holder("RightHandIK"), bone("RightArm"), bone("RightForeArm"), bone("RightHand"),
+                          &rightElbow, 0.0f);
   GameObject& headHolder = holder("HeadIK");
   auto& head = headHolder.AddComponent<platform::MultiAimConstraint>();
   head.data.constrainedObject = bone("Head");
@@ -105,14 +111,16 @@ void BuildRider(GameObject& root, const RiderDef& def) {
 
   // The character on foot, hidden while riding.
   GameObject& walker = GameObject::Create("Walker", &root.transform());
-  const auto walkerBones = BuildSkeleton(walker.transform(), look, kWalkerPrefix, {0, StandingHipsHeight(look), 0});
+  const auto walkerBones =
+      BuildSkeleton(walker.transform(), look, kWalkerPrefix, {0, StandingHipsHeight(look), 0});
   DressSkeleton(walkerBones, look);
   auto& walkerAnim = walker.AddComponent<platform::Animator>();
   walkerAnim.SetController(WalkerAnimatorController(kWalkerPrefix));
   auto& walking = walker.AddComponent<WalkingCharacter>();
   walking.walkSpeed = def.walkSpeed;
   walking.animator = walkerAnim;
-  walking.groundLayers = platform::Physics::kDefaultRaycastLayers & ~(1u << kBicycleLayer) & ~(1u << kRagdollLayer);
+  walking.groundLayers =
+      platform::Physics::kDefaultRaycastLayers & ~(1u << kBicycleLayer) & ~(1u << kRagdollLayer);
   walker.SetActive(false);
 
   // The scripts on the root.
@@ -161,7 +169,6 @@ void BuildRider(GameObject& root, const RiderDef& def) {
   ik.bodyDampingProperties = t.bodyDamping;
 }
 
-
 void SetLayerRecursively(Transform& t, int layer) {
   t.gameObject().SetLayer(layer);
   for (Transform* c : t.children()) SetLayerRecursively(*c, layer);
@@ -176,12 +183,18 @@ struct RagdollPart {
   float limit;
 };
 constexpr RagdollPart kRagdollParts[] = {
-    {"Hips", "Spine", 0.12f, 0.0f},         {"Spine", "Spine2", 0.12f, 30.0f},
-    {"Spine2", "Neck", 0.13f, 30.0f},       {"Head", "HeadTop_End", 0.11f, 45.0f},
-    {"LeftArm", "LeftForeArm", 0.05f, 80.0f},   {"LeftForeArm", "LeftHand", 0.045f, 70.0f},
-    {"RightArm", "RightForeArm", 0.05f, 80.0f}, {"RightForeArm", "RightHand", 0.045f, 70.0f},
-    {"LeftUpLeg", "LeftLeg", 0.075f, 60.0f},    {"LeftLeg", "LeftFoot", 0.06f, 70.0f},
-    {"RightUpLeg", "RightLeg", 0.075f, 60.0f},  {"RightLeg", "RightFoot", 0.06f, 70.0f},
+    {"Hips", "Spine", 0.12f, 0.0f},
+    {"Spine", "Spine2", 0.12f, 30.0f},
+    {"Spine2", "Neck", 0.13f, 30.0f},
+    {"Head", "HeadTop_End", 0.11f, 45.0f},
+    {"LeftArm", "LeftForeArm", 0.05f, 80.0f},
+    {"LeftForeArm", "LeftHand", 0.045f, 70.0f},
+    {"RightArm", "RightForeArm", 0.05f, 80.0f},
+    {"RightForeArm", "RightHand", 0.045f, 70.0f},
+    {"LeftUpLeg", "LeftLeg", 0.075f, 60.0f},
+    {"LeftLeg", "LeftFoot", 0.06f, 70.0f},
+    {"RightUpLeg", "RightLeg", 0.075f, 60.0f},
+    {"RightLeg", "RightFoot", 0.06f, 70.0f},
 };
 
 void BuildRagdoll(GameObject& root, const RiderDef& def) {
@@ -207,12 +220,14 @@ void BuildRagdoll(GameObject& root, const RiderDef& def) {
     capsule.SetCenter(0.5f * toward);
     if (part.limit <= 0.0f) continue;  // the hips are the free root of the chain
     Transform* parentBody = bone.parent();
-    while (parentBody && !parentBody->gameObject().GetComponent<platform::Rigidbody>()) parentBody = parentBody->parent();
+    while (parentBody && !parentBody->gameObject().GetComponent<platform::Rigidbody>())
+      parentBody = parentBody->parent();
     if (!parentBody) continue;
     auto& joint = bone.gameObject().AddComponent<platform::ConfigurableJoint>();
     joint.SetConnectedBody(parentBody->gameObject().GetComponent<platform::Rigidbody>());
     joint.xMotion = joint.yMotion = joint.zMotion = platform::ConfigurableJointMotion::Locked;
-    joint.angularXMotion = joint.angularYMotion = joint.angularZMotion = platform::ConfigurableJointMotion::Limited;
+    joint.angularXMotion = joint.angularYMotion = joint.angularZMotion =
+        platform::ConfigurableJointMotion::Limited;
     joint.lowAngularXLimit.limit = -part.limit;
     joint.highAngularXLimit.limit = part.limit;
     joint.angularYLimit.limit = 0.5f * part.limit;

@@ -25,7 +25,8 @@ GameObject& StaticBox(const std::string& name, Vector3 center, Vector3 size, pla
   g.transform().SetPositionAndRotation(center, rotation);
   g.AddComponent<platform::BoxCollider>().SetSize(size);
   if (visible)
-    g.AddComponent<platform::MeshRenderer>(platform::MeshBuilder::Box(size, color), platform::Material::Create(color));
+    g.AddComponent<platform::MeshRenderer>(platform::MeshBuilder::Box(size, color),
+                                           platform::Material::Create(color));
   return g;
 }
 
@@ -58,20 +59,23 @@ BikeTestTrack BikeTestTrack::Build() {
   StaticBox("Ground", {50.0f, -1.0f, 190.0f}, {120.0f, 2.0f, 420.0f}, platform::Color::Hex(0x70A050));
   // The railing's lane lies on a ground of its own (a wider box would change the contacts
   // every other lane's tests were tuned on).
-  StaticBox("RailingGround", {kRailing, -1.0f, 190.0f}, {10.0f, 2.0f, 420.0f}, platform::Color::Hex(0x70A050));
+  StaticBox("RailingGround", {kRailing, -1.0f, 190.0f}, {10.0f, 2.0f, 420.0f},
+            platform::Color::Hex(0x70A050));
 
   Kicker("Kicker", kRamp, kFirstKickerZ);
   Trigger("StuntZone", "StuntTrack", {kStunt, 10.0f, 112.5f}, {6.0f, 20.0f, 215.0f});
   Kicker("StuntKicker1", kStunt, kFirstKickerZ);
   Kicker("StuntKicker2", kStunt, kSecondKickerZ);
-  GameObject& bar = StaticBox("HurdleBar", {kHurdle, 0.275f, kHurdleZ}, {3.0f, 0.05f, 0.05f}, platform::Color::Red());
+  GameObject& bar =
+      StaticBox("HurdleBar", {kHurdle, 0.275f, kHurdleZ}, {3.0f, 0.05f, 0.05f}, platform::Color::Red());
   bar.SetTag("Hurdle");
   t.hurdleBar = &bar;
   Trigger("Water", "Water", {kWater, 1.0f, 25.0f}, {3.0f, 2.0f, 10.0f});
   GameObject& wind = Trigger("WindZone", nullptr, {kWind, 3.0f, 15.0f}, {4.0f, 6.0f, 10.0f});
   t.wind = &wind.AddComponent<AirEffect>();
   t.windZone = &wind;
-  StaticBox("HurdleBeam", {kHurdleBeam, 1.4f, kBeamZ}, {3.0f, 1.2f, 0.3f}, platform::Color::Red()).SetTag("Hurdle");
+  StaticBox("HurdleBeam", {kHurdleBeam, 1.4f, kBeamZ}, {3.0f, 1.2f, 0.3f}, platform::Color::Red())
+      .SetTag("Hurdle");
   StaticBox("PlainBeam", {kPlainBeam, 1.4f, kBeamZ}, {3.0f, 1.2f, 0.3f}, platform::Color::Hex(0x808080));
   StaticBox("Wall", {kWall, 0.75f, kWallZ + 0.25f}, {4.0f, 1.5f, 0.5f}, platform::Color::Hex(0xA0A0A8));
   StaticBox("Railing", {kRailing + kRailingOffset + 0.04f, 0.5f, 100.0f}, {0.08f, 1.0f, 200.0f},

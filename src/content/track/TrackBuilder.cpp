@@ -14,8 +14,8 @@
 #include "platform/math/Math.h"
 #include "platform/math/PerlinNoise.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/CylinderCollider.h"
+#include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/render/Environment.h"
@@ -833,8 +833,8 @@ void Scenery(GameObject& root, const TrackDefinition& track, const std::vector<P
   // The same grid is solid: hills hold a rider who runs off into them. Near the line it lies
   // just under the ground collider's top, out of the wheels' reach.
   GameObject& solid = GameObject::Create("TerrainGround", &land.transform());
-  solid.transform().SetLocalPosition({-static_cast<float>(cols - 1) * cell * 0.5f, 0.0f,
-                                      -static_cast<float>(rows - 1) * cell * 0.5f});
+  solid.transform().SetLocalPosition(
+      {-static_cast<float>(cols - 1) * cell * 0.5f, 0.0f, -static_cast<float>(rows - 1) * cell * 0.5f});
   solid.AddComponent<platform::HeightfieldCollider>().SetHeights(cols, rows, cell, heights);
 
   if (theme.sea) {

@@ -18,9 +18,9 @@ inline constexpr float kStuntIntroSeconds = 44.0f;
 
 // The size of a laid track: what BuildTrack would make of a definition, without building it.
 struct TrackExtent {
-  float length = 0.0f;                 // metres of centre line, the run-out included
-  platform::Vector3 size{0.0f};        // of the box around the centre line, metres
-  std::size_t surfaceTriangles = 0;    // of the riding surface's collision meshes
+  float length = 0.0f;               // metres of centre line, the run-out included
+  platform::Vector3 size{0.0f};      // of the box around the centre line, metres
+  std::size_t surfaceTriangles = 0;  // of the riding surface's collision meshes
 };
 TrackExtent MeasureTrack(const TrackDefinition& track);
 // A whole track within what the game builds and rides comfortably: throws DataError naming

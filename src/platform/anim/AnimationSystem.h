@@ -15,19 +15,19 @@ class World;
 // rig builder evaluates its constraints, each list in the order its components
 // were enabled.
 class AnimationSystem final : public WorldSystem {
-public:
-  static AnimationSystem &Of(World &world);
+ public:
+  static AnimationSystem& Of(World& world);
 
-  void Register(Animator &animator);
-  void Unregister(Animator &animator);
-  void Register(RigBuilder &builder);
-  void Unregister(RigBuilder &builder);
+  void Register(Animator& animator);
+  void Unregister(Animator& animator);
+  void Register(RigBuilder& builder);
+  void Unregister(RigBuilder& builder);
 
   void Animate() override;
 
-private:
-  std::vector<Animator *> animators_;
-  std::vector<RigBuilder *> builders_;
+ private:
+  std::vector<Animator*> animators_;
+  std::vector<RigBuilder*> builders_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -20,9 +20,9 @@ class Transform;
 // the controller names. A bone without a track in the playing clips gets the
 // pose it had when the animator bound its bones.
 class Animator final : public Component {
-public:
+ public:
   void SetController(std::shared_ptr<const AnimatorController> controller);
-  const AnimatorController *controller() const { return controller_.get(); }
+  const AnimatorController* controller() const { return controller_.get(); }
 
   // Unknown names (or a name of another type) log one warning per name and are
   // ignored.
@@ -48,7 +48,7 @@ public:
   // loops).
   float normalizedTime() const { return progress_; }
 
-  float speed = 1.0f; // playback speed factor of every state
+  float speed = 1.0f;  // playback speed factor of every state
 
   // Finds the bones the controller's clips name and records their current local
   // pose as the bind pose. Runs on first evaluation; call again after changing
@@ -57,11 +57,11 @@ public:
   // One frame of `dt` seconds; the AnimationSystem calls this.
   void Evaluate(float dt);
 
-protected:
+ protected:
   void OnEnable() override;
   void OnDisable() override;
 
-private:
+ private:
   struct Value {
     float f = 0.0f;
     bool b = false;
@@ -72,24 +72,21 @@ private:
     Vector3 bindPosition{0, 0, 0};
   };
 
-  int ParameterIndex(std::string_view name,
-                     AnimatorController::ParameterType type) const;
+  int ParameterIndex(std::string_view name, AnimatorController::ParameterType type) const;
   void Warn(std::string_view what, std::string_view name) const;
-  bool ConditionsHold(const AnimatorController::Transition &t) const;
+  bool ConditionsHold(const AnimatorController::Transition& t) const;
   void Enter(int state, float progress);
-  void SampleState(int state, float progress, std::vector<Quaternion> &rot,
-                   std::vector<Vector3> &pos) const;
+  void SampleState(int state, float progress, std::vector<Quaternion>& rot, std::vector<Vector3>& pos) const;
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<Value> values_;
   std::vector<Bone> bones_;
-  std::vector<std::vector<int>>
-      trackBone_; // per state: track index -> bone index
+  std::vector<std::vector<int>> trackBone_;  // per state: track index -> bone index
   std::vector<Quaternion> rotA_, rotB_;
   std::vector<Vector3> posA_, posB_;
   bool bound_ = false;
   int current_ = -1;
-  float progress_ = 0.0f; // clip fractions played in the current state
+  float progress_ = 0.0f;  // clip fractions played in the current state
   int next_ = -1;
   float nextProgress_ = 0.0f;
   float fadeTime_ = 0.0f;
@@ -97,4 +94,4 @@ private:
   mutable std::vector<std::string> warned_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -17,24 +17,20 @@ int AnimatorController::AddState(State s) {
   return static_cast<int>(states_.size()) - 1;
 }
 
-void AnimatorController::AddTransition(Transition t) {
-  transitions_.push_back(std::move(t));
-}
+void AnimatorController::AddTransition(Transition t) { transitions_.push_back(std::move(t)); }
 
 int AnimatorController::FindState(std::string_view name) const {
   for (std::size_t i = 0; i < states_.size(); ++i) {
-    if (states_[i].name == name)
-      return static_cast<int>(i);
+    if (states_[i].name == name) return static_cast<int>(i);
   }
   return -1;
 }
 
 int AnimatorController::FindParameter(std::string_view name) const {
   for (std::size_t i = 0; i < parameters_.size(); ++i) {
-    if (parameters_[i].name == name)
-      return static_cast<int>(i);
+    if (parameters_[i].name == name) return static_cast<int>(i);
   }
   return -1;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -12,7 +12,7 @@ namespace platform {
 // one clip) and the transitions between them. One controller may drive many
 // animators; each animator keeps its own parameter values and playback state.
 class AnimatorController {
-public:
+ public:
   enum class ParameterType { Float, Bool, Trigger };
   struct Parameter {
     std::string name;
@@ -32,10 +32,10 @@ public:
 
   static constexpr int kAnyState = -1;
   struct Transition {
-    int from = kAnyState; // state index, or kAnyState
+    int from = kAnyState;  // state index, or kAnyState
     int to = 0;
-    std::vector<Condition> conditions; // all must hold
-    float duration = 0.1f;             // cross-fade, seconds of scaled time
+    std::vector<Condition> conditions;  // all must hold
+    float duration = 0.1f;              // cross-fade, seconds of scaled time
     // With an exit time the transition waits until the source state has played
     // this fraction of its clip (1 = the end). A transition needs conditions,
     // an exit time or both.
@@ -45,8 +45,8 @@ public:
 
   struct State {
     std::string name;
-    std::shared_ptr<const AnimationClip> clip; // may be empty: the bind pose
-    float speed = 1.0f; // negative plays the clip backwards, from its end
+    std::shared_ptr<const AnimationClip> clip;  // may be empty: the bind pose
+    float speed = 1.0f;                         // negative plays the clip backwards, from its end
   };
 
   int AddParameter(Parameter p);
@@ -57,16 +57,16 @@ public:
   int FindState(std::string_view name) const;
   int FindParameter(std::string_view name) const;
 
-  const std::vector<Parameter> &parameters() const { return parameters_; }
-  const std::vector<State> &states() const { return states_; }
-  const std::vector<Transition> &transitions() const { return transitions_; }
+  const std::vector<Parameter>& parameters() const { return parameters_; }
+  const std::vector<State>& states() const { return states_; }
+  const std::vector<Transition>& transitions() const { return transitions_; }
   int defaultState() const { return defaultState_; }
 
-private:
+ private:
   std::vector<Parameter> parameters_;
   std::vector<State> states_;
   std::vector<Transition> transitions_;
   int defaultState_ = 0;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 // `upAxis` comes as close as it can to `worldUp`. With the offset kept, the
 // rotation between that aimed pose and the pose at build time is kept.
 class MultiAimConstraint final : public RigConstraint {
-public:
+ public:
   struct Data {
     Ref<Transform> constrainedObject;
     std::vector<WeightedTransform> sourceObjects;
@@ -23,12 +23,12 @@ public:
 
   void Bind() override;
   void Evaluate(float w) override;
-  void CollectDriven(std::vector<Transform *> &out) const override;
+  void CollectDriven(std::vector<Transform*>& out) const override;
   std::size_t Signature() const override;
 
-private:
-  bool Aimed(Quaternion current, Vector3 from, Quaternion &out) const;
+ private:
+  bool Aimed(Quaternion current, Vector3 from, Quaternion& out) const;
   Quaternion offset_ = kIdentityRotation;
 };
 
-} // namespace platform
+}  // namespace platform

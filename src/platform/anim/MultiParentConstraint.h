@@ -10,7 +10,7 @@ namespace platform {
 // constrained object's pose relative to that source as it was when the rig was
 // built.
 class MultiParentConstraint final : public RigConstraint {
-public:
+ public:
   struct Data {
     Ref<Transform> constrainedObject;
     std::vector<WeightedTransform> sourceObjects;
@@ -20,10 +20,10 @@ public:
 
   void Bind() override;
   void Evaluate(float w) override;
-  void CollectDriven(std::vector<Transform *> &out) const override;
+  void CollectDriven(std::vector<Transform*>& out) const override;
   std::size_t Signature() const override;
 
-private:
+ private:
   struct Offset {
     Vector3 position{0, 0, 0};
     Quaternion rotation = kIdentityRotation;
@@ -31,4 +31,4 @@ private:
   std::vector<Offset> offsets_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -20,7 +20,7 @@ class Transform;
 // pose and never from its own last result. When a constraint's targets or
 // sources are replaced the builder rebinds it before evaluating.
 class RigBuilder final : public Component {
-public:
+ public:
   struct RigLayer {
     Ref<Rig> rig;
     bool active = true;
@@ -35,11 +35,11 @@ public:
   void RestorePose();
   void Evaluate();
 
-protected:
+ protected:
   void OnEnable() override;
   void OnDisable() override;
 
-private:
+ private:
   struct Entry {
     Ref<RigConstraint> constraint;
     std::size_t layer = 0;
@@ -55,4 +55,4 @@ private:
   bool built_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -22,7 +22,7 @@ struct WeightedTransform {
 // each blended from the animated pose toward its solution by weight × the rig's
 // weight.
 class RigConstraint : public Component {
-public:
+ public:
   float weight() const { return weight_; }
   // Kept within [0, 1].
   void SetWeight(float w) { weight_ = w < 0.0f ? 0.0f : (w > 1.0f ? 1.0f : w); }
@@ -32,13 +32,13 @@ public:
   // Moves the constrained transforms; `w` in [0, 1] is the effective weight.
   virtual void Evaluate(float w) = 0;
   // The transforms this constraint writes.
-  virtual void CollectDriven(std::vector<Transform *> &out) const = 0;
+  virtual void CollectDriven(std::vector<Transform*>& out) const = 0;
   // Changes whenever a transform the constraint reads is replaced; the builder
   // rebinds offsets when it sees a new value.
   virtual std::size_t Signature() const = 0;
 
-private:
+ private:
   float weight_ = 1.0f;
 };
 
-} // namespace platform
+}  // namespace platform

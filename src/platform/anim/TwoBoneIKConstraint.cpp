@@ -14,10 +14,8 @@ constexpr float kEpsilon = 1e-6f;
 // Interior angle (radians) opposite the side of length `opposite`.
 float TriangleAngle(float opposite, float side1, float side2) {
   float denom = 2.0f * side1 * side2;
-  if (denom < kEpsilon)
-    return 0.0f;
-  float c = Clamp((side1 * side1 + side2 * side2 - opposite * opposite) / denom,
-                  -1.0f, 1.0f);
+  if (denom < kEpsilon) return 0.0f;
+  float c = Clamp((side1 * side1 + side2 * side2 - opposite * opposite) / denom, -1.0f, 1.0f);
   return std::acos(c);
 }
 
@@ -30,11 +28,11 @@ Quaternion ShortestArc(Vector3 from, Vector3 to) {
 // The world rotation of `bone`'s parent once `upper`, an ancestor of `bone`, turns to
 // `upperNew` and the bones between them keep their local turns. False when `upper` is not
 // among the few nearest ancestors.
-bool ParentTurnedWith(const Transform &bone, const Transform &upper, Quaternion upperNew, Quaternion &out) {
+bool ParentTurnedWith(const Transform& bone, const Transform& upper, Quaternion upperNew, Quaternion& out) {
   constexpr int kMaxBetween = 4;
-  const Transform *between[kMaxBetween];
+  const Transform* between[kMaxBetween];
   int n = 0;
-  const Transform *t = bone.parent();
+  const Transform* t = bone.parent();
   for (; t && t != &upper; t = t->parent()) {
     if (n == kMaxBetween) return false;
     between[n++] = t;
@@ -44,7 +42,7 @@ bool ParentTurnedWith(const Transform &bone, const Transform &upper, Quaternion 
   while (n > 0) out = out * between[--n]->localRotation();
   return true;
 }
-} // namespace
+}  // namespace
 
 void TwoBoneIKConstraint::Bind() {
   rotationOffset_ = kIdentityRotation;
@@ -54,28 +52,23 @@ void TwoBoneIKConstraint::Bind() {
 }
 
 void TwoBoneIKConstraint::Evaluate(float w) {
-  Transform *a = data.root.get();
-  Transform *b = data.mid.get();
-  Transform *c = data.tip.get();
-  Transform *target = data.target.get();
-  if (!a || !b || !c || !target || w <= 0.0f)
-    return;
+  Transform* a = data.root.get();
+  Transform* b = data.mid.get();
+  Transform* c = data.tip.get();
+  Transform* target = data.target.get();
+  if (!a || !b || !c || !target || w <= 0.0f) return;
 
-  const Quaternion la = a->localRotation(), lb = b->localRotation(),
-                   lc = c->localRotation();
-  const Vector3 aPos = a->position(), bPos = b->position(),
-                cPos = c->position();
-  const Vector3 tPos =
-      cPos + (target->position() - cPos) * Clamp01(data.targetPositionWeight);
+  const Quaternion la = a->localRotation(), lb = b->localRotation(), lc = c->localRotation();
+  const Vector3 aPos = a->position(), bPos = b->position(), cPos = c->position();
+  const Vector3 tPos = cPos + (target->position() - cPos) * Clamp01(data.targetPositionWeight);
   // The tip's new world rotation: the target's at full weight (written normalised below, so
   // neither the tip's present rotation nor a blend is needed then).
   const float rw = data.targetRotationWeight;
   const Quaternion tRot = rw >= 1.0f ? target->rotation() * rotationOffset_
                                      : Slerp(c->rotation(), target->rotation() * rotationOffset_, rw);
-  Transform *hint = data.hint.get();
+  Transform* hint = data.hint.get();
 
-  const Vector3 ab = bPos - aPos, bc = cPos - bPos, ac = cPos - aPos,
-                at = tPos - aPos;
+  const Vector3 ab = bPos - aPos, bc = cPos - bPos, ac = cPos - aPos, at = tPos - aPos;
   const float abLen = glm::length(ab), bcLen = glm::length(bc);
   const float acLen = glm::length(ac), atLen = glm::length(at);
   const float oldAngle = TriangleAngle(acLen, abLen, bcLen);
@@ -84,12 +77,9 @@ void TwoBoneIKConstraint::Evaluate(float w) {
   Vector3 axis = glm::cross(ab, bc);
   if (glm::dot(axis, axis) < kEpsilon) {
     axis = hint ? glm::cross(hint->position() - aPos, bc) : Vector3(0);
-    if (glm::dot(axis, axis) < kEpsilon)
-      axis = glm::cross(at, bc);
-    if (glm::dot(axis, axis) < kEpsilon)
-      axis = glm::cross(Vector3(0, 1, 0), bc);
-    if (glm::dot(axis, axis) < kEpsilon)
-      axis = Vector3(1, 0, 0);
+    if (glm::dot(axis, axis) < kEpsilon) axis = glm::cross(at, bc);
+    if (glm::dot(axis, axis) < kEpsilon) axis = glm::cross(Vector3(0, 1, 0), bc);
+    if (glm::dot(axis, axis) < kEpsilon) axis = Vector3(1, 0, 0);
   }
   axis = glm::normalize(axis);
   // The chain is solved on the world poses read above, and each bone is written once: a
@@ -111,8 +101,7 @@ void TwoBoneIKConstraint::Evaluate(float w) {
       Vector3 ah = hint->position() - aPos;
       Vector3 abProj = abNow - n * glm::dot(abNow, n);
       Vector3 ahProj = ah - n * glm::dot(ah, n);
-      if (glm::dot(abProj, abProj) > kEpsilon &&
-          glm::dot(ahProj, ahProj) > kEpsilon) {
+      if (glm::dot(abProj, abProj) > kEpsilon && glm::dot(ahProj, ahProj) > kEpsilon) {
         Quaternion turn = ShortestArc(abProj, ahProj);
         swing = Slerp(kIdentityRotation, turn, data.hintWeight) * swing;
       }
@@ -137,7 +126,7 @@ void TwoBoneIKConstraint::Evaluate(float w) {
     }
     return;
   }
-  const Transform *above = a->parent();
+  const Transform* above = a->parent();
   // (SetLocalRotation normalises; a blend needs unit ends first.)
   Quaternion aLocal = above ? glm::conjugate(above->rotation()) * aNew : aNew;
   Quaternion bLocal = glm::conjugate(bParent) * bNew;
@@ -152,20 +141,18 @@ void TwoBoneIKConstraint::Evaluate(float w) {
   c->SetLocalRotation(cLocal);
 }
 
-void TwoBoneIKConstraint::CollectDriven(std::vector<Transform *> &out) const {
-  for (const auto *r : {&data.root, &data.mid, &data.tip}) {
-    if (Transform *t = r->get())
-      out.push_back(t);
+void TwoBoneIKConstraint::CollectDriven(std::vector<Transform*>& out) const {
+  for (const auto* r : {&data.root, &data.mid, &data.tip}) {
+    if (Transform* t = r->get()) out.push_back(t);
   }
 }
 
 std::size_t TwoBoneIKConstraint::Signature() const {
   std::size_t h = 0;
-  for (const auto *r :
-       {&data.root, &data.mid, &data.tip, &data.target, &data.hint}) {
-    h = h * 1315423911u + std::hash<const void *>{}(r->get());
+  for (const auto* r : {&data.root, &data.mid, &data.tip, &data.target, &data.hint}) {
+    h = h * 1315423911u + std::hash<const void*>{}(r->get());
   }
   return h;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -8,11 +8,11 @@ namespace platform {
 // the mid joint bends toward. The tip also takes the target's rotation by
 // `targetRotationWeight`.
 class TwoBoneIKConstraint final : public RigConstraint {
-public:
+ public:
   struct Data {
     Ref<Transform> root, mid, tip;
     Ref<Transform> target;
-    Ref<Transform> hint; // may be empty
+    Ref<Transform> hint;  // may be empty
     float targetPositionWeight = 1.0f;
     float targetRotationWeight = 1.0f;
     float hintWeight = 1.0f;
@@ -23,11 +23,11 @@ public:
 
   void Bind() override;
   void Evaluate(float w) override;
-  void CollectDriven(std::vector<Transform *> &out) const override;
+  void CollectDriven(std::vector<Transform*>& out) const override;
   std::size_t Signature() const override;
 
  private:
   Quaternion rotationOffset_ = kIdentityRotation;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -19,7 +19,9 @@ void AudioMixerGroup::SetVolumeDb(float db) {
   volumeDb_ = std::isnan(db) ? kSilentDb : std::clamp(db, kSilentDb, kMaxDb);
 }
 
-void AudioMixerGroup::SetLevel(float level) { level_ = std::isnan(level) ? 1.0f : std::clamp(level, 0.0f, 1.0f); }
+void AudioMixerGroup::SetLevel(float level) {
+  level_ = std::isnan(level) ? 1.0f : std::clamp(level, 0.0f, 1.0f);
+}
 
 float AudioMixerGroup::gain() const {
   float g = level_;

@@ -26,8 +26,8 @@ LogState& State() {
   static LogState state;
   static std::once_flag made;
   std::call_once(made, [] {
-    state.logger = std::make_shared<spdlog::logger>("cranked",
-                                                    std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    state.logger =
+        std::make_shared<spdlog::logger>("cranked", std::make_shared<spdlog::sinks::stderr_sink_mt>());
     state.logger->set_pattern("[%l] %v");
   });
   return state;

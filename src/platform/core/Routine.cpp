@@ -41,7 +41,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
     list = f->next;
     return f;
   }
-  return ::operator new(c * kFrameGranule);
+  return ::operator new(c* kFrameGranule);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -72,9 +72,7 @@ Routine::WaitAwaiter Routine::promise_type::await_transform(Seconds s) {
 Routine::WaitAwaiter Routine::promise_type::await_transform(RealSeconds s) {
   return Begin(WaitKind::Real, s.value);
 }
-Routine::WaitAwaiter Routine::promise_type::await_transform(NextFrame) {
-  return Begin(WaitKind::Frame, 0.0);
-}
+Routine::WaitAwaiter Routine::promise_type::await_transform(NextFrame) { return Begin(WaitKind::Frame, 0.0); }
 Routine::WaitAwaiter Routine::promise_type::await_transform(EndOfFrame) {
   return Begin(WaitKind::EndOfFrame, 0.0);
 }

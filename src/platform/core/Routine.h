@@ -10,16 +10,16 @@ namespace platform {
 class Behaviour;
 
 // What a timed routine can wait for (co_await ...).
-struct Seconds {           // scaled game time: pausing (time scale 0) freezes the wait
+struct Seconds {  // scaled game time: pausing (time scale 0) freezes the wait
   float value = 0.0f;
 };
-struct RealSeconds {       // unscaled time: wall-clock in a window, simulated when headless
+struct RealSeconds {  // unscaled time: wall-clock in a window, simulated when headless
   float value = 0.0f;
 };
-struct NextFrame {};       // resumes in the next frame's routine phase
-struct EndOfFrame {};      // resumes after rendering (headless: after LateUpdate)
-struct NextFixedStep {};   // resumes after the next fixed step's physics and callbacks
-struct WaitUntil {         // polled once per frame in the routine phase, from the next frame
+struct NextFrame {};      // resumes in the next frame's routine phase
+struct EndOfFrame {};     // resumes after rendering (headless: after LateUpdate)
+struct NextFixedStep {};  // resumes after the next fixed step's physics and callbacks
+struct WaitUntil {        // polled once per frame in the routine phase, from the next frame
   std::function<bool()> condition;
 };
 
@@ -55,8 +55,8 @@ class Routine {
 
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    double target = 0.0;     // seconds to wait (Scaled, Real)
-    double elapsed = 0.0;    // seconds counted so far
+    double target = 0.0;          // seconds to wait (Scaled, Real)
+    double elapsed = 0.0;         // seconds counted so far
     std::uint64_t waitFrame = 0;  // frame in which the wait began
     std::uint64_t waitPhase = 0;  // phase sequence number at which the wait began
     std::function<bool()> until;

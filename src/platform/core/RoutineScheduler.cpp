@@ -122,16 +122,13 @@ void RoutineScheduler::ResumeFrameWaits(std::uint64_t frame, double dt, double u
 
 void RoutineScheduler::ResumeEndOfFrame() {
   const std::uint64_t phase = NextPhase();
-  ResumeWhere([&](Routine::promise_type& p) {
-    return p.wait == WaitKind::EndOfFrame && p.waitPhase < phase;
-  });
+  ResumeWhere(
+      [&](Routine::promise_type& p) { return p.wait == WaitKind::EndOfFrame && p.waitPhase < phase; });
 }
 
 void RoutineScheduler::ResumeFixedStep() {
   const std::uint64_t phase = NextPhase();
-  ResumeWhere([&](Routine::promise_type& p) {
-    return p.wait == WaitKind::FixedStep && p.waitPhase < phase;
-  });
+  ResumeWhere([&](Routine::promise_type& p) { return p.wait == WaitKind::FixedStep && p.waitPhase < phase; });
 }
 
 void RoutineScheduler::Compact() {

@@ -52,7 +52,7 @@ class RoutineScheduler {
   std::uint32_t nextId_ = 1;
   std::uint64_t frame_ = 0;
   std::uint64_t phase_ = 0;
-  int depth_ = 0;              // nesting of resume loops (compaction waits for 0)
+  int depth_ = 0;  // nesting of resume loops (compaction waits for 0)
 };
 
 }  // namespace platform

@@ -86,7 +86,8 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
   // the chain is walked.
   if (UniformChain()) return position() + rotation() * (lossyScale().x * local);
   Vector3 p = local;
-  for (const Transform* t = this; t; t = t->parent_) p = t->localRotation_ * (t->localScale_ * p) + t->localPosition_;
+  for (const Transform* t = this; t; t = t->parent_)
+    p = t->localRotation_ * (t->localScale_ * p) + t->localPosition_;
   return p;
 }
 
@@ -104,9 +105,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 
 Vector3 Transform::TransformDirection(Vector3 local) const { return rotation() * local; }
 
-Vector3 Transform::InverseTransformDirection(Vector3 world) const {
-  return glm::inverse(rotation()) * world;
-}
+Vector3 Transform::InverseTransformDirection(Vector3 world) const { return glm::inverse(rotation()) * world; }
 
 Vector3 Transform::TransformVector(Vector3 local) const {
   Vector3 v = localRotation_ * (localScale_ * local);
@@ -163,8 +162,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) {
       const Vector3 ps = parent_->lossyScale();
       auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
-      localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
-                     safeDiv(worldScale.z, ps.z)};
+      localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
     } else {
       localScale_ = worldScale;
     }

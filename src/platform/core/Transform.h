@@ -48,11 +48,11 @@ class Transform final : public Component {
   Vector3 right() const { return TransformDirection({1, 0, 0}); }
   Vector3 up() const { return TransformDirection({0, 1, 0}); }
 
-  Vector3 TransformPoint(Vector3 local) const;          // position, rotation and scale
+  Vector3 TransformPoint(Vector3 local) const;  // position, rotation and scale
   Vector3 InverseTransformPoint(Vector3 world) const;
-  Vector3 TransformDirection(Vector3 local) const;      // rotation only
+  Vector3 TransformDirection(Vector3 local) const;  // rotation only
   Vector3 InverseTransformDirection(Vector3 world) const;
-  Vector3 TransformVector(Vector3 local) const;         // rotation and scale
+  Vector3 TransformVector(Vector3 local) const;  // rotation and scale
   Vector3 InverseTransformVector(Vector3 world) const;
 
   // Turns the forward axis toward a world point, keeping `worldUp` as close to up as it can.

@@ -208,7 +208,7 @@ void World::Unregister(Behaviour& behaviour) {
   if (behaviour.slot_ == -2) {
     std::replace(incoming_.begin(), incoming_.end(), &behaviour, static_cast<Behaviour*>(nullptr));
   } else if (behaviour.slot_ >= 0 && static_cast<std::size_t>(behaviour.slot_) < behaviours_.size() &&
-      behaviours_[static_cast<std::size_t>(behaviour.slot_)] == &behaviour) {
+             behaviours_[static_cast<std::size_t>(behaviour.slot_)] == &behaviour) {
     behaviours_[static_cast<std::size_t>(behaviour.slot_)] = nullptr;
     behaviourHooks_[static_cast<std::size_t>(behaviour.slot_)] = 0;
     behavioursDirty_ = true;

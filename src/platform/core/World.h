@@ -113,7 +113,8 @@ class World {
   template <class T>
   T* GetSystem() const {
     const std::size_t slot = world_detail::SystemSlot<T>();
-    if (slot < systemCache_.size() && systemCache_[slot].known) return static_cast<T*>(systemCache_[slot].system);
+    if (slot < systemCache_.size() && systemCache_[slot].known)
+      return static_cast<T*>(systemCache_[slot].system);
     T* found = nullptr;
     for (const auto& s : systems_) {
       if (auto* t = dynamic_cast<T*>(s.system.get())) {
@@ -198,7 +199,7 @@ class World {
   std::vector<std::uint32_t> hookLists_[4];
   bool hookListsDirty_ = true;
   void RebuildHookLists();
-  std::vector<Behaviour*> incoming_;    // woke since the last merge
+  std::vector<Behaviour*> incoming_;  // woke since the last merge
   bool behavioursDirty_ = false;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

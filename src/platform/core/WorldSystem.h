@@ -10,14 +10,14 @@ class Scene;
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
-  virtual void BeginFrame() {}            // between frames: deliver queued outside events
-  virtual void PhysicsStep(float /*dt*/) {}  // once per fixed step, after FixedUpdate
-  virtual void Input() {}                 // after the fixed steps
-  virtual void Animate() {}               // after routines, before LateUpdate
-  virtual void Render() {}                // windowed runs only draw here
-  virtual void EndFrame() {}              // after end-of-frame routines and destroys
+  virtual void BeginFrame() {}                     // between frames: deliver queued outside events
+  virtual void PhysicsStep(float /*dt*/) {}        // once per fixed step, after FixedUpdate
+  virtual void Input() {}                          // after the fixed steps
+  virtual void Animate() {}                        // after routines, before LateUpdate
+  virtual void Render() {}                         // windowed runs only draw here
+  virtual void EndFrame() {}                       // after end-of-frame routines and destroys
   virtual void OnSceneLoaded(Scene& /*scene*/) {}  // a new scene just went live
-  virtual void OnQuit() {}                // the run is ending (flush what must survive)
+  virtual void OnQuit() {}                         // the run is ending (flush what must survive)
 };
 
 }  // namespace platform

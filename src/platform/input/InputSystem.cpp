@@ -27,46 +27,80 @@ Key KeyFromScancode(SDL_Scancode code) {
   if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
     return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
   switch (code) {
-    case SDL_SCANCODE_0: return Key::Alpha0;
-    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_0:
+      return Key::Alpha0;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return Key::Return;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_DELETE: return Key::Delete;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
-    case SDL_SCANCODE_RCTRL: return Key::RightControl;
-    case SDL_SCANCODE_LALT: return Key::LeftAlt;
-    case SDL_SCANCODE_RALT: return Key::RightAlt;
-    case SDL_SCANCODE_UP: return Key::UpArrow;
-    case SDL_SCANCODE_DOWN: return Key::DownArrow;
-    case SDL_SCANCODE_LEFT: return Key::LeftArrow;
-    case SDL_SCANCODE_RIGHT: return Key::RightArrow;
-    default: return Key::None;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Return;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_DELETE:
+      return Key::Delete;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::RightShift;
+    case SDL_SCANCODE_LCTRL:
+      return Key::LeftControl;
+    case SDL_SCANCODE_RCTRL:
+      return Key::RightControl;
+    case SDL_SCANCODE_LALT:
+      return Key::LeftAlt;
+    case SDL_SCANCODE_RALT:
+      return Key::RightAlt;
+    case SDL_SCANCODE_UP:
+      return Key::UpArrow;
+    case SDL_SCANCODE_DOWN:
+      return Key::DownArrow;
+    case SDL_SCANCODE_LEFT:
+      return Key::LeftArrow;
+    case SDL_SCANCODE_RIGHT:
+      return Key::RightArrow;
+    default:
+      return Key::None;
   }
 }
 
 std::optional<GamepadButton> PadButton(Uint8 b) {
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return GamepadButton::A;
-    case SDL_CONTROLLER_BUTTON_B: return GamepadButton::B;
-    case SDL_CONTROLLER_BUTTON_X: return GamepadButton::X;
-    case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::Y;
-    case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
-    case SDL_CONTROLLER_BUTTON_GUIDE: return GamepadButton::Guide;
-    case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DPadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DPadDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DPadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DPadRight;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_A:
+      return GamepadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return GamepadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return GamepadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return GamepadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return GamepadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return GamepadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START:
+      return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return GamepadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return GamepadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return GamepadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return GamepadButton::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return GamepadButton::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return GamepadButton::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return GamepadButton::DPadRight;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -165,7 +199,8 @@ void InputSystem::SetGamepadButton(GamepadButton button, bool down) {
 
 void InputSystem::SetGamepadStick(Vector2 left) {
   stick_ = left;
-  if (std::abs(left.x) > kStickDeadZone || std::abs(left.y) > kStickDeadZone) lastDevice_ = InputDevice::Gamepad;
+  if (std::abs(left.x) > kStickDeadZone || std::abs(left.y) > kStickDeadZone)
+    lastDevice_ = InputDevice::Gamepad;
 }
 
 bool InputSystem::GetPadButton(GamepadButton button) const {
@@ -198,8 +233,7 @@ void InputSystem::SetPadTakenByMenu(GamepadButton button, bool taken) {
 }
 
 void InputSystem::SetWindowSize(int width, int height) {
-  if (width > 0 && height > 0)
-    windowSize_ = {static_cast<float>(width), static_cast<float>(height)};
+  if (width > 0 && height > 0) windowSize_ = {static_cast<float>(width), static_cast<float>(height)};
 }
 
 int InputSystem::FingerPointer(long long fingerId, bool create) {
@@ -282,8 +316,8 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_CONTROLLERDEVICEADDED: {
       // `which` is the device index here; the pad's events name its instance id.
-      SDL_GameController* pad = SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 ? SDL_GameControllerOpen(e.cdevice.which)
-                                                                          : nullptr;
+      SDL_GameController* pad =
+          SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 ? SDL_GameControllerOpen(e.cdevice.which) : nullptr;
       const int id = pad ? SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) : e.cdevice.which;
       if (devices_.emplace(id, PadDevice{}).second) ++padConnectionChanges_;
       lastDevice_ = InputDevice::Gamepad;
@@ -291,7 +325,8 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
     }
     case SDL_CONTROLLERDEVICEREMOVED: {
       if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) {
-        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(pad);
+        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which))
+          SDL_GameControllerClose(pad);
       }
       auto it = devices_.find(e.cdevice.which);
       if (it == devices_.end()) break;
@@ -306,24 +341,34 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (auto b = PadButton(e.cbutton.button)) SetDeviceButton(e.cbutton.which, *b, e.type == SDL_CONTROLLERBUTTONDOWN);
+      if (auto b = PadButton(e.cbutton.button))
+        SetDeviceButton(e.cbutton.which, *b, e.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     case SDL_CONTROLLERAXISMOTION: {
       const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
       if (std::abs(v) > kStickDeadZone) lastDevice_ = InputDevice::Gamepad;  // a push, not drift
       PadDevice& d = devices_[e.caxis.which];
       switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: d.stick.x = v; break;
-        case SDL_CONTROLLER_AXIS_LEFTY: d.stick.y = -v; break;  // SDL's y grows downward
-        case SDL_CONTROLLER_AXIS_RIGHTX: d.look.x = v; break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: d.look.y = -v; break;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          d.stick.x = v;
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          d.stick.y = -v;
+          break;  // SDL's y grows downward
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+          d.look.x = v;
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+          d.look.y = -v;
+          break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
           SetDeviceButton(e.caxis.which, GamepadButton::LeftTrigger, v > kTriggerThreshold);
           break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
           SetDeviceButton(e.caxis.which, GamepadButton::RightTrigger, v > kTriggerThreshold);
           break;
-        default: break;
+        default:
+          break;
       }
       MergeDeviceSticks();
       break;
@@ -395,7 +440,8 @@ float InputSystem::GetAxisRaw(std::string_view axis) const {
     v += StickAxes().y;
   } else {
     if (unknownAxes_.insert(std::string(axis)).second) {
-      Log::Warning("input: no axis named \"" + std::string(axis) + "\" (Horizontal, Vertical, Mouse X, Mouse Y)");
+      Log::Warning("input: no axis named \"" + std::string(axis) +
+                   "\" (Horizontal, Vertical, Mouse X, Mouse Y)");
     }
     return 0.0f;
   }

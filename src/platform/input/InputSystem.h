@@ -151,8 +151,8 @@ class InputSystem : public WorldSystem {
   RumbleRequest lastRumble_;
 
   struct Named {
-    int holders = 0;       // on-screen buttons and keys holding it
-    int padHolders = 0;    // gamepad buttons mapped to it
+    int holders = 0;            // on-screen buttons and keys holding it
+    int padHolders = 0;         // gamepad buttons mapped to it
     bool pressedSince = false;  // a holder came since the last input step (taps count)
     bool heldFrame = false;     // held as this frame reads it
     bool heldBefore = false;

@@ -1,10 +1,10 @@
 #include "platform/input/ScriptedInput.h"
 
 #include <algorithm>
-#include <ranges>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ranges>
 #include <sstream>
 
 #include "platform/core/GameObject.h"
@@ -50,7 +50,8 @@ void WarnIfCovered(World& world, const std::string& source, int index, const std
   PointerTarget* hit = UiSystem::Of(world).HitTest(at);
   if (hit && hit->gameObject().name() == name) return;
   Log::Warning("input script " + source + ", event " + std::to_string(index) + ": the press on \"" + name +
-               "\" lands on " + (hit ? "\"" + hit->gameObject().name() + "\"" : std::string("nothing that takes it")));
+               "\" lands on " +
+               (hit ? "\"" + hit->gameObject().name() + "\"" : std::string("nothing that takes it")));
 }
 
 }  // namespace
@@ -129,7 +130,8 @@ void ScriptedInput::AttachTo(World& world) {
   UiSystem::Of(world);  // pointer events need the canvas
   // The World keeps the script alive as long as it plays.
   std::shared_ptr<ScriptedInput> self = shared_from_this();
-  InputSystem::Of(world).AddFeeder([self](InputSystem& input, float gameTime) { self->Feed(input, gameTime); });
+  InputSystem::Of(world).AddFeeder(
+      [self](InputSystem& input, float gameTime) { self->Feed(input, gameTime); });
 }
 
 void ScriptedInput::Fail(const Event& e, const std::string& reason) const { Bad(source_, e.index, reason); }

@@ -6,9 +6,7 @@
 
 namespace platform {
 
-const std::string& TouchButton::name() const {
-  return buttonName.empty() ? gameObject().name() : buttonName;
-}
+const std::string& TouchButton::name() const { return buttonName.empty() ? gameObject().name() : buttonName; }
 
 void TouchButton::Hold(bool on) {
   if (on == holding_) return;

@@ -115,8 +115,7 @@ Curve Curve::FromJson(const nlohmann::json& json, std::string_view where) {
       if (!e.contains("t")) Fail(where, path, "missing \"t\"");
       if (!e.contains("v")) Fail(where, path, "missing \"v\"");
     } else {
-      Fail(where, path, "expected [time, value] or {\"t\", \"v\", \"in\", \"out\"}, got " +
-                            TypeName(e));
+      Fail(where, path, "expected [time, value] or {\"t\", \"v\", \"in\", \"out\"}, got " + TypeName(e));
     }
     read.push_back(r);
   }

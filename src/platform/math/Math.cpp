@@ -18,7 +18,7 @@ constexpr double kDegD = 3.14159265358979323846 / 180.0;
 float Fold360(double degrees) {
   // Within a turn either side of [0, 360) (all eul gives it) a subtraction is as exact as
   // fmod and costs a fraction of it.
-  double r = degrees >= 360.0 && degrees < 720.0 ? degrees - 360.0
+  double r = degrees >= 360.0 && degrees < 720.0   ? degrees - 360.0
              : degrees > -360.0 && degrees < 360.0 ? degrees
                                                    : std::fmod(degrees, 360.0);
   if (r < 0.0) r += 360.0;
@@ -158,8 +158,8 @@ Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
   const float s = std::sin(theta);
   const float wa = std::sin((1.0f - t) * theta) / s;
   const float wb = std::sin(t * theta) / s;
-  return glm::normalize(Quaternion(a.w * wa + b.w * wb, a.x * wa + b.x * wb,
-                                   a.y * wa + b.y * wb, a.z * wa + b.z * wb));
+  return glm::normalize(
+      Quaternion(a.w * wa + b.w * wb, a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb));
 }
 
 Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) {
@@ -186,9 +186,7 @@ float PingPong(float t, float length) {
   return length - std::fabs(t - length);
 }
 
-float Repeat(float t, float length) {
-  return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 float Clamp01(float t) { return Clamp(t, 0.0f, 1.0f); }
 
@@ -196,9 +194,7 @@ float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 
 float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 
-float InverseLerp(float a, float b, float v) {
-  return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
-}
+float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
 
 float DeltaAngle(float a, float b) {
   float d = Repeat(b - a, 360.0f);
@@ -227,8 +223,8 @@ int RoundToInt(float v) {
   return static_cast<int>(r);
 }
 
-float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                 float maxSpeed, float deltaTime) {
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                 float deltaTime) {
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;
   const float k = omega * deltaTime;
@@ -247,21 +243,18 @@ float SmoothDamp(float current, float target, float& currentVelocity, float smoo
   return output;
 }
 
-float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                 float maxSpeed) {
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed) {
   return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime());
 }
 
-float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
-                      float maxSpeed, float deltaTime) {
-  return SmoothDamp(current, current + DeltaAngle(current, target), currentVelocity, smoothTime,
-                    maxSpeed, deltaTime);
+float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                      float deltaTime) {
+  return SmoothDamp(current, current + DeltaAngle(current, target), currentVelocity, smoothTime, maxSpeed,
+                    deltaTime);
 }
 
-float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
-                      float maxSpeed) {
-  return SmoothDampAngle(current, target, currentVelocity, smoothTime, maxSpeed,
-                         Time::deltaTime());
+float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed) {
+  return SmoothDampAngle(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime());
 }
 
 Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
@@ -281,8 +274,7 @@ Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, fl
   Vector3 output = target + (change + tmp) * e;
   if (glm::dot(originalTarget - current, output - originalTarget) > 0.0f) {
     output = originalTarget;
-    currentVelocity =
-        deltaTime != 0.0f ? (output - originalTarget) / deltaTime : Vector3(0.0f);
+    currentVelocity = deltaTime != 0.0f ? (output - originalTarget) / deltaTime : Vector3(0.0f);
   }
   return output;
 }

@@ -82,13 +82,13 @@ int RoundToInt(float v);
 // rate state (units per second), updated in place; smoothTime is roughly the time to reach
 // the target, in seconds; the change is limited to maxSpeed units per second. It never
 // overshoots the target. The forms without deltaTime use the current World's Time::deltaTime().
-float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                 float maxSpeed, float deltaTime);
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                 float deltaTime);
 float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
                  float maxSpeed = kInfinity);
 // SmoothDamp toward the nearest equivalent of `target` (degrees); the output is not wrapped.
-float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
-                      float maxSpeed, float deltaTime);
+float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                      float deltaTime);
 float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
                       float maxSpeed = kInfinity);
 // The vector form: the change is limited in length, and overshoot is found by a dot product.

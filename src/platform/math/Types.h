@@ -26,8 +26,7 @@ struct Color {
   static constexpr Color Yellow() { return {1, 0.92f, 0.016f, 1}; }
   // 0xRRGGBB with an optional alpha.
   static constexpr Color Hex(unsigned rgb, float alpha = 1.0f) {
-    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
-            static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
             static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
   }
 };

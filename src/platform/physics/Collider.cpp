@@ -16,9 +16,7 @@ void Collider::SetIsTrigger(bool trigger) {
   ShapeChanged();
 }
 
-void Collider::SetMaterial(std::shared_ptr<PhysicMaterial> material) {
-  material_ = std::move(material);
-}
+void Collider::SetMaterial(std::shared_ptr<PhysicMaterial> material) { material_ = std::move(material); }
 
 Rigidbody* Collider::attachedRigidbody() const {
   if (state_->registered) return state_->owner;

@@ -19,10 +19,10 @@ struct ColliderShape {
   enum class Kind { Box, Sphere, Capsule, Cylinder, Mesh };
   Kind kind = Kind::Box;
   Vector3 center{0, 0, 0};
-  Vector3 size{1, 1, 1};   // box: full extents
-  float radius = 0.5f;     // sphere, capsule, cylinder
-  float height = 2.0f;     // capsule (tip to tip), cylinder
-  int direction = 1;       // capsule and cylinder axis: 0 x, 1 y, 2 z
+  Vector3 size{1, 1, 1};                     // box: full extents
+  float radius = 0.5f;                       // sphere, capsule, cylinder
+  float height = 2.0f;                       // capsule (tip to tip), cylinder
+  int direction = 1;                         // capsule and cylinder axis: 0 x, 1 y, 2 z
   std::shared_ptr<const TriangleMesh> mesh;  // Kind::Mesh
 };
 

@@ -12,9 +12,9 @@ class Collider2D final : public Component {
  public:
   enum class Shape { Circle, Box };
   Shape shape = Shape::Circle;
-  Vector2 offset{0, 0};     // local
-  float radius = 0.5f;      // circle
-  Vector2 size{1, 1};       // box, full extents
+  Vector2 offset{0, 0};  // local
+  float radius = 0.5f;   // circle
+  Vector2 size{1, 1};    // box, full extents
   bool isTrigger = true;
 
  protected:

@@ -28,8 +28,8 @@ struct Collision {
   Vector3 relativeVelocity{0, 0, 0};
   // Total impulse the solver applied on this body in the substep the contact began (N·s).
   Vector3 impulse{0, 0, 0};
-  Collider* collider = nullptr;    // the other collider
-  Rigidbody* rigidbody = nullptr;  // the other collider's body, or nullptr when static
+  Collider* collider = nullptr;      // the other collider
+  Rigidbody* rigidbody = nullptr;    // the other collider's body, or nullptr when static
   GameObject* gameObject = nullptr;  // the other collider's object
   Collider* thisCollider = nullptr;
   std::vector<ContactPoint> contacts;

@@ -12,7 +12,7 @@ class Rigidbody;
 namespace physics_detail {
 struct JointState;
 struct WorldImpl;
-}
+}  // namespace physics_detail
 
 // A six-axis joint between the Rigidbody on this object and `connectedBody` (or the world
 // when empty). Joint space: x = `axis`, y = `secondaryAxis` made perpendicular, z = x × y,

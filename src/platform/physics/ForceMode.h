@@ -26,12 +26,10 @@ enum class RigidbodyConstraints : std::uint32_t {
 };
 
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
-  return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) |
-                                           static_cast<std::uint32_t>(b));
+  return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
 }
 constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
-  return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) &
-                                           static_cast<std::uint32_t>(b));
+  return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
 }
 constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
   return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) ==

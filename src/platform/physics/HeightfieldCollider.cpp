@@ -9,16 +9,14 @@
 
 namespace platform {
 
-bool HeightfieldCollider::SetHeights(int columns, int rows, float cellSize,
-                                     std::vector<float> heights) {
+bool HeightfieldCollider::SetHeights(int columns, int rows, float cellSize, std::vector<float> heights) {
   std::string error;
   if (columns < 2 || rows < 2) {
     error = "needs at least 2x2 samples, got " + std::to_string(columns) + "x" + std::to_string(rows);
   } else if (!(cellSize > 0.0f)) {
     error = "cell size must be positive";
   } else if (heights.size() != static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {
-    error = "expected " + std::to_string(columns * rows) + " heights, got " +
-            std::to_string(heights.size());
+    error = "expected " + std::to_string(columns * rows) + " heights, got " + std::to_string(heights.size());
   } else if (std::any_of(heights.begin(), heights.end(), [](float h) { return !std::isfinite(h); })) {
     error = "heights must be finite";
   }

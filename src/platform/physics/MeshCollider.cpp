@@ -5,8 +5,7 @@
 
 namespace platform {
 
-bool MeshCollider::SetMesh(const std::vector<Vector3>& vertices,
-                           const std::vector<std::uint32_t>& indices) {
+bool MeshCollider::SetMesh(const std::vector<Vector3>& vertices, const std::vector<std::uint32_t>& indices) {
   auto mesh = std::make_shared<TriangleMesh>();
   std::string error;
   if (!TriangleMesh::Welded(vertices, indices, *mesh, error)) {

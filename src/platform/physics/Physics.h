@@ -23,17 +23,15 @@ class Physics {
 
   // Nearest hit along a ray (direction need not be unit; zero finds nothing). Triggers are
   // never hit; nor is a convex collider the ray starts inside.
-  static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
-                      float maxDistance = kInfinity, LayerMask layerMask = kDefaultRaycastLayers);
+  static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfinity,
+                      LayerMask layerMask = kDefaultRaycastLayers);
   static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                       LayerMask layerMask = kDefaultRaycastLayers);
   // Every hit, nearest first.
-  static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction,
-                                            float maxDistance = kInfinity,
+  static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                                             LayerMask layerMask = kDefaultRaycastLayers);
   // Non-trigger colliders whose shape overlaps the sphere.
-  static std::vector<Collider*> OverlapSphere(Vector3 center, float radius,
-                                              LayerMask layerMask = kAllLayers);
+  static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask layerMask = kAllLayers);
 
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layerA, int layerB);

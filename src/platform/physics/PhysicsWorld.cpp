@@ -44,8 +44,10 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     return;
   }
   auto set = [&](int x, int y) {
-    if (ignore) impl_->ignore[x] |= 1u << y;
-    else impl_->ignore[x] &= ~(1u << y);
+    if (ignore)
+      impl_->ignore[x] |= 1u << y;
+    else
+      impl_->ignore[x] &= ~(1u << y);
   };
   set(a, b);
   set(b, a);
@@ -110,7 +112,8 @@ bool RayMayHit(const btCollisionObject& obj, const ObjectTag& tag, LayerMask mas
   };
   const btCollisionShape* shape = obj.getCollisionShape();
   if (tag.collider) return usable(tag.collider, shape, obj.getWorldTransform());
-  if (!tag.compound || !tag.body || !tag.body->state() || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return true;
+  if (!tag.compound || !tag.body || !tag.body->state() || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+    return true;
   const auto* compound = static_cast<const btCompoundShape*>(shape);
   const auto& children = tag.body->state()->children;
   if (static_cast<std::size_t>(compound->getNumChildShapes()) != children.size() ||
@@ -163,7 +166,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   // A static mesh's hit from its ray columns (see MeshRayGrid), made at its first ray.
   void RayMesh(const btCollisionObject& obj, const physics_detail::ColliderState& s) {
     if (!s.rayGrid) {
-      s.rayGrid = std::make_unique<physics_detail::MeshRayGrid>(*s.mesh, obj.getCollisionShape()->getLocalScaling());
+      s.rayGrid =
+          std::make_unique<physics_detail::MeshRayGrid>(*s.mesh, obj.getCollisionShape()->getLocalScaling());
     }
     const btTransform toLocal = obj.getWorldTransform().inverse();
     physics_detail::MeshRayGrid::Hit h;
@@ -171,7 +175,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     btCollisionWorld::LocalShapeInfo part;
     part.m_shapePart = 0;
     part.m_triangleIndex = h.triangle;
-    btCollisionWorld::LocalRayResult r(&obj, &part, obj.getWorldTransform().getBasis() * h.normal, h.fraction);
+    btCollisionWorld::LocalRayResult r(&obj, &part, obj.getWorldTransform().getBasis() * h.normal,
+                                       h.fraction);
     addSingleResult(r, true);
   }
 
@@ -269,14 +274,16 @@ float RayLength(const WorldImpl& impl, const btVector3& origin, float maxDistanc
 // The broadphase's tree walked for a ray, the nearer child first, leaving out every box the
 // ray enters beyond the nearest hit in hand. (Bullet's own walk keeps the ray's whole length
 // to the end, so it visits every object along the ray however near the first hit is.)
-void WalkRay(const btDbvtNode* node, btScalar entry, RayCallback& cb, const btTransform& from, const btTransform& to) {
+void WalkRay(const btDbvtNode* node, btScalar entry, RayCallback& cb, const btTransform& from,
+             const btTransform& to) {
   const btScalar limit = cb.all ? btScalar(1) : cb.m_closestHitFraction;
   if (entry >= limit || limit == 0 || (cb.any && cb.best.collider)) return;
   if (node->isleaf()) {
     auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (cb.needsCollision(proxy)) {
-      btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(), cb);
+      btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(),
+                                      object->getWorldTransform(), cb);
     }
     return;
   }
@@ -292,22 +299,24 @@ void WalkRay(const btDbvtNode* node, btScalar entry, RayCallback& cb, const btTr
   WalkRay(b, eb, cb, from, to);
 }
 
-void CastRay(const WorldImpl& impl, Vector3 origin, Vector3 direction, float maxDistance,
-             LayerMask mask, RayCallback& cb, btVector3& from, btVector3& dir) {
+void CastRay(const WorldImpl& impl, Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+             RayCallback& cb, btVector3& from, btVector3& dir) {
   from = ToBt(origin);
   dir = ToBt(direction).normalized();
   cb.impl = &impl;
   cb.mask = mask;
   cb.origin = from;
   cb.length = RayLength(impl, from, maxDistance);
-  cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
-               btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  cb.m_flags =
+      btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   const btVector3 to = from + dir * cb.length;
   cb.delta = to - from;
   const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
   auto& broadphase = const_cast<btDbvtBroadphase&>(impl.broadphase);
   for (const btDbvt& tree : broadphase.m_sets) {
-    if (tree.m_root) WalkRay(tree.m_root, cb.EntryFraction(tree.m_root->volume.Mins(), tree.m_root->volume.Maxs()), cb, fromT, toT);
+    if (tree.m_root)
+      WalkRay(tree.m_root, cb.EntryFraction(tree.m_root->volume.Mins(), tree.m_root->volume.Maxs()), cb,
+              fromT, toT);
   }
 }
 
@@ -349,7 +358,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   return true;
 }
 
-bool PhysicsWorld::RaycastAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask) const {
+bool PhysicsWorld::RaycastAny(Vector3 origin, Vector3 direction, float maxDistance,
+                              LayerMask layerMask) const {
   if (!UsableRay(direction, maxDistance)) return false;
   RayCallback cb;
   cb.any = true;
@@ -368,7 +378,8 @@ void PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistan
   cb.hits = &hits;
   btVector3 from, dir;
   CastRay(*impl_, origin, direction, maxDistance, layerMask, cb, from, dir);
-  std::sort(hits.begin(), hits.end(), [](const RawHit& a, const RawHit& b) { return a.fraction < b.fraction; });
+  std::sort(hits.begin(), hits.end(),
+            [](const RawHit& a, const RawHit& b) { return a.fraction < b.fraction; });
   out.resize(hits.size());
   for (std::size_t i = 0; i < hits.size(); ++i) Fill(hits[i], from, dir, cb.length, out[i]);
 }

@@ -49,8 +49,7 @@ class PhysicsWorld final : public WorldSystem {
   bool RaycastAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask) const;
   void RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
                   std::vector<RaycastHit>& out) const;
-  void OverlapSphere(Vector3 center, float radius, LayerMask layerMask,
-                     std::vector<Collider*>& out) const;
+  void OverlapSphere(Vector3 center, float radius, LayerMask layerMask, std::vector<Collider*>& out) const;
 
   // Wall-clock seconds spent inside Bullet's own stepSimulation by PhysicsStep while
   // measuring is on (off by default: it reads the clock around every substep). Switching

@@ -70,9 +70,7 @@ Vector3 Rigidbody::worldCenterOfMass() const {
   return FromBt(state_->body->getCenterOfMassPosition());
 }
 
-Vector3 Rigidbody::inertiaTensor() const {
-  return state_ ? FromBt(state_->inertia) : Vector3{1, 1, 1};
-}
+Vector3 Rigidbody::inertiaTensor() const { return state_ ? FromBt(state_->inertia) : Vector3{1, 1, 1}; }
 
 Quaternion Rigidbody::inertiaTensorRotation() const {
   if (!state_) return kIdentityRotation;
@@ -166,8 +164,12 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
   if (kinematic_) return;
   btRigidBody& b = *s.body;
   switch (mode) {
-    case ForceMode::Force: s.heldForce += force; break;
-    case ForceMode::Acceleration: s.heldForce += force * mass_; break;
+    case ForceMode::Force:
+      s.heldForce += force;
+      break;
+    case ForceMode::Acceleration:
+      s.heldForce += force * mass_;
+      break;
     case ForceMode::Impulse:
       b.setLinearVelocity(b.getLinearVelocity() + ToBt(force / mass_) * b.getLinearFactor());
       break;
@@ -177,17 +179,19 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
   }
 }
 
-void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) {
-  AddForce(rotation() * force, mode);
-}
+void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) { AddForce(rotation() * force, mode); }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
   auto& s = EnsureState();
   if (kinematic_) return;
   btRigidBody& b = *s.body;
   switch (mode) {
-    case ForceMode::Force: s.heldTorque += torque; break;
-    case ForceMode::Acceleration: s.heldTorque += FromBt(WorldInertia(s) * ToBt(torque)); break;
+    case ForceMode::Force:
+      s.heldTorque += torque;
+      break;
+    case ForceMode::Acceleration:
+      s.heldTorque += FromBt(WorldInertia(s) * ToBt(torque));
+      break;
     case ForceMode::Impulse: {
       const btMatrix3x3 r = b.getCenterOfMassTransform().getBasis();
       const btVector3 invI(1.0f / s.inertia.x(), 1.0f / s.inertia.y(), 1.0f / s.inertia.z());
@@ -201,9 +205,7 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
   }
 }
 
-void Rigidbody::AddRelativeTorque(Vector3 torque, ForceMode mode) {
-  AddTorque(rotation() * torque, mode);
-}
+void Rigidbody::AddRelativeTorque(Vector3 torque, ForceMode mode) { AddTorque(rotation() * torque, mode); }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
   auto& s = EnsureState();

@@ -5,9 +5,8 @@
 
 namespace platform {
 
-bool TriangleMesh::Welded(const std::vector<Vector3>& vertices,
-                          const std::vector<std::uint32_t>& indices, TriangleMesh& out,
-                          std::string& error, float tolerance) {
+bool TriangleMesh::Welded(const std::vector<Vector3>& vertices, const std::vector<std::uint32_t>& indices,
+                          TriangleMesh& out, std::string& error, float tolerance) {
   out.vertices.clear();
   out.indices.clear();
   if (indices.size() % 3 != 0) {

@@ -18,9 +18,8 @@ struct TriangleMesh {
 
   // Merges coincident vertices and drops degenerate triangles. Fails (returns false with
   // `error` set) when an index is out of range or the index count is not a multiple of 3.
-  static bool Welded(const std::vector<Vector3>& vertices,
-                     const std::vector<std::uint32_t>& indices, TriangleMesh& out,
-                     std::string& error, float tolerance = 1e-4f);
+  static bool Welded(const std::vector<Vector3>& vertices, const std::vector<std::uint32_t>& indices,
+                     TriangleMesh& out, std::string& error, float tolerance = 1e-4f);
 };
 
 }  // namespace platform

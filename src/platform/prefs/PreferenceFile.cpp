@@ -9,9 +9,9 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -134,7 +134,8 @@ int OpenReader(const fs::path& path, bool shareLog, PrivateCopy& copy, sqlite3*&
 
 }  // namespace
 
-PreferenceFile::PreferenceFile(std::filesystem::path path, std::chrono::milliseconds busyTimeout, Access access)
+PreferenceFile::PreferenceFile(std::filesystem::path path, std::chrono::milliseconds busyTimeout,
+                               Access access)
     : path_(std::move(path)), busyTimeout_(busyTimeout) {
   if (path_.empty()) return;
   std::error_code ec;
@@ -267,8 +268,8 @@ PreferenceFile::Fault PreferenceFile::ReadStored(std::string& why, Access access
     return Fault::Damaged;
   }
   std::vector<std::string> tables, objects;
-  if ((rc = Exec(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", why, &tables)) !=
-          SQLITE_OK ||
+  if ((rc = Exec(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", why,
+                 &tables)) != SQLITE_OK ||
       (rc = Exec(db, "SELECT name FROM sqlite_master", why, &objects)) != SQLITE_OK) {
     return fault(rc, true);
   }
@@ -396,8 +397,8 @@ void PreferenceFile::Replace(const std::string& why, Access access) {
   if (OpenWriter(writeError) != Fault::None) {
     Close();
     Put(std::move(rows), false);
-    PlayReadOnly(damaged + "; moved aside as " + target + ", but a fresh store cannot be made (" + writeError +
-                 "); playing from the " + count + " that could still be read");
+    PlayReadOnly(damaged + "; moved aside as " + target + ", but a fresh store cannot be made (" +
+                 writeError + "); playing from the " + count + " that could still be read");
     return;
   }
   salvaged_ = rows.size();

@@ -101,8 +101,8 @@ class PreferenceFile : public WorldSystem {
   };
   enum class Fault { None, Damaged, Busy, Unwritable, Unreadable };
 
-  Fault ReadStored(std::string& why, Access access);  // validates the existing file, loads its rows
-  Fault OpenWriter(std::string& why);   // opens path_ for writing (db_)
+  Fault ReadStored(std::string& why, Access access);    // validates the existing file, loads its rows
+  Fault OpenWriter(std::string& why);                   // opens path_ for writing (db_)
   void Replace(const std::string& why, Access access);  // salvages and sets aside a damaged file
   void PlayReadOnly(const std::string& warning);
   void Close();

@@ -12,15 +12,11 @@ PreferenceFile& Current() { return PreferenceFile::Of(World::Current()); }
 std::int32_t PreferenceStore::ReadInt(std::string_view key, std::int32_t defaultValue) {
   return Current().ReadInt(key, defaultValue);
 }
-void PreferenceStore::WriteInt(std::string_view key, std::int32_t value) {
-  Current().WriteInt(key, value);
-}
+void PreferenceStore::WriteInt(std::string_view key, std::int32_t value) { Current().WriteInt(key, value); }
 float PreferenceStore::ReadFloat(std::string_view key, float defaultValue) {
   return Current().ReadFloat(key, defaultValue);
 }
-void PreferenceStore::WriteFloat(std::string_view key, float value) {
-  Current().WriteFloat(key, value);
-}
+void PreferenceStore::WriteFloat(std::string_view key, float value) { Current().WriteFloat(key, value); }
 std::string PreferenceStore::ReadString(std::string_view key, std::string_view defaultValue) {
   return Current().ReadString(key, defaultValue);
 }

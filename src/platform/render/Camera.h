@@ -10,10 +10,10 @@ class World;
 // (+z) axis with +y up and +x to the right of the picture.
 class Camera final : public Component {
  public:
-  float fieldOfView = 60.0f;  // vertical, degrees
-  float nearClipPlane = 0.3f; // metres
+  float fieldOfView = 60.0f;   // vertical, degrees
+  float nearClipPlane = 0.3f;  // metres
   float farClipPlane = 1000.0f;
-  float depth = 0.0f;         // order among several cameras; the main one is drawn
+  float depth = 0.0f;  // order among several cameras; the main one is drawn
 
   // The enabled, active camera tagged "MainCamera", else the first enabled one; nullptr when
   // the current World has none.

@@ -7,9 +7,7 @@
 namespace platform {
 
 namespace {
-bool IsMainTexture(std::string_view property) {
-  return property.empty() || property == "_MainTex";
-}
+bool IsMainTexture(std::string_view property) { return property.empty() || property == "_MainTex"; }
 }  // namespace
 
 void Material::SetTextureOffset(std::string_view property, Vector2 offset) {

@@ -16,8 +16,7 @@ namespace platform {
 class Material {
  public:
   Material() = default;
-  explicit Material(Color color, std::string name = "Material")
-      : name(std::move(name)), color(color) {}
+  explicit Material(Color color, std::string name = "Material") : name(std::move(name)), color(color) {}
   static std::shared_ptr<Material> Create(Color color, std::string name = "Material") {
     return std::make_shared<Material>(color, std::move(name));
   }
@@ -26,9 +25,9 @@ class Material {
   Color color = Color::White();
   std::shared_ptr<Texture> texture;  // none: plain colour
   Vector2 textureScale{1.0f, 1.0f};
-  bool useVertexColors = true;       // multiply by the mesh's vertex colours
-  float smoothness = 0.2f;           // 0 matte .. 1 glossy: strength of the sun's highlight
-  Color emission = Color::Black();   // added light (glowing arches, neon); alpha unused
+  bool useVertexColors = true;      // multiply by the mesh's vertex colours
+  float smoothness = 0.2f;          // 0 matte .. 1 glossy: strength of the sun's highlight
+  Color emission = Color::Black();  // added light (glowing arches, neon); alpha unused
 
   Vector2 textureOffset() const { return textureOffset_; }
   void SetTextureOffset(Vector2 offset) { textureOffset_ = offset; }

@@ -6,8 +6,8 @@
 namespace platform {
 
 bool Bounds::Contains(Vector3 p, float slack) const {
-  return p.x >= min.x - slack && p.y >= min.y - slack && p.z >= min.z - slack &&
-         p.x <= max.x + slack && p.y <= max.y + slack && p.z <= max.z + slack;
+  return p.x >= min.x - slack && p.y >= min.y - slack && p.z >= min.z - slack && p.x <= max.x + slack &&
+         p.y <= max.y + slack && p.z <= max.z + slack;
 }
 
 SubMesh Mesh::subMesh(std::size_t i) const {
@@ -55,8 +55,7 @@ void Mesh::Append(const Mesh& other, const Matrix4& transform) {
     indices.push_back(base + other.indices[i + (flip ? 1 : 2)]);
   }
   if (!subMeshes.empty()) {
-    subMeshes.back().indexCount =
-        static_cast<std::uint32_t>(indices.size()) - subMeshes.back().indexStart;
+    subMeshes.back().indexCount = static_cast<std::uint32_t>(indices.size()) - subMeshes.back().indexStart;
   }
   // The bounds grow by the appended vertices only (rescanning every vertex made building a
   // long track quadratic); a mesh that was empty takes the new vertices' box.
@@ -74,8 +73,7 @@ void Mesh::Append(const Mesh& other, const Matrix4& transform) {
 void Mesh::RecalculateNormals() {
   normals.assign(positions.size(), Vector3(0.0f));
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-    const Vector3 a = positions[indices[i]], b = positions[indices[i + 1]],
-                  c = positions[indices[i + 2]];
+    const Vector3 a = positions[indices[i]], b = positions[indices[i + 1]], c = positions[indices[i + 2]];
     const Vector3 n = glm::cross(b - a, c - a);  // length = twice the area
     for (int k = 0; k < 3; ++k) normals[indices[i + k]] += n;
   }

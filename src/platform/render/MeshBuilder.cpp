@@ -12,7 +12,6 @@ namespace platform {
 
 namespace {
 
-
 // Appends flat faces and smooth vertices to one mesh.
 class Writer {
  public:
@@ -43,8 +42,7 @@ class Writer {
     Vector3 normal(0.0f);  // Newell's method: robust for any planar polygon
     for (int i = 0; i < k; ++i) {
       const Vector3 a = pts[i], b = pts[(i + 1) % k];
-      normal += Vector3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x),
-                        (a.x - b.x) * (a.y + b.y));
+      normal += Vector3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
     }
     const float len = glm::length(normal);
     if (len < 1e-9f) return;
@@ -84,13 +82,10 @@ struct ProfilePoint {
   Vector2 normal;
 };
 
-Vector3 Around(float rho, float y, float angle) {
-  return {rho * std::cos(angle), y, rho * std::sin(angle)};
-}
+Vector3 Around(float rho, float y, float angle) { return {rho * std::cos(angle), y, rho * std::sin(angle)}; }
 
 // Turns a profile about the y axis in `segments` steps.
-void Lathe(Mesh& mesh, const std::vector<ProfilePoint>& profile, int segments, Color color,
-           bool smooth) {
+void Lathe(Mesh& mesh, const std::vector<ProfilePoint>& profile, int segments, Color color, bool smooth) {
   Writer w(mesh, color);
   segments = std::max(3, segments);
   const int n = static_cast<int>(profile.size());
@@ -114,8 +109,7 @@ void Lathe(Mesh& mesh, const std::vector<ProfilePoint>& profile, int segments, C
     }
     for (int i = 0; i + 1 < n; ++i) {
       for (int s = 0; s < segments; ++s) {
-        const std::uint32_t a = base + i * stride + s, b = a + 1, c = a + stride + 1,
-                            d = a + stride;
+        const std::uint32_t a = base + i * stride + s, b = a + 1, c = a + stride + 1, d = a + stride;
         w.SmoothTriangle(a, b, c);
         w.SmoothTriangle(a, c, d);
       }
@@ -133,8 +127,8 @@ void Lathe(Mesh& mesh, const std::vector<ProfilePoint>& profile, int segments, C
       const float a1 = 2.0f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
       const float u0 = static_cast<float>(s) / static_cast<float>(segments);
       const float u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
-      const Vector3 pts[4] = {Around(p.rho, p.y, a0), Around(p.rho, p.y, a1),
-                              Around(q.rho, q.y, a1), Around(q.rho, q.y, a0)};
+      const Vector3 pts[4] = {Around(p.rho, p.y, a0), Around(p.rho, p.y, a1), Around(q.rho, q.y, a1),
+                              Around(q.rho, q.y, a0)};
       const Vector2 uvs[4] = {{u0, v[i]}, {u1, v[i]}, {u1, v[i + 1]}, {u0, v[i + 1]}};
       w.Face(pts, uvs, 4, Around(out.x, out.y, 0.5f * (a0 + a1)));
     }
@@ -176,9 +170,9 @@ std::shared_ptr<Mesh> MeshBuilder::Wedge(Vector3 size, Color color) {
   auto mesh = std::make_shared<Mesh>();
   Writer w(*mesh, color);
   const Vector3 h = size * 0.5f;
-  const Vector3 lowL{-h.x, -h.y, -h.z}, lowR{h.x, -h.y, -h.z};      // the ramp's foot
-  const Vector3 backL{-h.x, -h.y, h.z}, backR{h.x, -h.y, h.z};      // bottom of the back wall
-  const Vector3 topL{-h.x, h.y, h.z}, topR{h.x, h.y, h.z};          // the lip
+  const Vector3 lowL{-h.x, -h.y, -h.z}, lowR{h.x, -h.y, -h.z};  // the ramp's foot
+  const Vector3 backL{-h.x, -h.y, h.z}, backR{h.x, -h.y, h.z};  // bottom of the back wall
+  const Vector3 topL{-h.x, h.y, h.z}, topR{h.x, h.y, h.z};      // the lip
   const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   const Vector3 slope[4] = {lowL, lowR, topR, topL};
   w.Face(slope, uv, 4, {0, size.z, -size.y});
@@ -200,8 +194,8 @@ std::shared_ptr<Mesh> MeshBuilder::Cylinder(float radius, float height, int segm
   const float h = height * 0.5f;
   std::vector<ProfilePoint> profile;
   if (smooth) {  // rims doubled so the caps stay flat while the side is rounded
-    profile = {{0, -h, {0, -1}}, {radius, -h, {0, -1}}, {radius, -h, {1, 0}},
-               {radius, h, {1, 0}},  {radius, h, {0, 1}},  {0, h, {0, 1}}};
+    profile = {{0, -h, {0, -1}},    {radius, -h, {0, -1}}, {radius, -h, {1, 0}},
+               {radius, h, {1, 0}}, {radius, h, {0, 1}},   {0, h, {0, 1}}};
   } else {
     profile = {{0, -h, {0, -1}}, {radius, -h, {1, 0}}, {radius, h, {1, 0}}, {0, h, {0, 1}}};
   }
@@ -215,17 +209,15 @@ std::shared_ptr<Mesh> MeshBuilder::Torus(float majorRadius, float minorRadius, i
   minorSegments = std::max(3, minorSegments);
   std::vector<ProfilePoint> profile;
   for (int i = 0; i <= minorSegments; ++i) {
-    const float a = 2.0f * kPi * static_cast<float>(i % minorSegments) /
-                    static_cast<float>(minorSegments);
-    profile.push_back({majorRadius + minorRadius * std::cos(a), minorRadius * std::sin(a),
-                       {std::cos(a), std::sin(a)}});
+    const float a = 2.0f * kPi * static_cast<float>(i % minorSegments) / static_cast<float>(minorSegments);
+    profile.push_back(
+        {majorRadius + minorRadius * std::cos(a), minorRadius * std::sin(a), {std::cos(a), std::sin(a)}});
   }
   Lathe(*mesh, profile, majorSegments, color, smooth);
   return Finish(mesh, "Torus");
 }
 
-std::shared_ptr<Mesh> MeshBuilder::Sphere(float radius, int segments, int rings, Color color,
-                                          bool smooth) {
+std::shared_ptr<Mesh> MeshBuilder::Sphere(float radius, int segments, int rings, Color color, bool smooth) {
   auto mesh = std::make_shared<Mesh>();
   rings = std::max(2, rings);
   std::vector<ProfilePoint> profile;
@@ -282,8 +274,8 @@ std::shared_ptr<Mesh> MeshBuilder::Plane(float width, float length, int division
   return Finish(mesh, "Plane");
 }
 
-std::shared_ptr<Mesh> MeshBuilder::Heightfield(const std::vector<float>& heights, int columns,
-                                               int rows, float cellSize, Color flat, Color steep) {
+std::shared_ptr<Mesh> MeshBuilder::Heightfield(const std::vector<float>& heights, int columns, int rows,
+                                               float cellSize, Color flat, Color steep) {
   auto mesh = std::make_shared<Mesh>();
   if (columns < 2 || rows < 2 ||
       heights.size() != static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {
@@ -307,13 +299,11 @@ std::shared_ptr<Mesh> MeshBuilder::Heightfield(const std::vector<float>& heights
     for (int c = 0; c + 1 < columns; ++c) {
       // Split along the same diagonal as HeightfieldCollider's cells, so that what is drawn
       // is what is solid.
-      const int tri[2][3][2] = {{{c, r}, {c, r + 1}, {c + 1, r}},
-                                {{c + 1, r}, {c, r + 1}, {c + 1, r + 1}}};
+      const int tri[2][3][2] = {{{c, r}, {c, r + 1}, {c + 1, r}}, {{c + 1, r}, {c, r + 1}, {c + 1, r + 1}}};
       for (const auto& t : tri) {
         const std::size_t first = mesh->positions.size();
         const Vector3 pts[3] = {at(t[0][0], t[0][1]), at(t[1][0], t[1][1]), at(t[2][0], t[2][1])};
-        const Vector2 uvs[3] = {uvAt(t[0][0], t[0][1]), uvAt(t[1][0], t[1][1]),
-                                uvAt(t[2][0], t[2][1])};
+        const Vector2 uvs[3] = {uvAt(t[0][0], t[0][1]), uvAt(t[1][0], t[1][1]), uvAt(t[2][0], t[2][1])};
         w.Face(pts, uvs, 3, {0, 1, 0});
         if (mesh->positions.size() == first) continue;
         // 0 on level ground, 1 from about 35 degrees of slope.
@@ -327,8 +317,7 @@ std::shared_ptr<Mesh> MeshBuilder::Heightfield(const std::vector<float>& heights
   return Finish(mesh, "Heightfield");
 }
 
-std::shared_ptr<Mesh> MeshBuilder::QuarterPipe(float width, float radius, int segments,
-                                               Color color) {
+std::shared_ptr<Mesh> MeshBuilder::QuarterPipe(float width, float radius, int segments, Color color) {
   auto mesh = std::make_shared<Mesh>();
   Writer w(*mesh, color);
   segments = std::max(1, segments);
@@ -348,8 +337,7 @@ std::shared_ptr<Mesh> MeshBuilder::QuarterPipe(float width, float radius, int se
     w.Face(pts, uvs, 4, {0, radius - mid.y, -mid.x});  // toward the circle's centre
   }
   const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  const Vector3 back[4] = {{-hx, 0, radius}, {hx, 0, radius}, {hx, radius, radius},
-                           {-hx, radius, radius}};
+  const Vector3 back[4] = {{-hx, 0, radius}, {hx, 0, radius}, {hx, radius, radius}, {-hx, radius, radius}};
   w.Face(back, uv, 4, {0, 0, 1});
   const Vector3 bottom[4] = {{-hx, 0, 0}, {hx, 0, 0}, {hx, 0, radius}, {-hx, 0, radius}};
   w.Face(bottom, uv, 4, {0, -1, 0});
@@ -378,8 +366,10 @@ std::vector<std::shared_ptr<Mesh>> MeshBuilder::Tiles(const Mesh& mesh, float ti
   const int columns = std::max(1, static_cast<int>(std::ceil(b.size().x / size)));
   const int rows = std::max(1, static_cast<int>(std::ceil(b.size().z / size)));
   const auto tileOf = [&](std::size_t firstIndex) {
-    const Vector3 c = (mesh.positions[mesh.indices[firstIndex]] + mesh.positions[mesh.indices[firstIndex + 1]] +
-                       mesh.positions[mesh.indices[firstIndex + 2]]) / 3.0f;
+    const Vector3 c =
+        (mesh.positions[mesh.indices[firstIndex]] + mesh.positions[mesh.indices[firstIndex + 1]] +
+         mesh.positions[mesh.indices[firstIndex + 2]]) /
+        3.0f;
     const int col = std::clamp(static_cast<int>((c.x - b.min.x) / size), 0, columns - 1);
     const int row = std::clamp(static_cast<int>((c.z - b.min.z) / size), 0, rows - 1);
     return static_cast<std::size_t>(row * columns + col);
@@ -428,7 +418,8 @@ std::vector<std::shared_ptr<Mesh>> MeshBuilder::Tiles(const Mesh& mesh, float ti
       }
       m.subMeshes.back().indexCount += 3;
     }
-    while (m.subMeshes.size() < subCount) m.subMeshes.push_back({static_cast<std::uint32_t>(m.indices.size()), 0});
+    while (m.subMeshes.size() < subCount)
+      m.subMeshes.push_back({static_cast<std::uint32_t>(m.indices.size()), 0});
     for (const std::uint32_t v : touched) remap[v] = 0;
     touched.clear();
     if (subCount == 1) m.subMeshes.clear();

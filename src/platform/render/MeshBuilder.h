@@ -26,14 +26,13 @@ class MeshBuilder {
                                      int minorSegments = 12, Color color = Color::White(),
                                      bool smooth = false);
   // Axis y; `height` is the whole length including both caps (at least 2 x radius).
-  static std::shared_ptr<Mesh> Capsule(float radius, float height, int segments = 16,
-                                       int capRings = 4, Color color = Color::White(),
-                                       bool smooth = true);
+  static std::shared_ptr<Mesh> Capsule(float radius, float height, int segments = 16, int capRings = 4,
+                                       Color color = Color::White(), bool smooth = true);
   static std::shared_ptr<Mesh> Sphere(float radius, int segments = 16, int rings = 10,
                                       Color color = Color::White(), bool smooth = false);
   // Facing +y in the xz plane: `width` along x, `length` along z, divided into a grid.
-  static std::shared_ptr<Mesh> Plane(float width, float length, int divisionsX = 1,
-                                     int divisionsZ = 1, Color color = Color::White());
+  static std::shared_ptr<Mesh> Plane(float width, float length, int divisionsX = 1, int divisionsZ = 1,
+                                     Color color = Color::White());
   // Terrain from a height grid: heights[row * columns + column] in metres, columns along x,
   // rows along z, `cellSize` metres apart, centred in xz; each cell is split as
   // HeightfieldCollider splits it. Flat-shaded; each triangle is

@@ -11,9 +11,9 @@ class World;
 // What one quality level asks of the renderer.
 struct QualityLevel {
   const char* name;
-  int shadowMapSize;    // texels per side of the sun's shadow map; 0 = no shadows
-  int msaaSamples;      // multisample count of the scene framebuffer; 1 = none
-  float drawDistance;   // metres; objects whose bounds start farther away are not drawn
+  int shadowMapSize;   // texels per side of the sun's shadow map; 0 = no shadows
+  int msaaSamples;     // multisample count of the scene framebuffer; 1 = none
+  float drawDistance;  // metres; objects whose bounds start farther away are not drawn
 };
 
 // The graphics quality of the current World, by index: 0 low, 1 medium, 2 high (default).

@@ -39,9 +39,7 @@ class RenderRegistry final : public WorldSystem {
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
   const std::vector<VirtualCamera*>& virtualCameras() const { return virtualCameras_; }
-  const Environment* environment() const {
-    return environments_.empty() ? nullptr : environments_.back();
-  }
+  const Environment* environment() const { return environments_.empty() ? nullptr : environments_.back(); }
   // 2D drawing over the 3D view (the UI, ad overlays), called every drawn frame in
   // ascending `order` (equal orders in the order added) with the window's size in window
   // units (pixels, except on high-DPI screens), the units of the draw list.
@@ -62,7 +60,8 @@ class RenderRegistry final : public WorldSystem {
  private:
   template <class T>
   static void Insert(std::vector<T*>& list, T* item) {
-    for (T* x : list) if (x == item) return;
+    for (T* x : list)
+      if (x == item) return;
     list.push_back(item);
   }
   template <class T>

@@ -32,9 +32,7 @@ namespace platform {
 
 namespace {
 
-Vector3 Linear(Color c) {
-  return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
-}
+Vector3 Linear(Color c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
 
 std::uint8_t Byte(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -114,7 +112,8 @@ struct Frustum {
 bool InShadowBox(const Matrix4& lightViewProjection, const Bounds& b, float margin) {
   int below[3] = {0, 0, 0}, above[3] = {0, 0, 0};
   for (int c = 0; c < 8; ++c) {
-    const Vector3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y, (c & 4) ? b.max.z : b.min.z);
+    const Vector3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y,
+                         (c & 4) ? b.max.z : b.min.z);
     const Vector4 p = lightViewProjection * Vector4(corner, 1.0f);  // orthographic: w = 1
     for (int a = 0; a < 3; ++a) {
       below[a] += p[a] < -1.0f - margin;
@@ -156,10 +155,9 @@ struct Renderer::Gpu {
     bool transparent;
   };
   struct SceneUniforms {
-    GLint model, normalMatrix, viewProjection, lightViewProjection, uvTransform, normalOffset,
-        color, useVertexColor, useTexture, texture, emission, smoothness, toSun, sunColor,
-        skyAmbient, groundAmbient, fogColor, fog, cameraPosition, shadowMap, receiveShadows,
-        shadowStrength, shadowTexel;
+    GLint model, normalMatrix, viewProjection, lightViewProjection, uvTransform, normalOffset, color,
+        useVertexColor, useTexture, texture, emission, smoothness, toSun, sunColor, skyAmbient, groundAmbient,
+        fogColor, fog, cameraPosition, shadowMap, receiveShadows, shadowStrength, shadowTexel;
   };
 
   // The scene program per shadow kernel and texturing: [PCF taps per side (0 = no shadows)]
@@ -169,8 +167,8 @@ struct Renderer::Gpu {
   SceneUniforms sceneUniforms[kKernels][2] = {};
   GLuint shadow = 0, sky = 0;
   GLint shadowModel = -1, shadowLightViewProjection = -1;
-  GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyGround = -1,
-        skyToSun = -1, skySunColor = -1;
+  GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyGround = -1, skyToSun = -1,
+        skySunColor = -1;
   GLuint emptyVao = 0;
   GLuint whiteTexture = 0;
 
@@ -194,7 +192,8 @@ struct Renderer::Gpu {
   GLuint TextureFor(const std::shared_ptr<Texture>& texture);
   void Sweep();
   // The sun, ambient and fog of `sky` for a view from `eye`; fog from `fogStart` to `fogEnd` m.
-  void SetLighting(const SceneUniforms& su, const SkySettings& sky, Vector3 eye, float fogStart, float fogEnd) const;
+  void SetLighting(const SceneUniforms& su, const SkySettings& sky, Vector3 eye, float fogStart,
+                   float fogEnd) const;
   void BindMaterial(const SceneUniforms& su, const Material& m);
   void EnsureShadowMap(int size);
   void EnsureMsaa(int samples, int w, int h);
@@ -203,8 +202,7 @@ struct Renderer::Gpu {
 
 const Renderer::Gpu::GpuMesh* Renderer::Gpu::MeshFor(const std::shared_ptr<Mesh>& mesh) {
   auto it = meshes.find(mesh.get());
-  if (it != meshes.end() && it->second.version == mesh->version() &&
-      it->second.owner.lock() == mesh) {
+  if (it != meshes.end() && it->second.version == mesh->version() && it->second.owner.lock() == mesh) {
     return &it->second;
   }
   if (mesh->Validate() != "" || mesh->indices.empty()) return nullptr;
@@ -224,30 +222,25 @@ const Renderer::Gpu::GpuMesh* Renderer::Gpu::MeshFor(const std::shared_ptr<Mesh>
     const Vector3 nrm = i < mesh->normals.size() ? mesh->normals[i] : Vector3(0, 1, 0);
     const Color c = i < mesh->colors.size() ? mesh->colors[i] : Color::White();
     const Vector2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vector2(0.0f);
-    v = {{p.x, p.y, p.z}, {nrm.x, nrm.y, nrm.z}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)},
-         {uv.x, uv.y}};
+    v = {{p.x, p.y, p.z}, {nrm.x, nrm.y, nrm.z}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, {uv.x, uv.y}};
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Vertex)), scratch.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Vertex)), scratch.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                mesh->indices.data(), GL_STATIC_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(Vertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex, color)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
   glBindVertexArray(0);
   return &g;
 }
@@ -306,8 +299,8 @@ void Renderer::Gpu::Sweep() {
 void Renderer::Gpu::SetLighting(const SceneUniforms& su, const SkySettings& sky, Vector3 eye, float fogStart,
                                 float fogEnd) const {
   const Vector3 fogColor = Linear(sky.skyHorizonColor);
-  const Vector3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection)
-                                                              : Vector3(0, 1, 0);
+  const Vector3 toSun =
+      glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : Vector3(0, 1, 0);
   const Vector3 sunColor = Linear(sky.sunColor) * sky.sunIntensity;
   glUniform3fv(su.toSun, 1, &toSun[0]);
   glUniform3fv(su.sunColor, 1, &sunColor[0]);
@@ -347,8 +340,8 @@ void Renderer::Gpu::EnsureShadowMap(int size) {
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
   // 16-bit depth: the light's box is 6 shadow radii deep (about 250 m), so a step is ~4 mm,
   // well inside the polygon offset; half the bytes of a 24-bit map to clear and fill.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_SHORT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -446,19 +439,25 @@ bool Renderer::Attach(Window& window, std::string& error) {
   for (int v = 0; v < Gpu::kKernels * 2 && linked; ++v) {
     const int k = v / 2, textured = v % 2;
     const std::string header = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(k) +
-                               "\n#define TEXTURED " + std::to_string(textured) + "\n" + shaders::kEncodeGamma;
+                               "\n#define TEXTURED " + std::to_string(textured) + "\n" +
+                               shaders::kEncodeGamma;
     const GLuint program = Link(shaders::kSceneVertex, shaders::kSceneFragment, error, header.c_str());
     g.scenes[k][textured] = program;
     linked = program != 0;
     if (!linked) break;
     auto u = [&](const char* name) { return glGetUniformLocation(program, name); };
-    g.sceneUniforms[k][textured] = {u("uModel"), u("uNormalMatrix"), u("uViewProjection"),
-                          u("uLightViewProjection"), u("uUvTransform"), u("uNormalOffset"),
-                          u("uColor"), u("uUseVertexColor"), u("uUseTexture"), u("uTexture"),
-                          u("uEmission"), u("uSmoothness"), u("uToSun"), u("uSunColor"),
-                          u("uSkyAmbient"), u("uGroundAmbient"), u("uFogColor"), u("uFog"),
-                          u("uCameraPosition"), u("uShadowMap"), u("uReceiveShadows"),
-                          u("uShadowStrength"), u("uShadowTexel")};
+    g.sceneUniforms[k][textured] = {u("uModel"),          u("uNormalMatrix"),
+                                    u("uViewProjection"), u("uLightViewProjection"),
+                                    u("uUvTransform"),    u("uNormalOffset"),
+                                    u("uColor"),          u("uUseVertexColor"),
+                                    u("uUseTexture"),     u("uTexture"),
+                                    u("uEmission"),       u("uSmoothness"),
+                                    u("uToSun"),          u("uSunColor"),
+                                    u("uSkyAmbient"),     u("uGroundAmbient"),
+                                    u("uFogColor"),       u("uFog"),
+                                    u("uCameraPosition"), u("uShadowMap"),
+                                    u("uReceiveShadows"), u("uShadowStrength"),
+                                    u("uShadowTexel")};
     // Sampler units are fixed once, right after linking: colour texture on unit 0, the shadow
     // map on unit 1 (a sampler2D and a sampler2DShadow must never share a unit).
     glUseProgram(program);
@@ -641,7 +640,8 @@ bool Renderer::RenderObject(const GameObject& root, const CameraView& view, int 
         sum[3] += a;
       }
       std::uint8_t* out = &rgba[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];
-      for (int c = 0; c < 3; ++c) out[c] = sum[3] > 0 ? static_cast<std::uint8_t>(std::lround(sum[c] / sum[3])) : 0;
+      for (int c = 0; c < 3; ++c)
+        out[c] = sum[3] > 0 ? static_cast<std::uint8_t>(std::lround(sum[c] / sum[3])) : 0;
       out[3] = Byte(sum[3] / 4.0f);
     }
   }
@@ -662,8 +662,8 @@ void Renderer::Render() {
   static const SkySettings kDefaultSky{};
   const SkySettings& sky = env ? env->settings : kDefaultSky;
   const Vector3 fogColor = Linear(sky.skyHorizonColor);
-  const Vector3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection)
-                                                              : Vector3(0, 1, 0);
+  const Vector3 toSun =
+      glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : Vector3(0, 1, 0);
   const Vector3 sunColor = Linear(sky.sunColor) * sky.sunIntensity;
 
   g.EnsureMsaa(quality.msaaSamples, w, h);
@@ -684,8 +684,7 @@ void Renderer::Render() {
   if (drawScene) {
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     const CameraView view = camera->view();
-    const Matrix4 viewProjection =
-        camera->Projection(aspect, view.fieldOfView) * Camera::WorldToView(view);
+    const Matrix4 viewProjection = camera->Projection(aspect, view.fieldOfView) * Camera::WorldToView(view);
     const Frustum frustum(viewProjection);
     const float drawDistance = std::min(quality.drawDistance, camera->farClipPlane);
     const Vector3 eye = view.position;
@@ -745,8 +744,7 @@ void Renderer::Render() {
       Matrix4 lightView(rot);
       lightView[3] = Vector4(-c.x, -c.y, -c.z - shadowRadius * 3.0f, 1.0f);
       lightViewProjection =
-          glm::ortho(-shadowRadius, shadowRadius, -shadowRadius, shadowRadius, 0.1f,
-                     shadowRadius * 6.0f) *
+          glm::ortho(-shadowRadius, shadowRadius, -shadowRadius, shadowRadius, 0.1f, shadowRadius * 6.0f) *
           lightView;
       glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
       glViewport(0, 0, g.shadowSize, g.shadowSize);
@@ -853,7 +851,9 @@ void Renderer::Render() {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
       }
-      const int k = it.renderer->receiveShadows && InShadowBox(lightViewProjection, it.bounds, shadowMargin) ? kernel : 0;
+      const int k = it.renderer->receiveShadows && InShadowBox(lightViewProjection, it.bounds, shadowMargin)
+                        ? kernel
+                        : 0;
       const int textured = it.material->texture ? 1 : 0;
       if (g.scenes[k][textured] != boundProgram) {
         boundProgram = g.scenes[k][textured];

@@ -14,9 +14,9 @@ struct SkySettings {
   Color groundColor = Color::Hex(0x8C8A73);      // hemisphere light from below
   float ambientIntensity = 0.65f;
   float fogStart = 90.0f;
-  float fogEnd = 520.0f;        // never beyond the quality level's draw distance
-  float shadowDistance = 70.0f; // metres around the view covered by the shadow map
-  float shadowStrength = 0.8f; // 0 no shadows .. 1 black shadows
+  float fogEnd = 520.0f;         // never beyond the quality level's draw distance
+  float shadowDistance = 70.0f;  // metres around the view covered by the shadow map
+  float shadowStrength = 0.8f;   // 0 no shadows .. 1 black shadows
 };
 
 }  // namespace platform

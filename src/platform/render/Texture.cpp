@@ -12,8 +12,7 @@ std::uint8_t Byte(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 Color Mix(Color a, Color b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 }  // namespace
 
@@ -72,8 +71,7 @@ std::shared_ptr<Texture> Texture::Noise(int size, int frequency, Color a, Color 
       // Two octaves, both wrapping at the texture's edge; about [-1, 1].
       float n = stb_perlin_noise3_wrap_nonpow2(fx, fy, 0.0f, frequency, frequency, 0,
                                                static_cast<unsigned char>(seed));
-      n += 0.5f * stb_perlin_noise3_wrap_nonpow2(2 * fx, 2 * fy, 0.5f, 2 * frequency,
-                                                 2 * frequency, 0,
+      n += 0.5f * stb_perlin_noise3_wrap_nonpow2(2 * fx, 2 * fy, 0.5f, 2 * frequency, 2 * frequency, 0,
                                                  static_cast<unsigned char>(seed + 1));
       t->Set(x, y, Mix(a, b, std::clamp(0.5f + 0.5f * n, 0.0f, 1.0f)));
     }

@@ -21,8 +21,7 @@ class Texture {
   // `cells` squares along each side, starting with `a` at uv (0, 0).
   static std::shared_ptr<Texture> Checker(int size, int cells, Color a, Color b);
   // `stripes` bands of `a` and `b` in turn across u (diagonal: across u + v).
-  static std::shared_ptr<Texture> Stripes(int size, int stripes, Color a, Color b,
-                                          bool diagonal = false);
+  static std::shared_ptr<Texture> Stripes(int size, int stripes, Color a, Color b, bool diagonal = false);
   // Perlin noise blended between `a` and `b`, tiling, `frequency` cells across.
   static std::shared_ptr<Texture> Noise(int size, int frequency, Color a, Color b, int seed = 0);
 

@@ -65,10 +65,11 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options,
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const std::string title =
-      options.title.empty() ? ApplicationInfo::DisplayName() + " " + ApplicationInfo::Version() : options.title;
-  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, options.width > 0 ? options.width : 1280,
+  const std::string title = options.title.empty()
+                                ? ApplicationInfo::DisplayName() + " " + ApplicationInfo::Version()
+                                : options.title;
+  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.width > 0 ? options.width : 1280,
                                 options.height > 0 ? options.height : 720, flags);
   if (!w->window_) return fail("cannot open the window");
   w->fullscreen_ = options.fullscreen;
@@ -77,8 +78,7 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options,
   SDL_GL_MakeCurrent(w->window_, w->context_);
   if (epoxy_gl_version() < 33) {
     failure = Failure::Error;
-    message = "OpenGL 3.3 is needed; this driver offers " +
-              std::to_string(epoxy_gl_version() / 10) + "." +
+    message = "OpenGL 3.3 is needed; this driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
               std::to_string(epoxy_gl_version() % 10);
     return nullptr;
   }
@@ -119,8 +119,8 @@ void Window::UpdateSize() {
   SDL_GetWindowSize(window_, &w, &h);
   InputSystem::Of(*world_).SetWindowSize(w, h);
   const Uint32 flags = SDL_GetWindowFlags(window_);
-  minimized_ = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0 || drawableW_ <= 0 ||
-               drawableH_ <= 0;
+  minimized_ =
+      (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0 || drawableW_ <= 0 || drawableH_ <= 0;
 }
 
 void Window::PumpEvents() {

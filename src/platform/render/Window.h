@@ -23,8 +23,8 @@ class Window {
   // Opens the window, or returns nullptr with the reason in `failure` and a one-line
   // message in `message`. With no display (SDL found only its offscreen or dummy driver)
   // the failure is NoDisplay: the caller says so and exits 2 instead of running unseen.
-  static std::unique_ptr<Window> Open(World& world, const WindowOptions& options,
-                                      Failure& failure, std::string& message);
+  static std::unique_ptr<Window> Open(World& world, const WindowOptions& options, Failure& failure,
+                                      std::string& message);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

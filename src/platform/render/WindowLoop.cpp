@@ -56,8 +56,7 @@ int RunWindowLoop(World& world, const WindowOptions& options) {
     last = frameStart;
     world.Frame(dt);
 
-    if (wantShot && world.clock().unscaledTime >= options.screenshotAfter &&
-        !window->minimized()) {
+    if (wantShot && world.clock().unscaledTime >= options.screenshotAfter && !window->minimized()) {
       int w = 0, h = 0;
       if (!renderer->ReadPixels(pixels, w, h) || !WritePng(options.screenshotPath, pixels, w, h)) {
         std::fprintf(stderr, "cannot write the screenshot to %s\n", options.screenshotPath.c_str());
@@ -75,8 +74,7 @@ int RunWindowLoop(World& world, const WindowOptions& options) {
       const double budget = 1.0 / target;
       double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
       if (spent + 0.002 < budget) SDL_Delay(static_cast<Uint32>((budget - spent - 0.001) * 1000.0));
-      while ((spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency) <
-             budget) {
+      while ((spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency) < budget) {
       }
     }
   }

@@ -36,8 +36,9 @@ std::shared_ptr<const AsyncOperation> SceneManager::LoadAsync(int buildIndex) {
     operation->isDone = true;
     return operation;
   }
-  if (pending_) Log::Info("scene load of " + std::to_string(pending_->operation->buildIndex) +
-                          " abandoned for " + std::to_string(buildIndex));
+  if (pending_)
+    Log::Info("scene load of " + std::to_string(pending_->operation->buildIndex) + " abandoned for " +
+              std::to_string(buildIndex));
   pending_ = std::make_unique<Pending>();
   pending_->operation = operation;
   pending_->scene = world_.NewScene(entry->name, buildIndex);

@@ -20,7 +20,8 @@ const std::string& ApplicationInfo::Version() { return Current().version; }
 const std::filesystem::path& ApplicationInfo::DataDirectory() { return Current().dataDirectory; }
 
 std::filesystem::path ApplicationInfo::CacheDirectory() {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') return std::filesystem::path(xdg) / Name();
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
+    return std::filesystem::path(xdg) / Name();
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home && *home ? home : ".") / ".cache" / Name();
 }

@@ -68,8 +68,8 @@ bool AtomicFile::Write(const std::filesystem::path& path, const std::vector<std:
   return true;
 }
 
-bool AtomicFile::Read(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
-                      std::string& error) {
+bool AtomicFile::Read(const std::filesystem::path& path, std::size_t maxBytes,
+                      std::vector<std::uint8_t>& bytes, std::string& error) {
   bytes.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return error = "cannot open " + path.string() + ": " + Why(), false;

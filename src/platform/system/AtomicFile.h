@@ -14,7 +14,8 @@ class AtomicFile {
  public:
   // Creates the folder when missing. False (and why, in `error`) when any step fails; the
   // old file is then untouched and the temporary one removed.
-  static bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+  static bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                    std::string& error);
   // Reads the whole file unless it is larger than `maxBytes`. False (and why) when it
   // cannot be read or is too large; `bytes` is then empty.
   static bool Read(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,

@@ -46,13 +46,13 @@ int DaysInMonth(int y, int m) {
 
 bool Valid(int year, int month, int day, int hour, int minute, int second) {
   return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-         day <= DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 &&
-         minute <= 59 && second >= 0 && second <= 59;
+         day <= DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
+         second >= 0 && second <= 59;
 }
 
 std::int64_t TicksOf(int year, int month, int day, int hour, int minute, int second) {
-  const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month),
-                                          static_cast<unsigned>(day)) + kEpochDays;
+  const std::int64_t days =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kEpochDays;
   return days * DateTime::kTicksPerDay +
          (static_cast<std::int64_t>(hour) * 3600 + minute * 60 + second) * DateTime::kTicksPerSecond;
 }
@@ -61,10 +61,9 @@ std::int64_t TicksOf(int year, int month, int day, int hour, int minute, int sec
 
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second) {
   if (!Valid(year, month, day, hour, minute, second)) {
-    throw std::out_of_range("no such date and time: " + std::to_string(year) + "/" +
-                            std::to_string(month) + "/" + std::to_string(day) + " " +
-                            std::to_string(hour) + ":" + std::to_string(minute) + ":" +
-                            std::to_string(second));
+    throw std::out_of_range("no such date and time: " + std::to_string(year) + "/" + std::to_string(month) +
+                            "/" + std::to_string(day) + " " + std::to_string(hour) + ":" +
+                            std::to_string(minute) + ":" + std::to_string(second));
   }
   ticks_ = TicksOf(year, month, day, hour, minute, second);
 }
@@ -82,8 +81,8 @@ DateTime DateTime::LocalNow() {
   std::int64_t subTicks = std::chrono::duration_cast<std::chrono::nanoseconds>(sub).count() / 100;
   if (subTicks < 0 || subTicks >= kTicksPerSecond) subTicks = 0;
   const int second = tm.tm_sec > 59 ? 59 : tm.tm_sec;  // a leap second reads as :59
-  return DateTime(TicksOf(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                          second) + subTicks);
+  return DateTime(TicksOf(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, second) +
+                  subTicks);
 }
 
 std::optional<DateTime> DateTime::Parse(std::string_view text) {
@@ -99,8 +98,7 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
     for (std::size_t i = 0; i < n; ++i) v = v * 10 + (text[at + i] - '0');
     return v;
   };
-  const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2),
-            s = num(17, 2);
+  const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), s = num(17, 2);
   if (!Valid(y, mo, d, h, mi, s)) return std::nullopt;
   return DateTime(TicksOf(y, mo, d, h, mi, s));
 }
@@ -138,7 +136,9 @@ int DateTime::Day() const {
 }
 
 int DateTime::Hour() const { return static_cast<int>(ticks_ % kTicksPerDay / (3600 * kTicksPerSecond)); }
-int DateTime::Minute() const { return static_cast<int>(ticks_ % (3600 * kTicksPerSecond) / (60 * kTicksPerSecond)); }
+int DateTime::Minute() const {
+  return static_cast<int>(ticks_ % (3600 * kTicksPerSecond) / (60 * kTicksPerSecond));
+}
 int DateTime::Second() const { return static_cast<int>(ticks_ % (60 * kTicksPerSecond) / kTicksPerSecond); }
 
 int DateTime::DayOfWeek() const {
@@ -152,8 +152,7 @@ std::string DateTime::ToString() const {
   int y, m, d;
   Civil(y, m, d);
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", y, m, d, Hour(), Minute(),
-                Second());
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", y, m, d, Hour(), Minute(), Second());
   return buf;
 }
 

@@ -33,11 +33,11 @@ class DateTime {
 
   std::int64_t Ticks() const { return ticks_; }
   int Year() const;
-  int Month() const;   // 1..12
-  int Day() const;     // 1..31
-  int Hour() const;    // 0..23
-  int Minute() const;  // 0..59
-  int Second() const;  // 0..59
+  int Month() const;      // 1..12
+  int Day() const;        // 1..31
+  int Hour() const;       // 0..23
+  int Minute() const;     // 0..59
+  int Second() const;     // 0..59
   int DayOfWeek() const;  // 0 Sunday .. 6 Saturday
   DateTime Date() const;  // the same day at 00:00:00
 

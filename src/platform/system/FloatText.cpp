@@ -32,9 +32,8 @@ std::optional<float> TextToFloat(std::string_view text) {
   if (result.ec == std::errc::result_out_of_range) {
     // Beyond float's range: a negative exponent (or a leading "0." / ".") means too small.
     const auto e = text.find_first_of("eE");
-    const bool tiny = e != std::string_view::npos
-                          ? (e + 1 < text.size() && text[e + 1] == '-')
-                          : (text.front() == '.' || text.substr(0, 2) == "0.");
+    const bool tiny = e != std::string_view::npos ? (e + 1 < text.size() && text[e + 1] == '-')
+                                                  : (text.front() == '.' || text.substr(0, 2) == "0.");
     value = tiny ? 0.0f : std::numeric_limits<float>::infinity();
   } else if (result.ec != std::errc()) {
     return std::nullopt;

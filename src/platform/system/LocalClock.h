@@ -32,8 +32,8 @@ class LocalClock : public WorldSystem {
 
   World& world_;
   DateTime start_;
-  double startUnscaled_ = 0.0;                        // headless baseline
-  std::chrono::steady_clock::time_point startReal_;   // windowed baseline
+  double startUnscaled_ = 0.0;                       // headless baseline
+  std::chrono::steady_clock::time_point startReal_;  // windowed baseline
   double advanced_ = 0.0;
 };
 

@@ -58,8 +58,8 @@ bool UrlOpener::IsOpenableUrl(std::string_view url) {
   const std::string_view host = authority.substr(0, authority.find(':'));
   if (host.empty()) return false;
   for (char c : host) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '-' || c == '.' || c == '[' || c == ']';
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                    c == '.' || c == '[' || c == ']';
     if (!ok) return false;
   }
   return true;
@@ -68,7 +68,7 @@ bool UrlOpener::IsOpenableUrl(std::string_view url) {
 bool UrlOpener::Open(std::string_view url) {
   if (!IsOpenableUrl(url)) {
     Log::Warning("UrlOpener: refusing to open \"" + std::string(url.substr(0, 200)) +
-              "\" (only http and https URLs are opened)");
+                 "\" (only http and https URLs are opened)");
     return false;
   }
   std::vector<std::string> argv = {"xdg-open", std::string(url)};

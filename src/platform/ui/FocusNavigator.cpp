@@ -152,7 +152,8 @@ void FocusNavigator::Tab(bool backwards) {
   };
   std::sort(candidates_.begin(), candidates_.end(), before);
   std::size_t i = 0;
-  for (; i < candidates_.size() && candidates_[i].target != focus_.get(); ++i) {}
+  for (; i < candidates_.size() && candidates_[i].target != focus_.get(); ++i) {
+  }
   const std::size_t n = candidates_.size();
   if (i == n) {
     SetFocus(candidates_.front().target);

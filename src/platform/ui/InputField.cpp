@@ -53,7 +53,11 @@ void InputField::TakeTyping(const InputSystem& input) {
       ++i;
       continue;
     }
-    std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    std::size_t len = lead < 0x80           ? 1
+                      : (lead >> 5) == 0x6  ? 2
+                      : (lead >> 4) == 0xE  ? 3
+                      : (lead >> 3) == 0x1E ? 4
+                                            : 1;
     if (i + len > typed.size()) break;
     const bool control = lead < 0x20 || lead == 0x7F;
     const bool full = characterLimit > 0 && CodePoints(text) >= static_cast<std::size_t>(characterLimit);

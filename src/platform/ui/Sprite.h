@@ -13,8 +13,8 @@ struct VectorArt;
 // generated sprites carry a drawing recipe the UI toolkit understands (`shape`).
 struct Sprite {
   std::string name;
-  std::string path;        // optional PNG file under data/
-  std::string shape;       // optional generated shape ("rounded", "circle", "icon:play", ...)
+  std::string path;   // optional PNG file under data/
+  std::string shape;  // optional generated shape ("rounded", "circle", "icon:play", ...)
   // Optional pixels made at run time (a rendered picture); drawn in place of `path` and
   // `shape` when set.
   std::shared_ptr<SpritePixels> pixels;

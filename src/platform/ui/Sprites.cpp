@@ -59,7 +59,8 @@ SpriteRef Sprites::Picture(const std::string& name, int width, int height, std::
   auto s = std::make_shared<Sprite>();
   s->name = name;
   auto px = std::make_shared<SpritePixels>();
-  if (width > 0 && height > 0 && rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+  if (width > 0 && height > 0 &&
+      rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
     px->width = width;
     px->height = height;
     px->rgba = std::move(rgba);

@@ -10,11 +10,10 @@
 namespace platform {
 namespace {
 
-
 constexpr std::array<std::string_view, 21> kNames = {
-    "play", "pause", "home", "restart", "arrow_left", "arrow_right", "arrow_up",
-    "arrow_down", "lock", "coin", "gem", "gear", "star", "check", "cross", "plus",
-    "minus", "sound", "mute", "heart", "flag"};
+    "play",       "pause", "home",  "restart", "arrow_left", "arrow_right", "arrow_up",
+    "arrow_down", "lock",  "coin",  "gem",     "gear",       "star",        "check",
+    "cross",      "plus",  "minus", "sound",   "mute",       "heart",       "flag"};
 
 // Icon space: x right, y down, [-1, 1] on both axes; `rot` turns it (radians).
 struct Pen {
@@ -126,7 +125,8 @@ bool UiIcons::Draw(ImDrawList& l, std::string_view n, Vector2 center, float size
     star.s *= 0.5f;
     Star(star, 0.95f, 0.42f);
   } else if (n == "gem") {
-    p.Poly({p.P(-0.5f, -0.62f), p.P(0.5f, -0.62f), p.P(0.9f, -0.18f), p.P(0.0f, 0.85f), p.P(-0.9f, -0.18f)}, p.col);
+    p.Poly({p.P(-0.5f, -0.62f), p.P(0.5f, -0.62f), p.P(0.9f, -0.18f), p.P(0.0f, 0.85f), p.P(-0.9f, -0.18f)},
+           p.col);
     const ImU32 light = IM_COL32(255, 255, 255, 120);
     l.AddLine(p.P(-0.9f, -0.18f), p.P(0.9f, -0.18f), light, 0.05f * p.s);
     l.AddLine(p.P(-0.3f, -0.18f), p.P(0.0f, 0.85f), light, 0.05f * p.s);

@@ -12,6 +12,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/math/Math.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -25,11 +26,9 @@
 #include "platform/ui/UiFonts.h"
 #include "platform/ui/UiIcons.h"
 #include "platform/ui/VectorArt.h"
-#include "platform/math/Math.h"
 
 namespace platform {
 namespace {
-
 
 ImU32 ToU32(Color c) {
   return ImGui::ColorConvertFloat4ToU32({std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
@@ -64,7 +63,8 @@ void AddTextOutlined(ImDrawList& l, ImFont* font, float px, ImVec2 pos, ImU32 co
     oc.a *= alpha;
     const ImU32 o = ToU32(oc);
     const float dx = outline->distance.x * scale, dy = outline->distance.y * scale;
-    static constexpr float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+    static constexpr float kDirs[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                          {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
     for (const auto& d : kDirs) {
       l.AddText(font, px, {pos.x + d[0] * dx, pos.y + d[1] * dy}, o, t.data(), t.data() + t.size());
     }
@@ -74,7 +74,8 @@ void AddTextOutlined(ImDrawList& l, ImFont* font, float px, ImVec2 pos, ImU32 co
 
 }  // namespace
 
-UiPainter::UiPainter(ImDrawList& list, float scale, World& world) : list_(list), scale_(scale), world_(world) {}
+UiPainter::UiPainter(ImDrawList& list, float scale, World& world)
+    : list_(list), scale_(scale), world_(world) {}
 
 void UiPainter::DrawFocusRing(const UiRect& r) {
   const float gap = 6.0f * scale_, band = std::max(2.0f, 5.0f * scale_), edge = std::max(1.0f, 2.0f * scale_);
@@ -82,7 +83,8 @@ void UiPainter::DrawFocusRing(const UiRect& r) {
   const ImVec2 a{r.min.x - gap, r.min.y - gap}, b{r.max.x + gap, r.max.y + gap};
   const ImU32 dark = ToU32(Color::Hex(0x05080F, 0.9f));
   list_.AddRect({a.x - band * 0.5f - edge * 0.5f, a.y - band * 0.5f - edge * 0.5f},
-                {b.x + band * 0.5f + edge * 0.5f, b.y + band * 0.5f + edge * 0.5f}, dark, radius + band, 0, edge);
+                {b.x + band * 0.5f + edge * 0.5f, b.y + band * 0.5f + edge * 0.5f}, dark, radius + band, 0,
+                edge);
   list_.AddRect({a.x + band * 0.5f + edge * 0.5f, a.y + band * 0.5f + edge * 0.5f},
                 {b.x - band * 0.5f - edge * 0.5f, b.y - band * 0.5f - edge * 0.5f}, dark,
                 std::max(0.0f, radius - band), 0, edge);
@@ -139,7 +141,8 @@ void UiPainter::DrawShadow(const UiRect& r, float radius, float alpha) {
   // whose inner corners carry the shadow's colour and outer corners none.
   constexpr int kArc = 6;  // segments per rounded corner
   const ImU32 inner = ToU32({0, 0, 0, a}), outer = ToU32({0, 0, 0, 0});
-  const ImVec2 centres[4] = {{hi.x - rin, lo.y + rin}, {hi.x - rin, hi.y - rin}, {lo.x + rin, hi.y - rin}, {lo.x + rin, lo.y + rin}};
+  const ImVec2 centres[4] = {
+      {hi.x - rin, lo.y + rin}, {hi.x - rin, hi.y - rin}, {lo.x + rin, hi.y - rin}, {lo.x + rin, lo.y + rin}};
   constexpr int kPoints = 4 * (kArc + 1);
   list_.PrimReserve(kPoints * 6, kPoints * 4);
   const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
@@ -165,7 +168,8 @@ void UiPainter::DrawPanel(const Panel& panel, const UiRect& r, const Outline* ou
   if (panel.shadow && panel.color.a > 0.0f) DrawShadow(r, radius, panel.color.a);
   list_.AddRectFilled(V(r.min), V(r.max), ToU32(panel.color), radius);
   if (outline && outline->isActiveAndEnabled()) {
-    list_.AddRect(V(r.min), V(r.max), ToU32(outline->color), radius, 0, std::max(1.0f, outline->distance.x * scale_));
+    list_.AddRect(V(r.min), V(r.max), ToU32(outline->color), radius, 0,
+                  std::max(1.0f, outline->distance.x * scale_));
   }
 }
 
@@ -211,9 +215,9 @@ void UiPainter::DrawPie(Vector2 c, Vector2 rad, bool ellipse, const UiRect& r, f
 // Draws `art` fitted into `r` (whole, centred, aspect kept), every colour times `tint`.
 void DrawArt(ImDrawList& l, const VectorArt& art, const UiRect& r, Color tint) {
   if (art.width <= 0.0f || art.height <= 0.0f) return;
-  const float k = art.cover ? r.height() / art.height : std::min(r.width() / art.width, r.height() / art.height);
-  const Vector2 origin =
-      art.cover ? r.min : r.center() - Vector2{art.width, art.height} * (k * 0.5f);
+  const float k =
+      art.cover ? r.height() / art.height : std::min(r.width() / art.width, r.height() / art.height);
+  const Vector2 origin = art.cover ? r.min : r.center() - Vector2{art.width, art.height} * (k * 0.5f);
   if (art.cover) l.PushClipRect(V(r.min), V(r.max), true);
   auto P = [&](Vector2 p) { return ImVec2(origin.x + p.x * k, origin.y + p.y * k); };
   std::vector<ImVec2>& pts = gArtPoints;
@@ -236,8 +240,8 @@ void DrawArt(ImDrawList& l, const VectorArt& art, const UiRect& r, Color tint) {
       case VectorArt::Shape::Kind::Rect:
         if (s.points.size() >= 2) {
           const ImVec2 a = P(s.points[0]), b = P(s.points[1]);
-          l.AddRectFilled({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}, c,
-                          s.radius * k);
+          l.AddRectFilled({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)},
+                          c, s.radius * k);
         }
         break;
       case VectorArt::Shape::Kind::Line:
@@ -296,20 +300,23 @@ void UiPainter::DrawShape(const Sprite* sprite, const UiRect& r, unsigned color,
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, px->width, px->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px->rgba.data());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, px->width, px->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   px->rgba.data());
       px->texture = tex;
     }
     if (px->texture != 0) {
-      list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(px->texture)), V(r.min), V(r.max),
-                     {0, 0}, {1, 1}, color);
+      list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(px->texture)), V(r.min),
+                     V(r.max), {0, 0}, {1, 1}, color);
     } else {
       list_.AddRectFilled(V(r.min), V(r.max), color);
     }
   } else if (shape == "circle") {
-    list_.AddCircleFilled(V(r.center()), minSide * 0.5f, color, std::clamp(static_cast<int>(minSide / 3), 24, 96));
+    list_.AddCircleFilled(V(r.center()), minSide * 0.5f, color,
+                          std::clamp(static_cast<int>(minSide / 3), 24, 96));
   } else if (shape.starts_with("rounded")) {
     float radius = minSide * 0.25f;
-    if (shape.size() > 8 && shape[7] == ':') radius = std::strtof(std::string(shape.substr(8)).c_str(), nullptr) * scale_;
+    if (shape.size() > 8 && shape[7] == ':')
+      radius = std::strtof(std::string(shape.substr(8)).c_str(), nullptr) * scale_;
     list_.AddRectFilled(V(r.min), V(r.max), color, std::min(radius, minSide * 0.5f));
   } else if (shape.starts_with("icon:")) {
     UiIcons::Draw(list_, shape.substr(5), r.center(), minSide, color);
@@ -325,7 +332,8 @@ void UiPainter::DrawImage(const Image& image, const UiRect& r, const Outline* ou
   if (c.a <= 0.0f) return;
   const float fill = image.fillMethod == Image::FillMethod::None ? 1.0f : image.fillAmount();
   DrawShape(image.sprite.get(), r, ToU32(c), fill, static_cast<int>(image.fillMethod));
-  if (outline && outline->isActiveAndEnabled() && !(image.sprite && image.sprite->shape.starts_with("icon:"))) {
+  if (outline && outline->isActiveAndEnabled() &&
+      !(image.sprite && image.sprite->shape.starts_with("icon:"))) {
     const bool round = image.sprite && image.sprite->shape == "circle";
     const float w = std::max(1.0f, outline->distance.x * scale_);
     if (round) {
@@ -394,7 +402,8 @@ void UiPainter::DrawLabel(const Label& label, const UiRect& r, const Outline* ou
     float left = r.min.x;
     if (label.alignment == Label::Align::Center) left = r.center().x - lw * 0.5f;
     if (label.alignment == Label::Align::Right) left = r.max.x - lw;
-    const ImVec2 pos{std::round(left + p.x), std::round(top + lineHeight * static_cast<float>(p.line) + (lineHeight - px) * 0.5f)};
+    const ImVec2 pos{std::round(left + p.x),
+                     std::round(top + lineHeight * static_cast<float>(p.line) + (lineHeight - px) * 0.5f)};
     AddTextOutlined(list_, p.font, px, pos, ToU32(p.run->color), p.text, outline, scale_, p.run->color.a);
   }
 }
@@ -407,7 +416,8 @@ void UiPainter::DrawSlider(const Slider& slider, const UiRect& r) {
   list_.AddRectFilled(a, b, ToU32(slider.trackColor), trackH * 0.5f);
   const float t = slider.normalizedValue();
   const float fx = r.min.x + r.width() * t;
-  if (t > 0.0f) list_.AddRectFilled(a, {std::max(fx, a.x + trackH), b.y}, ToU32(slider.fillColor), trackH * 0.5f);
+  if (t > 0.0f)
+    list_.AddRectFilled(a, {std::max(fx, a.x + trackH), b.y}, ToU32(slider.fillColor), trackH * 0.5f);
   const float knob = h * 0.5f;
   list_.AddCircleFilled({fx, cy + 2.0f * scale_}, knob, ToU32({0, 0, 0, 0.25f}), 32);
   list_.AddCircleFilled({fx, cy}, knob, ToU32(slider.handleColor), 32);
@@ -434,7 +444,8 @@ void UiPainter::DrawInputField(const InputField& field, const UiRect& r) {
     const double t = world_.clock().unscaledTime;
     if (std::fmod(t, 1.0) < 0.5) {
       const float w = empty ? 0.0f : font->CalcTextSizeA(px, FLT_MAX, 0.0f, field.text.c_str()).x;
-      list_.AddRectFilled({pos.x + w + 2.0f, pos.y}, {pos.x + w + 2.0f + std::max(1.0f, 2.0f * scale_), pos.y + px},
+      list_.AddRectFilled({pos.x + w + 2.0f, pos.y},
+                          {pos.x + w + 2.0f + std::max(1.0f, 2.0f * scale_), pos.y + px},
                           ToU32(field.textColor));
     }
   }

@@ -1,13 +1,12 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/math/Math.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -16,11 +15,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ShowOnTouch.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PointerTarget.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ShowOnTouch.h"
 #include "platform/ui/SpriteAnimator.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiPainter.h"
@@ -193,7 +192,8 @@ void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float k, Vec
     node.turn = turn.After(UiTurn::About(pivot, degrees));
   }
   nodes_.push_back(node);
-  for (std::size_t i = 0; i < tr.childCount(); ++i) LayoutTree(tr.GetChild(i)->gameObject(), r, k2, t2, node.turn);
+  for (std::size_t i = 0; i < tr.childCount(); ++i)
+    LayoutTree(tr.GetChild(i)->gameObject(), r, k2, t2, node.turn);
 }
 
 const std::vector<UiSystem::Node>& UiSystem::Layout() {
@@ -356,7 +356,8 @@ void UiSystem::UpdateShortcuts() {
     if (!rt) continue;
     shortcutHeld_.emplace_back(target);
     target->PressBy({PointerTarget::kShortcutPointer - static_cast<int>(target->shortcut),
-                     ReferenceRect(*rt).center(), {}});
+                     ReferenceRect(*rt).center(),
+                     {}});
   }
 }
 

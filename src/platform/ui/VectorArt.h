@@ -35,7 +35,9 @@ struct VectorArt {
     return Add({Shape::Kind::Polygon, c, std::move(corners)});
   }
   Shape& Circle(Vector2 centre, float r, Color c) { return Add({Shape::Kind::Circle, c, {centre}, r}); }
-  Shape& Ring(Vector2 centre, float r, float w, Color c) { return Add({Shape::Kind::Ring, c, {centre}, r, w}); }
+  Shape& Ring(Vector2 centre, float r, float w, Color c) {
+    return Add({Shape::Kind::Ring, c, {centre}, r, w});
+  }
   Shape& Rect(Vector2 a, Vector2 b, Color c, float rounding = 0.0f) {
     return Add({Shape::Kind::Rect, c, {a, b}, rounding});
   }

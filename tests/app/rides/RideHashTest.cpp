@@ -13,7 +13,8 @@ namespace {
 constexpr float kGoldenSeconds = 40.0f;
 
 std::string GoldenFile(const std::string& ride) {
-  std::string name = ride == "stunt" ? "stunt" : "career-" + std::string(ride.size() == 8 ? "0" : "") + ride.substr(7);
+  std::string name =
+      ride == "stunt" ? "stunt" : "career-" + std::string(ride.size() == 8 ? "0" : "") + ride.substr(7);
   return "tests/app/golden/" + name + ".hash";
 }
 
@@ -48,15 +49,18 @@ TEST_P(GoldenRide, EndsAsItsGoldenFileSays) {
   const auto report = ridetest::Ride(ride, 0, 1.0f / 60.0f, kGoldenSeconds, 1);
   EXPECT_EQ(report["stateHash"].get<std::string>(), golden)
       << "the " << kGoldenSeconds << " s autopilot ride of " << ride << " on bicycle 0 ends in another state "
-      << "(at " << report["position"] << ", progress " << report["progressPercent"] << "%). If your change is "
-      << "meant to move rides, regenerate every golden file with `tools/ride-golden --update` (release build) "
+      << "(at " << report["position"] << ", progress " << report["progressPercent"]
+      << "%). If your change is "
+      << "meant to move rides, regenerate every golden file with `tools/ride-golden --update` (release "
+         "build) "
       << "and say in the commit message which rides moved and why; if not, the change moved them by mistake.";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTrack, GoldenRide,
-                         testing::Values("career:1", "career:2", "career:3", "career:4", "career:5", "career:6",
-                                         "career:7", "career:8", "career:9", "career:10", "career:11", "career:12",
-                                         "career:13", "career:14", "career:15", "stunt"),
+                         testing::Values("career:1", "career:2", "career:3", "career:4", "career:5",
+                                         "career:6", "career:7", "career:8", "career:9", "career:10",
+                                         "career:11", "career:12", "career:13", "career:14", "career:15",
+                                         "stunt"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            return name == "stunt" ? name : "career" + name.substr(7);

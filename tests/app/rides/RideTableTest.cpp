@@ -21,11 +21,10 @@ TEST(RideTable, TheAutopilotFinishesAtLongAndShortFrameTimesOnTheSurface) {
     float frameTime;
   };
   const Row rows[] = {
-      {"career:8", 0, 0.25f},          // its hurdle needs a hop charged within one long frame
-      {"career:15", 0, 0.25f},         // the longest level, three hurdles
-      {"stunt", 0, 0.25f},             // its finish line counts the last checkpoint too
-      {"career:1", 3, 1.0f / 30.0f},
-      {"career:2", 5, 1.0f / 144.0f},
+      {"career:8", 0, 0.25f},   // its hurdle needs a hop charged within one long frame
+      {"career:15", 0, 0.25f},  // the longest level, three hurdles
+      {"stunt", 0, 0.25f},      // its finish line counts the last checkpoint too
+      {"career:1", 3, 1.0f / 30.0f}, {"career:2", 5, 1.0f / 144.0f},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.ride) + " bike " + std::to_string(r.bike) + " frame time " +

@@ -20,23 +20,23 @@ namespace {
 // above them in the chain.
 struct ArmFixture {
   cranked::test::TestWorld tw;
-  GameObject &character = GameObject::Create("character");
-  GameObject &root = GameObject::Create("root", &character.transform());
-  GameObject &mid = GameObject::Create("mid", &root.transform());
-  GameObject &tip = GameObject::Create("tip", &mid.transform());
-  GameObject &rigObject = GameObject::Create("rig", &character.transform());
-  GameObject &holder = GameObject::Create("armIK", &rigObject.transform());
-  GameObject &target = GameObject::Create("target");
-  Rig &rig = rigObject.AddComponent<Rig>();
-  TwoBoneIKConstraint &ik = holder.AddComponent<TwoBoneIKConstraint>();
-  RigBuilder *builder = nullptr;
+  GameObject& character = GameObject::Create("character");
+  GameObject& root = GameObject::Create("root", &character.transform());
+  GameObject& mid = GameObject::Create("mid", &root.transform());
+  GameObject& tip = GameObject::Create("tip", &mid.transform());
+  GameObject& rigObject = GameObject::Create("rig", &character.transform());
+  GameObject& holder = GameObject::Create("armIK", &rigObject.transform());
+  GameObject& target = GameObject::Create("target");
+  Rig& rig = rigObject.AddComponent<Rig>();
+  TwoBoneIKConstraint& ik = holder.AddComponent<TwoBoneIKConstraint>();
+  RigBuilder* builder = nullptr;
 
   explicit ArmFixture(bool twists = false) {
     mid.transform().SetLocalPosition({0, 1, 0});
     tip.transform().SetLocalPosition({0, 1, 0});
     if (twists) {
-      GameObject &upper = GameObject::Create("upperTwist", &root.transform());
-      GameObject &lower = GameObject::Create("lowerTwist", &mid.transform());
+      GameObject& upper = GameObject::Create("upperTwist", &root.transform());
+      GameObject& lower = GameObject::Create("lowerTwist", &mid.transform());
       upper.transform().SetLocalPosition({0, 0.5f, 0});
       upper.transform().SetLocalRotation(rot(0, 40, 0));
       lower.transform().SetLocalPosition({0, 0.5f, 0});
@@ -60,7 +60,7 @@ struct ArmFixture {
 
 float Distance(Vector3 a, Vector3 b) { return glm::length(a - b); }
 
-} // namespace
+}  // namespace
 
 TEST(TwoBoneIK, ReachesReachableTargetsAndPointsAtOthers) {
   struct Case {
@@ -68,12 +68,11 @@ TEST(TwoBoneIK, ReachesReachableTargetsAndPointsAtOthers) {
     bool reachable;
   };
   const Case cases[] = {
-      {{1, 1, 0}, true},       {{0.5f, 1.2f, 0.3f}, true},
-      {{0, 0.3f, 0.2f}, true}, {{-1.2f, 0.4f, -0.9f}, true},
-      {{3, 3, 0}, false},      {{0, -5, 1}, false},
+      {{1, 1, 0}, true},  {{0.5f, 1.2f, 0.3f}, true}, {{0, 0.3f, 0.2f}, true}, {{-1.2f, 0.4f, -0.9f}, true},
+      {{3, 3, 0}, false}, {{0, -5, 1}, false},
   };
   for (const bool twists : {false, true}) {
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
       ArmFixture f(twists);
       f.target.transform().SetPosition(c.target);
       f.target.transform().SetRotation(rot(10, 20, 30));
@@ -82,12 +81,10 @@ TEST(TwoBoneIK, ReachesReachableTargetsAndPointsAtOthers) {
       f.tw.Frames(3);
       SCOPED_TRACE(twists ? "with twist bones" : "plain chain");
       if (c.reachable) {
-        EXPECT_LT(Distance(f.Tip(), c.target), 0.001f)
-            << c.target.x << "," << c.target.y;
+        EXPECT_LT(Distance(f.Tip(), c.target), 0.001f) << c.target.x << "," << c.target.y;
       } else {
         Vector3 dir = glm::normalize(c.target);
-        EXPECT_LT(Distance(f.Tip(), dir * 2.0f), 0.001f)
-            << c.target.x << "," << c.target.y;
+        EXPECT_LT(Distance(f.Tip(), dir * 2.0f), 0.001f) << c.target.x << "," << c.target.y;
         EXPECT_LT(Distance(f.mid.transform().position(), dir), 0.001f);
       }
       EXPECT_LT(Angle(f.tip.transform().rotation(), rot(10, 20, 30)), 0.05f);
@@ -97,7 +94,7 @@ TEST(TwoBoneIK, ReachesReachableTargetsAndPointsAtOthers) {
 
 TEST(TwoBoneIK, HintChoosesBendSideAndTipTakesTargetRotation) {
   ArmFixture f;
-  GameObject &hint = GameObject::Create("hint");
+  GameObject& hint = GameObject::Create("hint");
   hint.transform().SetPosition({0, 1, -3});
   f.ik.data.hint = hint.transform();
   f.ik.data.targetRotationWeight = 1.0f;
@@ -105,7 +102,7 @@ TEST(TwoBoneIK, HintChoosesBendSideAndTipTakesTargetRotation) {
   f.target.transform().SetRotation(rot(10, 20, 30));
   f.tw.Frame();
   EXPECT_LT(Distance(f.Tip(), {0, 1.5f, 0}), 0.001f);
-  EXPECT_LT(f.mid.transform().position().z, -0.5f); // bent toward the hint
+  EXPECT_LT(f.mid.transform().position().z, -0.5f);  // bent toward the hint
   EXPECT_LT(Angle(f.tip.transform().rotation(), rot(10, 20, 30)), 0.05f);
 }
 
@@ -119,36 +116,34 @@ TEST(TwoBoneIK, ConstraintAndRigWeightsBlendFromTheAnimatedPose) {
   };
   const Case cases[] = {{0, 1, 0}, {1, 0, 0},  {0.5f, 1, 0.5f}, {1, 0.5f, 0.5f},
                         {2, 1, 1}, {-1, 1, 0}, {1, 1, 1}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     ArmFixture f;
-    f.target.transform().SetPosition({2, 0, 0}); // arm swings 90 degrees
+    f.target.transform().SetPosition({2, 0, 0});  // arm swings 90 degrees
     f.ik.SetWeight(c.constraint);
     f.rig.SetWeight(c.rig);
     f.tw.Frames(2);
     // The tip moves along the arc from straight up (0) to pointing along +x
     // (1).
     float angle = glm::degrees(std::atan2(f.Tip().x, f.Tip().y));
-    EXPECT_NEAR(angle, 90.0f * c.effective, 0.1f)
-        << c.constraint << " x " << c.rig;
+    EXPECT_NEAR(angle, 90.0f * c.effective, 0.1f) << c.constraint << " x " << c.rig;
     EXPECT_NEAR(glm::length(f.Tip()), 2.0f, 1e-3f);
   }
 }
 
 TEST(MultiParent, FollowsWeightedSourcesAndKeepsBuildOffset) {
   cranked::test::TestWorld tw;
-  GameObject &character = GameObject::Create("character");
-  GameObject &hips = GameObject::Create("hips", &character.transform());
-  GameObject &rigObject = GameObject::Create("rig", &character.transform());
-  auto &mp = GameObject::Create("hipIK", &rigObject.transform())
-                 .AddComponent<MultiParentConstraint>();
-  GameObject &a = GameObject::Create("a");
-  GameObject &b = GameObject::Create("b");
+  GameObject& character = GameObject::Create("character");
+  GameObject& hips = GameObject::Create("hips", &character.transform());
+  GameObject& rigObject = GameObject::Create("rig", &character.transform());
+  auto& mp = GameObject::Create("hipIK", &rigObject.transform()).AddComponent<MultiParentConstraint>();
+  GameObject& a = GameObject::Create("a");
+  GameObject& b = GameObject::Create("b");
   a.transform().SetPosition({0, 1, 0});
   b.transform().SetPosition({4, 1, 0});
   hips.transform().SetPosition({0, 1.5f, 0});
   mp.data.constrainedObject = hips.transform();
   mp.data.sourceObjects = {{a.transform(), 1.0f}};
-  auto &builder = character.AddComponent<RigBuilder>();
+  auto& builder = character.AddComponent<RigBuilder>();
   builder.layers.push_back({rigObject.AddComponent<Rig>(), true});
   builder.Build();
 
@@ -165,23 +160,21 @@ TEST(MultiParent, FollowsWeightedSourcesAndKeepsBuildOffset) {
   mp.data.maintainPositionOffset = mp.data.maintainRotationOffset = false;
   mp.data.sourceObjects = {{a.transform(), 1.0f}, {b.transform(), 3.0f}};
   tw.Frame();
-  EXPECT_LT(Distance(hips.transform().position(),
-                     Vector3(2, 0, 3) * 0.25f + Vector3(4, 1, 0) * 0.75f),
+  EXPECT_LT(Distance(hips.transform().position(), Vector3(2, 0, 3) * 0.25f + Vector3(4, 1, 0) * 0.75f),
             1e-4f);
 }
 
 TEST(MultiAim, PointsAimAxisAtSourcesWithUpKept) {
   cranked::test::TestWorld tw;
-  GameObject &character = GameObject::Create("character");
-  GameObject &head = GameObject::Create("head", &character.transform());
-  GameObject &rigObject = GameObject::Create("rig", &character.transform());
-  auto &aim = GameObject::Create("headIK", &rigObject.transform())
-                  .AddComponent<MultiAimConstraint>();
-  GameObject &look = GameObject::Create("look");
+  GameObject& character = GameObject::Create("character");
+  GameObject& head = GameObject::Create("head", &character.transform());
+  GameObject& rigObject = GameObject::Create("rig", &character.transform());
+  auto& aim = GameObject::Create("headIK", &rigObject.transform()).AddComponent<MultiAimConstraint>();
+  GameObject& look = GameObject::Create("look");
   look.transform().SetPosition({3, 0, 3});
   aim.data.constrainedObject = head.transform();
   aim.data.sourceObjects = {{look.transform(), 1.0f}};
-  auto &builder = character.AddComponent<RigBuilder>();
+  auto& builder = character.AddComponent<RigBuilder>();
   builder.layers.push_back({rigObject.AddComponent<Rig>(), true});
   builder.Build();
   tw.Frame();
@@ -189,12 +182,10 @@ TEST(MultiAim, PointsAimAxisAtSourcesWithUpKept) {
   EXPECT_LT(Distance(fwd, glm::normalize(Vector3(1, 0, 1))), 1e-4f);
   EXPECT_GT(head.transform().up().y, 0.9999f);
 
-  aim.SetWeight(
-      0.5f); // half way from the recorded pose (forward +z) to the aim
+  aim.SetWeight(0.5f);  // half way from the recorded pose (forward +z) to the aim
   tw.Frame();
-  EXPECT_NEAR(glm::degrees(std::atan2(head.transform().forward().x,
-                                      head.transform().forward().z)),
-              22.5f, 0.05f);
+  EXPECT_NEAR(glm::degrees(std::atan2(head.transform().forward().x, head.transform().forward().z)), 22.5f,
+              0.05f);
 }
 
 TEST(TwoBoneIK, KeptRotationOffsetAddsTheTargetsTurnsToTheTipsPose) {

@@ -61,7 +61,8 @@ TEST(Lifecycle, DisabledBehaviourWakesButDoesNotStart) {
   EXPECT_EQ(log, (Log{"a.Awake@0"}));
   r.SetEnabled(true);
   tw.Frame();
-  EXPECT_EQ(log, (Log{"a.Awake@0", "a.OnEnable@2", "a.Start@3", "a.FixedUpdate@3", "a.Update@3", "a.LateUpdate@3"}));
+  EXPECT_EQ(log, (Log{"a.Awake@0", "a.OnEnable@2", "a.Start@3", "a.FixedUpdate@3", "a.Update@3",
+                      "a.LateUpdate@3"}));
 }
 
 // A builder that throws anything (not only a data error) must not leave the world deferring:
@@ -100,7 +101,7 @@ TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
   tw.Frame();
   log.clear();
   GameObject::Destroy(g);
-  EXPECT_TRUE(ref);                                 // still there this frame
+  EXPECT_TRUE(ref);                                // still there this frame
   EXPECT_EQ(GameObject::Find("doomed"), nullptr);  // but finding ignores it
   tw.Frame();
   EXPECT_FALSE(ref);

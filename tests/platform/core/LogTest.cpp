@@ -21,7 +21,8 @@ TEST(LogTest, LinesFromManyThreadsReachEveryListener) {
   std::vector<std::thread> workers;
   for (int t = 0; t < kThreads; ++t) {
     workers.emplace_back([t] {
-      for (int i = 0; i < kLines; ++i) Log::Info("worker " + std::to_string(t) + " line " + std::to_string(i));
+      for (int i = 0; i < kLines; ++i)
+        Log::Info("worker " + std::to_string(t) + " line " + std::to_string(i));
     });
   }
   for (int i = 0; i < 100; ++i) Log::RemoveListener(Log::AddListener([](Log::Level, std::string_view) {}));

@@ -25,12 +25,9 @@ TEST(Time, FixedStepsFollowGameTime) {
     int expectedSteps;
   };
   const Case cases[] = {
-      {1.0f / 60.0f, 60, 1.0f, 50},  // one second
-      {0.02f, 10, 1.0f, 10},
-      {0.05f, 4, 1.0f, 10},
-      {1.0f, 1, 1.0f, 16},            // clamped to 1/3 s
-      {1.0f / 60.0f, 60, 0.5f, 25},
-      {1.0f / 60.0f, 60, 0.0f, 0},
+      {1.0f / 60.0f, 60, 1.0f, 50},                                                    // one second
+      {0.02f, 10, 1.0f, 10},        {0.05f, 4, 1.0f, 10},        {1.0f, 1, 1.0f, 16},  // clamped to 1/3 s
+      {1.0f / 60.0f, 60, 0.5f, 25}, {1.0f / 60.0f, 60, 0.0f, 0},
   };
   for (const Case& c : cases) {
     cranked::test::TestWorld tw;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -89,12 +89,14 @@ TEST(Transform, KeptWorldValuesFollowEveryChangeUpTheChain) {
     std::vector<const Transform*> chain;
     for (const Transform* p = &t; p; p = p->parent()) chain.push_back(p);
     Quaternion q = chain.back()->localRotation();
-    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) q = glm::normalize(q * (*it)->localRotation());
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
+      q = glm::normalize(q * (*it)->localRotation());
     return q;
   };
   auto walkedPosition = [](const Transform& t) {
     Vector3 p{0, 0, 0};
-    for (const Transform* c = &t; c; c = c->parent()) p = c->localRotation() * (c->localScale() * p) + c->localPosition();
+    for (const Transform* c = &t; c; c = c->parent())
+      p = c->localRotation() * (c->localScale() * p) + c->localPosition();
     return p;
   };
   auto walkedScale = [](const Transform& t) {
@@ -103,51 +105,72 @@ TEST(Transform, KeptWorldValuesFollowEveryChangeUpTheChain) {
     return s;
   };
   const std::pair<const char*, std::function<void()>> changes[] = {
-      {"root moves", [&] { r.SetPosition({4, 0, 0}); }},
+      {"root moves",
+       [&] {
+         r.SetPosition({4, 0, 0});
+       }},
       {"root turns", [&] { r.SetRotation(Yaw(90)); }},
-      {"root grows", [&] { r.SetLocalScale({2, 2, 2}); }},
+      {"root grows",
+       [&] {
+         r.SetLocalScale({2, 2, 2});
+       }},
       {"mid turns", [&] { m.SetLocalRotation(Yaw(-30)); }},
-      {"mid moves in world", [&] { m.SetPosition({1, 1, 1}); }},
+      {"mid moves in world",
+       [&] {
+         m.SetPosition({1, 1, 1});
+       }},
       {"leaf turns", [&] { l.SetRotation(Yaw(10)); }},
       {"mid moves under other", [&] { m.SetParent(&o, true); }},
       {"other turns", [&] { o.SetRotation(Yaw(45)); }},
       {"mid becomes a root", [&] { m.SetParent(nullptr, false); }},
-      {"mid moves as a root", [&] { m.SetPosition({0, 5, 0}); }},
+      {"mid moves as a root",
+       [&] {
+         m.SetPosition({0, 5, 0});
+       }},
       {"mid returns under root", [&] { m.SetParent(&r, false); }},
       {"root turns again", [&] { r.SetRotation(Yaw(-60)); }},
-      {"root stretches", [&] { r.SetLocalScale({1, 3, 0.5f}); }},
-      {"mid turns under the stretch", [&] { m.SetLocalRotation(glm::angleAxis(0.7f, glm::normalize(Vector3(1, 1, 0)))); }},
-      {"root is even again", [&] { r.SetLocalScale({1.5f, 1.5f, 1.5f}); }},
+      {"root stretches",
+       [&] {
+         r.SetLocalScale({1, 3, 0.5f});
+       }},
+      {"mid turns under the stretch",
+       [&] { m.SetLocalRotation(glm::angleAxis(0.7f, glm::normalize(Vector3(1, 1, 0)))); }},
+      {"root is even again",
+       [&] {
+         r.SetLocalScale({1.5f, 1.5f, 1.5f});
+       }},
   };
   // Read first so values are kept (all of them, the leaf's rotation only, the middle's
   // position only, or none), then change, then read again: what is kept below must never
   // outlive a change above.
   enum Kept { kAll, kLeafRotation, kMidPosition, kNone };
   for (const Kept kept : {kAll, kLeafRotation, kMidPosition, kNone}) {
-   m.SetParent(&r, false);
-   for (Transform* t : {&r, &m, &l, &o}) {
-     t->SetLocalRotation(kIdentityRotation);
-     t->SetLocalScale({1, 1, 1});
-   }
-   r.SetLocalPosition({0, 0, 0});
-   m.SetLocalPosition({0, 1, 0});
-   l.SetLocalPosition({0, 0, 2});
-   o.SetLocalPosition({-3, 0, 0});
-   for (const auto& [what, change] : changes) {
-    // Drop every kept value (the checks below read them all), then keep just the chosen ones.
-    for (Transform* t : {&r, &m, &o}) t->SetLocalPosition(t->localPosition());
-    if (kept == kAll) (void)l.position();
-    if (kept == kAll || kept == kLeafRotation) (void)l.rotation();
-    if (kept == kAll || kept == kMidPosition) (void)m.position();
-    change();
-    for (const Transform* t : {&m, &l}) {
-      SCOPED_TRACE(std::string(what) + ": " + t->gameObject().name() + " with reads " + std::to_string(kept));
-      ExpectNear(t->position(), walkedPosition(*t), 1e-5f);
-      ExpectNear(t->TransformPoint({0.5f, -1, 2}), walkedPosition(*t) + t->TransformVector({0.5f, -1, 2}), 1e-5f);
-      ExpectNear(t->InverseTransformPoint(walkedPosition(*t)), {0, 0, 0}, 1e-5f);
-      EXPECT_EQ(t->rotation(), walkedRotation(*t)) << what << ": " << t->gameObject().name();
-      EXPECT_EQ(t->lossyScale(), walkedScale(*t)) << what << ": " << t->gameObject().name();
+    m.SetParent(&r, false);
+    for (Transform* t : {&r, &m, &l, &o}) {
+      t->SetLocalRotation(kIdentityRotation);
+      t->SetLocalScale({1, 1, 1});
     }
-   }
+    r.SetLocalPosition({0, 0, 0});
+    m.SetLocalPosition({0, 1, 0});
+    l.SetLocalPosition({0, 0, 2});
+    o.SetLocalPosition({-3, 0, 0});
+    for (const auto& [what, change] : changes) {
+      // Drop every kept value (the checks below read them all), then keep just the chosen ones.
+      for (Transform* t : {&r, &m, &o}) t->SetLocalPosition(t->localPosition());
+      if (kept == kAll) (void)l.position();
+      if (kept == kAll || kept == kLeafRotation) (void)l.rotation();
+      if (kept == kAll || kept == kMidPosition) (void)m.position();
+      change();
+      for (const Transform* t : {&m, &l}) {
+        SCOPED_TRACE(std::string(what) + ": " + t->gameObject().name() + " with reads " +
+                     std::to_string(kept));
+        ExpectNear(t->position(), walkedPosition(*t), 1e-5f);
+        ExpectNear(t->TransformPoint({0.5f, -1, 2}), walkedPosition(*t) + t->TransformVector({0.5f, -1, 2}),
+                   1e-5f);
+        ExpectNear(t->InverseTransformPoint(walkedPosition(*t)), {0, 0, 0}, 1e-5f);
+        EXPECT_EQ(t->rotation(), walkedRotation(*t)) << what << ": " << t->gameObject().name();
+        EXPECT_EQ(t->lossyScale(), walkedScale(*t)) << what << ": " << t->gameObject().name();
+      }
+    }
   }
 }

@@ -35,9 +35,9 @@ TEST(InputKeys, AxesReadRawFromArrowsWasdAndTheStick) {
       {{Key::LeftArrow}, {0, 0}, -1, 0},
       {{Key::W, Key::RightArrow}, {0, 0}, 1, 1},
       {{Key::S}, {0, 0}, 0, -1},
-      {{Key::A, Key::D}, {0, 0}, 0, 0},     // opposite keys cancel
+      {{Key::A, Key::D}, {0, 0}, 0, 0},           // opposite keys cancel
       {{Key::A, Key::LeftArrow}, {0, 0}, -1, 0},  // both left keys still read -1
-      {{}, {0.2f, -0.2f}, 0, 0},            // inside the dead zone
+      {{}, {0.2f, -0.2f}, 0, 0},                  // inside the dead zone
       {{}, {0.6f, -0.9f}, 1, -1},
       {{Key::A}, {0.9f, 0}, 0, 0},
   };
@@ -170,7 +170,9 @@ TEST(InputScript, PlaysKeysAxesButtonsAndClicksAtTheirTimes) {
     {"t": 0.5, "button": "BHop", "down": false},
     {"t": 0.5, "key": "Space", "down": false},
     {"t": 0.5, "axis": "Horizontal", "value": 0}
-  ])", "test")->AttachTo(s.tw.world());
+  ])",
+                       "test")
+      ->AttachTo(s.tw.world());
   auto* hop = platform::GameObject::Find("BHop")->GetComponent<platform::Button>();
   s.tw.Seconds(0.15f);
   EXPECT_TRUE(Input::GetKey(Key::Space));
@@ -199,7 +201,8 @@ TEST(InputScript, BadFilesAndMissingObjectsStopWithTheEventAndTheReason) {
       {R"({"t": 1})", -1, "array"},
       {R"([{"key": "Space", "down": true}])", 0, "\"t\""},
       {R"([{"t": -1, "key": "Space", "down": true}])", 0, "\"t\""},
-      {R"([{"t": 1, "key": "Space", "down": true}, {"t": 2, "key": "Spcae", "down": true}])", 1, "unknown key"},
+      {R"([{"t": 1, "key": "Space", "down": true}, {"t": 2, "key": "Spcae", "down": true}])", 1,
+       "unknown key"},
       {R"([{"t": 1, "key": "Space"}])", 0, "\"down\""},
       {R"([{"t": 1, "axis": "Sideways", "value": 1}])", 0, "unknown axis"},
       {R"([{"t": 1, "axis": "Vertical", "value": 3}])", 0, "[-1, 1]"},
@@ -207,7 +210,8 @@ TEST(InputScript, BadFilesAndMissingObjectsStopWithTheEventAndTheReason) {
       {R"([{"t": 1, "click": ""}])", 0, "non-empty"},
       {R"([3])", 0, "object"},
       // Names checked when their time comes, against the live canvas:
-      {R"([{"t": 0, "key": "A", "down": true}, {"t": 0.1, "click": "NoSuchBtn"}])", 1, "no active Button named \"NoSuchBtn\""},
+      {R"([{"t": 0, "key": "A", "down": true}, {"t": 0.1, "click": "NoSuchBtn"}])", 1,
+       "no active Button named \"NoSuchBtn\""},
       {R"([{"t": 0.1, "button": "Ghost", "down": true}])", 0, "no active object named \"Ghost\""},
       {R"([{"t": 0.1, "button": "BHop", "down": false}])", 0, "not held"},
       {R"([{"t": 0.1, "click": "Hidden"}])", 0, "no active Button named \"Hidden\""},

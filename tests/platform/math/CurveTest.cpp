@@ -50,10 +50,10 @@ TEST(Curve, FromJsonBothForms) {
   } cases[] = {{-1, 0}, {0.5f, 1}, {1, 2}, {2, 2}, {9, 2}};
   for (const Case& c : cases) EXPECT_NEAR(points.Evaluate(c.t), c.v, 1e-5f) << "t=" << c.t;
 
-  const Curve keys = Curve::FromJson(
-      nlohmann::json::parse(R"([{"t": 0, "v": 0, "out": 0}, {"t": 2, "v": 0, "in": -4},
+  const Curve keys =
+      Curve::FromJson(nlohmann::json::parse(R"([{"t": 0, "v": 0, "out": 0}, {"t": 2, "v": 0, "in": -4},
                                 {"t": 3, "v": 5}])"),
-      "t");
+                      "t");
   EXPECT_NEAR(keys.Evaluate(1), 1.0f, 1e-6f);
   // Missing tangents take the straight-line slope to the neighbour: a line from 2 to 3.
   EXPECT_NEAR(keys.keys()[1].outTangent, 5.0f, 1e-6f);

@@ -14,8 +14,7 @@ namespace {
 void ExpectSameRotation(Quaternion a, Quaternion b, float tol = 1e-4f) {
   for (Vector3 v : {Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)}) {
     const Vector3 ra = a * v, rb = b * v;
-    EXPECT_NEAR(glm::length(ra - rb), 0.0f, tol) << "basis (" << v.x << "," << v.y << "," << v.z
-                                                 << ")";
+    EXPECT_NEAR(glm::length(ra - rb), 0.0f, tol) << "basis (" << v.x << "," << v.y << "," << v.z << ")";
   }
 }
 
@@ -29,12 +28,8 @@ TEST(EulerAngles, KnownValues) {
   struct Case {
     Vector3 in, out;
   } cases[] = {
-      {{-10, -20, -30}, {350, 340, 330}},
-      {{100, 0, -45}, {80, 180, 135}},
-      {{0, 0, 0}, {0, 0, 0}},
-      {{30, 45, 60}, {30, 45, 60}},
-      {{0, 360, 0}, {0, 0, 0}},
-      {{-90, 30, 0}, {270, 30, 0}},
+      {{-10, -20, -30}, {350, 340, 330}}, {{100, 0, -45}, {80, 180, 135}}, {{0, 0, 0}, {0, 0, 0}},
+      {{30, 45, 60}, {30, 45, 60}},       {{0, 360, 0}, {0, 0, 0}},        {{-90, 30, 0}, {270, 30, 0}},
       {{90, 0, 30}, {90, 330, 0}},  // gimbal lock: roll folds into yaw (yaw − roll kept)
   };
   for (const Case& c : cases) {
@@ -45,8 +40,7 @@ TEST(EulerAngles, KnownValues) {
 
 TEST(EulerAngles, RotBuildsYawTimesPitchTimesRoll) {
   const Quaternion q = rot(20, 30, 40);
-  const Quaternion expected =
-      AngleAxis(30, {0, 1, 0}) * AngleAxis(20, {1, 0, 0}) * AngleAxis(40, {0, 0, 1});
+  const Quaternion expected = AngleAxis(30, {0, 1, 0}) * AngleAxis(20, {1, 0, 0}) * AngleAxis(40, {0, 0, 1});
   ExpectSameRotation(q, expected, 1e-6f);
   // z axis after yaw 90 points along +x (left-handed y-up, z-forward: turning right).
   ExpectVec(rot(0, 90, 0) * Vector3(0, 0, 1), {1, 0, 0}, 1e-6f);
@@ -80,7 +74,7 @@ TEST(EulerAngles, TinyNegativesWrapBelow360) {
   // The chosen rule: always within [0, 360).
   EXPECT_NEAR(eul(rot(-0.001f, 0, 0)).x, 359.999f, 1e-3f);
   EXPECT_NEAR(eul(rot(0, 0, -0.001f)).z, 359.999f, 1e-3f);
-  const Vector3 signedZero = eul(Quaternion(1, 0, -0.0f, -0.0f));  // roll = −0 + −0
+  const Vector3 signedZero = eul(Quaternion(1, 0, -0.0f, -0.0f));              // roll = −0 + −0
   for (int k = 0; k < 3; ++k) EXPECT_FALSE(std::signbit(signedZero[k])) << k;  // no "-0"
   const Vector3 nearlyZero = eul(rot(0, -1e-6f, 0));
   EXPECT_TRUE(nearlyZero.y == 0.0f || (nearlyZero.y > 359.99f && nearlyZero.y < 360.0f));
@@ -90,9 +84,8 @@ TEST(Angles, DeltaAngleTable) {
   struct Case {
     float a, b, d;
   } cases[] = {
-      {0, 90, 90},   {0, 270, -90}, {350, 10, 20},   {10, 350, -20}, {0, 180, 180},
-      {0, -180, 180}, {180, 0, 180}, {0, 540, 180},  {720, 0, 0},    {0, 181, -179},
-      {-30, 30, 60}, {1080, 1, 1},
+      {0, 90, 90},   {0, 270, -90}, {350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {0, -180, 180},
+      {180, 0, 180}, {0, 540, 180}, {720, 0, 0},   {0, 181, -179}, {-30, 30, 60}, {1080, 1, 1},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(DeltaAngle(c.a, c.b), c.d, 1e-4f) << c.a << " -> " << c.b;
@@ -132,9 +125,8 @@ TEST(Scalars, RoundToIntHalvesToEven) {
     float in;
     int out;
   } cases[] = {
-      {0.5f, 0},  {1.5f, 2},  {2.5f, 2},   {3.5f, 4},    {-0.5f, 0}, {-1.5f, -2},
-      {-2.5f, -2}, {2.49f, 2}, {2.51f, 3}, {-2.51f, -3}, {NAN, 0},   {1e20f, INT_MAX},
-      {-1e20f, INT_MIN},
+      {0.5f, 0},  {1.5f, 2},  {2.5f, 2},    {3.5f, 4}, {-0.5f, 0},       {-1.5f, -2},       {-2.5f, -2},
+      {2.49f, 2}, {2.51f, 3}, {-2.51f, -3}, {NAN, 0},  {1e20f, INT_MAX}, {-1e20f, INT_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.in), c.out) << c.in;
 }
@@ -204,8 +196,8 @@ TEST(Rotations, NlerpTakesTheShorterWay) {
   ExpectSameRotation(Nlerp(kIdentityRotation, q90, 7.0f), q90, 1e-6f);
   ExpectSameRotation(Nlerp(kIdentityRotation, q90, -1.0f), kIdentityRotation, 1e-6f);
   ExpectSameRotation(Slerp(kIdentityRotation, -q90, 0.5f), AngleAxis(45, {0, 1, 0}), 1e-5f);
-  ExpectSameRotation(Slerp(kIdentityRotation, AngleAxis(120, {1, 0, 0}), 0.25f),
-                     AngleAxis(30, {1, 0, 0}), 1e-5f);
+  ExpectSameRotation(Slerp(kIdentityRotation, AngleAxis(120, {1, 0, 0}), 0.25f), AngleAxis(30, {1, 0, 0}),
+                     1e-5f);
   EXPECT_NEAR(Angle(kIdentityRotation, AngleAxis(120, {1, 0, 0})), 120.0f, 1e-3f);
   EXPECT_NEAR(Angle(q90, -q90), 0.0f, 1e-6f);
   ExpectSameRotation(RotateTowards(kIdentityRotation, q90, 30), AngleAxis(30, {0, 1, 0}), 1e-5f);
@@ -219,8 +211,8 @@ TEST(Rotations, AngleAxisNormalisesAndIgnoresZeroAxis) {
 
 TEST(Rotations, FromToIncludingOppositeVectors) {
   const Vector3 pairs[][2] = {
-      {{1, 0, 0}, {0, 1, 0}},   {{0, 0, 2}, {0, 3, 3}},   {{1, 0, 0}, {-1, 0, 0}},
-      {{0, 1, 0}, {0, -1, 0}},  {{0, 0, 1}, {0, 0, -1}},  {{1, 1, 1}, {-2, -2, -2}},
+      {{1, 0, 0}, {0, 1, 0}},         {{0, 0, 2}, {0, 3, 3}},  {{1, 0, 0}, {-1, 0, 0}},
+      {{0, 1, 0}, {0, -1, 0}},        {{0, 0, 1}, {0, 0, -1}}, {{1, 1, 1}, {-2, -2, -2}},
       {{0.3f, -2, 1}, {0.3f, -2, 1}},
   };
   for (const auto& p : pairs) {

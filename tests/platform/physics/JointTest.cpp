@@ -152,7 +152,8 @@ TEST_F(PhysicsTest, ReframedJointKeepsAnImposedHeading) {
   frameObj.AddComponent<platform::BoxCollider>().SetSize({0.2f, 0.2f, 0.6f});
   auto& frame = frameObj.AddComponent<Rigidbody>();
   frame.SetMass(18.0f);
-  frame.SetConstraints(platform::RigidbodyConstraints::FreezeRotation | platform::RigidbodyConstraints::FreezePositionY);
+  frame.SetConstraints(platform::RigidbodyConstraints::FreezeRotation |
+                       platform::RigidbodyConstraints::FreezePositionY);
   Rigidbody& wheel = Ball("front", {0, 0.33f, 0.6f}, 0.33f, 2.0f);
   wheel.maxAngularVelocity = Rigidbody::kUnlimited;
   auto& j = LockedJoint(wheel);
@@ -190,7 +191,8 @@ TEST_F(PhysicsTest, ShiftedFrameOnTwoJointedWheelsRidesAMesh) {
   std::vector<std::uint32_t> idx;
   constexpr int kCells = 40;
   for (int z = 0; z <= kCells; ++z) {
-    for (int x = 0; x <= kCells; ++x) v.push_back({static_cast<float>(x) - 20.0f, 0.0f, static_cast<float>(z) - 20.0f});
+    for (int x = 0; x <= kCells; ++x)
+      v.push_back({static_cast<float>(x) - 20.0f, 0.0f, static_cast<float>(z) - 20.0f});
   }
   for (std::uint32_t z = 0; z < kCells; ++z) {
     for (std::uint32_t x = 0; x < kCells; ++x) {
@@ -230,7 +232,8 @@ TEST_F(PhysicsTest, ShiftedFrameOnTwoJointedWheelsRidesAMesh) {
     Step();
     for (Rigidbody* w : wheels) {
       const auto* j = w->gameObject().GetComponent<ConfigurableJoint>();
-      worstJoint = std::max(worstJoint, glm::length(root.transform().TransformPoint(j->connectedAnchor()) - w->position()));
+      worstJoint = std::max(
+          worstJoint, glm::length(root.transform().TransformPoint(j->connectedAnchor()) - w->position()));
       if (i > 5) worstLift = std::max(worstLift, std::fabs(w->position().y - 0.33f));
     }
   }

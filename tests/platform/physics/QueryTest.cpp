@@ -139,7 +139,9 @@ TEST_F(PhysicsTest, MeshRaysFindWhatBulletFinds) {
   };
   for (int i = 0; i < 30; ++i) {  // a strip 7 m wide of 0.4 m slivers, 37 degrees off the axes
     const float c = std::cos(0.65f), s = std::sin(0.65f), t0 = 0.4f * static_cast<float>(i), t1 = t0 + 0.4f;
-    auto at = [&](float along, float across) { return Vector3(8 + along * s + across * c, 0.5f + 0.05f * along, along * c - across * s); };
+    auto at = [&](float along, float across) {
+      return Vector3(8 + along * s + across * c, 0.5f + 0.05f * along, along * c - across * s);
+    };
     quad(at(t0, -3.5f), at(t1, -3.5f), at(t1, 3.5f), at(t0, 3.5f));  // facing up
   }
   quad({-6, 0, 8}, {-6, 2.5f, 14}, {6, 2.5f, 14}, {6, 0, 8});  // a ramp rising along +z
@@ -213,7 +215,8 @@ TEST_F(PhysicsTest, AYesOrNoRayAnswersAsTheNearestHitDoes) {
   ball.SetKinematic(true);
   Step();
 
-  const platform::LayerMask masks[] = {Physics::kDefaultRaycastLayers, Physics::kAllLayers, ~(1u << 8), 1u << 8};
+  const platform::LayerMask masks[] = {Physics::kDefaultRaycastLayers, Physics::kAllLayers, ~(1u << 8),
+                                       1u << 8};
   std::uint32_t seed = 777;
   auto uniform = [&](float lo, float hi) {
     seed = seed * 1664525u + 1013904223u;
@@ -222,7 +225,8 @@ TEST_F(PhysicsTest, AYesOrNoRayAnswersAsTheNearestHitDoes) {
   int yes = 0, no = 0;
   for (int i = 0; i < 400; ++i) {
     Vector3 from(uniform(-7, 7), uniform(-0.5f, 5), uniform(-7, 7));
-    if (i % 7 == 0) from = ball.position() + Vector3(uniform(-0.2f, 0.2f), 0, uniform(-0.2f, 0.2f));  // inside the ball
+    if (i % 7 == 0)
+      from = ball.position() + Vector3(uniform(-0.2f, 0.2f), 0, uniform(-0.2f, 0.2f));  // inside the ball
     const Vector3 dir(uniform(-1, 1), uniform(-1, 0.3f), uniform(-1, 1));
     const float length = i % 3 == 0 ? Physics::kInfinity : uniform(0.1f, 4.0f);
     const platform::LayerMask mask = masks[i % 4];
@@ -257,8 +261,8 @@ TEST_F(PhysicsTest, RaysMeetATurnedBoxExactlyOnTheFaceTheyEnter) {
       {{5.0f, 0.1f, 1.0f}, {-1, 0, 0}, 4.0f, {1, 0, 0}},
       {{0.0f, 0.0f, -9.0f}, {0, 0, 1}, 7.0f, {0, 0, -1}},
       {{3.0f, 3.0f, 0.0f}, {-1 / r2, -1 / r2, 0}, 2.5f * r2, {0, 1, 0}},  // past the edge's x face
-      {{0.0f, 0.6f, -9.0f}, {0, 0, 1}, 0, {}},                           // above the top, parallel
-      {{0.5f, 0.0f, 1.0f}, {0, -1, 0}, 0, {}},                           // from inside
+      {{0.0f, 0.6f, -9.0f}, {0, 0, 1}, 0, {}},                            // above the top, parallel
+      {{0.5f, 0.0f, 1.0f}, {0, -1, 0}, 0, {}},                            // from inside
   };
   for (const Case& c : cases) {
     const Vector3 from = t.TransformPoint(c.from), dir = t.TransformDirection(c.dir);
@@ -305,13 +309,15 @@ TEST_F(PhysicsTest, ARaySeesTheCollidersOfABodyThatAreOnItsLayers) {
     lamp.SetLayer(c.lampLayer);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, Physics::kInfinity, c.mask)) << c.expected;
-    EXPECT_EQ(hit.collider->gameObject().name(), c.expected) << c.cartLayer << "/" << c.lampLayer << " mask " << c.mask;
+    EXPECT_EQ(hit.collider->gameObject().name(), c.expected)
+        << c.cartLayer << "/" << c.lampLayer << " mask " << c.mask;
   }
   // From the lamp's centre the ray leaves the lamp unseen and meets the cart below it, then
   // (the cart left out) the ground: the nearest hit whatever order the objects come in.
   lamp.SetLayer(0);
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit, Physics::kInfinity, Physics::kDefaultRaycastLayers));
+  ASSERT_TRUE(
+      Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit, Physics::kInfinity, Physics::kDefaultRaycastLayers));
   EXPECT_EQ(hit.collider->gameObject().name(), "cart");
   EXPECT_NEAR(hit.distance, 0.9f, 1e-3f);
   ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit, Physics::kInfinity, ~(1u << 8)));
@@ -416,13 +422,13 @@ TEST_F(PhysicsTest, ShapesHaveTheirSizeAlongTheirAxis) {
     float side;  // largest x
   };
   const Case cases[] = {
-      {"capsule", 1, {1, 1, 1}, 1.0f, 0.25f},    // radius 0.25, height 2 along y
+      {"capsule", 1, {1, 1, 1}, 1.0f, 0.25f},  // radius 0.25, height 2 along y
       {"capsule", 0, {1, 1, 1}, 0.25f, 1.0f},
       {"capsule", 2, {1, 1, 1}, 0.25f, 0.25f},
       {"cylinder", 1, {1, 1, 1}, 1.0f, 0.25f},
       {"cylinder", 0, {1, 1, 1}, 0.25f, 1.0f},
       {"box", 0, {2, 3, 1}, 0.3f * 3 / 2, 0.4f * 2 / 2},  // size (0.4, 0.3, 0.5), scaled
-      {"sphere", 0, {1, 3, 1}, 0.2f * 3, 0.2f * 3},        // largest scale component
+      {"sphere", 0, {1, 3, 1}, 0.2f * 3, 0.2f * 3},       // largest scale component
   };
   float x = 0;
   for (const Case& c : cases) {
@@ -463,13 +469,12 @@ namespace {
 TEST_F(PhysicsTest, MovedStaticCollidersAreFoundWhereTheyWentAfterAStep) {
   GameObject& group = Object("group", {0, 0, 0});
   for (int i = 0; i < 3; ++i) {
-    GameObject& prop = Object("prop" + std::to_string(i), {static_cast<float>(i) * 3, 0, 0}, &group.transform());
+    GameObject& prop =
+        Object("prop" + std::to_string(i), {static_cast<float>(i) * 3, 0, 0}, &group.transform());
     prop.AddComponent<platform::BoxCollider>();  // 1 m cube, top at 0.5
   }
   RaycastHit hit;
-  auto topAt = [&](float x) {
-    return Physics::Raycast({x, 10, 0}, {0, -1, 0}, hit) ? hit.point.y : -100.0f;
-  };
+  auto topAt = [&](float x) { return Physics::Raycast({x, 10, 0}, {0, -1, 0}, hit) ? hit.point.y : -100.0f; };
   EXPECT_NEAR(topAt(3), 0.5f, 1e-3f);
   GameObject::Find("prop1")->transform().SetLocalPosition({3, 2, 0});
   Step();
@@ -510,40 +515,76 @@ TEST(StaticColliderTest, FollowsEveryMoveOfItsChainFromTheNextStep) {
   };
   const platform::Quaternion flip = platform::AngleAxis(180.0f, {1, 0, 0});
   const Case cases[] = {
-      {"own move", false, [](Chain& c) { c.prop->SetLocalPosition({0, 2, 0}); }, 2.5f,
-       [](Chain& c) { c.prop->SetLocalPosition({0, 1, 0}); }, 1.5f},
-      {"parent, then grandparent", false, [](Chain& c) { c.b->SetLocalPosition({0, 1, 0}); }, 1.5f,
-       [](Chain& c) { c.a->SetPosition({0, 2, 0}); }, 3.5f},
+      {"own move", false,
+       [](Chain& c) {
+         c.prop->SetLocalPosition({0, 2, 0});
+       },
+       2.5f,
+       [](Chain& c) {
+         c.prop->SetLocalPosition({0, 1, 0});
+       },
+       1.5f},
+      {"parent, then grandparent", false,
+       [](Chain& c) {
+         c.b->SetLocalPosition({0, 1, 0});
+       },
+       1.5f,
+       [](Chain& c) {
+         c.a->SetPosition({0, 2, 0});
+       },
+       3.5f},
       {"grandparent twice with nothing read between", false,
        [](Chain& c) {
          c.a->SetPosition({0, 1, 0});
          c.a->SetPosition({0, 3, 0});
        },
-       3.5f, [](Chain& c) { c.b->SetLocalPosition({0, -1, 0}); }, 2.5f},
+       3.5f,
+       [](Chain& c) {
+         c.b->SetLocalPosition({0, -1, 0});
+       },
+       2.5f},
       {"parent moved, prop read, grandparent moved", false,
        [](Chain& c) {
          c.b->SetLocalPosition({0, 1, 0});
          (void)c.prop->position();
          c.a->SetPosition({0, 1, 0});
        },
-       2.5f, [](Chain& c) { c.a->SetPosition({0, 0, 0}); }, 1.5f},
+       2.5f,
+       [](Chain& c) {
+         c.a->SetPosition({0, 0, 0});
+       },
+       1.5f},
       {"parent moved unread, then the prop itself", false,
        [](Chain& c) {
          c.b->SetLocalPosition({0, 1, 0});
          c.prop->SetLocalPosition({0, 1, 0});
        },
-       2.5f, [](Chain& c) { c.b->SetLocalPosition({0, 0, 0}); }, 1.5f},
-      {"ancestor turns", false, [](Chain& c) { c.b->SetLocalPosition({0, 2, 0}); }, 2.5f,
-       [flip](Chain& c) { c.a->SetRotation(flip); }, -1.5f},
+       2.5f,
+       [](Chain& c) {
+         c.b->SetLocalPosition({0, 0, 0});
+       },
+       1.5f},
+      {"ancestor turns", false,
+       [](Chain& c) {
+         c.b->SetLocalPosition({0, 2, 0});
+       },
+       2.5f, [flip](Chain& c) { c.a->SetRotation(flip); }, -1.5f},
       {"reparented under a raised root", false, [](Chain& c) { c.prop->SetParent(c.lift, false); }, 4.5f,
-       [](Chain& c) { c.lift->SetPosition({0, 1, 0}); }, 1.5f},
+       [](Chain& c) {
+         c.lift->SetPosition({0, 1, 0});
+       },
+       1.5f},
       {"moved while switched off", false,
        [](Chain& c) {
          c.prop->gameObject().SetActive(false);
          c.prop->SetLocalPosition({0, 2, 0});
          c.prop->gameObject().SetActive(true);
        },
-       2.5f, [](Chain& c) { c.a->SetPosition({0, 1, 0}); }, 3.5f},
+       2.5f,
+       [](Chain& c) {
+         c.a->SetPosition({0, 1, 0});
+       },
+       3.5f},
       {"moved, then switched off before the step", false,
        [](Chain& c) {
          c.b->SetLocalPosition({0, 2, 0});
@@ -562,7 +603,11 @@ TEST(StaticColliderTest, FollowsEveryMoveOfItsChainFromTheNextStep) {
          boxes[1]->SetEnabled(false);
          c.prop->SetLocalPosition({0, 2, 0});
        },
-       2.5f, [](Chain& c) { c.a->SetPosition({0, 1, 0}); }, 3.5f},
+       2.5f,
+       [](Chain& c) {
+         c.a->SetPosition({0, 1, 0});
+       },
+       3.5f},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -68,9 +68,19 @@ class Warnings : public cranked::test::LogCapture {
 
 const std::vector<std::string>& OddKeys() {
   static const std::vector<std::string> keys = {
-      "plain",          "Plain",        "with space",  "semi;colon",  "it's",
-      "\"quoted\"",     "'); DROP TABLE prefs; --",    "ключ",        "日本語",
-      "",               std::string("nul\0inside", 10), "%s%n",        "back\\slash\n",
+      "plain",
+      "Plain",
+      "with space",
+      "semi;colon",
+      "it's",
+      "\"quoted\"",
+      "'); DROP TABLE prefs; --",
+      "ключ",
+      "日本語",
+      "",
+      std::string("nul\0inside", 10),
+      "%s%n",
+      "back\\slash\n",
   };
   return keys;
 }
@@ -190,9 +200,7 @@ TEST(PreferenceFile, DumpKeepsFloatsShortAndTextSafe) {
   EXPECT_EQ(j["bad"]["string"], "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+void WriteBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -305,7 +313,8 @@ TEST_F(PrefsDir, ADamagedFileIsSetAsideAndEveryReadableRowIsSaved) {
     }
     ASSERT_EQ(warnings.lines().size(), 1u);
     EXPECT_NE(warnings.lines()[0].find("moved aside"), std::string::npos) << warnings.lines()[0];
-    EXPECT_NE(warnings.lines()[0].find(std::to_string(saved) + " row(s)"), std::string::npos) << warnings.lines()[0];
+    EXPECT_NE(warnings.lines()[0].find(std::to_string(saved) + " row(s)"), std::string::npos)
+        << warnings.lines()[0];
     const auto moved = MovedAside();
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(ReadBytes(moved[0]), c.bytes);  // kept byte for byte
@@ -355,7 +364,8 @@ TEST_F(PrefsDir, ALockHeldPastTheBusyTimeoutStopsAndTouchesNothing) {
     const char* holderSql;  // run by another connection, which keeps its transaction open
   };
   const Case cases[] = {
-      {"a rollback-journal file locked whole", "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('x', 'int', 1);"},
+      {"a rollback-journal file locked whole",
+       "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('x', 'int', 1);"},
       {"a writer holding the log", "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('x', 'int', 1);"},
   };
   for (const Case& c : cases) {
@@ -369,7 +379,8 @@ TEST_F(PrefsDir, ALockHeldPastTheBusyTimeoutStopsAndTouchesNothing) {
     }
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, c.holderSql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(holder);
+    ASSERT_EQ(sqlite3_exec(holder, c.holderSql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(holder);
     Warnings warnings;
     try {
       PreferenceFile prefs(path_, std::chrono::milliseconds(50));
@@ -470,10 +481,17 @@ TEST_F(PrefsDir, AStoreThatCannotBeWrittenPlaysReadOnlyAndIsNeverSetAside) {
     const char* cause;
   };
   const Case cases[] = {
-      {"full disk", [] { QuitSignals::Install(); LimitFileSize(0); }, [] {}, [] {}, 500, ""},
+      {"full disk",
+       [] {
+         QuitSignals::Install();
+         LimitFileSize(0);
+       },
+       [] {}, [] {}, 500, ""},
       {"read-only folder", [] { BecomeNobody(); },
-       [&] { fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                       fs::perms::others_read | fs::perms::others_exec); },
+       [&] {
+         fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+       },
        [&] { fs::permissions(dir_, fs::perms::all); }, 500, ""},
       {"unreadable file", [] { BecomeNobody(); }, [&] { fs::permissions(path_, fs::perms::owner_write); },
        [&] { fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write); }, -1, "cannot be read"},

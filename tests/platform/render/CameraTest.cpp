@@ -32,7 +32,11 @@ TEST(Camera, ProjectionKeepsRightOnTheRightAndAheadInFront) {
   auto& go = GameObject::Create("Cam");
   auto& cam = go.AddComponent<Camera>();
   go.transform().SetPosition({0, 1, -10});
-  struct Case { Vector3 point; float ndcX, ndcY; bool visible; };
+  struct Case {
+    Vector3 point;
+    float ndcX, ndcY;
+    bool visible;
+  };
   for (const Case c : {Case{{3, 1, 0}, 1, 0, true}, Case{{-3, 1, 0}, -1, 0, true},
                        Case{{0, 4, 0}, 0, 1, true}, Case{{0, 1, -20}, 0, 0, false}}) {
     const Vector4 clip = cam.WorldToClip(c.point, 16.0f / 9.0f);
@@ -77,7 +81,11 @@ class DirectorTest : public ::testing::Test {
 };
 
 TEST_F(DirectorTest, ShowsTheHighestPriorityLiveCamera) {
-  struct Case { std::vector<int> priorities; std::vector<bool> active; int expect; };  // -1: own view
+  struct Case {
+    std::vector<int> priorities;
+    std::vector<bool> active;
+    int expect;
+  };  // -1: own view
   const std::vector<Case> cases = {
       {{}, {}, -1},
       {{10}, {false}, -1},
@@ -129,9 +137,12 @@ TEST_F(DirectorTest, CutsToTheIntroCameraThenBlendsAndLetsGoWhenSwitchedOff) {
   w.Frame(0.0f);
   EXPECT_TRUE(director->blending());
   EXPECT_EQ(director->target(), &win);
-  struct Step { float dt; float z; };
-  for (const Step s : {Step{0.25f, 50 + 10 * 0.15625f}, Step{0.25f, 55.0f},
-                       Step{0.25f, 50 + 10 * 0.84375f}, Step{0.25f, 60.0f}, Step{0.25f, 60.0f}}) {
+  struct Step {
+    float dt;
+    float z;
+  };
+  for (const Step s : {Step{0.25f, 50 + 10 * 0.15625f}, Step{0.25f, 55.0f}, Step{0.25f, 50 + 10 * 0.84375f},
+                       Step{0.25f, 60.0f}, Step{0.25f, 60.0f}}) {
     w.Frame(s.dt);
     EXPECT_NEAR(camera->view().position.z, s.z, 1e-3f);
   }

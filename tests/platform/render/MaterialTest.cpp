@@ -7,8 +7,8 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderRegistry.h"
-#include "support/TestWorld.h"
 #include "support/LogCapture.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -55,7 +55,10 @@ TEST(Material, NamedTextureOffsetsAndUnknownProperties) {
 TEST(Texture, GeneratedPatternsTile) {
   const Color a = Color::White(), b = Color::Black();
   const auto checker = Texture::Checker(64, 8, a, b);
-  struct Case { Vector2 uv; Color expect; };
+  struct Case {
+    Vector2 uv;
+    Color expect;
+  };
   for (const Case c : {Case{{0.01f, 0.01f}, a}, Case{{0.13f, 0.01f}, b}, Case{{0.13f, 0.13f}, a},
                        Case{{1.01f, -0.99f}, a}, Case{{-0.01f, 0.01f}, b}}) {
     EXPECT_EQ(checker->Sample(c.uv), c.expect) << c.uv.x << "," << c.uv.y;

@@ -27,7 +27,7 @@ struct Shape {
   Vector3 min, max;
   int vertices;  // -1: not pinned
   int indices;
-  bool convex;   // every normal points away from the centre
+  bool convex;  // every normal points away from the centre
 };
 
 void ExpectNear(Vector3 a, Vector3 b, const std::string& what) {
@@ -39,17 +39,89 @@ void ExpectNear(Vector3 a, Vector3 b, const std::string& what) {
 TEST(MeshBuilder, ShapesHaveTheirSizeCountsAndOutwardFacingTriangles) {
   const Color red = Color::Hex(0xE5484D);
   const std::vector<Shape> shapes = {
-      {"box", [&] { return MeshBuilder::Box({2, 4, 6}, red); }, {-1, -2, -3}, {1, 2, 3}, 24, 36, true},
-      {"wedge", [] { return MeshBuilder::Wedge({2, 1, 4}); }, {-1, -0.5f, -2}, {1, 0.5f, 2}, 18, 24, true},
-      {"cylinder", [] { return MeshBuilder::Cylinder(0.5f, 2, 8); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, 8 * 3 + 8 * 4 + 8 * 3, 8 * 3 + 8 * 6 + 8 * 3, true},
-      {"smooth cylinder", [] { return MeshBuilder::Cylinder(0.5f, 2, 8, Color::White(), true); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, 6 * 9, -1, true},
-      {"sphere", [] { return MeshBuilder::Sphere(1.5f, 12, 8); }, {-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f}, -1, -1, true},
-      {"smooth sphere", [] { return MeshBuilder::Sphere(1, 12, 8, Color::White(), true); }, {-1, -1, -1}, {1, 1, 1}, 9 * 13, -1, true},
-      {"capsule", [] { return MeshBuilder::Capsule(0.25f, 1.5f, 12, 4); }, {-0.25f, -0.75f, -0.25f}, {0.25f, 0.75f, 0.25f}, -1, -1, true},
-      {"torus", [] { return MeshBuilder::Torus(1, 0.25f, 16, 8); }, {-1.25f, -0.25f, -1.25f}, {1.25f, 0.25f, 1.25f}, 16 * 8 * 4, 16 * 8 * 6, false},
-      {"plane", [] { return MeshBuilder::Plane(10, 20, 4, 2); }, {-5, 0, -10}, {5, 0, 10}, 5 * 3, 4 * 2 * 6, false},
-      {"quarter pipe", [] { return MeshBuilder::QuarterPipe(3, 2, 6); }, {-1.5f, 0, 0}, {1.5f, 2, 2}, 6 * 4 + 4 + 4 + 2 * 6 * 3, -1, false},
-      {"heightfield", [] { return MeshBuilder::Heightfield({0, 1, 0, 0, 2, 0}, 3, 2, 5); }, {-5, 0, -2.5f}, {5, 2, 2.5f}, 12, 12, false},
+      {"box",
+       [&] {
+         return MeshBuilder::Box({2, 4, 6}, red);
+       },
+       {-1, -2, -3},
+       {1, 2, 3},
+       24,
+       36,
+       true},
+      {"wedge",
+       [] {
+         return MeshBuilder::Wedge({2, 1, 4});
+       },
+       {-1, -0.5f, -2},
+       {1, 0.5f, 2},
+       18,
+       24,
+       true},
+      {"cylinder",
+       [] { return MeshBuilder::Cylinder(0.5f, 2, 8); },
+       {-0.5f, -1, -0.5f},
+       {0.5f, 1, 0.5f},
+       8 * 3 + 8 * 4 + 8 * 3,
+       8 * 3 + 8 * 6 + 8 * 3,
+       true},
+      {"smooth cylinder",
+       [] { return MeshBuilder::Cylinder(0.5f, 2, 8, Color::White(), true); },
+       {-0.5f, -1, -0.5f},
+       {0.5f, 1, 0.5f},
+       6 * 9,
+       -1,
+       true},
+      {"sphere",
+       [] { return MeshBuilder::Sphere(1.5f, 12, 8); },
+       {-1.5f, -1.5f, -1.5f},
+       {1.5f, 1.5f, 1.5f},
+       -1,
+       -1,
+       true},
+      {"smooth sphere",
+       [] { return MeshBuilder::Sphere(1, 12, 8, Color::White(), true); },
+       {-1, -1, -1},
+       {1, 1, 1},
+       9 * 13,
+       -1,
+       true},
+      {"capsule",
+       [] { return MeshBuilder::Capsule(0.25f, 1.5f, 12, 4); },
+       {-0.25f, -0.75f, -0.25f},
+       {0.25f, 0.75f, 0.25f},
+       -1,
+       -1,
+       true},
+      {"torus",
+       [] { return MeshBuilder::Torus(1, 0.25f, 16, 8); },
+       {-1.25f, -0.25f, -1.25f},
+       {1.25f, 0.25f, 1.25f},
+       16 * 8 * 4,
+       16 * 8 * 6,
+       false},
+      {"plane",
+       [] { return MeshBuilder::Plane(10, 20, 4, 2); },
+       {-5, 0, -10},
+       {5, 0, 10},
+       5 * 3,
+       4 * 2 * 6,
+       false},
+      {"quarter pipe",
+       [] { return MeshBuilder::QuarterPipe(3, 2, 6); },
+       {-1.5f, 0, 0},
+       {1.5f, 2, 2},
+       6 * 4 + 4 + 4 + 2 * 6 * 3,
+       -1,
+       false},
+      {"heightfield",
+       [] {
+         return MeshBuilder::Heightfield({0, 1, 0, 0, 2, 0}, 3, 2, 5);
+       },
+       {-5, 0, -2.5f},
+       {5, 2, 2.5f},
+       12,
+       12,
+       false},
   };
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.name);
@@ -71,14 +143,15 @@ TEST(MeshBuilder, ShapesHaveTheirSizeCountsAndOutwardFacingTriangles) {
     const Vector3 centre = mesh->bounds().center();
     for (std::size_t i = 0; i < mesh->indices.size(); i += 3) {
       const std::uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
-      const Vector3 face = glm::cross(mesh->positions[b] - mesh->positions[a],
-                                      mesh->positions[c] - mesh->positions[a]);
+      const Vector3 face =
+          glm::cross(mesh->positions[b] - mesh->positions[a], mesh->positions[c] - mesh->positions[a]);
       ASSERT_GT(glm::length(face), 0.0f) << "degenerate triangle " << i / 3;
       const Vector3 n = mesh->normals[a] + mesh->normals[b] + mesh->normals[c];
       ASSERT_GT(glm::dot(face, n), 0.0f) << "triangle " << i / 3 << " wound against its normal";
       if (s.convex) {
         const Vector3 mid = (mesh->positions[a] + mesh->positions[b] + mesh->positions[c]) / 3.0f;
-        ASSERT_GE(glm::dot(glm::normalize(face), mid - centre), -1e-5f) << "triangle " << i / 3 << " faces inward";
+        ASSERT_GE(glm::dot(glm::normalize(face), mid - centre), -1e-5f)
+            << "triangle " << i / 3 << " faces inward";
       }
     }
   }
@@ -108,8 +181,8 @@ TEST(MeshBuilder, FlatShapesGiveEachFaceOneNormal) {
 }
 
 TEST(MeshBuilder, HeightfieldFollowsHeightsAndRejectsABadGrid) {
-  const auto flat = MeshBuilder::Heightfield(std::vector<float>(9, 3.0f), 3, 3, 2.0f,
-                                             Color::Green(), Color::Red());
+  const auto flat =
+      MeshBuilder::Heightfield(std::vector<float>(9, 3.0f), 3, 3, 2.0f, Color::Green(), Color::Red());
   for (const Vector3& p : flat->positions) EXPECT_FLOAT_EQ(p.y, 3.0f);
   for (const Color& c : flat->colors) EXPECT_EQ(c, Color::Green());
   const auto cliff = MeshBuilder::Heightfield({0, 0, 10, 10}, 2, 2, 1.0f, Color::Green(), Color::Red());
@@ -186,11 +259,14 @@ TEST(MeshBuilder, AHeightfieldIsDrawnAsItsColliderHoldsIt) {
   ASSERT_TRUE(collider.SetHeights(columns, rows, cell, heights));
   const auto mesh = MeshBuilder::Heightfield(heights, columns, rows, cell);
   // The mesh is centred; the collider's first sample sits at its origin.
-  const Vector3 offset(0.5f * cell * static_cast<float>(columns - 1), 0.0f, 0.5f * cell * static_cast<float>(rows - 1));
+  const Vector3 offset(0.5f * cell * static_cast<float>(columns - 1), 0.0f,
+                       0.5f * cell * static_cast<float>(rows - 1));
   ASSERT_EQ(mesh->indices.size(), static_cast<std::size_t>((columns - 1) * (rows - 1) * 6));
   for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
     const Vector3 centre = (mesh->positions[mesh->indices[i]] + mesh->positions[mesh->indices[i + 1]] +
-                            mesh->positions[mesh->indices[i + 2]]) / 3.0f + offset;
+                            mesh->positions[mesh->indices[i + 2]]) /
+                               3.0f +
+                           offset;
     EXPECT_NEAR(centre.y, collider.SampleHeight(centre.x, centre.z), 1e-3f) << "triangle " << i / 3;
   }
 }

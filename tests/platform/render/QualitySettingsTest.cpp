@@ -12,7 +12,9 @@ TEST(QualitySettings, RecordsLevelHeadlessPerWorld) {
   {
     cranked::test::TestWorld w;
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);  // a fresh run starts on high
-    struct Case { int set, expect; };
+    struct Case {
+      int set, expect;
+    };
     for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{-3, 0}, Case{9, 2}}) {
       QualitySettings::SetQualityLevel(c.set);
       EXPECT_EQ(QualitySettings::GetQualityLevel(), c.expect) << "set " << c.set;

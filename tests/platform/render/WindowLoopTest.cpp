@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Picture.h"
 #include <imgui/imgui.h>
+#include "support/Picture.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+#include "platform/math/Math.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Environment.h"
 #include "platform/render/Material.h"
@@ -20,9 +23,6 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Renderer.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/Routine.h"
-#include "platform/math/Math.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -83,7 +83,9 @@ TEST(WindowLoop, ScreenshotShowsSkyAboveTheBoxInTheMiddleAndOverlaysOnTop) {
     // CRANKED_SCREENSHOT_DIR keeps the picture for a look; else it goes to the temp folder.
     const char* keep = std::getenv("CRANKED_SCREENSHOT_DIR");
     const std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path();
-    const std::string path = (dir / ("cranked-render-" + std::to_string(::getpid()) + "-" + std::to_string(level) + ".png")).string();
+    const std::string path =
+        (dir / ("cranked-render-" + std::to_string(::getpid()) + "-" + std::to_string(level) + ".png"))
+            .string();
     WindowOptions options;
     options.width = 320;
     options.height = 180;
@@ -100,7 +102,8 @@ TEST(WindowLoop, ScreenshotShowsSkyAboveTheBoxInTheMiddleAndOverlaysOnTop) {
     EXPECT_GT(box.g, box.b + 20);
     EXPECT_GT(ground.r + ground.g + ground.b, 400) << "the ground is light";
     const Pixel overlay = pic.At(0.05f, 0.05f);
-    EXPECT_TRUE(overlay.r > 240 && overlay.g < 20 && overlay.b > 240) << overlay.r << "," << overlay.g << "," << overlay.b;
+    EXPECT_TRUE(overlay.r > 240 && overlay.g < 20 && overlay.b > 240)
+        << overlay.r << "," << overlay.g << "," << overlay.b;
     if (!keep && !HasFailure()) std::filesystem::remove(path);
   }
 }
@@ -109,7 +112,10 @@ TEST(WindowLoop, TextureOffsetScrollsTheDrawnTexture) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
   // A wall of two vertical stripes (black left half, white right half of the texture)
   // filling the view; an offset of half a repeat swaps them.
-  struct Case { float offset; bool whiteOnTheLeft; };
+  struct Case {
+    float offset;
+    bool whiteOnTheLeft;
+  };
   for (const Case c : {Case{0.0f, false}, Case{0.5f, true}}) {
     SCOPED_TRACE(c.offset);
     cranked::test::TestWorld w;
@@ -124,8 +130,9 @@ TEST(WindowLoop, TextureOffsetScrollsTheDrawnTexture) {
     auto& cam = GameObject::Create("Camera");
     cam.transform().SetPosition({0, 0, -5});
     cam.AddComponent<Camera>().fieldOfView = 30;
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("cranked-offset-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("cranked-offset-" + std::to_string(::getpid()) + ".png"))
+            .string();
     WindowOptions options;
     options.width = 320;
     options.height = 200;
@@ -169,14 +176,16 @@ TEST(WindowLoop, AnObjectsPictureShowsThatObjectAloneOnClearAndLeavesTheWindowAl
   // A blue wall right behind the box, also in view of the picture's camera.
   auto& wall = GameObject::Create("Wall");
   wall.transform().SetPosition({0, 1, 3});
-  wall.AddComponent<MeshRenderer>(MeshBuilder::Box({20, 20, 0.2f}), Material::Create(Color::Hex(0x2040FF), "Wall"));
+  wall.AddComponent<MeshRenderer>(MeshBuilder::Box({20, 20, 0.2f}),
+                                  Material::Create(Color::Hex(0x2040FF), "Wall"));
   auto& taker = GameObject::Create("Taker").AddComponent<ObjectPicture>();
   taker.subject = GameObject::Find("Box");
   taker.view.position = {0, 1, -6};
   taker.view.rotation = LookRotation({0, 0, 1});
   taker.view.fieldOfView = 30;
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("cranked-object-" + std::to_string(::getpid()) + ".png")).string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("cranked-object-" + std::to_string(::getpid()) + ".png"))
+          .string();
   WindowOptions options;
   options.width = 320;
   options.height = 180;

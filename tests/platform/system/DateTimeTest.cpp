@@ -77,8 +77,8 @@ TEST(DateTime, TicksText) {
   EXPECT_EQ(t.TicksText(), "630822816000000000");
   EXPECT_EQ(DateTime::ParseTicks(t.TicksText()), t);
   EXPECT_EQ(DateTime::ParseTicks("0"), DateTime());
-  for (const char* bad : {"", "-1", "+5", " 5", "5 ", "12a", "3155378975999999999999",
-                          "3155378976000000000"}) {
+  for (const char* bad :
+       {"", "-1", "+5", " 5", "5 ", "12a", "3155378975999999999999", "3155378976000000000"}) {
     EXPECT_FALSE(DateTime::ParseTicks(bad)) << '"' << bad << '"';
   }
 }
@@ -90,8 +90,7 @@ TEST(DateTime, Arithmetic) {
   EXPECT_EQ(DateTime(2024, 2, 28, 12).AddDays(1).ToString(), "2024/02/29 12:00:00");
   EXPECT_EQ(DateTime(2024, 2, 28, 12).AddDays(2).ToString(), "2024/03/01 12:00:00");
   EXPECT_EQ(t.AddSeconds(0.25).Ticks() - t.Ticks(), 2'500'000);
-  EXPECT_DOUBLE_EQ(DateTime::SecondsBetween(DateTime(2024, 1, 1), DateTime(2024, 1, 2, 0, 0, 1)),
-                   86401.0);
+  EXPECT_DOUBLE_EQ(DateTime::SecondsBetween(DateTime(2024, 1, 1), DateTime(2024, 1, 2, 0, 0, 1)), 86401.0);
   EXPECT_DOUBLE_EQ(DateTime::SecondsBetween(DateTime(2024, 1, 2), DateTime(2024, 1, 1)), -86400.0);
   EXPECT_EQ(DateTime(1, 1, 1).AddSeconds(-1).Ticks(), 0);
   EXPECT_EQ(DateTime(9999, 12, 31).AddDays(5).Ticks(), DateTime::kMaxTicks);

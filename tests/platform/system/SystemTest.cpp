@@ -51,13 +51,9 @@ TEST(LocalClock, SetStartRestartsTheCount) {
 class UrlOpenerTest : public testing::Test {
  protected:
   void SetUp() override {
-    UrlOpener::SetHandlerForTests([this](const std::vector<std::string>& argv) {
-      launched.push_back(argv);
-    });
+    UrlOpener::SetHandlerForTests([this](const std::vector<std::string>& argv) { launched.push_back(argv); });
   }
-  void TearDown() override {
-    UrlOpener::SetHandlerForTests({});
-  }
+  void TearDown() override { UrlOpener::SetHandlerForTests({}); }
   std::vector<std::vector<std::string>> launched;
   cranked::test::LogCapture logged{cranked::test::LogCapture::Only::Warnings};
   const std::vector<std::string>& warnings = logged.lines();
@@ -135,8 +131,8 @@ TEST(Reachability, DefaultRoutesAndOverride) {
   const std::string zero(32, '0');
   const std::string v6Default = zero + " 00 " + zero + " 00 fd000000000000000000000000000001 " +
                                 "00000400 00000002 00000000 00000003     eth0\n";
-  const std::string v6Reject = zero + " 00 " + zero + " 00 " + zero +
-                               " ffffffff 00000001 00000000 00200200       lo\n";
+  const std::string v6Reject =
+      zero + " 00 " + zero + " 00 " + zero + " ffffffff 00000001 00000000 00200200       lo\n";
   EXPECT_TRUE(Reachability::HasDefaultRouteV6(v6Default));
   EXPECT_FALSE(Reachability::HasDefaultRouteV6(v6Reject));
 
@@ -152,9 +148,9 @@ TEST(FloatText, ShortestRoundTripText) {
   struct Case {
     float value;
     const char* text;
-  } cases[] = {{1.0f, "1"},       {0.5f, "0.5"},  {0.1f, "0.1"},  {-2.25f, "-2.25"},
-               {1e20f, "1e+20"},  {100.0f, "100"}, {-0.0f, "-0"},
-               {std::numeric_limits<float>::infinity(), "inf"}};
+  } cases[] = {
+      {1.0f, "1"},      {0.5f, "0.5"},   {0.1f, "0.1"}, {-2.25f, "-2.25"},
+      {1e20f, "1e+20"}, {100.0f, "100"}, {-0.0f, "-0"}, {std::numeric_limits<float>::infinity(), "inf"}};
   for (const Case& c : cases) {
     EXPECT_EQ(FloatToText(c.value), c.text);
     EXPECT_EQ(TextToFloat(c.text), c.value) << c.text;
@@ -163,9 +159,10 @@ TEST(FloatText, ShortestRoundTripText) {
     const char* text;
     std::optional<float> value;
   } parses[] = {
-      {" 3.5\t", 3.5f}, {"+2", 2.0f},  {"1e3", 1000.0f}, {".5", 0.5f},     {"-inf", -INFINITY},
-      {"1e60", INFINITY}, {"1e-60", 0.0f}, {"", std::nullopt}, {"abc", std::nullopt},
-      {"1.5x", std::nullopt}, {"--1", std::nullopt}, {"+", std::nullopt}, {"1 2", std::nullopt},
+      {" 3.5\t", 3.5f},      {"+2", 2.0f},           {"1e3", 1000.0f},      {".5", 0.5f},
+      {"-inf", -INFINITY},   {"1e60", INFINITY},     {"1e-60", 0.0f},       {"", std::nullopt},
+      {"abc", std::nullopt}, {"1.5x", std::nullopt}, {"--1", std::nullopt}, {"+", std::nullopt},
+      {"1 2", std::nullopt},
   };
   for (const Parse& p : parses) EXPECT_EQ(TextToFloat(p.text), p.value) << '"' << p.text << '"';
   EXPECT_TRUE(std::isnan(*TextToFloat("nan")));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "UiFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/TouchInput.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
 #include "support/TestWorld.h"
-#include "UiFixture.h"
 
 namespace cranked::test {
 namespace {
@@ -69,10 +69,10 @@ TEST(UiFocus, ArrowsMoveToTheNearestEnabledWidgetThatWaySkippingDisabledAndHidde
     const char* to;
   };
   const Case cases[] = {
-      {"B", Key::LeftArrow, "A"},  {"B", Key::RightArrow, "C"}, {"C", Key::RightArrow, "C"},  // H is hidden
-      {"B", Key::DownArrow, "G"},                                                              // E is off
-      {"A", Key::DownArrow, "D"},  {"D", Key::RightArrow, "F"},  {"G", Key::UpArrow, "B"},
-      {"F", Key::UpArrow, "C"},    {"A", Key::UpArrow, "A"},     {"G", Key::LeftArrow, "D"},
+      {"B", Key::LeftArrow, "A"}, {"B", Key::RightArrow, "C"}, {"C", Key::RightArrow, "C"},  // H is hidden
+      {"B", Key::DownArrow, "G"},                                                            // E is off
+      {"A", Key::DownArrow, "D"}, {"D", Key::RightArrow, "F"}, {"G", Key::UpArrow, "B"},
+      {"F", Key::UpArrow, "C"},   {"A", Key::UpArrow, "A"},    {"G", Key::LeftArrow, "D"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Math.h"
 #include "platform/ui/UiSystem.h"
-#include "UiFixture.h"
 
 namespace cranked::test {
 namespace {
@@ -87,16 +87,13 @@ TEST(UiLayout, HeadlessLayoutListsOnlyActiveWidgetsInHierarchyOrder) {
 // the dial, itself turned, turns again about its own centre.
 TEST(UiLayout, ATurnedWidgetTurnsTheDrawingOfItsWholeTree) {
   struct Case {
-    float dial, knob;     // degrees, counter-clockwise
-    Vector2 knobCentre;   // where the knob's centre is drawn, reference pixels from the dial's
-    Vector2 knobCorner;   // where the knob's unturned top-right corner is drawn, likewise
+    float dial, knob;    // degrees, counter-clockwise
+    Vector2 knobCentre;  // where the knob's centre is drawn, reference pixels from the dial's
+    Vector2 knobCorner;  // where the knob's unturned top-right corner is drawn, likewise
   };
   const Case cases[] = {
-      {0, 0, {300, 0}, {320, 10}},
-      {90, 0, {0, 300}, {-10, 320}},
-      {180, 0, {-300, 0}, {-320, -10}},
-      {-90, 0, {0, -300}, {10, -320}},
-      {90, 90, {0, 300}, {-20, 290}},
+      {0, 0, {300, 0}, {320, 10}},     {90, 0, {0, 300}, {-10, 320}},  {180, 0, {-300, 0}, {-320, -10}},
+      {-90, 0, {0, -300}, {10, -320}}, {90, 90, {0, 300}, {-20, 290}},
   };
   for (const Case& c : cases) {
     TestWorld tw;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/TouchButton.h"
 #include "platform/input/TouchInput.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
-#include "UiFixture.h"
 
 namespace cranked::test {
 namespace {
@@ -43,23 +43,35 @@ TEST(UiPointer, TopmostActiveWidgetTakesThePointer) {
       {"outside B only A", [](Overlap&) {}, -100, "A"},
       {"inactive B is ignored", [](Overlap& o) { o.b.SetActive(false); }, 50, "A"},
       {"disabled B component is ignored", [](Overlap& o) { o.bb.SetEnabled(false); }, 50, "A"},
-      {"inactive parent hides its children", [](Overlap& o) {
+      {"inactive parent hides its children",
+       [](Overlap& o) {
          auto& box = Widget("Box", {0, 0}, {1920, 1080});
          o.a.transform().SetParent(&box.transform(), false);
          o.b.SetActive(false);
          box.SetActive(false);
-       }, -100, ""},
-      {"a panel on top blocks", [](Overlap&) { Widget("Cover", {0, 0}, {1920, 1080}).AddComponent<platform::Panel>(); }, 50, ""},
-      {"a see-through panel does not", [](Overlap&) {
+       },
+       -100, ""},
+      {"a panel on top blocks",
+       [](Overlap&) {
+         Widget("Cover", {0, 0}, {1920, 1080}).AddComponent<platform::Panel>();
+       },
+       50, ""},
+      {"a see-through panel does not",
+       [](Overlap&) {
          Widget("Cover", {0, 0}, {1920, 1080}).AddComponent<platform::Panel>().raycastTarget = false;
-       }, 50, "B"},
-      {"a child image passes the press to its button", [](Overlap& o) {
+       },
+       50, "B"},
+      {"a child image passes the press to its button",
+       [](Overlap& o) {
          Widget("Icon", {0, 0}, {50, 50}, &o.a.transform()).AddComponent<platform::Image>();
          o.b.SetActive(false);
-       }, 0, "A"},
-      {"a label never takes the pointer", [](Overlap&) {
+       },
+       0, "A"},
+      {"a label never takes the pointer",
+       [](Overlap&) {
          Widget("Caption", {0, 0}, {1920, 1080}).AddComponent<platform::Label>().text = "hi";
-       }, 50, "B"},
+       },
+       50, "B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,7 +86,7 @@ TEST(UiPointer, ButtonClicksOnlyWhenLiftedOverItWhileInteractable) {
   struct Case {
     const char* name;
     bool interactable;
-    float liftX;          // reference x offset of the lift from the button's centre
+    float liftX;  // reference x offset of the lift from the button's centre
     bool deactivateWhileHeld;
     int clicks;
   };
@@ -209,10 +221,11 @@ TEST(UiPointer, AShortcutBoundToAnAxisIsHeldByEveryInputOfThatAxisWay) {
     float axis;  // scripted axis value
     bool held;
   };
-  for (const Case c : {Case{"its key", Key::W, 0.0f, true}, Case{"the up arrow", Key::UpArrow, 0.0f, true},
-                       Case{"the axis", Key::None, 1.0f, true}, Case{"the other way", Key::DownArrow, 0.0f, false},
-                       Case{"the other way on the axis", Key::None, -1.0f, false},
-                       Case{"nothing", Key::None, 0.0f, false}}) {
+  for (const Case c :
+       {Case{"its key", Key::W, 0.0f, true}, Case{"the up arrow", Key::UpArrow, 0.0f, true},
+        Case{"the axis", Key::None, 1.0f, true}, Case{"the other way", Key::DownArrow, 0.0f, false},
+        Case{"the other way on the axis", Key::None, -1.0f, false},
+        Case{"nothing", Key::None, 0.0f, false}}) {
     if (c.key != Key::None) input.SetKey(c.key, true);
     input.SetAxisOverride("Vertical", c.axis);
     tw.Frames(2);

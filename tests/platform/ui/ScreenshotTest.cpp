@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "UiFixture.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/WindowLoop.h"
 #include "platform/ui/Button.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Outline.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Sprites.h"
-#include "UiFixture.h"
 
 namespace cranked::test {
 namespace {
@@ -63,17 +63,21 @@ TEST(UiScreenshot, CardPanelBarAndAScriptedClickShowInTheWindow) {
   ASSERT_EQ(platform::RunWindowLoop(tw.world(), options), 0);
 
   int w = 0, h = 0, n = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(path.c_str(), &w, &h, &n, 3), stbi_image_free);
+  std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(path.c_str(), &w, &h, &n, 3),
+                                                       stbi_image_free);
   ASSERT_TRUE(data) << path;
   ASSERT_EQ(w, 1280);
   // Pixels at reference points of the 1920x1080 canvas.
   auto at = [&](float x, float y) {
     const int px = static_cast<int>(x * 2.0f / 3.0f), py = static_cast<int>(720.0f - y * 2.0f / 3.0f);
-    const unsigned char* p = data.get() + (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)) * 3;
+    const unsigned char* p =
+        data.get() +
+        (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)) * 3;
     return Rgb{p[0], p[1], p[2]};
   };
   auto near = [](Rgb a, unsigned hex) {
-    const Rgb e{static_cast<int>(hex >> 16), static_cast<int>((hex >> 8) & 0xFF), static_cast<int>(hex & 0xFF)};
+    const Rgb e{static_cast<int>(hex >> 16), static_cast<int>((hex >> 8) & 0xFF),
+                static_cast<int>(hex & 0xFF)};
     return std::abs(a.r - e.r) <= 8 && std::abs(a.g - e.g) <= 8 && std::abs(a.b - e.b) <= 8;
   };
   const struct {

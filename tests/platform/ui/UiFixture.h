@@ -9,8 +9,8 @@ namespace cranked::test {
 
 // A widget: an object with a RectTransform of `size` at `position` from its parent's
 // centre (reference pixels).
-inline platform::GameObject& Widget(const std::string& name, platform::Vector2 position, platform::Vector2 size,
-                                    platform::Transform* parent = nullptr) {
+inline platform::GameObject& Widget(const std::string& name, platform::Vector2 position,
+                                    platform::Vector2 size, platform::Transform* parent = nullptr) {
   auto& g = platform::GameObject::Create(name, parent);
   auto& rt = g.AddComponent<platform::RectTransform>();
   rt.anchoredPosition = position;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "UiFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiFonts.h"
 #include "platform/ui/UiSystem.h"
-#include "UiFixture.h"
 
 namespace cranked::test {
 namespace {
@@ -39,9 +39,9 @@ TEST(UiRichText, ParsesBoldAndColourTagsAndKeepsTyposVisible) {
       {"<color=#ff000080>half</color>", {{"half", Color::Hex(0xFF0000, 128.0f / 255.0f), false}}},
       {"<b><color=#FFC83D>+50</color> coins</b>", {{"+50", gold, true}, {" coins", w, true}}},
       {"<color=#FF0000>open to the end", {{"open to the end", red, false}}},
-      {"x <i>y</i>", {{"x <i>y</i>", w, false}}},                    // not ours: literal
+      {"x <i>y</i>", {{"x <i>y</i>", w, false}}},                              // not ours: literal
       {"<color=#GG0000>z</color>", {{"<color=#GG0000>z</color>", w, false}}},  // malformed
-      {"</b>stray", {{"</b>stray", w, false}}},                    // closes nothing
+      {"</b>stray", {{"</b>stray", w, false}}},                                // closes nothing
       {"a < b", {{"a < b", w, false}}},
       {"", {}},
   };
@@ -54,8 +54,9 @@ TEST(UiRichText, ParsesBoldAndColourTagsAndKeepsTyposVisible) {
 TEST(UiImage, FillAmountStaysWithinZeroAndOne) {
   const struct {
     float in, out;
-  } cases[] = {{-0.5f, 0.0f}, {0.0f, 0.0f}, {0.3f, 0.3f}, {1.0f, 1.0f}, {1.7f, 1.0f},
-               {std::numeric_limits<float>::infinity(), 1.0f}, {std::nanf(""), 0.0f}};
+  } cases[] = {{-0.5f, 0.0f},        {0.0f, 0.0f}, {0.3f, 0.3f},
+               {1.0f, 1.0f},         {1.7f, 1.0f}, {std::numeric_limits<float>::infinity(), 1.0f},
+               {std::nanf(""), 0.0f}};
   platform::Image image;
   for (const auto& c : cases) {
     image.SetFillAmount(c.in);

@@ -1,11 +1,11 @@
 #pragma once
 // Bullet-side state of the physics components. Included only by src/platform/physics
 // sources (and the physics benchmark); nothing else sees Bullet.
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
 #include <memory>
@@ -56,9 +56,9 @@ struct ColliderState {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<btTriangleInfoMap> infoMap;
-  std::shared_ptr<const TriangleMesh> mesh;  // keeps the arrays Bullet points into alive
+  std::shared_ptr<const TriangleMesh> mesh;      // keeps the arrays Bullet points into alive
   mutable std::unique_ptr<MeshRayGrid> rayGrid;  // the mesh's ray columns, made at its first ray
-  std::unique_ptr<btCollisionObject> object;  // static or trigger objects
+  std::unique_ptr<btCollisionObject> object;     // static or trigger objects
   ObjectTag tag;
   // Shape pose relative to its object's frame (static, rotation-only frame), or to the
   // owner body's object frame (attached colliders).
@@ -131,7 +131,7 @@ struct PairRecord {
   bool trigger = false;
   bool dead = false;
   bool delivered = false;  // its enter or stay went out in this dispatch
-  int substep = 0;  // the substep the pair was first seen in this fixed step
+  int substep = 0;         // the substep the pair was first seen in this fixed step
   int contactCount = 0;
   ContactPoint contacts[4];
   Vector3 relativeVelocity{0, 0, 0};  // velocity of b relative to a
@@ -174,9 +174,9 @@ struct WorldImpl {
   std::unordered_map<const Transform*, std::unique_ptr<StaticWatch>> staticWatches;
   std::vector<Collider*> movedStatics;
   std::uint64_t nextStaticOrder = 0;
-  std::vector<Rigidbody*> bodies;           // enabled, in the world
-  std::vector<Collider*> colliders;         // registered (enabled)
-  std::vector<ConfigurableJoint*> joints;   // registered (enabled)
+  std::vector<Rigidbody*> bodies;          // enabled, in the world
+  std::vector<Collider*> colliders;        // registered (enabled)
+  std::vector<ConfigurableJoint*> joints;  // registered (enabled)
   std::unordered_map<std::uint32_t, Collider*> byId;
   std::uint32_t nextColliderId = 1;
 

@@ -50,7 +50,8 @@ std::uint64_t MeshRayGrid::Key(std::int64_t ix, std::int64_t iz) {
 
 MeshRayGrid::MeshRayGrid(const TriangleMesh& mesh, const btVector3& scale) : indices_(mesh.indices) {
   vertices_.reserve(mesh.vertices.size());
-  for (const Vector3& v : mesh.vertices) vertices_.emplace_back(v.x * scale.x(), v.y * scale.y(), v.z * scale.z());
+  for (const Vector3& v : mesh.vertices)
+    vertices_.emplace_back(v.x * scale.x(), v.y * scale.y(), v.z * scale.z());
   const std::uint32_t count = static_cast<std::uint32_t>(mesh.triangleCount());
   testedBy_.assign(count, 0);
 
@@ -59,9 +60,12 @@ MeshRayGrid::MeshRayGrid(const TriangleMesh& mesh, const btVector3& scale) : ind
     const btVector3& a = vertices_[indices_[3 * t]];
     const btVector3& b = vertices_[indices_[3 * t + 1]];
     const btVector3& c = vertices_[indices_[3 * t + 2]];
-    const btScalar minX = std::min({a.x(), b.x(), c.x()}) - kMargin, maxX = std::max({a.x(), b.x(), c.x()}) + kMargin;
-    const btScalar minZ = std::min({a.z(), b.z(), c.z()}) - kMargin, maxZ = std::max({a.z(), b.z(), c.z()}) + kMargin;
-    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minZ) || !std::isfinite(maxZ)) continue;
+    const btScalar minX = std::min({a.x(), b.x(), c.x()}) - kMargin,
+                   maxX = std::max({a.x(), b.x(), c.x()}) + kMargin;
+    const btScalar minZ = std::min({a.z(), b.z(), c.z()}) - kMargin,
+                   maxZ = std::max({a.z(), b.z(), c.z()}) + kMargin;
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minZ) || !std::isfinite(maxZ))
+      continue;
     for (std::int64_t ix = CellOf(minX); ix <= CellOf(maxX); ++ix) {
       for (std::int64_t iz = CellOf(minZ); iz <= CellOf(maxZ); ++iz) {
         const btScalar x0 = static_cast<btScalar>(ix) * kCell, z0 = static_cast<btScalar>(iz) * kCell;
@@ -127,7 +131,8 @@ bool MeshRayGrid::Cast(const btVector3& from, const btVector3& to, btScalar limi
   const std::int64_t stepX = dx > 0 ? 1 : -1, stepZ = dz > 0 ? 1 : -1;
   btScalar nextX = dx != 0 ? (static_cast<btScalar>(ix + (dx > 0 ? 1 : 0)) * kCell - from.x()) / dx : inf;
   btScalar nextZ = dz != 0 ? (static_cast<btScalar>(iz + (dz > 0 ? 1 : 0)) * kCell - from.z()) / dz : inf;
-  const btScalar deltaX = dx != 0 ? kCell / std::fabs(dx) : inf, deltaZ = dz != 0 ? kCell / std::fabs(dz) : inf;
+  const btScalar deltaX = dx != 0 ? kCell / std::fabs(dx) : inf,
+                 deltaZ = dz != 0 ? kCell / std::fabs(dz) : inf;
 
   for (std::int64_t s = 0; s <= steps; ++s) {
     if (const auto it = cells_.find(Key(ix, iz)); it != cells_.end()) {

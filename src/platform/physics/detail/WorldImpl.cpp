@@ -8,12 +8,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/BulletState.h"
-#include "platform/math/Math.h"
 
 namespace platform::physics_detail {
 
@@ -77,7 +77,9 @@ class CallbackStopwatch {
     if (world_) begin_ = std::chrono::steady_clock::now();
   }
   ~CallbackStopwatch() {
-    if (world_) world_->callbackSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count();
+    if (world_)
+      world_->callbackSeconds +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count();
   }
   CallbackStopwatch(const CallbackStopwatch&) = delete;
   CallbackStopwatch& operator=(const CallbackStopwatch&) = delete;
@@ -107,8 +109,7 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int p
   return true;
 }
 
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                  const btDispatcherInfo& info) {
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   auto* t0 = static_cast<ObjectTag*>(o0->getUserPointer());
@@ -133,9 +134,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
-btMatrix3x3 Diagonal(const btVector3& d) {
-  return btMatrix3x3(d.x(), 0, 0, 0, d.y(), 0, 0, 0, d.z());
-}
+btMatrix3x3 Diagonal(const btVector3& d) { return btMatrix3x3(d.x(), 0, 0, 0, d.y(), 0, 0, 0, d.z()); }
 
 }  // namespace
 
@@ -158,16 +157,14 @@ bool FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphase
   auto* t0 = static_cast<ObjectTag*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
   auto* t1 = static_cast<ObjectTag*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
   if (!t0 || !t1) return true;
-  if (!t0->body && !t1->body) return false;             // static with static
-  if (t0->body && t0->body == t1->body) return false;   // a body with its own triggers
+  if (!t0->body && !t1->body) return false;            // static with static
+  if (t0->body && t0->body == t1->body) return false;  // a body with its own triggers
   return true;
 }
 
 btTransform ObjectFrame(const Transform& t) { return MakeTransform(t.rotation(), t.position()); }
 
-std::uint64_t PoseStamp(const Transform* t) {
-  return t ? StampOnParent(PoseStamp(t->parent()), *t) : 0;
-}
+std::uint64_t PoseStamp(const Transform* t) { return t ? StampOnParent(PoseStamp(t->parent()), *t) : 0; }
 
 std::uint64_t PoseStamp(const Transform& t) { return PoseStamp(&t); }
 
@@ -176,9 +173,7 @@ std::uint64_t StampOnParent(std::uint64_t parentStamp, const Transform& t) {
 }
 
 WorldImpl::WorldImpl(PhysicsWorld& o)
-    : owner(o),
-      dispatcher(&config),
-      world(&dispatcher, &broadphase, &solver, &config) {
+    : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
   gContactAddedCallback = &ContactAdded;
   dispatcher.setNearCallback(&NearCallback);
   world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -211,7 +206,8 @@ Collider* WorldImpl::ColliderOf(const btCollisionObject* obj, int childIndex) co
   if (tag->collider) return tag->collider;
   if (tag->compound && tag->body && tag->body->state()) {
     const auto& ch = tag->body->state()->children;
-    if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < ch.size()) return ch[static_cast<std::size_t>(childIndex)];
+    if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < ch.size())
+      return ch[static_cast<std::size_t>(childIndex)];
     if (ch.size() == 1) return ch[0];
   }
   return nullptr;
@@ -298,9 +294,7 @@ void WorldImpl::AttachCollider(Collider& c) {
   s.volume = 0.0f;
   s.unitInertia = btVector3(0, 0, 0);
   auto axisScale = [&](int dir) { return sc[dir]; };
-  auto radialScale = [&](int dir) {
-    return std::max(sc[(dir + 1) % 3], sc[(dir + 2) % 3]);
-  };
+  auto radialScale = [&](int dir) { return std::max(sc[(dir + 1) % 3], sc[(dir + 2) % 3]); };
   auto along = [](int dir, float axial, float radial) {
     btVector3 v(radial, radial, radial);
     v[dir] = axial;
@@ -313,9 +307,10 @@ void WorldImpl::AttachCollider(Collider& c) {
                            std::max(std::fabs(d.size.z * sc.z) * 0.5f, 1e-4f));
       s.shape = std::make_unique<btBoxShape>(half);
       s.volume = 8.0f * half.x() * half.y() * half.z();
-      s.unitInertia = btVector3(half.y() * half.y() + half.z() * half.z(),
-                                half.x() * half.x() + half.z() * half.z(),
-                                half.x() * half.x() + half.y() * half.y()) / 3.0f;
+      s.unitInertia =
+          btVector3(half.y() * half.y() + half.z() * half.z(), half.x() * half.x() + half.z() * half.z(),
+                    half.x() * half.x() + half.y() * half.y()) /
+          3.0f;
       break;
     }
     case ColliderShape::Kind::Sphere: {
@@ -329,9 +324,12 @@ void WorldImpl::AttachCollider(Collider& c) {
       const int dir = d.direction;
       const float r = std::max(d.radius * radialScale(dir), 1e-4f);
       const float len = std::max(d.height * axisScale(dir) - 2.0f * r, 0.0f);
-      if (dir == 0) s.shape = std::make_unique<btCapsuleShapeX>(r, len);
-      else if (dir == 2) s.shape = std::make_unique<btCapsuleShapeZ>(r, len);
-      else s.shape = std::make_unique<btCapsuleShape>(r, len);
+      if (dir == 0)
+        s.shape = std::make_unique<btCapsuleShapeX>(r, len);
+      else if (dir == 2)
+        s.shape = std::make_unique<btCapsuleShapeZ>(r, len);
+      else
+        s.shape = std::make_unique<btCapsuleShape>(r, len);
       const float vCyl = kPi * r * r * len, vSph = 4.0f / 3.0f * kPi * r * r * r;
       s.volume = vCyl + vSph;
       const float fc = vCyl / s.volume, fs = vSph / s.volume;
@@ -345,9 +343,12 @@ void WorldImpl::AttachCollider(Collider& c) {
       const int dir = d.direction;
       const float r = std::max(d.radius * radialScale(dir), 1e-4f);
       const float hh = std::max(d.height * axisScale(dir) * 0.5f, 1e-4f);
-      if (dir == 0) s.shape = std::make_unique<btCylinderShapeX>(btVector3(hh, r, r));
-      else if (dir == 2) s.shape = std::make_unique<btCylinderShapeZ>(btVector3(r, r, hh));
-      else s.shape = std::make_unique<btCylinderShape>(btVector3(r, hh, r));
+      if (dir == 0)
+        s.shape = std::make_unique<btCylinderShapeX>(btVector3(hh, r, r));
+      else if (dir == 2)
+        s.shape = std::make_unique<btCylinderShapeZ>(btVector3(r, r, hh));
+      else
+        s.shape = std::make_unique<btCylinderShape>(btVector3(r, hh, r));
       s.volume = kPi * r * r * 2.0f * hh;
       s.unitInertia = along(dir, 0.5f * r * r, (3.0f * r * r + 4.0f * hh * hh) / 12.0f);
       break;
@@ -450,7 +451,8 @@ void WorldImpl::UnwatchStatic(Collider& c) {
   auto& list = it->second->colliders;
   list.erase(std::remove(list.begin(), list.end(), &c), list.end());
   if (!list.empty()) return;
-  if (it->second->transform->poseListener() == it->second.get()) it->second->transform->SetPoseListener(nullptr);
+  if (it->second->transform->poseListener() == it->second.get())
+    it->second->transform->SetPoseListener(nullptr);
   staticWatches.erase(it);
 }
 
@@ -588,8 +590,7 @@ void WorldImpl::RebuildMass(Rigidbody& rb) {
     totalVolume += cs.volume;
     centroid += cs.localPose.getOrigin() * cs.volume;
   }
-  btVector3 com = s.customCom ? ToBt(s.com)
-                              : (totalVolume > 0 ? centroid / totalVolume : btVector3(0, 0, 0));
+  btVector3 com = s.customCom ? ToBt(s.com) : (totalVolume > 0 ? centroid / totalVolume : btVector3(0, 0, 0));
   // Inertia about the centre of mass: each shape's own tensor turned into the object frame
   // plus the parallel-axis term, mass spread by volume.
   btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -612,8 +613,8 @@ void WorldImpl::RebuildMass(Rigidbody& rb) {
   btMatrix3x3 axes = btMatrix3x3::getIdentity();
   // Jacobi: afterwards tensor is diagonal in `axes` (old tensor = axes * tensor * axes^T).
   tensor.diagonalize(axes, 1e-9f, 32);
-  s.inertia = btVector3(std::max(tensor[0][0], 1e-7f), std::max(tensor[1][1], 1e-7f),
-                        std::max(tensor[2][2], 1e-7f));
+  s.inertia =
+      btVector3(std::max(tensor[0][0], 1e-7f), std::max(tensor[1][1], 1e-7f), std::max(tensor[2][2], 1e-7f));
   s.comOffset = btTransform(axes, com);
   s.comOffsetInverse = s.comOffset.inverse();
 

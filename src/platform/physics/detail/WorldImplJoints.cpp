@@ -143,8 +143,8 @@ void WorldImpl::BuildConstraint(ConfigurableJoint& j) {
     btVector3 connAnchor;
     if (j.autoConfigureConnectedAnchor) {
       connAnchor = connObj.invXform(anchorWorld);
-      j.connectedAnchor_ = conn ? conn->transform().InverseTransformPoint(FromBt(anchorWorld))
-                                : FromBt(anchorWorld);
+      j.connectedAnchor_ =
+          conn ? conn->transform().InverseTransformPoint(FromBt(anchorWorld)) : FromBt(anchorWorld);
     } else {
       connAnchor = conn ? connObj.invXform(ToBt(conn->transform().TransformPoint(j.connectedAnchor())))
                         : ToBt(j.connectedAnchor());
@@ -163,9 +163,11 @@ void WorldImpl::BuildConstraint(ConfigurableJoint& j) {
     btRigidBody& connBody = *conn->state()->body;
     const btTransform connFrame = conn->state()->comOffset.inverse() * js.frameConn;
     if (js.swapped) {
-      js.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(ownBody, connBody, ownFrame, connFrame, RO_XYZ);
+      js.constraint =
+          std::make_unique<btGeneric6DofSpring2Constraint>(ownBody, connBody, ownFrame, connFrame, RO_XYZ);
     } else {
-      js.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(connBody, ownBody, connFrame, ownFrame, RO_XYZ);
+      js.constraint =
+          std::make_unique<btGeneric6DofSpring2Constraint>(connBody, ownBody, connFrame, ownFrame, RO_XYZ);
     }
   } else {
     js.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(ownBody, ownFrame, RO_XYZ);
@@ -211,9 +213,12 @@ void WorldImpl::UpdateJointsOf(Rigidbody& rb) {
     JointState& js = *j->state();
     if (!js.constraint || (js.own != &rb && js.conn != &rb)) continue;
     const btTransform ownFrame = js.own->state()->comOffset.inverse() * js.frameOwn;
-    const btTransform connFrame = js.conn ? js.conn->state()->comOffset.inverse() * js.frameConn : js.frameConn;
-    if (js.swapped) js.constraint->setFrames(ownFrame, connFrame);
-    else js.constraint->setFrames(connFrame, ownFrame);
+    const btTransform connFrame =
+        js.conn ? js.conn->state()->comOffset.inverse() * js.frameConn : js.frameConn;
+    if (js.swapped)
+      js.constraint->setFrames(ownFrame, connFrame);
+    else
+      js.constraint->setFrames(connFrame, ownFrame);
   }
 }
 
@@ -225,19 +230,31 @@ void WorldImpl::ApplyJointSettings(ConfigurableJoint& j) {
   const float L = std::max(j.linearLimit.limit, 0.0f);
   for (int i = 0; i < 3; ++i) {
     switch (lin[i]) {
-      case ConfigurableJointMotion::Locked: c.setLimit(i, 0, 0); break;
-      case ConfigurableJointMotion::Limited:
-        if (softLinear) c.setLimit(i, 1, -1);  // the soft limit acts by hand
-        else c.setLimit(i, -L, L);
+      case ConfigurableJointMotion::Locked:
+        c.setLimit(i, 0, 0);
         break;
-      case ConfigurableJointMotion::Free: c.setLimit(i, 1, -1); break;
+      case ConfigurableJointMotion::Limited:
+        if (softLinear)
+          c.setLimit(i, 1, -1);  // the soft limit acts by hand
+        else
+          c.setLimit(i, -L, L);
+        break;
+      case ConfigurableJointMotion::Free:
+        c.setLimit(i, 1, -1);
+        break;
     }
   }
   auto angular = [&](int i, ConfigurableJointMotion m, float lo, float hi) {
     switch (m) {
-      case ConfigurableJointMotion::Locked: c.setLimit(3 + i, 0, 0); break;
-      case ConfigurableJointMotion::Limited: c.setLimit(3 + i, std::min(lo, hi), std::max(lo, hi)); break;
-      case ConfigurableJointMotion::Free: c.setLimit(3 + i, 1, -1); break;
+      case ConfigurableJointMotion::Locked:
+        c.setLimit(3 + i, 0, 0);
+        break;
+      case ConfigurableJointMotion::Limited:
+        c.setLimit(3 + i, std::min(lo, hi), std::max(lo, hi));
+        break;
+      case ConfigurableJointMotion::Free:
+        c.setLimit(3 + i, 1, -1);
+        break;
     }
   };
   angular(0, j.angularXMotion, j.lowAngularXLimit.limit * kDegToRad, j.highAngularXLimit.limit * kDegToRad);
@@ -267,9 +284,10 @@ void WorldImpl::ApplyJointDrives(ConfigurableJoint& j, float h) {
                 (lin[i] == ConfigurableJointMotion::Limited && j.linearLimitSpring.spring > 0);
   }
   const bool slerp = j.rotationDriveMode == RotationDriveMode::Slerp;
-  const bool anyAngular = slerp ? (j.slerpDrive.positionSpring != 0 || j.slerpDrive.positionDamper != 0)
-                                : (j.angularXDrive.positionSpring != 0 || j.angularXDrive.positionDamper != 0 ||
-                                   j.angularYZDrive.positionSpring != 0 || j.angularYZDrive.positionDamper != 0);
+  const bool anyAngular =
+      slerp ? (j.slerpDrive.positionSpring != 0 || j.slerpDrive.positionDamper != 0)
+            : (j.angularXDrive.positionSpring != 0 || j.angularXDrive.positionDamper != 0 ||
+               j.angularYZDrive.positionSpring != 0 || j.angularYZDrive.positionDamper != 0);
   if (!anyLinear && !(anyAngular && (Dynamic(first) || Dynamic(second)))) return;
 
   const btTransform& firstFrameObj = js.swapped ? js.frameOwn : js.frameConn;
@@ -293,7 +311,7 @@ void WorldImpl::ApplyJointDrives(ConfigurableJoint& j, float h) {
       const JointDrive& d = *drives[i];
       if (d.positionSpring != 0 || d.positionDamper != 0) {
         const float fi = DriveForce(m, d.positionSpring, d.positionDamper, j.targetPosition[i] - p[i],
-                                       j.targetVelocity[i] - v[i], h);
+                                    j.targetVelocity[i] - v[i], h);
         f[i] += Cap(fi, d.maximumForce);
       }
       if (lin[i] == ConfigurableJointMotion::Limited && j.linearLimitSpring.spring > 0) {
@@ -337,8 +355,8 @@ void WorldImpl::ApplyJointDrives(ConfigurableJoint& j, float h) {
         btVector3 e(0, 0, 0);
         e[i] = 1;
         const float I = inertiaAlong(e);
-        tau[i] = Cap(DriveForce(I, d.positionSpring, d.positionDamper, error[i], wt[i] - w[i], h),
-                     d.maximumForce);
+        tau[i] =
+            Cap(DriveForce(I, d.positionSpring, d.positionDamper, error[i], wt[i] - w[i], h), d.maximumForce);
       }
     }
     torqueOnSecond = R * tau;
@@ -371,7 +389,8 @@ void WorldImpl::ProjectJoint(ConfigurableJoint& j) {
   btRigidBody& body = *second->state()->body;
 
   // Rotation, when every angular axis is locked.
-  if (j.angularXMotion == ConfigurableJointMotion::Locked && j.angularYMotion == ConfigurableJointMotion::Locked &&
+  if (j.angularXMotion == ConfigurableJointMotion::Locked &&
+      j.angularYMotion == ConfigurableJointMotion::Locked &&
       j.angularZMotion == ConfigurableJointMotion::Locked) {
     const btTransform wf = ObjectFrameOf(first) * firstFrameObj;
     const btTransform ws = ObjectFrameOf(second) * secondFrameObj;
@@ -399,8 +418,10 @@ void WorldImpl::ProjectJoint(ConfigurableJoint& j) {
   const float L = std::max(j.linearLimit.limit, 0.0f);
   btVector3 err(0, 0, 0);
   for (int i = 0; i < 3; ++i) {
-    if (lin[i] == ConfigurableJointMotion::Locked) err[i] = p[i];
-    else if (lin[i] == ConfigurableJointMotion::Limited) err[i] = p[i] - std::clamp(p[i], -L, L);
+    if (lin[i] == ConfigurableJointMotion::Locked)
+      err[i] = p[i];
+    else if (lin[i] == ConfigurableJointMotion::Limited)
+      err[i] = p[i] - std::clamp(p[i], -L, L);
   }
   const float len = err.length();
   const float allowed = std::max(j.projectionDistance, 0.0f);

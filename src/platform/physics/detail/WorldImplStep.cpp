@@ -224,64 +224,66 @@ void WorldImpl::Step(float dt) {
 }
 
 void WorldImpl::RefreshMaterials() {
-  ForEachTouchingManifold(dispatcher, [&](btPersistentManifold& man, const btCollisionObject* o0,
-                                          const btCollisionObject* o1, const ObjectTag* t0, const ObjectTag* t1) {
-    if (t0->trigger || t1->trigger) return;
-    for (int p = 0; p < man.getNumContacts(); ++p) {
-      btManifoldPoint& pt = man.getContactPoint(p);
-      CombineMaterials(o0, pt.m_index0, o1, pt.m_index1, pt);
-    }
-  });
+  ForEachTouchingManifold(
+      dispatcher, [&](btPersistentManifold& man, const btCollisionObject* o0, const btCollisionObject* o1,
+                      const ObjectTag* t0, const ObjectTag* t1) {
+        if (t0->trigger || t1->trigger) return;
+        for (int p = 0; p < man.getNumContacts(); ++p) {
+          btManifoldPoint& pt = man.getContactPoint(p);
+          CombineMaterials(o0, pt.m_index0, o1, pt.m_index1, pt);
+        }
+      });
 }
 
 void WorldImpl::GatherContacts() {
-  ForEachTouchingManifold(dispatcher, [&](btPersistentManifold& man, const btCollisionObject* o0,
-                                          const btCollisionObject* o1, const ObjectTag* t0, const ObjectTag* t1) {
-    const bool trigger = t0->trigger || t1->trigger;
-    const float threshold = trigger ? 0.0f : kTouchDistance;
-    for (int p = 0; p < man.getNumContacts(); ++p) {
-      btManifoldPoint& pt = man.getContactPoint(p);
-      if (pt.getDistance() >= threshold) continue;
-      Collider* c0 = ColliderOf(o0, pt.m_index0);
-      Collider* c1 = ColliderOf(o1, pt.m_index1);
-      if (!c0 || !c1 || c0 == c1) continue;
-      const std::uint32_t id0 = c0->state()->id, id1 = c1->state()->id;
-      const bool zeroIsA = id0 < id1;
-      const std::uint32_t a = zeroIsA ? id0 : id1, b = zeroIsA ? id1 : id0;
-      PairRecord* rec = nullptr;
-      for (PairRecord& r : current) {
-        if (r.a == a && r.b == b) {
-          rec = &r;
-          break;
+  ForEachTouchingManifold(
+      dispatcher, [&](btPersistentManifold& man, const btCollisionObject* o0, const btCollisionObject* o1,
+                      const ObjectTag* t0, const ObjectTag* t1) {
+        const bool trigger = t0->trigger || t1->trigger;
+        const float threshold = trigger ? 0.0f : kTouchDistance;
+        for (int p = 0; p < man.getNumContacts(); ++p) {
+          btManifoldPoint& pt = man.getContactPoint(p);
+          if (pt.getDistance() >= threshold) continue;
+          Collider* c0 = ColliderOf(o0, pt.m_index0);
+          Collider* c1 = ColliderOf(o1, pt.m_index1);
+          if (!c0 || !c1 || c0 == c1) continue;
+          const std::uint32_t id0 = c0->state()->id, id1 = c1->state()->id;
+          const bool zeroIsA = id0 < id1;
+          const std::uint32_t a = zeroIsA ? id0 : id1, b = zeroIsA ? id1 : id0;
+          PairRecord* rec = nullptr;
+          for (PairRecord& r : current) {
+            if (r.a == a && r.b == b) {
+              rec = &r;
+              break;
+            }
+          }
+          if (!rec) {
+            current.emplace_back();
+            rec = &current.back();
+            rec->a = a;
+            rec->b = b;
+            rec->ca = zeroIsA ? c0 : c1;
+            rec->cb = zeroIsA ? c1 : c0;
+            rec->trigger = trigger;
+            rec->substep = substepIndex;
+            // Velocities from before this substep's solve: the approach speed.
+            const btVector3 v0 = PreVelocity(t0, pt.m_positionWorldOnA);
+            const btVector3 v1 = PreVelocity(t1, pt.m_positionWorldOnB);
+            rec->relativeVelocity = FromBt(zeroIsA ? v1 - v0 : v0 - v1);
+          }
+          if (rec->substep != substepIndex || rec->trigger || rec->contactCount >= 4) continue;
+          // Seen from a: the normal points toward a; the point lies on b's surface.
+          const btVector3 normalToA = zeroIsA ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
+          const btVector3 onB = zeroIsA ? pt.m_positionWorldOnB : pt.m_positionWorldOnA;
+          ContactPoint& cp = rec->contacts[rec->contactCount++];
+          cp.point = FromBt(onB);
+          cp.normal = FromBt(normalToA);
+          cp.separation = pt.getDistance();
+          cp.thisCollider = rec->ca;
+          cp.otherCollider = rec->cb;
+          rec->impulse += FromBt(normalToA * pt.getAppliedImpulse());
         }
-      }
-      if (!rec) {
-        current.emplace_back();
-        rec = &current.back();
-        rec->a = a;
-        rec->b = b;
-        rec->ca = zeroIsA ? c0 : c1;
-        rec->cb = zeroIsA ? c1 : c0;
-        rec->trigger = trigger;
-        rec->substep = substepIndex;
-        // Velocities from before this substep's solve: the approach speed.
-        const btVector3 v0 = PreVelocity(t0, pt.m_positionWorldOnA);
-        const btVector3 v1 = PreVelocity(t1, pt.m_positionWorldOnB);
-        rec->relativeVelocity = FromBt(zeroIsA ? v1 - v0 : v0 - v1);
-      }
-      if (rec->substep != substepIndex || rec->trigger || rec->contactCount >= 4) continue;
-      // Seen from a: the normal points toward a; the point lies on b's surface.
-      const btVector3 normalToA = zeroIsA ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
-      const btVector3 onB = zeroIsA ? pt.m_positionWorldOnB : pt.m_positionWorldOnA;
-      ContactPoint& cp = rec->contacts[rec->contactCount++];
-      cp.point = FromBt(onB);
-      cp.normal = FromBt(normalToA);
-      cp.separation = pt.getDistance();
-      cp.thisCollider = rec->ca;
-      cp.otherCollider = rec->cb;
-      rec->impulse += FromBt(normalToA * pt.getAppliedImpulse());
-    }
-  });
+      });
 }
 
 void WorldImpl::WriteBack() {
@@ -296,12 +298,14 @@ void WorldImpl::WriteBack() {
   for (std::size_t i = 1; i < writeOrder.size(); ++i) {
     Rigidbody* rb = writeOrder[i];
     std::size_t k = i;
-    for (; k > 0 && writeOrder[k - 1]->state()->depth > rb->state()->depth; --k) writeOrder[k] = writeOrder[k - 1];
+    for (; k > 0 && writeOrder[k - 1]->state()->depth > rb->state()->depth; --k)
+      writeOrder[k] = writeOrder[k - 1];
     writeOrder[k] = rb;
   }
   for (Rigidbody* rb : writeOrder) {
     const btTransform obj = rb->state()->ObjectFrameOfBody();
-    rb->transform().SetPositionAndRotation(FromBt(obj.getOrigin()), glm::normalize(FromBt(obj.getRotation())));
+    rb->transform().SetPositionAndRotation(FromBt(obj.getOrigin()),
+                                           glm::normalize(FromBt(obj.getRotation())));
   }
   for (Rigidbody* rb : writeOrder) rb->state()->stamp = PoseStamp(rb->transform());
 }
@@ -312,9 +316,12 @@ void WorldImpl::SendTriggerEvent(const PairRecord& r, int kind) {
     return it == byId.end() ? nullptr : it->second;
   };
   auto call = [kind](Behaviour& b, Collider& other) {
-    if (kind == 0) b.OnTriggerEnter(other);
-    else if (kind == 1) b.OnTriggerStay(other);
-    else b.OnTriggerExit(other);
+    if (kind == 0)
+      b.OnTriggerEnter(other);
+    else if (kind == 1)
+      b.OnTriggerStay(other);
+    else
+      b.OnTriggerExit(other);
   };
   Collider* a = lookup(r.a);
   Collider* b = lookup(r.b);
@@ -364,10 +371,9 @@ void WorldImpl::Dispatch() {
   dispatching = true;
   std::size_t i = 0, j = 0;
   while (i < previous.size() || j < current.size()) {
-    const bool takePrev = j >= current.size() ||
-                          (i < previous.size() && previous[i].Key() < current[j].Key());
-    const bool takeCur = i >= previous.size() ||
-                         (j < current.size() && current[j].Key() < previous[i].Key());
+    const bool takePrev =
+        j >= current.size() || (i < previous.size() && previous[i].Key() < current[j].Key());
+    const bool takeCur = i >= previous.size() || (j < current.size() && current[j].Key() < previous[i].Key());
     if (takePrev) {
       PairRecord r = previous[i];
       previous[i++].dead = true;
@@ -377,8 +383,10 @@ void WorldImpl::Dispatch() {
       if (r.dead) continue;
       r.delivered = true;
       const PairRecord copy = r;
-      if (copy.trigger) SendTriggerEvent(copy, 0);
-      else SendCollisionEnter(copy);
+      if (copy.trigger)
+        SendTriggerEvent(copy, 0);
+      else
+        SendCollisionEnter(copy);
     } else {
       PairRecord old = previous[i];
       previous[i++].dead = true;
@@ -388,8 +396,10 @@ void WorldImpl::Dispatch() {
       if (old.trigger != copy.trigger) {
         if (!old.dead && old.trigger) SendTriggerEvent(old, 2);
         if (!copy.dead) {
-          if (copy.trigger) SendTriggerEvent(copy, 0);
-          else SendCollisionEnter(copy);
+          if (copy.trigger)
+            SendTriggerEvent(copy, 0);
+          else
+            SendCollisionEnter(copy);
         }
       } else if (copy.trigger && !copy.dead) {
         SendTriggerEvent(copy, old.dead ? 0 : 1);
