@@ -179,6 +179,18 @@ platform::Button& Btn(GameObject& parent, const std::string& name, Vector2 ancho
   return button;
 }
 
+// A button that closes `panel` with the click sound; Escape and the pad's B press it too.
+platform::Button& CloseBtn(GameObject& parent, const std::string& name, Vector2 pos, Vector2 size,
+                           Color color, const std::string& caption, const std::function<void()>& click,
+                           GameObject& panel) {
+  platform::Button& b = Btn(parent, name, {0.5f, 0.0f}, pos, size, color, caption, [click, &panel] {
+    click();
+    panel.SetActive(false);
+  });
+  b.cancel = true;
+  return b;
+}
+
 // A settings row of two choices, highlighted like the sound rows: buttons "Set" + name +
 // label, captioned in capitals; `pick(i)` stores choice i (0 left, 1 right); `chosen` is the
 // stored one when the row is built.
@@ -845,12 +857,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       },
       34, "play")
       .primary = true;
-  Btn(coinsBox, "CloseWatchAdToGetCoins", {0.5f, 0.0f}, {150, 80}, {260, 90}, palette::kGrey, "LATER",
-      [click, &watchCoins] {
-        click();
-        watchCoins.SetActive(false);
-      })
-      .cancel = true;
+  CloseBtn(coinsBox, "CloseWatchAdToGetCoins", {150, 80}, {260, 90}, palette::kGrey, "LATER", click,
+           watchCoins);
 
   // --- Mode selection -------------------------------------------------------------------
   GameObject& modePanel = Window(canvas, "ModeSelPanel", "CHOOSE A MODE");
@@ -986,12 +994,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   GameObject& noGems = Dialog(canvas, "NoCashGems", "NOT ENOUGH GEMS", "Gems come from the spin wheel.");
   for (GameObject* d : {&noCoins, &noGems}) {
     GameObject& box = d->transform().Find("Box")->gameObject();
-    platform::Button& ok =
-        Btn(box, "Close" + d->name(), {0.5f, 0.0f}, {0, 80}, {260, 90}, palette::kOrange, "OK", [click, d] {
-          click();
-          d->SetActive(false);
-        });
-    ok.cancel = ok.primary = true;
+    CloseBtn(box, "Close" + d->name(), {0, 80}, {260, 90}, palette::kOrange, "OK", click, *d).primary = true;
   }
 
   // Bicycle tab.
@@ -1135,12 +1138,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   BalanceAssistRow(controlsPage, -550, settings, click);
   ReducedMotionRow(comfortPage, -250, settings, click);
   SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS", "COMFORT"}, settings, click);
-  Btn(sbox, "CloseSettingsPanel", {0.5f, 0.0f}, {0, 70}, {260, 80}, palette::kOrange, "DONE",
-      [click, &settingsPanel] {
-        click();
-        settingsPanel.SetActive(false);
-      })
-      .cancel = true;
+  CloseBtn(sbox, "CloseSettingsPanel", {0, 70}, {260, 80}, palette::kOrange, "DONE", click, settingsPanel);
 
   // --- Skins ----------------------------------------------------------------------------
   GameObject& skinPanel = Window(canvas, "SelectionPanel", "SKINS");
@@ -1216,12 +1214,7 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
       Dialog(canvas, "SkinUnlocked", "UNLOCKED", "The new paint job is yours. Select it to ride in style.");
   for (GameObject* d : {&noShopCoins, &bought}) {
     GameObject& box = d->transform().Find("Box")->gameObject();
-    platform::Button& ok =
-        Btn(box, "Close" + d->name(), {0.5f, 0.0f}, {0, 80}, {260, 90}, palette::kOrange, "OK", [click, d] {
-          click();
-          d->SetActive(false);
-        });
-    ok.cancel = ok.primary = true;
+    CloseBtn(box, "Close" + d->name(), {0, 80}, {260, 90}, palette::kOrange, "OK", click, *d).primary = true;
   }
   shop.nocashD = &noShopCoins;
   shop.unlockedD = &bought;
