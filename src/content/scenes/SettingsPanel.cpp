@@ -1,0 +1,314 @@
+#include "content/scenes/SettingsPanel.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/SettingsManager.h"
+#include "bicycle/BicycleController.h"
+#include "content/ui/Widgets.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Sprites.h"
+#include "player/PrefKeys.h"
+#include "race/GhostRider.h"
+#include "race/PadWatch.h"
+
+namespace cranked {
+
+using namespace ui;
+using platform::Color;
+using platform::GameObject;
+
+namespace {
+
+// A settings row of two choices, highlighted like the sound rows: buttons "Set" + name +
+// label, captioned in capitals; `pick(i)` stores choice i (0 left, 1 right); `chosen` is the
+// stored one when the row is built.
+void ChoiceRow(GameObject& box, const std::string& name, const std::string& caption, float y,
+               std::array<const char*, 2> labels, const SettingsManager& settings,
+               const std::function<void()>& click, std::function<void(int)> pick, int chosen) {
+  Text(box, name + "Caption", caption, 30, {0.5f, 1.0f}, {-260, y}, {300, 60}, Color::White(), true);
+  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](int choice) {
+    for (std::size_t i = 0; i < images->size(); ++i)
+      if (platform::Image* image = (*images)[i].get())
+        image->sprite = static_cast<int>(i) == choice ? on : off;
+  };
+  for (int i = 0; i < 2; ++i) {
+    const std::string label = labels[static_cast<std::size_t>(i)];
+    std::string shown = label;
+    for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    platform::Button& b = Btn(
+        box, "Set" + name + label, {0.5f, 1.0f}, {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70},
+        Color::White(), shown,
+        [click, show, pick, i] {
+          click();
+          pick(i);
+          show(i);
+        },
+        28);
+    images->emplace_back(b.image());
+  }
+  show(chosen);
+}
+
+// The "Ghost" row of the settings: whether the track's best ride rides along (on by default).
+void GhostSettingRow(GameObject& box, float y, const SettingsManager& settings,
+                     const std::function<void()>& click) {
+  ChoiceRow(
+      box, "Ghost", "GHOST", y, {"On", "Off"}, settings, click, [](int i) { GhostRider::SetSetting(i == 0); },
+      GhostRider::SettingOn() ? 0 : 1);
+}
+
+// The "Touch buttons" row of the settings: the on-screen riding buttons show once the screen
+// is touched (AUTO, the default) or from the start of every ride (ALWAYS). Stored at once;
+// a ride reads it when it starts.
+void TouchButtonsRow(GameObject& box, float y, const SettingsManager& settings,
+                     const std::function<void()>& click) {
+  ChoiceRow(
+      box, "TouchButtons", "TOUCH BUTTONS", y, {"Auto", "Always"}, settings, click,
+      [](int i) {
+        platform::PreferenceStore::WriteInt(keys::kAlwaysShowTouchButtons, i);
+        platform::PreferenceStore::Flush();
+      },
+      platform::PreferenceStore::ReadInt(keys::kAlwaysShowTouchButtons, 0) == 1 ? 1 : 0);
+}
+
+// A page of the settings: rows under the tabs, shown one page at a time.
+GameObject& SettingsPage(GameObject& box, const std::string& name, std::vector<GameObject*>& pages) {
+  GameObject& page = Stretch(name, &box.transform());
+  if (!pages.empty()) page.SetActive(false);
+  pages.push_back(&page);
+  return page;
+}
+
+// The row of page tabs along the top of the settings box; the shown page's tab is lit.
+void SettingsTabs(GameObject& box, const std::vector<GameObject*>& pages,
+                  const std::vector<std::string>& captions, const SettingsManager& settings,
+                  const std::function<void()>& click) {
+  auto tabs = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const float width = 900.0f / static_cast<float>(pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const auto show = [pages, tabs, i, on = settings._OnBtnSprite, off = settings._OffBtnSprite] {
+      for (std::size_t j = 0; j < pages.size(); ++j) {
+        pages[j]->SetActive(j == i);
+        if (platform::Image* image = (*tabs)[j].get()) image->sprite = j == i ? on : off;
+      }
+    };
+    platform::Button& tab = Btn(
+        box, "SettingsTab" + captions[i], {0.5f, 1.0f},
+        {-450.0f + width * (static_cast<float>(i) + 0.5f), -140}, {width - 20, 64}, Color::White(),
+        captions[i],
+        [click, show] {
+          click();
+          show();
+        },
+        28);
+    tab.image()->sprite = i == 0 ? settings._OnBtnSprite : settings._OffBtnSprite;
+    tabs->emplace_back(tab.image());
+  }
+}
+
+// A riding button's HOLD / TOGGLE row, stored under `key` (1 toggle) and lit like the sound
+// rows; the next ride reads it.
+void HoldToggleRow(GameObject& page, float y, const std::string& caption, std::string_view key,
+                   const SettingsManager& settings, const std::function<void()>& click) {
+  Text(page, caption + "ModeCaption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
+      .alignment = platform::Label::Align::Left;
+  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](bool toggle) {
+    for (std::size_t i = 0; i < images->size(); ++i)
+      if (platform::Image* image = (*images)[i].get()) image->sprite = (i == 1) == toggle ? on : off;
+  };
+  for (int i = 0; i < 2; ++i) {
+    platform::Button& b = Btn(
+        page, caption + (i == 0 ? "Hold" : "Toggle"), {0.5f, 1.0f},
+        {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "HOLD" : "TOGGLE",
+        [click, show, i, key = std::string(key)] {
+          click();
+          platform::PreferenceStore::WriteInt(key, i);
+          platform::PreferenceStore::Flush();
+          show(i == 1);
+        },
+        28);
+    images->emplace_back(b.image());
+  }
+  show(platform::PreferenceStore::ReadInt(key, 0) == 1);
+}
+
+// The pad's rumble strength (0 off to 100% full), stored as it moves; a short rumble lets
+// the player feel the new strength.
+void RumbleSettingRow(GameObject& page, float y) {
+  Text(page, "RumbleCaption", "RUMBLE", 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
+      .alignment = platform::Label::Align::Left;
+  GameObject& g = Node("RumbleStrength", &page.transform(), {0.5f, 1.0f}, {60, y}, {480, 44});
+  auto& slider = g.AddComponent<platform::Slider>();
+  slider.SetValueWithoutNotify(PadWatch::StoredStrength());
+  platform::Label& value = Text(page, "RumbleStrengthText", SettingsManager::VolumeText(slider.value()), 30,
+                                {0.5f, 1.0f}, {380, y}, {140, 60}, palette::kGold, true);
+  platform::Ref<platform::Label> valueRef = &value;
+  slider.onValueChanged.push_back([valueRef](float v) {
+    platform::PreferenceStore::WriteFloat(keys::kRumbleStrength, v);
+    platform::PreferenceStore::Flush();
+    platform::InputSystem& input = platform::InputSystem::Of(platform::World::Current());
+    input.rumbleStrength = v;
+    input.Rumble(0.5f, 0.5f, 0.15f);
+    if (valueRef) valueRef->text = SettingsManager::VolumeText(v);
+  });
+}
+
+// BALANCE ASSIST: OFF or steps 1 to 3, stored for the next ride and lit like the other rows.
+void BalanceAssistRow(GameObject& page, float y, const SettingsManager& settings,
+                      const std::function<void()>& click) {
+  Text(page, "BalanceAssistCaption", "ASSIST", 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
+      .alignment = platform::Label::Align::Left;
+  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](int step) {
+    for (std::size_t i = 0; i < images->size(); ++i)
+      if (platform::Image* image = (*images)[i].get()) image->sprite = static_cast<int>(i) == step ? on : off;
+  };
+  for (int i = 0; i <= BicycleController::kBalanceAssistSteps; ++i) {
+    platform::Button& b = Btn(
+        page, "BalanceAssist" + std::to_string(i), {0.5f, 1.0f}, {-50.0f + 130.0f * static_cast<float>(i), y},
+        {116, 70}, Color::White(), i == 0 ? "OFF" : std::to_string(i),
+        [click, show, i] {
+          click();
+          platform::PreferenceStore::WriteInt(keys::kBalanceAssist, i);
+          platform::PreferenceStore::Flush();
+          show(i);
+        },
+        28);
+    images->emplace_back(b.image());
+  }
+  show(BicycleController::StoredBalanceAssist());
+}
+
+// REDUCED MOTION: ON or OFF (default), stored for the next ride, lit like the sound rows.
+void ReducedMotionRow(GameObject& page, float y, const SettingsManager& settings,
+                      const std::function<void()>& click) {
+  Text(page, "ReducedMotionCaption", "REDUCED MOTION", 30, {0.5f, 1.0f}, {-280, y}, {360, 60}, Color::White(),
+       true)
+      .alignment = platform::Label::Align::Left;
+  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](bool reduced) {
+    for (std::size_t i = 0; i < images->size(); ++i)
+      if (platform::Image* image = (*images)[i].get()) image->sprite = (i == 0) == reduced ? on : off;
+  };
+  for (int i = 0; i < 2; ++i) {
+    platform::Button& b = Btn(
+        page, std::string("SetReducedMotion") + (i == 0 ? "On" : "Off"), {0.5f, 1.0f},
+        {80.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
+        [click, show, i] {
+          click();
+          platform::PreferenceStore::WriteInt(keys::kReducedMotion, i == 0 ? 1 : 0);
+          platform::PreferenceStore::Flush();
+          show(i == 0);
+        },
+        28);
+    images->emplace_back(b.image());
+  }
+  show(platform::PreferenceStore::ReadInt(keys::kReducedMotion, 0) == 1);
+}
+
+// A volume slider row: caption, slider (0 to 100%), the percentage; applied and stored as it
+// moves.
+void VolumeSettingRow(GameObject& page, float y, const std::string& caption, SettingsManager::Volume which,
+                      SettingsManager& settings) {
+  Text(page, "Volume" + caption + "Caption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(),
+       true)
+      .alignment = platform::Label::Align::Left;
+  GameObject& g = Node("Volume" + caption, &page.transform(), {0.5f, 1.0f}, {60, y}, {480, 44});
+  auto& slider = g.AddComponent<platform::Slider>();
+  slider.SetValueWithoutNotify(SettingsManager::StoredVolume(which));
+  platform::Ref<SettingsManager> ref = &settings;
+  slider.onValueChanged.push_back([ref, which](float v) {
+    if (ref) ref->SetVolume(which, v);
+  });
+  platform::Label& value =
+      Text(page, "Volume" + caption + "Text", SettingsManager::VolumeText(slider.value()), 30, {0.5f, 1.0f},
+           {380, y}, {140, 60}, palette::kGold, true);
+  settings.volumeSliders.emplace_back(&slider);
+  settings.volumeTexts.emplace_back(&value);
+}
+
+}  // namespace
+
+GameObject& BuildSettingsPanel(GameObject& canvas, const std::function<void()>& click) {
+  platform::World& world = platform::World::Current();
+  GameObject& settingsPanel = Dialog(canvas, "SettingsPanel", "SETTINGS", "", {1100, 820});
+  GameObject& sbox = settingsPanel.transform().Find("Box")->gameObject();
+  auto& settings = sbox.AddComponent<SettingsManager>();
+  settings._OnBtnSprite = platform::Sprites::Shape("rounded", palette::kOrange);
+  settings._OffBtnSprite = platform::Sprites::Shape("rounded", palette::kTrack);
+  settings._mixer = &platform::AudioSystem::Of(world).mixer();
+  platform::Ref<SettingsManager> settingsRef = &settings;
+  // Pages of rows under a row of tabs; a page's rows are small local functions.
+  std::vector<GameObject*> pages;
+  GameObject& gamePage = SettingsPage(sbox, "SettingsGame", pages);
+  GameObject& soundPage = SettingsPage(sbox, "SettingsSound", pages);
+  GameObject& controlsPage = SettingsPage(sbox, "SettingsControls", pages);
+  GameObject& comfortPage = SettingsPage(sbox, "SettingsComfort", pages);
+  Text(gamePage, "QualityCaption", "GRAPHICS", 30, {0.5f, 1.0f}, {0, -230}, {800, 40}, palette::kGrey, true);
+  const char* qualityNames[] = {"LOW", "MEDIUM", "HIGH", "ULTRA", "BEST", "TOP"};
+  const int qualityCount = std::min(platform::QualitySettings::levelCount(), 6);
+  for (int q = 0; q < qualityCount; ++q) {
+    const float width = 800.0f / static_cast<float>(qualityCount);
+    platform::Button& b = Btn(
+        gamePage, "SetQuality" + std::to_string(q), {0.5f, 1.0f},
+        {-400.0f + width * (static_cast<float>(q) + 0.5f), -295}, {width - 16, 76}, Color::White(),
+        qualityNames[q],
+        [click, settingsRef, q] {
+          click();
+          if (settingsRef) settingsRef->SetQuality(q);
+        },
+        28);
+    settings.QualityImage.emplace_back(b.image());
+  }
+  auto row = [&](const std::string& caption, float y, std::vector<platform::Ref<platform::Image>>& images,
+                 std::function<void(bool)> set) {
+    Text(gamePage, caption + "Caption", caption == "Sfx" ? "SOUND" : "MUSIC", 30, {0.5f, 1.0f}, {-260, y},
+         {300, 60}, Color::White(), true);
+    for (int i = 0; i < 2; ++i) {
+      platform::Button& b = Btn(
+          gamePage, "Set" + caption + (i == 0 ? "On" : "Off"), {0.5f, 1.0f},
+          {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
+          [click, set, i] {
+            click();
+            set(i == 0);
+          },
+          28);
+      images.emplace_back(b.image());
+    }
+  };
+  row("Sfx", -400, settings.sfxImage, [settingsRef](bool on) {
+    if (settingsRef) settingsRef->SetSFX(on);
+  });
+  row("Music", -490, settings.musicImage, [settingsRef](bool on) {
+    if (settingsRef) settingsRef->SetMusic(on);
+  });
+  GhostSettingRow(gamePage, -580, settings, click);
+  TouchButtonsRow(gamePage, -670, settings, click);
+  const char* volumeNames[] = {"MASTER", "MUSIC", "EFFECTS", "VOICES"};
+  for (int i = 0; i < SettingsManager::kVolumes; ++i)
+    VolumeSettingRow(soundPage, -250.0f - 100.0f * static_cast<float>(i), volumeNames[i],
+                     static_cast<SettingsManager::Volume>(i), settings);
+  HoldToggleRow(controlsPage, -250, "SPRINT", keys::kSprintToggle, settings, click);
+  HoldToggleRow(controlsPage, -350, "WHEELIE", keys::kWheelieToggle, settings, click);
+  RumbleSettingRow(controlsPage, -450);
+  BalanceAssistRow(controlsPage, -550, settings, click);
+  ReducedMotionRow(comfortPage, -250, settings, click);
+  SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS", "COMFORT"}, settings, click);
+  CloseBtn(sbox, "CloseSettingsPanel", {0, 70}, {260, 80}, palette::kOrange, "DONE", click, settingsPanel);
+  return settingsPanel;
+}
+
+}  // namespace cranked
