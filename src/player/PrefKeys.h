@@ -45,6 +45,10 @@ inline constexpr std::string_view kWheelieToggle = "WheelieToggle";
 inline constexpr std::string_view kBalanceAssist = "BalanceAssist";
 // Reduced motion: int 1 on (no camera widening or dip, no intro fly-over, fewer effects).
 inline constexpr std::string_view kReducedMotion = "ReducedMotion";
+// The chase camera's framing: int 0 near, 1 classic (default), 2 far.
+inline constexpr std::string_view kComfortCamera = "ComfortCamera";
+// The chase camera's field of view: int 0 classic (default), or 60, 70, 80, 90 degrees across.
+inline constexpr std::string_view kComfortFieldOfView = "ComfortFieldOfView";
 // Pad rumble strength, float in [0, 1], default 1 (0 off).
 inline constexpr std::string_view kRumbleStrength = "RumbleStrength";
 // Volume sliders, floats in [0, 1], default 1; the switches above mute on top of them.

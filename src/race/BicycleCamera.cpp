@@ -15,7 +15,7 @@
 namespace cranked {
 
 namespace {
-constexpr float kRidingFov = 30.0f, kWaterFov = 60.0f;  // degrees
+constexpr float kWaterFov = 60.0f;  // degrees
 float SmoothStep(float x) {
   const float t = std::clamp(x, 0.0f, 1.0f);
   return t * t * (3.0f - 2.0f * t);
@@ -77,7 +77,7 @@ void BicycleCamera::LateUpdate() {
   focus_ = thrownTarget ? platform::SmoothDamp(focus_, target->position(), focusVelocity_, crashFollowTime)
                         : target->position();
 
-  wantedHeight = focus_.y + height;
+  wantedHeight = focus_.y + height * heightScale;
   currentHeight = self.position().y;
   wantedRotationAngle = platform::eul(target->rotation()).y;
   currentRotationAngle = platform::eul(self.rotation()).y;
@@ -99,9 +99,9 @@ void BicycleCamera::LateUpdate() {
 
   blendTime_ += dt;
   const float blend = targetBlendTime > 0.0f ? SmoothStep(blendTime_ / targetBlendTime) : 1.0f;
-  float fov = kRidingFov + fovWiden_;
+  float fov = ridingFov + fovWiden_;
   if (water) {
-    fov = kWaterFov;
+    fov = std::max(kWaterFov, ridingFov);
   } else {
     wantedPosition = {focus_.x, currentHeight, focus_.z};
     usedDistance = platform::SmoothDampAngle(usedDistance, distance, zVelocity, 0.1f);

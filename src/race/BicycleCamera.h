@@ -16,7 +16,8 @@ class TPSCamSwitch;
 
 // The chase camera: stays `distance` behind and `height` above its target, swings its
 // heading back behind the target unless a drag or a stunt section holds it, and looks at the
-// target. After a fall into water it stays put and widens to 60 degrees (30 otherwise).
+// target. It sees `ridingFov` degrees high (30, a long-lens look, unless the comfort settings
+// widen it); after a fall into water it stays put and widens to at least 60 degrees.
 //
 // On top of that chase, for the feel of a ride:
 // - a thrown rider's ragdoll (`thrownTarget`, set by the camera switch) is followed through
@@ -32,6 +33,8 @@ class BicycleCamera : public platform::Behaviour {
   bool stuntCamera = false;
   float distance = 20.0f;
   float height = 5.0f;
+  float heightScale = 1.0f;    // times `height`: the comfort settings' camera presets
+  float ridingFov = 30.0f;     // vertical degrees while riding, before the speed widening
   float heightDamping = 2.0f;  // per second
   float lookAtHeight = 0.0f;
   float rotationSnapTime = 0.3f;  // seconds

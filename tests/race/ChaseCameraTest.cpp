@@ -69,6 +69,26 @@ TEST(ChaseCamera, FollowsBehindWidensInWaterAndLeavesAMissingTargetAlone) {
   EXPECT_GT(glm::dot(c.cam->transform().forward(), toTarget), 0.99f) << "still looking at the target";
 }
 
+// The comfort presets scale the height the camera switch asks for; the field of view is the
+// riding one the comfort settings give, and a fall into water still widens to at least 60.
+TEST(ChaseCamera, RidesAtTheComfortHeightAndFieldOfView) {
+  struct Case {
+    float heightScale, ridingFov, waterFov;
+  };
+  for (const Case k : {Case{1.0f, 30.0f, 60.0f}, Case{0.8f, 36.0f, 60.0f}, Case{1.6f, 70.0f, 70.0f}}) {
+    SCOPED_TRACE(k.heightScale);
+    Chase c;
+    c.chase->heightScale = k.heightScale;
+    c.chase->ridingFov = k.ridingFov;
+    c.tw.Seconds(3.0f);
+    EXPECT_NEAR(c.cam->transform().position().y, c.chase->height * k.heightScale, 0.05f);
+    EXPECT_EQ(c.fov(), k.ridingFov);
+    c.gm->_isdidislodgedinWater = true;
+    c.tw.Frame();
+    EXPECT_EQ(c.fov(), k.waterFov);
+  }
+}
+
 TEST(ChaseCamera, SwingsBehindTheTargetUnlessAStuntSectionHoldsTheHeading) {
   for (bool stunt : {false, true}) {
     Chase c;

@@ -45,6 +45,7 @@
 #include "player/PrefKeys.h"
 #include "props/MeshBurst.h"
 #include "race/BicycleCamera.h"
+#include "race/ComfortView.h"
 #include "race/ControlsCard.h"
 #include "race/FinishFlames.h"
 #include "race/GameManager.h"
@@ -320,7 +321,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   look.autoRotate = true;  // the chase camera swings back behind the bicycle once a drag stops
   auto& chase = camObject.AddComponent<BicycleCamera>();
   chase._ThisCam = &camera;
-  chase.distance = 9.0f;
+  ComfortView::Apply(chase);  // the comfort settings' framing and field of view
   // Reduced motion: no speed widening or landing dip, no intro fly-over, fewer confetti and
   // flames.
   const bool reducedMotion = platform::PreferenceStore::ReadInt(keys::kReducedMotion, 0) == 1;

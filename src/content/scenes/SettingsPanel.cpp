@@ -19,6 +19,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprites.h"
 #include "player/PrefKeys.h"
+#include "race/ComfortView.h"
 #include "race/GhostRider.h"
 #include "race/PadWatch.h"
 
@@ -219,6 +220,59 @@ void ReducedMotionRow(GameObject& page, float y, const SettingsManager& settings
   show(platform::PreferenceStore::ReadInt(keys::kReducedMotion, 0) == 1);
 }
 
+// A comfort row of `labels.size()` choices, lit like the other rows: caption on the left, the
+// buttons sharing the rest; `pick(i)` stores choice i, `chosen` is lit when the row is built.
+void ComfortChoiceRow(GameObject& page, const std::string& name, const std::string& caption, float y,
+                      const std::vector<std::string>& labels, const SettingsManager& settings,
+                      const std::function<void()>& click, std::function<void(int)> pick, int chosen) {
+  Text(page, name + "Caption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
+      .alignment = platform::Label::Align::Left;
+  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](int choice) {
+    for (std::size_t i = 0; i < images->size(); ++i)
+      if (platform::Image* image = (*images)[i].get())
+        image->sprite = static_cast<int>(i) == choice ? on : off;
+  };
+  constexpr float kLeft = -130.0f, kRight = 500.0f;
+  const float pitch = (kRight - kLeft) / static_cast<float>(labels.size());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const int choice = static_cast<int>(i);
+    platform::Button& b = Btn(
+        page, name + labels[i], {0.5f, 1.0f}, {kLeft + pitch * (static_cast<float>(i) + 0.5f), y},
+        {pitch - 14.0f, 70}, Color::White(), labels[i],
+        [click, show, pick, choice] {
+          click();
+          pick(choice);
+          show(choice);
+        },
+        labels.size() > 3 ? 24.0f : 28.0f);
+    images->emplace_back(b.image());
+  }
+  show(chosen);
+}
+
+// CAMERA: the chase camera's framing, NEAR, CLASSIC (default) or FAR, for the next ride.
+void CameraPresetRow(GameObject& page, float y, const SettingsManager& settings,
+                     const std::function<void()>& click) {
+  ComfortChoiceRow(
+      page, "CameraPreset", "CAMERA", y, {"NEAR", "CLASSIC", "FAR"}, settings, click,
+      [](int i) { ComfortView::StorePreset(static_cast<ComfortView::Preset>(i)); },
+      ComfortView::StoredPreset());
+}
+
+// FIELD OF VIEW: CLASSIC (default) or 60 to 90 degrees across, for the next ride.
+void FieldOfViewRow(GameObject& page, float y, const SettingsManager& settings,
+                    const std::function<void()>& click) {
+  std::vector<std::string> labels;
+  for (int fov : ComfortView::kFovChoices) labels.push_back(ComfortView::FovLabel(fov));
+  const auto& choices = ComfortView::kFovChoices;
+  const int stored = ComfortView::StoredFov();
+  const int chosen = static_cast<int>(std::ranges::find(choices, stored) - choices.begin());
+  ComfortChoiceRow(
+      page, "FieldOfView", "FIELD OF VIEW", y, labels, settings, click,
+      [](int i) { ComfortView::StoreFov(ComfortView::kFovChoices[static_cast<std::size_t>(i)]); }, chosen);
+}
+
 // A volume slider row: caption, slider (0 to 100%), the percentage; applied and stored as it
 // moves.
 void VolumeSettingRow(GameObject& page, float y, const std::string& caption, SettingsManager::Volume which,
@@ -306,6 +360,8 @@ GameObject& BuildSettingsPanel(GameObject& canvas, const std::function<void()>& 
   RumbleSettingRow(controlsPage, -450);
   BalanceAssistRow(controlsPage, -550, settings, click);
   ReducedMotionRow(comfortPage, -250, settings, click);
+  CameraPresetRow(comfortPage, -350, settings, click);
+  FieldOfViewRow(comfortPage, -450, settings, click);
   SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS", "COMFORT"}, settings, click);
   CloseBtn(sbox, "CloseSettingsPanel", {0, 70}, {260, 80}, palette::kOrange, "DONE", click, settingsPanel);
   return settingsPanel;
