@@ -10,8 +10,7 @@ using platform::GameObject;
 using platform::Vector2;
 
 platform::Label& Text(GameObject& parent, const std::string& name, const std::string& text, float size,
-                      Vector2 anchor, Vector2 pos, Vector2 box, Color color,
-                      bool bold) {
+                      Vector2 anchor, Vector2 pos, Vector2 box, Color color, bool bold) {
   GameObject& g = Node(name, &parent.transform(), anchor, pos, box);
   return AddLabel(g, text, size, color, bold);
 }
@@ -19,8 +18,8 @@ platform::Label& Text(GameObject& parent, const std::string& name, const std::st
 // A button named after its operation: rounded picture, caption, optional icon; `run` is
 // the whole click (operations that do not play the click sound get it from `click`).
 platform::Button& Btn(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size,
-                      Color color, const std::string& caption, std::function<void()> run,
-                      float fontSize, const std::string& icon) {
+                      Color color, const std::string& caption, std::function<void()> run, float fontSize,
+                      const std::string& icon) {
   GameObject& g = Node(name, &parent.transform(), anchor, pos, size);
   AddImage(g, color, "rounded");
   auto& button = g.AddComponent<platform::Button>();

@@ -10,8 +10,8 @@ namespace cranked::ui {
 // The menu's widgets, built from the layout helpers in the 1920x1080 reference canvas.
 
 // A label in its own node.
-platform::Label& Text(platform::GameObject& parent, const std::string& name, const std::string& text, float size,
-                      platform::Vector2 anchor, platform::Vector2 pos, platform::Vector2 box,
+platform::Label& Text(platform::GameObject& parent, const std::string& name, const std::string& text,
+                      float size, platform::Vector2 anchor, platform::Vector2 pos, platform::Vector2 box,
                       platform::Color color = platform::Color::White(), bool bold = false);
 
 // A button named after its operation: rounded picture, caption, optional icon; `run` is
