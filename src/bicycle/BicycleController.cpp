@@ -313,7 +313,7 @@ void BicycleController::PhysicsStep() {
     return angles;
   };
 
-  // 1. Front wheel heading: imposed every step; its spin lives on in its angular velocity.
+  // Front wheel heading: imposed every step; its spin lives on in its angular velocity.
   Vector3 e = angles;
   const float steer = customSteerAxis * steerAngle.Evaluate(s);
   if (fPhysicsWheel) {
@@ -323,11 +323,11 @@ void BicycleController::PhysicsStep() {
     if (fPhysicsWheelConfigJoint) fPhysicsWheelConfigJoint->SetAxis(Vector3(1.0f, 0.0f, 0.0f));
   }
 
-  // 2. Top speed eases toward the sprint or relaxed target.
+  // Top speed: eases toward the sprint or relaxed target.
   const float target = sprint ? topSpeed : topSpeed * relaxedSpeed;
   currentTopSpeed = Lerp(currentTopSpeed, target, dt);
 
-  // 3-5. Drive, reverse push, brake.
+  // Drive, reverse push and brake.
   const Vector3 fwd = tr.forward();
   const bool grounded = !isAirborne && !isBunnyHopping;
   if (s < currentTopSpeed && rawCustomAccelerationAxis > 0.0f) {
@@ -341,14 +341,14 @@ void BicycleController::PhysicsStep() {
   if (rawCustomAccelerationAxis < 0.0f && L.z >= 0.0f && grounded)
     body.AddForce(-fwd * accelerationCurve.Evaluate(customAccelerationAxis) * 2.0f, ForceMode::Force);
 
-  // 6. Centre of mass: the box's centre during stunts, the designer's offset otherwise.
+  // Centre of mass: the box's centre during stunts, the designer's offset otherwise.
   if (stuntMode) {
     if (auto* box = gameObject().GetComponent<platform::BoxCollider>()) body.SetCenterOfMass(box->center());
   } else {
     body.SetCenterOfMass(centerOfMassOffset);
   }
 
-  // 7-8. Handlebar and fork.
+  // Handlebar and fork: turned by the steering and the sway.
   const float a = steer + 5.0f * oscillationSteerEffect;
   if (cycleGeometry.handles)
     cycleGeometry.handles->transform().SetLocalRotation(rot(0.0f, a, 0.0f) * initialHandlesRotation);
@@ -356,7 +356,7 @@ void BicycleController::PhysicsStep() {
     cycleGeometry.lowerFork->transform().SetLocalRotation(rot(0.0f, a, -customSteerAxis * axisAngle) *
                                                           initialLowerForkLocalRotaion);
 
-  // 9-10. Front visual wheel: steered and raked by its holder, spun like the rear wheel.
+  // Front visual wheel: steered and raked by its holder, spun like the rear wheel.
   e = frameAngles();
   xQuat = std::sin(e.y * kDeg2Rad);
   zQuat = std::cos(e.y * kDeg2Rad);
@@ -368,7 +368,7 @@ void BicycleController::PhysicsStep() {
       holder.GetChild(0)->SetLocalRotation(cycleGeometry.RWheel->transform().rotation());
   }
 
-  // 11. Crank angle follows the rear wheel while pedalling, else winds back to rest.
+  // Crank angle: follows the rear wheel while pedalling, else winds back to rest.
   if (cycleGeometry.RWheel) crankCurrentQuat = eul(cycleGeometry.RWheel->transform().rotation()).x;
   if (customAccelerationAxis > 0.0f && grounded) {
     const float d = platform::DeltaAngle(crankCurrentQuat, crankLastQuat);
@@ -384,7 +384,7 @@ void BicycleController::PhysicsStep() {
   }
   crankLastQuat = crankCurrentQuat;
 
-  // 12-13. Crank, pedals and gears.
+  // Crank, pedals and gears: placed from the crank angle.
   if (cycleGeometry.crank) cycleGeometry.crank->transform().SetLocalRotation(rot(crankSpeed, 0.0f, 0.0f));
   const float r = pedalAdjustments.crankRadius;
   const float c = crankSpeed * kDeg2Rad;
@@ -402,14 +402,14 @@ void BicycleController::PhysicsStep() {
   if (cycleGeometry.rGear && rPhysicsWheel)
     cycleGeometry.rGear->transform().SetRotation(rPhysicsWheel->transform().rotation());
 
-  // 14. Pedalling vigour.
+  // Pedalling vigour (pickUpSpeed): rises while sprinting or in the air, else falls.
   if ((s > 5.0f && sprint && !isReversing) || isAirborne || isBunnyHopping)
     pickUpSpeed += dt * _AccelerationSpeed;
   else
     pickUpSpeed -= dt * _AccelerationSpeed;
   pickUpSpeed = Clamp(pickUpSpeed, 0.1f, 1.0f);
 
-  // 15-17. Sway, turn lean, sway steering. At rest the speed ratios count as their cap.
+  // Sway, turn lean and sway steering. At rest the speed ratios count as their cap.
   const float currentRatio = s > 0.0f ? Clamp(currentTopSpeed / s, 1.0f, 1.5f) : 1.5f;
   const float topRatio = s > 0.0f ? Clamp(topSpeed / s, 1.0f, 1.5f) : 1.5f;
   cycleOscillation =
@@ -418,7 +418,7 @@ void BicycleController::PhysicsStep() {
   oscillationSteerEffect =
       cycleOscillation * Clamp01(customAccelerationAxis) * oscillationAffectSteerRatio * topRatio;
 
-  // 18. Friction of the wheel materials.
+  // Wheel friction: the materials take the designer's values.
   if (auto* m = wheelFrictionSettings.fPhysicMaterial) {
     m->staticFriction = wheelFrictionSettings.fFriction.x;
     m->dynamicFriction = wheelFrictionSettings.fFriction.y;
@@ -428,11 +428,11 @@ void BicycleController::PhysicsStep() {
     m->dynamicFriction = wheelFrictionSettings.rFriction.y;
   }
 
-  // 19. Drift damping of each wheel's sideways velocity.
+  // Drift damping of each wheel's sideways velocity.
   if (fWheelRb && fPhysicsWheel) DriftDamping(*fWheelRb, *fPhysicsWheel, wheelFrictionSettings.fFriction);
   if (rWheelRb && rPhysicsWheel) DriftDamping(*rWheelRb, *rPhysicsWheel, wheelFrictionSettings.rFriction);
 
-  // 20. Hard landing: a sharp upward change of the front wheel's velocity right after falling.
+  // Hard landing: a sharp upward change of the front wheel's velocity right after falling.
   if (fWheelRb) {
     const Vector3 V = fWheelRb->velocity();
     deceleration = (V - lastVelocity) / dt;
@@ -450,7 +450,7 @@ void BicycleController::PhysicsStep() {
     }
   }
 
-  // 21. Ground test and air stunts.
+  // Ground test and air stunts.
   if (platform::Physics::Raycast(tr.position() + Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), hit,
                                  platform::kInfinity, raycastLayer)) {
     const float h = hit.distance;
@@ -482,7 +482,7 @@ void BicycleController::PhysicsStep() {
     }
   }
 
-  // 22. Attitude toward upright with the turn lean and sway as roll (the balance assist
+  // Attitude: toward upright with the turn lean and sway as roll (the balance assist
   // quickens the pull).
   e = frameAngles();
   const float assist = 1.0f + 0.75f * static_cast<float>(std::clamp(balanceAssist, 0, kBalanceAssistSteps));
@@ -510,7 +510,7 @@ void BicycleController::PhysicsStep() {
     ServoRotation(body, current, rot(e.x, e.y, z), dt);
   }
 
-  // 23. Wheelie and angular drag.
+  // Wheelie and angular drag.
   if (isAirborne) {
     body.angularDrag = 1.0f;
   } else if (wheelieInput && rawCustomAccelerationAxis > 0.0f) {

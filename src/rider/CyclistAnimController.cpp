@@ -75,7 +75,7 @@ void CyclistAnimController::PlaceExternalCharacter() {
 }
 
 void CyclistAnimController::Update() {
-  // 1. Getting off and on.
+  // Getting off and on: the Return control at a standstill, once per lock-out.
   if (cyclist && externalCharacter) {
     if (ButtonHeld("Return", returnShortcut) && ForwardSpeed() <= 0.1f && waitTime == 0.0f) {
       waitTime = kReturnLockOut;
@@ -93,10 +93,10 @@ void CyclistAnimController::Update() {
     prevLocalPosX = externalCharacter->transform().localPosition().x;
   }
 
-  // 2. Lock-out runs down to exactly 0.
+  // Lock-out: runs down to exactly 0.
   waitTime = platform::Clamp(waitTime - platform::Time::deltaTime(), 0.0f, kReturnLockOut);
 
-  // 3. Animator parameters.
+  // Animator parameters: the forward speed and whether the bicycle is in the air.
   speed = ForwardSpeed();
   isAirborne = bicycleController && bicycleController->isAirborne;
   if (anim) {
@@ -104,7 +104,7 @@ void CyclistAnimController::Update() {
     anim->SetBool("isAirborne", isAirborne);
   }
 
-  // 4. A thrown rider stays hidden until "Respawn" with a chance left.
+  // Thrown rider: stays hidden until "Respawn" with a chance left.
   if (bicycleStatus && bicycleStatus->dislodged) {
     if (cyclist) cyclist->SetActive(false);
     GameManager* gm = GameManager::instance.get();
@@ -117,10 +117,10 @@ void CyclistAnimController::Update() {
     return;
   }
 
-  // 5. Nothing more in the air or off the bicycle.
+  // In the air or off the bicycle: nothing more.
   if (isAirborne || (bicycleStatus && !bicycleStatus->onBike)) return;
 
-  // 6. Foot IK follows the idle clips starting and stopping.
+  // Foot IK: follows the idle clips starting and stopping.
   if (!anim) return;
   const std::string_view clip = anim->GetCurrentClipName();
   if (clip.empty()) return;

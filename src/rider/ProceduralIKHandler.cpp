@@ -101,12 +101,12 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
   const Vector3 e = platform::eul(bike.rotation);
   const float speed = cyclistAnimController ? cyclistAnimController->speed : 0.0f;
 
-  // 1. Constraint weights follow the pick-up speed (head: the forward speed).
+  // Constraint weights: follow the pick-up speed (head: the forward speed).
   if (chestRange) chestRange->SetWeight(Clamp(bike.pickUpSpeed, chestIKRange.x, chestIKRange.y));
   if (hipRange) hipRange->SetWeight(Clamp(bike.pickUpSpeed, hipIKRange.x, hipIKRange.y));
   if (headRange) headRange->SetWeight(Clamp(speed, headIKRange.x, headIKRange.y));
 
-  // 2. Idle noise: the target alternates between rest (0) and a value in ±range/2.
+  // Idle noise: the target alternates between rest (0) and a value in ±range/2.
   if (noiseProperties.useNoise) {
     animatedNoise = Lerp(animatedNoise, perlinNoise, 5.0f * dt);
     snapTime += dt;
@@ -125,7 +125,7 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
     }
   }
 
-  // 3. Suspension sink (limited to ±5 mm) and the smoothed impact push.
+  // Suspension sink (limited to ±5 mm) and the smoothed impact push.
   const BodyDampingProperties& bd = bodyDampingProperties;
   if (bd.useBodyDamping) {
     yCurrentPosChest = bike.lowerForkHeight;
@@ -141,19 +141,19 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
     impactDirection = transform().InverseTransformDirection(impact);
   }
 
-  // 4. Attitude of the frame, signed.
+  // Attitude of the frame, signed (roll and pitch in (-180, 180]).
   turnAngleZ = Signed(e.z);
   distanceToAlignmentZ = 1.2f * TanDeg(turnAngleZ);
   turnAngleX = Signed(e.x);
   distanceToAlignmentX = Clamp(0.1f * TanDeg(turnAngleX), -1.0f, 1.0f);
 
-  // 5. Air blends.
+  // Air blends: the body's ground pose fades out in the air, the held rotation fades in.
   stuntModeBody = Lerp(stuntModeBody, bike.isAirborne ? 0.0f : 1.0f, 5.0f * dt);
   stuntModeRotation = Lerp(stuntModeRotation, bike.isAirborne ? 1.5f : 0.0f, 5.0f * dt);
   const float holdRotation = Clamp01(stuntModeRotation);
   const float push = bd.impactIntensity;
 
-  // 6. Chest: bob at twice the crank frequency, sway at the crank frequency.
+  // Chest: bob at twice the crank frequency, sway at the crank frequency.
   cVOsc = chestVerticalOscillation * bike.oscillationAmount * SinDeg(2.0f * bike.crankSpeed + 90.0f);
   cHCOsc = bike.oscillationAmount * SinDeg(bike.crankSpeed + 90.0f) * chestHorizontalCounterRotation;
   if (platform::GameObject* chest = chestIKTarget.get()) {
@@ -173,7 +173,7 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
     t.SetRotation(platform::Nlerp(rc, t.rotation(), holdRotation));
   }
 
-  // 7. Hip: the noise turns it against the chest.
+  // Hip: the noise turns it against the chest.
   hVOsc = hipVerticalOscillation * bike.oscillationAmount * SinDeg(2.0f * bike.crankSpeed + 90.0f);
   hHCOsc = bike.oscillationAmount * SinDeg(bike.crankSpeed + 90.0f) * hipHorizontalCounterRotation;
   if (platform::GameObject* hip = hipIKTarget.get()) {
@@ -192,7 +192,7 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
     t.SetRotation(platform::Nlerp(rh, t.rotation(), holdRotation));
   }
 
-  // 8. Head offset from the frame's velocity during free-style air time.
+  // Head offset from the frame's velocity during free-style air time.
   if (bike.isAirborne && bike.freestyle) {
     stuntModeHead = transform().InverseTransformDirection(bike.velocity);
   } else {
@@ -200,14 +200,14 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
                             Lerp(stuntModeHead.z, 0.0f, 10.0f * dt));
   }
 
-  // 9. Wheelie lean-back: only above 100 of wheelie power.
+  // Wheelie lean-back: only above 100 of wheelie power.
   if (bike.wheelieInput && bike.wheeliePower > 100.0f) {
     wheelieFactor = Clamp01(wheelieFactor + 2.0f * dt);
   } else {
     wheelieFactor = Clamp01(wheelieFactor - dt);
   }
 
-  // 10. Head.
+  // Head: the noise, the speed, the lean, the hop and the wheelie move its target.
   if (platform::GameObject* head = headIKTarget.get()) {
     head->transform().SetLocalPosition(
         headOffset + Vector3(stuntModeHead.x + animatedNoise * bike.pickUpSpeed + 1.5f * bike.customLeanAxis +
@@ -218,7 +218,7 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
                                  0.5f * push * impactDirection.z));
   }
 
-  // 11. Feet pitch together with the frame's oscillation.
+  // Feet: pitch together with the frame's oscillation.
   if (platform::GameObject* left = leftFootIKTarget.get()) {
     const Vector3 f = initialLeftFootEuler;
     left->transform().SetLocalRotation(platform::rot(f.x - bike.cycleOscillation, f.y, f.z));
@@ -228,12 +228,12 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
     right->transform().SetLocalRotation(platform::rot(f.x - bike.cycleOscillation, f.y, f.z));
   }
 
-  // 12. Nose-up raises the hip bob up to 1.5 times; nose-down never lowers it.
+  // Hip bob on climbs: nose-up raises the hip bob up to 1.5 times; nose-down never lowers it.
   xCycleAngle = platform::Repeat(e.x + 180.0f, 360.0f) - 180.0f;
   hipVerticalOscillation = Clamp(initialHipVerticalOscillation - xCycleAngle, initialHipVerticalOscillation,
                                  1.5f * initialHipVerticalOscillation);
 
-  // 13. Bunny-hop counterweight: up at 7/s for about 1/7 s after a release, then down at 1.2/s.
+  // Bunny-hop counterweight: up at 7/s for about 1/7 s after a release, then down at 1.2/s.
   if (bike.bunnyHopInputState == -1 && !bike.isAirborne) {
     delayBunnyHopCounterWeight = 1.0f;
   } else {
