@@ -89,6 +89,7 @@ TEST(DataBounds, ANumberOutsideItsRangeNamesTheFilePathValueAndRange) {
       {"ads.json", "/network/latency", "1e30", "/network/latency: 1e+30 is out of range (expected 0 to 600)"},
       {"house-ads.json", "/waitTime", "-2", "/waitTime: -2 is out of range (expected 0 to 600)"},
       {"stunt-track.json", "/stunt", "false", "/stunt: the stunt track must say \"stunt\": true"},
+      {"themes.json", "/canyon/sky/fogEnd", "1e30", "/canyon/sky/fogEnd: 1e+30 is out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + c.pointer + " = " + c.raw);

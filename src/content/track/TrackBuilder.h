@@ -25,16 +25,19 @@ struct TrackExtent {
 TrackExtent MeasureTrack(const TrackDefinition& track);
 // A whole track within what the game builds and rides comfortably: throws DataError naming
 // the file when its centre line is longer than kMaxTrackLength, spreads wider or higher than
-// kMaxTrackSize, or needs more than kMaxSurfaceTriangles of collision surface.
+// kMaxTrackSize, or needs more than kMaxSurfaceTriangles of collision surface; and naming
+// data/themes.json when that file does not describe the track's theme well.
 inline constexpr float kMaxTrackLength = 8000.0f;
 inline constexpr platform::Vector3 kMaxTrackSize{3000.0f, 400.0f, 3000.0f};
 inline constexpr std::size_t kMaxSurfaceTriangles = 40000;
 void CheckTrackBounds(const TrackDefinition& track);
 
-// Lays a track's pieces end to end under `root`, starting at the root's origin heading +z:
-// the riding surface (one welded collision mesh per connected run, so seams ride smoothly),
-// its look, railings, the ground, the tagged trigger volumes ("CheckPoint", "Water",
-// "StuntTrack", "StuntFalse", "FinishLine" or "MegaFinishLine"), hurdles tagged "Hurdle",
+// Lays a track's pieces end to end under `root`, starting at the root's origin heading +z
+// (TrackLayout), in the look of its theme (data/themes.json): the riding surface (one welded
+// collision mesh per connected run, so seams ride smoothly), its look, railings, the ground
+// (TrackSurface), the scenery (TrackScenery), the tagged trigger volumes ("CheckPoint", "Water",
+// "StuntTrack", "StuntFalse", "FinishLine" or "MegaFinishLine"), hurdles tagged "Hurdle"
+// (TrackMarkers),
 // the intro camera flying along it, the track's descriptor (LevelHandler or
 // MegaStuntModeHandler) and its centre line (TrackPath).
 TrackPath& BuildTrack(const TrackDefinition& track, platform::GameObject& root);
