@@ -11,9 +11,12 @@ class World;
 // What one quality level asks of the renderer.
 struct QualityLevel {
   const char* name;
-  int shadowMapSize;   // texels per side of the sun's shadow map; 0 = no shadows
+  int shadowMapSize;   // texels per side of the sun's shadow map
   int msaaSamples;     // multisample count of the scene framebuffer; 1 = none
   float drawDistance;  // metres; objects whose bounds start farther away are not drawn
+  // Whether the sun casts shadows. Without, the renderer skips the whole shadow pass (no
+  // map is kept, drawn or sampled) and every object is lit as if in the sun.
+  bool shadows = true;
 };
 
 // The graphics quality of the current World, by index: 0 low, 1 medium, 2 high (default).

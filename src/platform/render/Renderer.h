@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 namespace platform {
 
+class Camera;
 class GameObject;
 class Window;
 class World;
@@ -18,8 +20,16 @@ struct CameraView;
 // forward renderer with one directional sun and its shadow map (PCF), hemisphere ambient,
 // distance fog into the sky's horizon colour and a sky gradient. Every active MeshRenderer
 // is drawn from Camera::main() (through its CameraDirector); then an ImGui frame is started
-// and the overlays (UI, ads) draw into its background list. The quality level's shadow-map
-// size, MSAA and draw distance are applied at run time. A steady frame allocates nothing.
+// and the overlays (UI, ads) draw into its background list. The quality level's shadows,
+// shadow-map size, MSAA and draw distance are applied at run time. A steady frame allocates
+// nothing.
+//
+// A frame is a row of passes over one Frame (the picture, quality, sky, view and the sun's
+// shadow box): cull (what is in view or casts into it), sort (opaque near to far, then
+// transparent far to near), shadow (the sun's depth map), opaque, sky (only where the
+// opaque scene left the far plane), transparent, resolve (multisampled picture into the
+// window's) and overlay. The GL objects live in classes of their own: GpuResourceCache
+// (meshes, textures), ShaderPrograms, ShadowMap and SceneTarget.
 class Renderer final : public WorldSystem {
  public:
   struct Stats {
@@ -60,6 +70,25 @@ class Renderer final : public WorldSystem {
 
  private:
   struct Gpu;
+  struct Frame;
+  struct Item;
+
+  void BeginTarget(Frame& f, bool drawScene);
+  void SetView(Frame& f, const Camera& camera) const;
+  void CullPass(const Frame& f, const RenderRegistry& registry);
+  void SortPass();
+  void ShadowPass(Frame& f);
+  void OpaquePass(const Frame& f);
+  void SkyPass(const Frame& f);
+  void TransparentPass(const Frame& f);
+  // Items [begin, end) of the frame's list, drawn with the scene programs; the GL state
+  // (depth, blending, culling) is the caller's.
+  void DrawItems(const Frame& f, std::size_t begin, std::size_t end);
+  void ResolvePass();
+  void OverlayPass(const RenderRegistry& registry);
+  // RenderObject's drawing into its (bound) w x h framebuffer.
+  void DrawObject(const GameObject& root, const CameraView& view, int w, int h);
+
   World* world_;
   Window* window_ = nullptr;
   std::unique_ptr<Gpu> gpu_;

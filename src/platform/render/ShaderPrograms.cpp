@@ -1,0 +1,120 @@
+#include "platform/render/ShaderPrograms.h"
+
+#include "platform/render/RendererShaders.h"
+
+namespace platform {
+
+namespace {
+
+// `header` goes first (the #version line and any #defines); `source` may be empty of them.
+GLuint Compile(GLenum type, const char* source, std::string& error, const char* header = "") {
+  GLuint s = glCreateShader(type);
+  const char* parts[2] = {header, source};
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error, const char* fragmentHeader = "") {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error, fragmentHeader);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("shader program does not link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+}  // namespace
+
+bool ShaderPrograms::Build(std::string& error) {
+  bool linked = true;
+  for (int v = 0; v < kKernels * 2 && linked; ++v) {
+    const int k = v / 2, textured = v % 2;
+    const std::string header = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(k) +
+                               "\n#define TEXTURED " + std::to_string(textured) + "\n" +
+                               shaders::kEncodeGamma;
+    const GLuint program = Link(shaders::kSceneVertex, shaders::kSceneFragment, error, header.c_str());
+    scenes_[k][textured].id = program;
+    linked = program != 0;
+    if (!linked) break;
+    auto u = [&](const char* name) { return glGetUniformLocation(program, name); };
+    SceneUniforms& su = scenes_[k][textured].uniforms;
+    su = {u("uModel"),          u("uNormalMatrix"),
+          u("uViewProjection"), u("uLightViewProjection"),
+          u("uUvTransform"),    u("uNormalOffset"),
+          u("uColor"),          u("uUseVertexColor"),
+          u("uUseTexture"),     u("uTexture"),
+          u("uEmission"),       u("uSmoothness"),
+          u("uToSun"),          u("uSunColor"),
+          u("uSkyAmbient"),     u("uGroundAmbient"),
+          u("uFogColor"),       u("uFog"),
+          u("uCameraPosition"), u("uShadowMap"),
+          u("uReceiveShadows"), u("uShadowStrength"),
+          u("uShadowTexel")};
+    // Sampler units are fixed once, right after linking: colour texture on unit 0, the shadow
+    // map on unit 1 (a sampler2D and a sampler2DShadow must never share a unit).
+    glUseProgram(program);
+    glUniform1i(su.texture, 0);
+    glUniform1i(su.shadowMap, 1);
+  }
+  glUseProgram(0);
+  if (linked) shadow_.id = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
+  const std::string skyHeader = std::string("#version 330 core\n") + shaders::kEncodeGamma;
+  if (shadow_.id) sky_.id = Link(shaders::kSkyVertex, shaders::kSkyFragment, error, skyHeader.c_str());
+  if (!linked || !shadow_.id || !sky_.id) {
+    Release();
+    return false;
+  }
+  shadow_.model = glGetUniformLocation(shadow_.id, "uModel");
+  shadow_.lightViewProjection = glGetUniformLocation(shadow_.id, "uLightViewProjection");
+  auto s = [&](const char* name) { return glGetUniformLocation(sky_.id, name); };
+  sky_.inverseViewProjection = s("uInverseViewProjection");
+  sky_.cameraPosition = s("uCameraPosition");
+  sky_.top = s("uTop");
+  sky_.horizon = s("uHorizon");
+  sky_.ground = s("uGround");
+  sky_.toSun = s("uToSun");
+  sky_.sunColor = s("uSunColor");
+  return true;
+}
+
+void ShaderPrograms::Release() {
+  for (auto& variants : scenes_) {
+    for (SceneProgram& p : variants) {
+      if (p.id) glDeleteProgram(p.id);
+      p = {};
+    }
+  }
+  if (shadow_.id) glDeleteProgram(shadow_.id);
+  if (sky_.id) glDeleteProgram(sky_.id);
+  shadow_ = {};
+  sky_ = {};
+}
+
+}  // namespace platform

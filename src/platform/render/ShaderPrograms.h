@@ -1,0 +1,53 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace platform {
+
+// The renderer's GL programs (sources in RendererShaders.h) and their uniform locations:
+// the scene program in one variant per shadow kernel and texturing, the shadow-map program
+// and the sky's. Build needs the GL context current; Release must run before it goes.
+class ShaderPrograms {
+ public:
+  struct SceneUniforms {
+    GLint model, normalMatrix, viewProjection, lightViewProjection, uvTransform, normalOffset, color,
+        useVertexColor, useTexture, texture, emission, smoothness, toSun, sunColor, skyAmbient, groundAmbient,
+        fogColor, fog, cameraPosition, shadowMap, receiveShadows, shadowStrength, shadowTexel;
+  };
+  struct SceneProgram {
+    GLuint id = 0;
+    SceneUniforms uniforms{};
+  };
+  struct ShadowProgram {
+    GLuint id = 0;
+    GLint model = -1, lightViewProjection = -1;
+  };
+  struct SkyProgram {
+    GLuint id = 0;
+    GLint inverseViewProjection = -1, cameraPosition = -1, top = -1, horizon = -1, ground = -1, toSun = -1,
+          sunColor = -1;
+  };
+
+  // Scene variants by PCF taps per side of the shadow lookup: 0 (no shadow lookup at all)
+  // to kKernels - 1.
+  static constexpr int kKernels = 4;
+
+  // False, with the driver's message in `error` and nothing left built, when a program does
+  // not compile or link.
+  bool Build(std::string& error);
+  void Release();
+
+  // `taps` in [0, kKernels); `textured`: samples the material's texture. A program's
+  // uniforms are its own: per-frame values go to every variant a frame uses.
+  const SceneProgram& scene(int taps, bool textured) const { return scenes_[taps][textured ? 1 : 0]; }
+  const ShadowProgram& shadow() const { return shadow_; }
+  const SkyProgram& sky() const { return sky_; }
+
+ private:
+  SceneProgram scenes_[kKernels][2];
+  ShadowProgram shadow_;
+  SkyProgram sky_;
+};
+
+}  // namespace platform
