@@ -175,8 +175,9 @@ int RunCommandLine(int argc, char** argv) {
       ->check(CLI::IsMember({"on", "off"}));
   platform::WindowOptions window;
   std::string windowSize;
-  app.add_option("--window", windowSize, "window size in pixels, WxH (default 1280x720)");
-  app.add_flag("--fullscreen", window.fullscreen, "start fullscreen (F11 toggles)");
+  app.add_option("--window", windowSize,
+                 "window size in pixels, WxH, this run (default: the size at the last exit, or 1280x720)");
+  app.add_flag("--fullscreen", window.fullscreen, "start fullscreen this run (F11 toggles)");
   app.add_option("--screenshot", window.screenshotPath, "write a PNG of the frame on screen, then exit");
   app.add_option("--after", after, "seconds before --screenshot is taken (0 to 3600)");
   app.add_option("--report", report, "print a report when the run ends")
@@ -295,6 +296,7 @@ int RunCommandLine(int argc, char** argv) {
     }
     window.width = w;
     window.height = h;
+    window.sizeGiven = true;
   }
 
   if (!options.headless) {

@@ -123,7 +123,7 @@ void SettingsManager::SetQuality(int q) {
   PlayClick();
   platform::QualitySettings::SetQualityLevel(q);
   // A stored level the build does not have (an older build's, or a damaged store) is
-  // brought to the nearest level; that level is what is shown and stored.
+  // brought to Low (below) or High (above); that level is what is shown and stored.
   const int applied = platform::QualitySettings::GetQualityLevel();
   if (applied != q) {
     platform::Log::Warning("SettingsManager: quality level " + std::to_string(q) + " does not exist, using " +

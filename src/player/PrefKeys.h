@@ -58,6 +58,9 @@ inline constexpr std::string_view kVolumeEffects = "VolumeEffects";
 inline constexpr std::string_view kVolumeVoices = "VolumeVoices";
 inline constexpr std::string_view kAlwaysShowTouchButtons = "alwaysShowTouchButtons";  // int 0/1, default 0
 inline constexpr std::string_view kControlsCardSeen = "controlsCardSeen";  // int: 1 once dismissed
+// The display choices and the window's geometry are the platform's own keys, listed with
+// platform::DisplaySettings: "DisplayFullscreen", "DisplayVsync", "DisplayFrameCap",
+// "WindowX", "WindowY", "WindowWidth", "WindowHeight".
 
 // prefix + decimal index.
 std::string Indexed(std::string_view prefix, int index);

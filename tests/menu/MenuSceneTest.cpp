@@ -11,6 +11,7 @@
 #include "ads/RewardAdPanels.h"
 #include "app/GameRun.h"
 #include "audio/AudioManager.h"
+#include "audio/SettingsManager.h"
 #include "bicycle/BicyclePaint.h"
 #include "bicycle/BicycleStatus.h"
 #include "content/loaders/TrackData.h"
@@ -27,6 +28,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DisplaySettings.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
@@ -538,6 +540,32 @@ TEST_F(MenuScreens, SettingsButtonsApplyAndStoreTheirChoice) {
     EXPECT_EQ(PreferenceStore::ReadInt(c.key, -1), c.stored);
   }
   EXPECT_EQ(platform::QualitySettings::GetQualityLevel(), 2);
+  Click("SetQuality3");
+  EXPECT_EQ(PreferenceStore::ReadInt("Quality", -1), 3);
+  EXPECT_EQ(platform::QualitySettings::current().shadowMapSize, 0) << "NO SHADOWS";
+  Click("SettingsTabDISPLAY");
+  for (const Case c :
+       {Case{"SetFullscreen0", "DisplayFullscreen", 1}, Case{"SetFullscreen1", "DisplayFullscreen", 0},
+        Case{"SetVsync1", "DisplayVsync", 0}, Case{"SetFrameCap0", "DisplayFrameCap", 30},
+        Case{"SetFrameCap4", "DisplayFrameCap", 0}, Case{"SetFrameCap3", "DisplayFrameCap", 144}}) {
+    SCOPED_TRACE(c.button);
+    Click(c.button);
+    EXPECT_EQ(PreferenceStore::ReadInt(c.key, -1), c.stored);
+  }
+  auto& display = platform::DisplaySettings::Of(world());
+  EXPECT_FALSE(display.vsync());
+  EXPECT_EQ(world().clock().targetFrameRate, 144);
+  // F11 changes the choice behind the page's back: the row lights what is in force.
+  const auto* settings = world().FindObjectOfType<cranked::SettingsManager>(true);
+  ASSERT_NE(settings, nullptr);
+  const auto lit = [settings](const std::string& name) {
+    return Lookup(name)->GetComponent<platform::Button>()->image()->sprite == settings->_OnBtnSprite;
+  };
+  EXPECT_TRUE(lit("SetFullscreen1"));
+  display.SetFullscreen(true);
+  Frames(1);
+  EXPECT_TRUE(lit("SetFullscreen0"));
+  EXPECT_FALSE(lit("SetFullscreen1"));
   Click("CloseSettingsPanel");
   EXPECT_FALSE(Active("SettingsPanel"));
 }

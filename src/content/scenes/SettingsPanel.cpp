@@ -15,6 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/DisplaySettings.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprites.h"
@@ -294,6 +295,120 @@ void VolumeSettingRow(GameObject& page, float y, const std::string& caption, Set
   settings.volumeTexts.emplace_back(&value);
 }
 
+// The GRAPHICS row: one button per quality level, cheapest first (NO SHADOWS, then LOW to
+// HIGH); `settings.QualityImage` stays indexed by level.
+void QualityRow(GameObject& page, SettingsManager& settings, const std::function<void()>& click) {
+  Text(page, "QualityCaption", "GRAPHICS", 30, {0.5f, 1.0f}, {0, -230}, {800, 40}, palette::kGrey, true);
+  std::vector<int> order;
+  if (platform::QualitySettings::levelCount() > platform::QualitySettings::kNoShadowsLevel)
+    order.push_back(platform::QualitySettings::kNoShadowsLevel);
+  for (int q = 0;
+       q < std::min(platform::QualitySettings::levelCount(), platform::QualitySettings::kNoShadowsLevel); ++q)
+    order.push_back(q);
+  const auto label = [](int q) -> std::string {
+    if (q == platform::QualitySettings::kNoShadowsLevel) return "NO SHADOWS";
+    std::string name = platform::QualitySettings::names()[static_cast<std::size_t>(q)];
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return name;
+  };
+  settings.QualityImage.resize(static_cast<std::size_t>(platform::QualitySettings::levelCount()));
+  platform::Ref<SettingsManager> settingsRef = &settings;
+  const float width = 960.0f / static_cast<float>(order.size());
+  for (std::size_t slot = 0; slot < order.size(); ++slot) {
+    const int q = order[slot];
+    platform::Button& b = Btn(
+        page, "SetQuality" + std::to_string(q), {0.5f, 1.0f},
+        {-480.0f + width * (static_cast<float>(slot) + 0.5f), -295}, {width - 16, 76}, Color::White(),
+        label(q),
+        [click, settingsRef, q] {
+          click();
+          if (settingsRef) settingsRef->SetQuality(q);
+        },
+        28);
+    settings.QualityImage[static_cast<std::size_t>(q)] = b.image();
+  }
+}
+
+// Keeps a row's lit button on what is in force when something else changes it while the
+// row is on screen (F11 changes the fullscreen setting).
+class RowFollower : public platform::Behaviour {
+ public:
+  std::function<int()> current;
+  std::function<void(int)> show;
+  int shown = -1;
+
+ protected:
+  void Update() override {
+    if (!current || !show) return;
+    if (const int now = current(); now != shown) {
+      shown = now;
+      show(now);
+    }
+  }
+};
+
+// A row of choices on the DISPLAY page: left-aligned caption, buttons "Set" + name + i with
+// `labels`, lit like the sound rows; `pick(i)` applies and stores choice i and `current()`
+// says which choice is in force (the row follows it).
+void DisplayChoiceRow(GameObject& page, const std::string& name, const std::string& caption, float y,
+                      const std::vector<std::string>& labels, float buttonWidth,
+                      const SettingsManager& settings, const std::function<void()>& click,
+                      std::function<void(int)> pick, std::function<int()> current) {
+  Text(page, name + "Caption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
+      .alignment = platform::Label::Align::Left;
+  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](int choice) {
+    for (std::size_t i = 0; i < images->size(); ++i)
+      if (platform::Image* image = (*images)[i].get())
+        image->sprite = static_cast<int>(i) == choice ? on : off;
+  };
+  const float left = -60.0f + buttonWidth / 2.0f;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    platform::Button& b = Btn(
+        page, "Set" + name + std::to_string(i), {0.5f, 1.0f},
+        {left + (buttonWidth + 14.0f) * static_cast<float>(i), y}, {buttonWidth, 70}, Color::White(),
+        labels[i],
+        [click, pick, i] {
+          click();
+          pick(static_cast<int>(i));
+        },
+        28);
+    images->emplace_back(b.image());
+  }
+  auto& follower = page.AddComponent<RowFollower>();
+  follower.current = std::move(current);
+  follower.show = show;
+  follower.shown = follower.current();
+  show(follower.shown);
+}
+
+// The DISPLAY page: fullscreen, vsync and the frame cap, each applied at once and stored for
+// the next launch (the window and its loop follow DisplaySettings).
+void DisplayPage(GameObject& page, const SettingsManager& settings, const std::function<void()>& click) {
+  const auto display = [] { return &platform::DisplaySettings::Of(platform::World::Current()); };
+  DisplayChoiceRow(
+      page, "Fullscreen", "FULLSCREEN", -250, {"ON", "OFF"}, 180, settings, click,
+      [display](int i) { display()->SetFullscreen(i == 0); },
+      [display] { return display()->fullscreen() ? 0 : 1; });
+  DisplayChoiceRow(
+      page, "Vsync", "VSYNC", -350, {"ON", "OFF"}, 180, settings, click,
+      [display](int i) { display()->SetVsync(i == 0); }, [display] { return display()->vsync() ? 0 : 1; });
+  std::vector<std::string> caps;
+  for (const int cap : platform::DisplaySettings::kFrameCaps)
+    caps.push_back(cap > 0 ? std::to_string(cap) : "OFF");
+  DisplayChoiceRow(
+      page, "FrameCap", "FRAME CAP", -450, caps, 100, settings, click,
+      [display](int i) {
+        display()->SetFrameCap(platform::DisplaySettings::kFrameCaps[static_cast<std::size_t>(i)]);
+      },
+      [display] {
+        const auto& all = platform::DisplaySettings::kFrameCaps;
+        return static_cast<int>(std::find(all.begin(), all.end(), display()->frameCap()) - all.begin());
+      });
+  Text(page, "DisplayKeysHint", "F11 FULLSCREEN     F12 SCREENSHOT", 24, {0.5f, 1.0f}, {0, -560}, {800, 40},
+       palette::kGrey, true);
+}
+
 }  // namespace
 
 GameObject& BuildSettingsPanel(GameObject& canvas, const std::function<void()>& click) {
@@ -311,22 +426,8 @@ GameObject& BuildSettingsPanel(GameObject& canvas, const std::function<void()>& 
   GameObject& soundPage = SettingsPage(sbox, "SettingsSound", pages);
   GameObject& controlsPage = SettingsPage(sbox, "SettingsControls", pages);
   GameObject& comfortPage = SettingsPage(sbox, "SettingsComfort", pages);
-  Text(gamePage, "QualityCaption", "GRAPHICS", 30, {0.5f, 1.0f}, {0, -230}, {800, 40}, palette::kGrey, true);
-  const char* qualityNames[] = {"LOW", "MEDIUM", "HIGH", "ULTRA", "BEST", "TOP"};
-  const int qualityCount = std::min(platform::QualitySettings::levelCount(), 6);
-  for (int q = 0; q < qualityCount; ++q) {
-    const float width = 800.0f / static_cast<float>(qualityCount);
-    platform::Button& b = Btn(
-        gamePage, "SetQuality" + std::to_string(q), {0.5f, 1.0f},
-        {-400.0f + width * (static_cast<float>(q) + 0.5f), -295}, {width - 16, 76}, Color::White(),
-        qualityNames[q],
-        [click, settingsRef, q] {
-          click();
-          if (settingsRef) settingsRef->SetQuality(q);
-        },
-        28);
-    settings.QualityImage.emplace_back(b.image());
-  }
+  GameObject& displayPage = SettingsPage(sbox, "SettingsDisplay", pages);
+  QualityRow(gamePage, settings, click);
   auto row = [&](const std::string& caption, float y, std::vector<platform::Ref<platform::Image>>& images,
                  std::function<void(bool)> set) {
     Text(gamePage, caption + "Caption", caption == "Sfx" ? "SOUND" : "MUSIC", 30, {0.5f, 1.0f}, {-260, y},
@@ -362,7 +463,8 @@ GameObject& BuildSettingsPanel(GameObject& canvas, const std::function<void()>& 
   ReducedMotionRow(comfortPage, -250, settings, click);
   CameraPresetRow(comfortPage, -350, settings, click);
   FieldOfViewRow(comfortPage, -450, settings, click);
-  SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS", "COMFORT"}, settings, click);
+  DisplayPage(displayPage, settings, click);
+  SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS", "COMFORT", "DISPLAY"}, settings, click);
   CloseBtn(sbox, "CloseSettingsPanel", {0, 70}, {260, 80}, palette::kOrange, "DONE", click, settingsPanel);
   return settingsPanel;
 }

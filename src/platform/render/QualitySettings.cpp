@@ -8,13 +8,19 @@
 namespace platform {
 
 namespace {
-constexpr std::array<QualityLevel, 3> kLevels{{
+// Indices are stored ("Quality"), so a new level goes at the end.
+constexpr std::array<QualityLevel, 4> kLevels{{
     {"Low", 1024, 1, 220.0f},
     {"Medium", 2048, 2, 400.0f},
     {"High", 4096, 4, 700.0f},
+    {"No shadows", 0, 1, 220.0f},  // Low without the shadow pass, for the weakest GPUs
 }};
 
-int ClampLevel(int index) { return std::clamp(index, 0, static_cast<int>(kLevels.size()) - 1); }
+// Below the levels: Low; above them: High, the best there is (not the last added).
+int ClampLevel(int index) {
+  if (index < 0) return 0;
+  return index < static_cast<int>(kLevels.size()) ? index : QualitySettings::kHighLevel;
+}
 }  // namespace
 
 QualitySettings& QualitySettings::Of(World& world) {

@@ -19,14 +19,18 @@ struct QualityLevel {
   bool shadows = true;
 };
 
-// The graphics quality of the current World, by index: 0 low, 1 medium, 2 high (default).
+// The graphics quality of the current World, by index: 0 low, 1 medium, 2 high (default),
+// 3 no shadows (low with no shadow map at all: the renderer skips its whole shadow pass).
+// Levels 0 to 2 grow in cost; level 3 costs least.
 // Setting a level only records it, so it works headless; a running Renderer reads it every
 // frame and rebuilds its shadow map and framebuffers when it changes.
 class QualitySettings final : public WorldSystem {
  public:
-  static constexpr int kDefaultLevel = 2;
+  static constexpr int kHighLevel = 2;
+  static constexpr int kDefaultLevel = kHighLevel;
+  static constexpr int kNoShadowsLevel = 3;
 
-  // An index outside [0, levelCount) is clamped to the nearest level.
+  // An index below 0 is taken as Low, one above the levels as High.
   static void SetQualityLevel(int index);
   static int GetQualityLevel();
   static const std::vector<std::string>& names();

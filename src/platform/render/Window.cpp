@@ -8,9 +8,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/DisplaySettings.h"
+#include "platform/render/WindowPlacement.h"
 #include "platform/system/ApplicationInfo.h"
 #include "platform/ui/UiFonts.h"
 
@@ -26,6 +30,29 @@ extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reser
 }
 
 namespace platform {
+
+namespace {
+
+std::vector<ScreenRect> ConnectedDisplays() {
+  std::vector<ScreenRect> out;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(i, &r) == 0 && r.w > 0 && r.h > 0) out.push_back({r.x, r.y, r.w, r.h});
+  }
+  return out;
+}
+
+// Adaptive vsync first, then plain vsync; the frame cap still applies without either.
+void SetSwapInterval(bool vsync) {
+  if (!vsync) {
+    SDL_GL_SetSwapInterval(0);
+  } else if (SDL_GL_SetSwapInterval(-1) != 0) {
+    SDL_GL_SetSwapInterval(1);
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options, Failure& failure,
                                      std::string& message) {
@@ -63,16 +90,33 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options,
   // Multisampling happens in the renderer's own framebuffer, so the quality level can
   // change it at run time.
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  // Where it opens: the stored geometry unless the run gives a size; fullscreen as stored
+  // unless the run says otherwise (a given size opens windowed).
+  DisplaySettings& display = DisplaySettings::Of(world);
+  if (options.fullscreen || options.sizeGiven) display.OverrideFullscreen(options.fullscreen);
+  w->rememberGeometry_ = !options.sizeGiven;
+  const ScreenRect fallback{0, 0, options.width > 0 ? options.width : 1280,
+                            options.height > 0 ? options.height : 720};
+  const std::vector<ScreenRect> displays = ConnectedDisplays();
+  // A given size is used as it is, centred by SDL.
+  WindowPlacement place{fallback, ""};
+  if (!options.sizeGiven) place = PlaceWindow(display.storedWindow(), fallback, displays);
+  if (!place.warning.empty()) {
+    Log::Warning(place.warning);
+    display.StoreWindow(place.rect);  // fixed once, not warned about at every launch
+  }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (display.fullscreen()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const std::string title = options.title.empty()
                                 ? ApplicationInfo::DisplayName() + " " + ApplicationInfo::Version()
                                 : options.title;
-  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                options.width > 0 ? options.width : 1280,
-                                options.height > 0 ? options.height : 720, flags);
+  // With no display known the place is SDL's to choose.
+  const bool placed = !displays.empty() && !options.sizeGiven;
+  w->window_ = SDL_CreateWindow(title.c_str(), placed ? place.rect.x : SDL_WINDOWPOS_CENTERED,
+                                placed ? place.rect.y : SDL_WINDOWPOS_CENTERED, place.rect.width,
+                                place.rect.height, flags);
   if (!w->window_) return fail("cannot open the window");
-  w->fullscreen_ = options.fullscreen;
+  w->fullscreen_ = display.fullscreen();
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) return fail("cannot create an OpenGL 3.3 core context");
   SDL_GL_MakeCurrent(w->window_, w->context_);
@@ -82,9 +126,9 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options,
               std::to_string(epoxy_gl_version() % 10);
     return nullptr;
   }
-  // Adaptive vsync first, then plain vsync; the frame cap still applies without either.
-  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  w->followVsync_ = !options.vsync.has_value();
+  w->vsync_ = options.vsync.value_or(display.vsync());
+  SetSwapInterval(w->vsync_);
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -126,6 +170,27 @@ void Window::UpdateSize() {
 void Window::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
+  FollowSettings();
+}
+
+void Window::FollowSettings() {
+  const DisplaySettings& display = DisplaySettings::Of(*world_);
+  if (display.fullscreen() != fullscreen_) ApplyFullscreen(display.fullscreen());
+  if (followVsync_ && display.vsync() != vsync_) {
+    vsync_ = display.vsync();
+    SetSwapInterval(vsync_);
+  }
+}
+
+void Window::RememberGeometry() {
+  if (!rememberGeometry_ || !window_) return;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
+    return;
+  ScreenRect r;
+  SDL_GetWindowPosition(window_, &r.x, &r.y);
+  SDL_GetWindowSize(window_, &r.width, &r.height);
+  DisplaySettings::Of(*world_).StoreWindow(r);
 }
 
 void Window::HandleEvent(const SDL_Event& e) {
@@ -149,8 +214,14 @@ void Window::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
+          UpdateSize();
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           UpdateSize();
+          RememberGeometry();
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          RememberGeometry();
           break;
         default:
           break;
@@ -163,8 +234,19 @@ void Window::HandleEvent(const SDL_Event& e) {
 }
 
 void Window::SetFullscreen(bool on) {
+  DisplaySettings::Of(*world_).SetFullscreen(on);
+  ApplyFullscreen(on);
+}
+
+void Window::ApplyFullscreen(bool on) {
+  if (on) RememberGeometry();  // the windowed place, before it goes
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
     fullscreen_ = on;
+  } else {
+    // Refused (the window manager would not): the setting follows what the window is.
+    Log::Warning(std::string("display: cannot ") + (on ? "enter" : "leave") +
+                 " fullscreen: " + SDL_GetError());
+    DisplaySettings::Of(*world_).OverrideFullscreen(fullscreen_);
   }
   UpdateSize();
 }

@@ -15,6 +15,12 @@ class World;
 // Dear ImGui context the UI draws with. Resizable; F11 toggles fullscreen. Every SDL event
 // goes to ImGui's SDL backend and to the World's InputSystem; closing the window asks the
 // World to quit.
+//
+// It opens where the World's DisplaySettings say (the stored size, place and fullscreen
+// state, checked against the connected displays by PlaceWindow, so it always opens on one),
+// unless the options give a size or fullscreen for the run. Its windowed size and place are
+// stored whenever they change; fullscreen and vsync follow DisplaySettings at every event
+// pump, so a settings screen only has to change those.
 class Window {
  public:
   // Why Open failed.
@@ -32,7 +38,11 @@ class Window {
   // Delivers the events queued since the last call.
   void PumpEvents();
   void Swap();
+  // The player's choice (F11 calls it): stored in DisplaySettings and applied at once.
   void SetFullscreen(bool on);
+  // Stores the windowed size and place (not while fullscreen, maximised or minimised, nor in
+  // a run whose size came from the options).
+  void RememberGeometry();
   bool fullscreen() const { return fullscreen_; }
   // Minimised or hidden: nothing is drawn until it is shown again.
   bool minimized() const { return minimized_; }
@@ -46,6 +56,9 @@ class Window {
   Window() = default;
   void HandleEvent(const SDL_Event& e);
   void UpdateSize();
+  // Brings fullscreen and vsync to what DisplaySettings hold.
+  void FollowSettings();
+  void ApplyFullscreen(bool on);
 
   World* world_ = nullptr;
   SDL_Window* window_ = nullptr;
@@ -54,6 +67,9 @@ class Window {
   bool imguiGl_ = false;
   bool fullscreen_ = false;
   bool minimized_ = false;
+  bool rememberGeometry_ = true;
+  bool followVsync_ = true;  // false: the options fixed vsync for the run
+  bool vsync_ = true;
   int drawableW_ = 0;
   int drawableH_ = 0;
 };

@@ -78,6 +78,7 @@ int RunWindowLoop(World& world, const WindowOptions& options) {
       }
     }
   }
+  window->RememberGeometry();  // before the quit's flush
   world.Quit();
   renderer->Detach();
   window.reset();

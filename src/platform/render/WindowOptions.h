@@ -1,15 +1,22 @@
 #pragma once
+#include <optional>
 #include <string>
 
 namespace platform {
 
-// How a windowed run opens and when it ends on its own.
+// How a windowed run opens and when it ends on its own. The player's display choices and
+// the window's last size and place (DisplaySettings) fill in what is not given here.
 struct WindowOptions {
-  int width = 1280;  // pixels (--window WxH)
+  // The size without a stored one (first launch), or this run's size with `sizeGiven`.
+  int width = 1280;  // pixels
   int height = 720;
+  // --window WxH: this size wins over the stored one, the run opens windowed (unless
+  // `fullscreen`), and its geometry is not stored.
+  bool sizeGiven = false;
   std::string title;        // empty: the application's display name and version
-  bool fullscreen = false;  // desktop-sized borderless; F11 toggles at run time
-  bool vsync = true;        // plus a cap at Time::targetFrameRate() (0 or less: no cap)
+  bool fullscreen = false;  // --fullscreen: desktop-sized borderless this run, whatever is stored
+  // Set: vsync this run, unstored (benchmarks turn it off); unset: the stored choice.
+  std::optional<bool> vsync;
   // When set: after `screenshotAfter` seconds of unscaled game time the frame on screen is
   // written to this path as a PNG and the run ends with exit code 0.
   std::string screenshotPath;

@@ -15,7 +15,7 @@ TEST(QualitySettings, RecordsLevelHeadlessPerWorld) {
     struct Case {
       int set, expect;
     };
-    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{-3, 0}, Case{9, 2}}) {
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{-3, 0}, Case{9, 2}}) {
       QualitySettings::SetQualityLevel(c.set);
       EXPECT_EQ(QualitySettings::GetQualityLevel(), c.expect) << "set " << c.set;
     }
@@ -27,17 +27,24 @@ TEST(QualitySettings, RecordsLevelHeadlessPerWorld) {
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 2) << "the level must not leak between runs";
 }
 
-TEST(QualitySettings, LevelsNamedAndGrowInCost) {
-  ASSERT_EQ(QualitySettings::names().size(), 3u);
+// Low, Medium and High grow in cost; the fourth level is Low without any shadow map.
+TEST(QualitySettings, LevelsNamedAndGrowInCostAndNoShadowsIsLowWithoutAShadowMap) {
+  ASSERT_EQ(QualitySettings::names().size(), 4u);
   EXPECT_EQ(QualitySettings::names()[0], "Low");
   EXPECT_EQ(QualitySettings::names()[2], "High");
-  for (int i = 1; i < QualitySettings::levelCount(); ++i) {
+  EXPECT_EQ(QualitySettings::names()[QualitySettings::kNoShadowsLevel], "No shadows");
+  for (int i = 1; i < QualitySettings::kNoShadowsLevel; ++i) {
     const auto& lo = QualitySettings::Level(i - 1);
     const auto& hi = QualitySettings::Level(i);
     EXPECT_LT(lo.shadowMapSize, hi.shadowMapSize);
     EXPECT_LT(lo.msaaSamples, hi.msaaSamples);
     EXPECT_LT(lo.drawDistance, hi.drawDistance);
   }
+  const auto& none = QualitySettings::Level(QualitySettings::kNoShadowsLevel);
+  const auto& low = QualitySettings::Level(0);
+  EXPECT_EQ(none.shadowMapSize, 0);
+  EXPECT_EQ(none.msaaSamples, low.msaaSamples);
+  EXPECT_EQ(none.drawDistance, low.drawDistance);
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Math.h"
+#include "platform/prefs/PreferenceFile.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DisplaySettings.h"
 #include "platform/render/Environment.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
@@ -71,7 +74,8 @@ TEST(WindowLoop, NoDisplayIsReportedWithExitCodeTwo) {
 
 TEST(WindowLoop, ScreenshotShowsSkyAboveTheBoxInTheMiddleAndOverlaysOnTop) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
-  for (const int level : {0, 2}) {  // no MSAA and a small shadow map; MSAA and the big one
+  // No MSAA and a small shadow map; MSAA and the big one; no shadow pass at all.
+  for (const int level : {0, 2, QualitySettings::kNoShadowsLevel}) {
     SCOPED_TRACE("quality level " + std::to_string(level));
     cranked::test::TestWorld w;
     BuildScene();
@@ -104,6 +108,10 @@ TEST(WindowLoop, ScreenshotShowsSkyAboveTheBoxInTheMiddleAndOverlaysOnTop) {
     const Pixel overlay = pic.At(0.05f, 0.05f);
     EXPECT_TRUE(overlay.r > 240 && overlay.g < 20 && overlay.b > 240)
         << overlay.r << "," << overlay.g << "," << overlay.b;
+    const Renderer* renderer = Renderer::Find(w.world());
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->stats().shadowCasters > 0, level != QualitySettings::kNoShadowsLevel)
+        << renderer->stats().shadowCasters << " shadow casters";
     if (!keep && !HasFailure()) std::filesystem::remove(path);
   }
 }
@@ -144,6 +152,69 @@ TEST(WindowLoop, TextureOffsetScrollsTheDrawnTexture) {
     const Pixel left = pic.At(0.25f, 0.5f), right = pic.At(0.75f, 0.5f);
     EXPECT_EQ(left.g > 128, c.whiteOnTheLeft) << left.g;
     EXPECT_EQ(right.g > 128, !c.whiteOnTheLeft) << right.g;
+    std::filesystem::remove(path);
+  }
+}
+
+// Sets the fullscreen choice once, after a few frames, as the settings screen or F11 does.
+class GoFullscreen : public Behaviour {
+ protected:
+  void Update() override {
+    if (++frames_ == 5) DisplaySettings::Of(gameObject().world()).SetFullscreen(true);
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+// The window opens at the stored size and place (unless the run gives a size), follows a
+// fullscreen choice made while it runs, and keeps its windowed geometry in the store.
+TEST(WindowLoop, TheWindowOpensAsStoredFollowsTheFullscreenChoiceAndStoresItsGeometry) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  struct Case {
+    const char* what;
+    std::optional<ScreenRect> stored;
+    bool sizeGiven;
+    bool goFullscreen;
+    int width, height;  // of the screenshot
+    std::optional<ScreenRect> storedAfter;
+  };
+  const ScreenRect place{60, 40, 400, 240};
+  // Xvfb's one display is 1920x1080: a first window of 320x200 opens centred on it.
+  const Case cases[] = {
+      {"first launch: stored at exit", std::nullopt, false, false, 320, 200, ScreenRect{800, 440, 320, 200}},
+      {"stored geometry", place, false, false, 400, 240, place},
+      {"--window wins and is not stored", place, true, false, 320, 200, place},
+      {"--window on a first launch", std::nullopt, true, false, 320, 200, std::nullopt},
+      {"fullscreen chosen while running", place, false, true, 0, 0, place},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cranked::test::TestWorld w;
+    BuildScene();
+    if (c.stored) DisplaySettings::Of(w.world()).StoreWindow(*c.stored);
+    if (c.goFullscreen) GameObject::Create("Chooser").AddComponent<GoFullscreen>();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("cranked-geometry-" + std::to_string(::getpid()) + ".png"))
+            .string();
+    WindowOptions options;
+    options.width = 320;
+    options.height = 200;
+    options.sizeGiven = c.sizeGiven;
+    options.screenshotPath = path;
+    options.screenshotAfter = 0.5f;
+    ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
+    Picture pic(path);
+    ASSERT_TRUE(pic.loaded());
+    if (c.goFullscreen) {
+      EXPECT_GT(pic.width(), 400) << "the whole display";
+      EXPECT_EQ(PreferenceFile::Of(w.world()).ReadInt(DisplaySettings::kFullscreenKey), 1);
+    } else {
+      EXPECT_EQ(pic.width(), c.width);
+      EXPECT_EQ(pic.height(), c.height);
+    }
+    // The windowed geometry at the end (fullscreen keeps the windowed one).
+    EXPECT_EQ(DisplaySettings::Of(w.world()).storedWindow(), c.storedAfter);
     std::filesystem::remove(path);
   }
 }
