@@ -291,27 +291,9 @@ bool OncePerFrame(std::uint64_t& lastFrame) {
   return true;
 }
 
-}  // namespace
-
-platform::SceneBuild BuildGameplayScene(platform::Scene&) {
-  BuildServices();
-  AdSettings adSettings;
-  try {
-    adSettings = LoadAdSettings(DataFile("ads.json"));
-  } catch (const DataError& e) {
-    platform::Log::Warning(e.what());  // the ride goes on with the built-in settings
-  }
-
-  // Every track template places its start at the bicycle's one spawn point when the track
-  // sits at its own spawn point, and all three are the scene origin.
-  GameObject& spawns = GameObject::Create("SpawnPoints");
-  GameObject& cycleSpawn = GameObject::Create("_CycleSpawnPoint", &spawns.transform());
-  cycleSpawn.transform().SetPosition({0.0f, 0.05f, 0.0f});
-  GameObject& levelSpawn = GameObject::Create("LevelSpawnPoint", &spawns.transform());
-  GameObject& megaSpawn = GameObject::Create("MegaModeSpawnPoint", &spawns.transform());
-
-  // The gameplay camera: switched on by the race controller when the bicycle exists.
-  GameObject& camObject = Hidden(GameObject::Create("MainCamera"));
+// The gameplay camera, hidden until the race controller has placed the bicycle; returns
+// the switch the race controller hands the bicycle to.
+TPSCamSwitch& BuildGameplayCamera(GameObject& camObject, bool reducedMotion) {
   camObject.SetTag("MainCamera");
   camObject.transform().SetPosition({0.0f, 6.0f, -20.0f});
   auto& camera = camObject.AddComponent<platform::Camera>();
@@ -324,31 +306,14 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   ComfortView::Apply(chase);  // the comfort settings' framing and field of view
   // Reduced motion: no speed widening or landing dip, no intro fly-over, fewer confetti and
   // flames.
-  const bool reducedMotion = platform::PreferenceStore::ReadInt(keys::kReducedMotion, 0) == 1;
   chase.motionEffects = !reducedMotion;
   auto& camSwitch = camObject.AddComponent<TPSCamSwitch>();
   camSwitch.bicycleCamera = &chase;
-  co_yield 0.2f;
+  return camSwitch;
+}
 
-  // Race controller, clock, sounds, effects.
-  GameObject& gmObject = GameObject::Create("GameManager");
-  auto& gm = gmObject.AddComponent<GameManager>();
-  gm._isSkipped = reducedMotion;
-  gm.bicycles = LoadBicycleTemplates(RiderTemplates());
-  {
-    // The ride's bicycle wears the skin chosen in the shop.
-    std::vector<std::shared_ptr<platform::Material>> skins;
-    for (const SkinDef& skin : LoadSkins(DataFile("skins.json")))
-      skins.push_back(platform::Material::Create(skin.color, skin.name));
-    for (platform::Template& bicycle : gm.bicycles) bicycle = WithChosenSkin(std::move(bicycle), skins);
-  }
-  for (int n = 1; n <= CareerLevelCount(); ++n) gm.Levels.push_back(CareerLevelTemplate(n));
-  gm.MegaStuntTrack = StuntTrackTemplate();
-  gm._BicycleCamera = &camSwitch;
-  gm._CycleSpawnPoint = &cycleSpawn.transform();
-  gm.LevelSpawnPoint = &levelSpawn.transform();
-  gm.MegaModeSpawnPoint = &megaSpawn.transform();
-  Transform* audio = &GameObject::Create("Audio", &gmObject.transform()).transform();
+// The race controller's sources under `audio`: checkpoint, splash, finish, music, respawn.
+void BuildRaceSounds(GameManager& gm, Transform* audio) {
   gm._CheckPoint = &Sound(audio, "_CheckPoint", "Checkpoint");
   gm._WaterSplash = &Sound(audio, "_WaterSplash", "Splash");
   gm.LevelCompleteSound = &Sound(audio, "LevelCompleteSound", "LevelComplete");
@@ -357,6 +322,10 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   music.SetVolume(0.5f);
   gm.Gameplaymusic = &music;
   gm.RespawnSound = &Sound(audio, "RespawnSound", "Respawn");
+}
+
+// The splash, the finish's confetti, win camera and flame jets.
+void BuildFinishEffects(GameManager& gm, GameObject& camObject, bool reducedMotion) {
   gm._WaterSplashParticle =
       &Burst("WaterSplash", nullptr, {Color::Hex(0x7FD3FF), Color::Hex(0xD8F3FF)}, false).gameObject();
   // Confetti bursts in front of the view, wherever the camera is when the finish is crossed.
@@ -396,25 +365,29 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
     fire.gravity = 1.5f;
     fire.lifetime = 0.8f;
   }
-  gmObject.AddComponent<FinishFlames>().flames = &flames;
-  gmObject.AddComponent<PadWatch>();
-  gmObject.AddComponent<RideRecorder>();
-  gmObject.AddComponent<GhostRider>();
-  auto& replay = gmObject.AddComponent<ReplayPlayer>();
-  gmObject.AddComponent<RideWatchdog>().shortcut = ControlsCard::kBackToCheckpoint;
-  GameObject& clockObject = GameObject::Create("TimeManager");
-  auto& clock = clockObject.AddComponent<TimeManager>();
-  co_yield 0.5f;
+  gm.gameObject().AddComponent<FinishFlames>().flames = &flames;
+}
 
-  // The HUD.
-  GameObject& canvas = Stretch("GameplayCanvas", nullptr);
-  Transform* c = &canvas.transform();
-  auto& hud = canvas.AddComponent<GameUIManager>();
+// What the HUD's parts are built into and wired to.
+struct Hud {
+  GameObject& canvasObject;  // holds the HUD's behaviours
+  Transform* canvas;
+  GameUIManager& ui;
+  GameManager& gm;
+  ReplayPlayer& replay;
+  Transform* audio;  // the race controller's sources
+  // Escape both pauses (pause button) and resumes (pause panel): one press toggles once,
+  // whichever of the two buttons sees it first, and each acts only in its own state.
+  std::shared_ptr<std::uint64_t> toggled = std::make_shared<std::uint64_t>(~std::uint64_t{0});
+};
 
-  // Riding controls: a look area under everything, then the buttons.
-  GameObject& lookArea = Stretch("LookArea", c);
+// Riding controls: a look area under everything, then the round buttons and the touch
+// panel (get off, respawn, back to the checkpoint).
+void BuildRidingControls(Hud& h) {
+  GameUIManager& hud = h.ui;
+  GameObject& lookArea = Stretch("LookArea", h.canvas);
   lookArea.AddComponent<platform::TouchLookArea>();
-  GameObject& controls = Stretch("ControlButtons", c);
+  GameObject& controls = Stretch("ControlButtons", h.canvas);
   hud.ControlButtons = &controls;
   Transform* ct = &controls.transform();
   using Keys = ControlsCard;  // the default riding keys, which the controls card names
@@ -443,32 +416,32 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   // or from the start when the settings say so. Their keys work all the while.
   const bool alwaysShow = platform::PreferenceStore::ReadInt(keys::kAlwaysShowTouchButtons, 0) == 1;
   controls.AddComponent<platform::ShowOnTouch>().always = alwaysShow;
-  GameObject& touchPanel = Stretch("Cf2ButtonsPanel", c);
+  GameObject& touchPanel = Stretch("Cf2ButtonsPanel", h.canvas);
   hud.Cf2ButtonsPanel = &touchPanel;
   touchPanel.AddComponent<platform::ShowOnTouch>().always = alwaysShow;
-  {
-    GameObject& ret = Node("Return", &touchPanel.transform(), kBottomRight, {-500, 90}, {120, 120});
-    AddImage(ret, kTranslucent, "circle");
-    ret.AddComponent<platform::TouchButton>();
-    AddLabel(Stretch("Text", &ret.transform()), "GET OFF", 24.0f, Color::White(), true);
-    GameObject& glow =
-        Hidden(Node("RespawnGlow", &touchPanel.transform(), kTopRight, {-370, -200}, {170, 170}));
-    AddImage(glow, Color::Hex(0x4CFF7A, 0.45f), "circle");
-    hud._respawnGlow = &glow;
-    GameObject& res = Node("Respawn", &touchPanel.transform(), kTopRight, {-370, -200}, {130, 130});
-    AddImage(res, Color::Hex(0x4CFF7A, 0.35f), "circle");
-    res.AddComponent<platform::TouchButton>();
-    hud._respawnButton = &res.AddComponent<platform::SpriteAnimator>();
-    AddImage(Node("Icon", &res.transform(), kCentre, {0, 8}, {62, 62}), Color::White(), "icon:restart");
-    AddLabel(Node("Text", &res.transform(), kBottomCentre, {0, -18}, {170, 34}), "RESPAWN", 24.0f,
-             Color::White(), true);
-  }
+  GameObject& ret = Node("Return", &touchPanel.transform(), kBottomRight, {-500, 90}, {120, 120});
+  AddImage(ret, kTranslucent, "circle");
+  ret.AddComponent<platform::TouchButton>();
+  AddLabel(Stretch("Text", &ret.transform()), "GET OFF", 24.0f, Color::White(), true);
+  GameObject& glow =
+      Hidden(Node("RespawnGlow", &touchPanel.transform(), kTopRight, {-370, -200}, {170, 170}));
+  AddImage(glow, Color::Hex(0x4CFF7A, 0.45f), "circle");
+  hud._respawnGlow = &glow;
+  GameObject& res = Node("Respawn", &touchPanel.transform(), kTopRight, {-370, -200}, {130, 130});
+  AddImage(res, Color::Hex(0x4CFF7A, 0.35f), "circle");
+  res.AddComponent<platform::TouchButton>();
+  hud._respawnButton = &res.AddComponent<platform::SpriteAnimator>();
+  AddImage(Node("Icon", &res.transform(), kCentre, {0, 8}, {62, 62}), Color::White(), "icon:restart");
+  AddLabel(Node("Text", &res.transform(), kBottomCentre, {0, -18}, {170, 34}), "RESPAWN", 24.0f,
+           Color::White(), true);
   CheckpointButton(&touchPanel.transform());
+}
 
-  // Escape both pauses (pause button) and resumes (pause panel): one press toggles once,
-  // whichever of the two buttons sees it first, and each acts only in its own state.
-  auto toggled = std::make_shared<std::uint64_t>(~std::uint64_t{0});
-  // Top bar: coins left, timer centre, respawns and pause right.
+// The top bar: coins left, the clock centre (with the stunt track's progress under it),
+// respawns and the pause button right.
+void BuildTopBar(Hud& h, TimeManager& clock) {
+  GameUIManager& hud = h.ui;
+  Transform* c = h.canvas;
   GameObject& coins = Node("Coins", c, kTopLeft, {190, -70}, {300, 84});
   AddPanel(coins, palette::kNavy, 42.0f);
   AddImage(Node("Icon", &coins.transform(), {0, 0.5f}, {45, 0}, {56, 56}), palette::kGold, "icon:coin");
@@ -502,30 +475,33 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
                               44.0f, Color(0, 1, 0, 1), true);
   livesText.gameObject().AddComponent<platform::Tween>();
   hud.RespawnChancesText = &livesText;
-  {
-    platform::Button& pause = MakeButton(
-        c, "PauseBtn", "", kTopRight, {-80, -70}, {96, 96}, palette::kNavy,
-        [&hud, toggled] {
-          if (!Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.PauseBtn();
-        },
-        platform::Key::Escape);
-    pause.focusable = false;  // Escape and the pad's Start have it; A and B ride meanwhile
-    pause.shortcutPad = platform::GamepadButton::Start;
-    AddImage(Node("Icon", &pause.transform(), kCentre, {0, 0}, {52, 52}), Color::White(), "icon:pause");
-  }
 
-  // Intro and countdown.
+  platform::Button& pause = MakeButton(
+      c, "PauseBtn", "", kTopRight, {-80, -70}, {96, 96}, palette::kNavy,
+      [&hud, toggled = h.toggled] {
+        if (!Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.PauseBtn();
+      },
+      platform::Key::Escape);
+  pause.focusable = false;  // Escape and the pad's Start have it; A and B ride meanwhile
+  pause.shortcutPad = platform::GamepadButton::Start;
+  AddImage(Node("Icon", &pause.transform(), kCentre, {0, 0}, {52, 52}), Color::White(), "icon:pause");
+}
+
+// The intro's skip button, the start countdown and the checkpoint notice.
+void BuildStartAndCheckpoint(Hud& h) {
+  GameUIManager& hud = h.ui;
+  Transform* c = h.canvas;
   platform::Button& skip = MakeButton(
       c, "SkipIntro", "SKIP  (Enter)", kBottomCentre, {0, 110}, {380, 96}, palette::kOrange,
-      [&gm] { gm.SkipIntro(); }, platform::Key::Return);
+      [&gm = h.gm] { gm.SkipIntro(); }, platform::Key::Return);
   skip.focusable = false;  // Enter has it
   hud.SkipButton = &Hidden(skip.gameObject());
   // The countdown and the praise sit in the sky above the rider, below the top bar.
   GameObject& counter = Hidden(Node("StartCounter", c, kTopCentre, {0, -260}, {700, 200}));
   auto& countdown = counter.AddComponent<StartCountdown>();
   countdown.label = &AddLabel(counter, "3", 170.0f, palette::kGold, true);
-  countdown.beep = &Sound(audio, "CountdownBeep", "CountdownBeep");
-  countdown.goBeep = &Sound(audio, "CountdownGo", "CountdownGo");
+  countdown.beep = &Sound(h.audio, "CountdownBeep", "CountdownBeep");
+  countdown.goBeep = &Sound(h.audio, "CountdownGo", "CountdownGo");
   counter.AddComponent<platform::Outline>().color = palette::kNavySolid;
   hud.StartCounter = &counter;
   GameObject& checkpoint = Hidden(Node("CheckPointImg", c, kTopCentre, {0, -230}, {520, 80}));
@@ -533,155 +509,249 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   AddLabel(Stretch("Text", &checkpoint.transform()), "CHECKPOINT", 44.0f, Color::White(), true);
   checkpoint.AddComponent<AutoHide>().seconds = 1.5f;
   hud.checkPointImg = &checkpoint;
-  // The split against the ghost at each checkpoint, under the checkpoint notice.
-  auto& trial = canvas.AddComponent<TimeTrialHud>();
-  {
-    GameObject& split = Hidden(Node("SplitPanel", c, kTopCentre, {0, -330}, {400, 90}));
-    AddPanel(split, palette::kNavy, 30.0f);
-    trial.splitPanel = &split;
-    // A down arrow for time gained, an up arrow for time lost: the meaning does not rest on
-    // the colour alone.
-    GameObject& faster = Node("Faster", &split.transform(), {0, 0.5f}, {50, 0}, {56, 56});
-    AddImage(faster, Color::Hex(0x3DDC6E), "icon:arrow_down");
-    trial.fasterArrow = &faster;
-    GameObject& slower = Node("Slower", &split.transform(), {0, 0.5f}, {50, 0}, {56, 56});
-    AddImage(slower, Color::Hex(0xFF4D4D), "icon:arrow_up");
-    trial.slowerArrow = &slower;
-    trial.splitText = &AddLabel(Node("SplitText", &split.transform(), kCentre, {30, 0}, {300, 80}), "", 48.0f,
-                                Color::White(), true);
-  }
-  GameObject& praise = Hidden(Node("LevelCompDialogues", c, kTopCentre, {0, -260}, {1000, 160}));
+}
+
+// The split against the ghost at each checkpoint, under the checkpoint notice.
+void BuildSplitPanel(Hud& h, TimeTrialHud& trial) {
+  GameObject& split = Hidden(Node("SplitPanel", h.canvas, kTopCentre, {0, -330}, {400, 90}));
+  AddPanel(split, palette::kNavy, 30.0f);
+  trial.splitPanel = &split;
+  // A down arrow for time gained, an up arrow for time lost: the meaning does not rest on
+  // the colour alone.
+  GameObject& faster = Node("Faster", &split.transform(), {0, 0.5f}, {50, 0}, {56, 56});
+  AddImage(faster, Color::Hex(0x3DDC6E), "icon:arrow_down");
+  trial.fasterArrow = &faster;
+  GameObject& slower = Node("Slower", &split.transform(), {0, 0.5f}, {50, 0}, {56, 56});
+  AddImage(slower, Color::Hex(0xFF4D4D), "icon:arrow_up");
+  trial.slowerArrow = &slower;
+  trial.splitText = &AddLabel(Node("SplitText", &split.transform(), kCentre, {30, 0}, {300, 80}), "", 48.0f,
+                              Color::White(), true);
+}
+
+// The praise shown at the finish, in the sky above the rider.
+void BuildPraise(Hud& h) {
+  GameObject& praise = Hidden(Node("LevelCompDialogues", h.canvas, kTopCentre, {0, -260}, {1000, 160}));
   AddLabel(praise, "AWESOME!", 120.0f, palette::kGold, true);
   praise.AddComponent<platform::Tween>().playOnEnable = true;
   praise.AddComponent<platform::Outline>().color = palette::kNavySolid;  // readable on the pale track
-  hud.LevelCompDialogues = &praise;
+  h.ui.LevelCompDialogues = &praise;
+}
 
-  // Respawn prompts.
-  GameObject& free = Hidden(Node("FreeReSpawnPanel", c, kCentre, {0, -60}, {760, 120}));
+// After a fall: the free respawn prompt (with the crash replay), and with no respawns left
+// the offer of one more for an ad.
+void BuildRespawnPanels(Hud& h) {
+  GameObject& free = Hidden(Node("FreeReSpawnPanel", h.canvas, kCentre, {0, -60}, {760, 120}));
   AddPanel(free, palette::kNavy, 24.0f);
   AddLabel(Node("Text", &free.transform(), {0, 0.5f}, {290, 0}, {560, 110}), "Tap RESPAWN (R) to ride on",
            40.0f, Color::White(), true);
   MakeButton(
       &free.transform(), "WatchCrash", "WATCH", {1, 0.5f}, {-95, 0}, {170, 84}, palette::kOrange,
-      [&replay] { replay.OpenCrash(); }, platform::Key::V);
-  hud.FreeReSpawnPanel = &free;
-  GameObject& adOffer = EndPanel(c, "WatchAdToSpawnPanel", "OUT OF RESPAWNS", palette::kRed);
-  {
-    Transform* box = adOffer.transform().Find("Box");
-    AddLabel(Node("Text", box, kTopCentre, {0, -170}, {820, 60}), "Watch an ad for one more life", 40.0f);
-    AddImage(Node("RingBack", box, kCentre, {0, -20}, {200, 200}), palette::kTrack, "circle");
-    platform::Image& ring =
-        AddImage(Node("AdFillTimerImg", box, kCentre, {0, -20}, {200, 200}), palette::kOrange, "circle");
-    ring.fillMethod = platform::Image::FillMethod::Radial360;
-    hud.AdFillTimerImg = &ring;
-    MakeButton(box, "WatchAd", "WATCH AD", kBottomCentre, {0, 90}, {420, 100}, palette::kTeal, [] {
-      if (RewardedAdManager* ads = RewardedAdManager::instance.get()) ads->ShowRewardedAd(7);
-    }).primary = true;
-  }
-  hud.WatchAdToSpawnPanel = &adOffer;
+      [&replay = h.replay] { replay.OpenCrash(); }, platform::Key::V);
+  h.ui.FreeReSpawnPanel = &free;
+  GameObject& adOffer = EndPanel(h.canvas, "WatchAdToSpawnPanel", "OUT OF RESPAWNS", palette::kRed);
+  Transform* box = adOffer.transform().Find("Box");
+  AddLabel(Node("Text", box, kTopCentre, {0, -170}, {820, 60}), "Watch an ad for one more life", 40.0f);
+  AddImage(Node("RingBack", box, kCentre, {0, -20}, {200, 200}), palette::kTrack, "circle");
+  platform::Image& ring =
+      AddImage(Node("AdFillTimerImg", box, kCentre, {0, -20}, {200, 200}), palette::kOrange, "circle");
+  ring.fillMethod = platform::Image::FillMethod::Radial360;
+  h.ui.AdFillTimerImg = &ring;
+  MakeButton(box, "WatchAd", "WATCH AD", kBottomCentre, {0, 90}, {420, 100}, palette::kTeal, [] {
+    if (RewardedAdManager* ads = RewardedAdManager::instance.get()) ads->ShowRewardedAd(7);
+  }).primary = true;
+  h.ui.WatchAdToSpawnPanel = &adOffer;
+}
 
-  // Pause and end panels.
-  const auto home = [&gm] { gm.Home(); };
-  const auto restart = [&gm] { gm.Restart(); };
-  GameObject& pause = EndPanel(c, "PausePanel", "PAUSED", Color::White());
-  {
-    Transform* box = pause.transform().Find("Box");
-    platform::Button& resume = MakeButton(
-        box, "Resume", "RESUME", kCentre, {0, 110}, {480, 100}, palette::kTeal,
-        [&hud, toggled] {
-          if (Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.Resume();
-        },
-        platform::Key::Escape);
-    resume.primary = resume.cancel = true;
-    resume.shortcutPad = platform::GamepadButton::Start;
-    MakeButton(box, "Restart", "RESTART", kCentre, {0, -120}, {480, 90}, palette::kOrange, restart);
-    MakeButton(box, "Home", "MENU", kCentre, {0, -230}, {480, 90}, palette::kGrey, home);
-  }
+// The pause panel: resume, the controls card, restart, menu. The controls card is built
+// between the panel and its opener so that it draws over the panel.
+void BuildPausePanel(Hud& h) {
+  GameUIManager& hud = h.ui;
+  GameObject& pause = EndPanel(h.canvas, "PausePanel", "PAUSED", Color::White());
+  Transform* box = pause.transform().Find("Box");
+  platform::Button& resume = MakeButton(
+      box, "Resume", "RESUME", kCentre, {0, 110}, {480, 100}, palette::kTeal,
+      [&hud, toggled = h.toggled] {
+        if (Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.Resume();
+      },
+      platform::Key::Escape);
+  resume.primary = resume.cancel = true;
+  resume.shortcutPad = platform::GamepadButton::Start;
+  MakeButton(box, "Restart", "RESTART", kCentre, {0, -120}, {480, 90}, palette::kOrange,
+             [&gm = h.gm] { gm.Restart(); });
+  MakeButton(box, "Home", "MENU", kCentre, {0, -230}, {480, 90}, palette::kGrey, [&gm = h.gm] { gm.Home(); });
   hud.pausePanel = &pause;
-  {
-    ControlsCard& card = BuildControlsCard(c, canvas);
-    platform::Ref<ControlsCard> ref(card);
-    MakeButton(pause.transform().Find("Box"), "OpenControlsCard", "CONTROLS  (H)", kCentre, {0, -5},
-               {480, 90}, palette::kTrack, [ref] {
-                 if (ref) ref->Open();
-               });
-  }
+  platform::Ref<ControlsCard> card(BuildControlsCard(h.canvas, h.canvasObject));
+  MakeButton(box, "OpenControlsCard", "CONTROLS  (H)", kCentre, {0, -5}, {480, 90}, palette::kTrack, [card] {
+    if (card) card->Open();
+  });
+}
 
-  GameObject& comp = EndPanel(c, "LevelCompPanel", "LEVEL COMPLETE", palette::kGold);
-  {
-    Transform* box = comp.transform().Find("Box");
-    hud.LevelCompTime = &Row(box, "LevelCompTime", "Time", -180, "0:00.00");
-    hud.LevelCompRewardText = &Row(box, "LevelCompRewardText", "Reward", -250, "0");
-    BestAndMedal(box, trial.compBestText, trial.compMedal, trial.compMedalText);
-    MakeButton(box, "Replay", "REPLAY", kTopRight, {-120, -320}, {200, 64}, palette::kTeal,
-               [&replay] { replay.Open(); });
-    GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
-    AddPanel(best, palette::kRed, 28.0f);
-    AddLabel(Stretch("Text", &best.transform()), "NEW BEST", 30.0f, Color::White(), true);
-    hud._NewBestText = &best;
-    MakeButton(box, "Home", "MENU", kBottomCentre, {-280, 80}, {240, 100}, palette::kGrey, home);
-    MakeButton(box, "Restart", "RETRY", kBottomCentre, {0, 80}, {240, 100}, palette::kOrange, restart);
-    hud.NextButton = &MakeButton(
-                          box, "NextLevel", "NEXT  (N)", kBottomCentre, {280, 80}, {240, 100}, palette::kTeal,
-                          [&gm] { gm.NextLevel(); }, platform::Key::N)
-                          .gameObject();
-    hud.NextButton->GetComponent<platform::Button>()->primary = true;
-  }
+// A "NEW BEST" badge right of an end panel's time, hidden until a ride beats the best.
+GameObject& NewBestBadge(Transform* box) {
+  GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
+  AddPanel(best, palette::kRed, 28.0f);
+  AddLabel(Stretch("Text", &best.transform()), "NEW BEST", 30.0f, Color::White(), true);
+  return best;
+}
+
+// A career level's end: time, reward, the time trial's lines, replay; menu, retry, next.
+void BuildCompletionPanel(Hud& h, TimeTrialHud& trial) {
+  GameUIManager& hud = h.ui;
+  GameObject& comp = EndPanel(h.canvas, "LevelCompPanel", "LEVEL COMPLETE", palette::kGold);
+  Transform* box = comp.transform().Find("Box");
+  hud.LevelCompTime = &Row(box, "LevelCompTime", "Time", -180, "0:00.00");
+  hud.LevelCompRewardText = &Row(box, "LevelCompRewardText", "Reward", -250, "0");
+  BestAndMedal(box, trial.compBestText, trial.compMedal, trial.compMedalText);
+  MakeButton(box, "Replay", "REPLAY", kTopRight, {-120, -320}, {200, 64}, palette::kTeal,
+             [&replay = h.replay] { replay.Open(); });
+  hud._NewBestText = &NewBestBadge(box);
+  MakeButton(box, "Home", "MENU", kBottomCentre, {-280, 80}, {240, 100}, palette::kGrey,
+             [&gm = h.gm] { gm.Home(); });
+  MakeButton(box, "Restart", "RETRY", kBottomCentre, {0, 80}, {240, 100}, palette::kOrange,
+             [&gm = h.gm] { gm.Restart(); });
+  platform::Button& next = MakeButton(
+      box, "NextLevel", "NEXT  (N)", kBottomCentre, {280, 80}, {240, 100}, palette::kTeal,
+      [&gm = h.gm] { gm.NextLevel(); }, platform::Key::N);
+  next.primary = true;
+  hud.NextButton = &next.gameObject();
   hud.LevelCompPanel = &comp;
+}
 
-  GameObject& failed = EndPanel(c, "LevelFailedPanel", "LEVEL FAILED", palette::kRed);
-  {
-    Transform* box = failed.transform().Find("Box");
-    hud.levelFailTime = &Row(box, "levelFailTime", "Time", -180, "0:00.00");
-    hud.LvlFailRewardTxt = &Row(box, "LvlFailRewardTxt", "Reward", -250, "100");
-    MakeButton(box, "Home", "MENU", kBottomCentre, {-160, 80}, {280, 100}, palette::kGrey, home);
-    MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, restart)
-        .primary = true;
-  }
-  hud.LevelFailedPanel = &failed;
+// Menu and retry at the foot of a failure or stunt panel; retry is where the focus starts.
+void MenuAndRetry(Hud& h, Transform* box) {
+  MakeButton(box, "Home", "MENU", kBottomCentre, {-160, 80}, {280, 100}, palette::kGrey,
+             [&gm = h.gm] { gm.Home(); });
+  MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, [&gm = h.gm] {
+    gm.Restart();
+  }).primary = true;
+}
 
-  GameObject& mega = EndPanel(c, "MegaModePanel", "", palette::kGold);
-  {
-    Transform* box = mega.transform().Find("Box");
-    hud._MegaModeTitleTxt = box->Find("Title")->gameObject().GetComponent<Label>();
-    hud._megaStuntTime = &Row(box, "_megaStuntTime", "Time", -180, "0:00.00");
-    hud.MegaRewardTxt = &Row(box, "MegaRewardTxt", "Reward", -250, "0");
-    hud._compPanelText = &Row(box, "_compPanelText", "Progress", -320, "0%");
-    BestAndMedal(box, trial.megaBestText, trial.megaMedal, trial.megaMedalText);
-    MakeButton(box, "Replay", "REPLAY", kTopRight, {-120, -320}, {200, 64}, palette::kTeal,
-               [&replay] { replay.Open(); });
-    GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
-    AddPanel(best, palette::kRed, 28.0f);
-    AddLabel(Stretch("Text", &best.transform()), "NEW BEST", 30.0f, Color::White(), true);
-    hud._newBestForMegaMode = &best;
-    MakeButton(box, "Home", "MENU", kBottomCentre, {-160, 80}, {280, 100}, palette::kGrey, home);
-    MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, restart)
-        .primary = true;
-  }
+void BuildFailurePanel(Hud& h) {
+  GameObject& failed = EndPanel(h.canvas, "LevelFailedPanel", "LEVEL FAILED", palette::kRed);
+  Transform* box = failed.transform().Find("Box");
+  h.ui.levelFailTime = &Row(box, "levelFailTime", "Time", -180, "0:00.00");
+  h.ui.LvlFailRewardTxt = &Row(box, "LvlFailRewardTxt", "Reward", -250, "100");
+  MenuAndRetry(h, box);
+  h.ui.LevelFailedPanel = &failed;
+}
+
+// The stunt track's end: its title set by the ride, time, reward, progress, the time
+// trial's lines, replay; menu, retry.
+void BuildStuntPanel(Hud& h, TimeTrialHud& trial) {
+  GameUIManager& hud = h.ui;
+  GameObject& mega = EndPanel(h.canvas, "MegaModePanel", "", palette::kGold);
+  Transform* box = mega.transform().Find("Box");
+  hud._MegaModeTitleTxt = box->Find("Title")->gameObject().GetComponent<Label>();
+  hud._megaStuntTime = &Row(box, "_megaStuntTime", "Time", -180, "0:00.00");
+  hud.MegaRewardTxt = &Row(box, "MegaRewardTxt", "Reward", -250, "0");
+  hud._compPanelText = &Row(box, "_compPanelText", "Progress", -320, "0%");
+  BestAndMedal(box, trial.megaBestText, trial.megaMedal, trial.megaMedalText);
+  MakeButton(box, "Replay", "REPLAY", kTopRight, {-120, -320}, {200, 64}, palette::kTeal,
+             [&replay = h.replay] { replay.Open(); });
+  hud._newBestForMegaMode = &NewBestBadge(box);
+  MenuAndRetry(h, box);
   hud._megaModePanel = &mega;
+}
 
-  // Between the top bar's clock and the end panel's box.
-  GameObject& all = Hidden(Node("AllLevelsCompPanel", c, kTopCentre, {0, -172}, {1100, 86}));
+// The career's last level finished: a banner between the top bar's clock and the end
+// panel's box.
+void BuildAllLevelsBanner(Hud& h) {
+  GameObject& all = Hidden(Node("AllLevelsCompPanel", h.canvas, kTopCentre, {0, -172}, {1100, 86}));
   AddPanel(all, palette::kTeal, 30.0f);
   AddLabel(Stretch("Text", &all.transform()),
            "ALL " + std::to_string(CareerLevelCount()) + " LEVELS COMPLETE!", 50.0f, Color::White(), true);
-  hud.AllLevelsCompPanel = &all;
+  h.ui.AllLevelsCompPanel = &all;
+}
 
-  // The multiplier offers sit over whichever end panel is up; one is shown at random.
+// The multiplier offers sit over whichever end panel is up; one is shown at random.
+void BuildRewardOffers(Hud& h) {
   for (const auto& [name, text, id] :
        {std::tuple{"Reward2x", "2x REWARD  (ad)", 3}, {"Reward3x", "3x REWARD  (ad)", 4}}) {
     platform::Button& b =
-        MakeButton(c, name, text, kCentre, {0, -110}, {520, 100}, palette::kGold, [id = id] {
+        MakeButton(h.canvas, name, text, kCentre, {0, -110}, {520, 100}, palette::kGold, [id = id] {
           if (RewardedAdManager* ads = RewardedAdManager::instance.get()) ads->ShowRewardedAd(id);
         });
-    hud.RewardXBtns.push_back(&Hidden(b.gameObject()));
+    h.ui.RewardXBtns.push_back(&Hidden(b.gameObject()));
   }
-  BuildReplay(c, camObject, replay);
+}
+
+}  // namespace
+
+platform::SceneBuild BuildGameplayScene(platform::Scene&) {
+  BuildServices();
+  AdSettings adSettings;
+  try {
+    adSettings = LoadAdSettings(DataFile("ads.json"));
+  } catch (const DataError& e) {
+    platform::Log::Warning(e.what());  // the ride goes on with the built-in settings
+  }
+
+  // Every track template places its start at the bicycle's one spawn point when the track
+  // sits at its own spawn point, and all three are the scene origin.
+  GameObject& spawns = GameObject::Create("SpawnPoints");
+  GameObject& cycleSpawn = GameObject::Create("_CycleSpawnPoint", &spawns.transform());
+  cycleSpawn.transform().SetPosition({0.0f, 0.05f, 0.0f});
+  GameObject& levelSpawn = GameObject::Create("LevelSpawnPoint", &spawns.transform());
+  GameObject& megaSpawn = GameObject::Create("MegaModeSpawnPoint", &spawns.transform());
+
+  // The gameplay camera: switched on by the race controller when the bicycle exists.
+  GameObject& camObject = Hidden(GameObject::Create("MainCamera"));
+  const bool reducedMotion = platform::PreferenceStore::ReadInt(keys::kReducedMotion, 0) == 1;
+  TPSCamSwitch& camSwitch = BuildGameplayCamera(camObject, reducedMotion);
+  co_yield 0.2f;
+
+  // Race controller, clock, sounds, effects.
+  GameObject& gmObject = GameObject::Create("GameManager");
+  auto& gm = gmObject.AddComponent<GameManager>();
+  gm._isSkipped = reducedMotion;
+  gm.bicycles = LoadBicycleTemplates(RiderTemplates());
+  {
+    // The ride's bicycle wears the skin chosen in the shop.
+    std::vector<std::shared_ptr<platform::Material>> skins;
+    for (const SkinDef& skin : LoadSkins(DataFile("skins.json")))
+      skins.push_back(platform::Material::Create(skin.color, skin.name));
+    for (platform::Template& bicycle : gm.bicycles) bicycle = WithChosenSkin(std::move(bicycle), skins);
+  }
+  for (int n = 1; n <= CareerLevelCount(); ++n) gm.Levels.push_back(CareerLevelTemplate(n));
+  gm.MegaStuntTrack = StuntTrackTemplate();
+  gm._BicycleCamera = &camSwitch;
+  gm._CycleSpawnPoint = &cycleSpawn.transform();
+  gm.LevelSpawnPoint = &levelSpawn.transform();
+  gm.MegaModeSpawnPoint = &megaSpawn.transform();
+  Transform* audio = &GameObject::Create("Audio", &gmObject.transform()).transform();
+  BuildRaceSounds(gm, audio);
+  BuildFinishEffects(gm, camObject, reducedMotion);
+  gmObject.AddComponent<PadWatch>();
+  gmObject.AddComponent<RideRecorder>();
+  gmObject.AddComponent<GhostRider>();
+  auto& replay = gmObject.AddComponent<ReplayPlayer>();
+  gmObject.AddComponent<RideWatchdog>().shortcut = ControlsCard::kBackToCheckpoint;
+  GameObject& clockObject = GameObject::Create("TimeManager");
+  auto& clock = clockObject.AddComponent<TimeManager>();
+  co_yield 0.5f;
+
+  // The HUD, bottom to top.
+  GameObject& canvas = Stretch("GameplayCanvas", nullptr);
+  Hud hud{canvas, &canvas.transform(), canvas.AddComponent<GameUIManager>(), gm, replay, audio};
+  BuildRidingControls(hud);
+  BuildTopBar(hud, clock);
+  BuildStartAndCheckpoint(hud);
+  auto& trial = canvas.AddComponent<TimeTrialHud>();
+  BuildSplitPanel(hud, trial);
+  BuildPraise(hud);
+  BuildRespawnPanels(hud);
+  BuildPausePanel(hud);
+  BuildCompletionPanel(hud, trial);
+  BuildFailurePanel(hud);
+  BuildStuntPanel(hud, trial);
+  BuildAllLevelsBanner(hud);
+  BuildRewardOffers(hud);
+  BuildReplay(hud.canvas, camObject, replay);
   co_yield 0.8f;
 
   // Loader and rewarded ads on top of everything.
   gm.loading = &BuildLoadingOverlay();
-  RewardAdPanels& panels = BuildRewardedAds(c, adSettings);
+  RewardAdPanels& panels = BuildRewardedAds(hud.canvas, adSettings);
   panels.reward2xCo = [] {
     if (GameManager* g = GameManager::instance.get()) g->Reward2x();
   };
