@@ -16,6 +16,7 @@
 #include "race/DriverController.h"
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
+#include "race/SectionPractice.h"
 #include "rider/CyclistAnimController.h"
 
 namespace cranked {
@@ -89,6 +90,10 @@ void BicycleStatus::ThrowRider() {
 void BicycleStatus::Throw(bool logPanel) {
   dislodged = true;
   if (_driverController) _driverController->PlayHurtSound();
+  if (SectionPractice* practice = SectionPractice::Running()) {
+    practice->Fell();  // no prompt, no chance used: the section starts again
+    return;
+  }
   const GameManager* gm = GameManager::instance.get();
   GameUIManager* hud = GameUIManager::Instance.get();
   if (!gm || !hud) return;

@@ -12,6 +12,7 @@
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
 #include "race/MegaStuntModeHandler.h"
+#include "race/SectionPractice.h"
 #include "rider/CyclistAnimController.h"
 #include "rider/_CyclistRigs.h"
 
@@ -45,7 +46,10 @@ void DriverController::TurnSelCyclist() {
 void DriverController::OnTriggerEnter(platform::Collider& other) {
   platform::GameObject& zone = other.gameObject();
   GameManager* gm = GameManager::instance.get();
-  if (zone.CompareTag("CheckPoint")) {
+  SectionPractice* practice = SectionPractice::Running();
+  if (practice && zone.CompareTag("CheckPoint")) {
+    practice->Reached(zone.transform());  // a practice run passes no checkpoint of the ride
+  } else if (zone.CompareTag("CheckPoint")) {
     // A checkpoint counts once per ride.
     zone.SetActive(false);
     if (gm) gm->OnCheckPoint(zone.transform());
@@ -60,7 +64,9 @@ void DriverController::OnTriggerEnter(platform::Collider& other) {
     _bStatus->dislodged = true;
     GameUIManager* hud = GameUIManager::Instance.get();
     const std::int32_t c = gm ? gm->RespawnChances : 0;
-    if (hud) {
+    if (practice) {
+      practice->Fell();
+    } else if (hud) {
       if (c == 0) {
         hud->ShowRespawnAdPanel();
       } else if (c >= 1 && !hud->AlreadyCalled) {
@@ -78,6 +84,12 @@ void DriverController::OnTriggerExit(platform::Collider& other) {
   platform::GameObject& zone = other.gameObject();
   GameManager* gm = GameManager::instance.get();
   if (!gm || gm->_isGameCompleted || (_bStatus && _bStatus->dislodged)) return;
+  // A practice run's finish line ends the run, never the ride.
+  if (SectionPractice* practice = SectionPractice::Running()) {
+    if (zone.CompareTag("FinishLine") || zone.CompareTag("MegaFinishLine"))
+      practice->Reached(zone.transform());
+    return;
+  }
   if (zone.CompareTag("FinishLine")) {
     gm->StartRoutine(gm->LevelCompCo());
     PlayCelebSound();

@@ -30,6 +30,7 @@
 #include "race/Loading.h"
 #include "race/MegaStuntModeHandler.h"
 #include "race/RaceTimeText.h"
+#include "race/SectionPractice.h"
 #include "race/TPSCamSwitch.h"
 #include "race/TimeManager.h"
 
@@ -191,6 +192,11 @@ void GameManager::WaterTriggerFun() {
 }
 
 void GameManager::RespawnPlayer() {
+  // In section practice a respawn is a new run of the section, at no cost.
+  if (SectionPractice* practice = SectionPractice::Running()) {
+    practice->Restart();
+    return;
+  }
   GameUIManager* hud = GameUIManager::Instance.get();
   if (hud) {
     hud->AlreadyCalled = false;
@@ -231,6 +237,10 @@ bool GameManager::BackToCheckpoint() {
     return false;
   auto* status = _currentCycle->gameObject().GetComponent<BicycleStatus>();
   if (!status || status->dislodged || !status->onBike) return false;
+  if (SectionPractice* practice = SectionPractice::Running()) {
+    practice->Restart();
+    return true;
+  }
   if (RespawnChances < 1) {
     status->ThrowRider();
     return true;

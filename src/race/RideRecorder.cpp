@@ -16,6 +16,7 @@
 #include "race/AppController.h"
 #include "race/GameManager.h"
 #include "race/GhostLibrary.h"
+#include "race/SectionPractice.h"
 #include "race/TimeManager.h"
 
 namespace cranked {
@@ -113,7 +114,8 @@ void RideRecorder::Finish(float time) {
 }
 
 void RideRecorder::LateUpdate() {
-  if (ended_) return;
+  // Section practice is not the ride: the recording waits where the ride was set aside.
+  if (ended_ || SectionPractice::Running()) return;
   TimeManager* clock = TimeManager::Instance.get();
   GameManager* gm = GameManager::instance.get();
   if (!clock || !gm) return;

@@ -33,6 +33,13 @@ void RideWatchdog::Clear() {
   wayMark_ = progress_.along();
 }
 
+void RideWatchdog::Moved() {
+  if (GameManager* gm = GameManager::instance.get(); gm && gm->_currentCycle)
+    progress_.Follow(gm->_currentCycle->transform().position());
+  Clear();
+  armed_ = false;
+}
+
 void RideWatchdog::Reset() {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;

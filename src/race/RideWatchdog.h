@@ -28,6 +28,10 @@ class RideWatchdog final : public platform::Behaviour {
 
   platform::Key shortcut = platform::Key::Backspace;
 
+  // The bicycle was put elsewhere by other means (a practice run's start, the ride given
+  // back after practice): the counts start afresh from where it is now.
+  void Moved();
+
   // Automatic resets so far in this ride.
   int resets() const { return resets_; }
   const RideProgress& progress() const { return progress_; }

@@ -16,6 +16,7 @@
 #include "platform/math/Math.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/GameManager.h"
+#include "race/SectionPractice.h"
 
 namespace cranked {
 
@@ -75,8 +76,9 @@ void CyclistAnimController::PlaceExternalCharacter() {
 }
 
 void CyclistAnimController::Update() {
-  // Getting off and on: the Return control at a standstill, once per lock-out.
-  if (cyclist && externalCharacter) {
+  // Getting off and on: the Return control at a standstill, once per lock-out (not in
+  // section practice, which is ridden from end to end and gives the ride back seated).
+  if (cyclist && externalCharacter && !SectionPractice::Running()) {
     if (ButtonHeld("Return", returnShortcut) && ForwardSpeed() <= 0.1f && waitTime == 0.0f) {
       waitTime = kReturnLockOut;
       PlaceExternalCharacter();

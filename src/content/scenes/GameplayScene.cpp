@@ -57,6 +57,7 @@
 #include "race/ReplayPlayer.h"
 #include "race/RideRecorder.h"
 #include "race/RideWatchdog.h"
+#include "race/SectionPractice.h"
 #include "race/StartCountdown.h"
 #include "race/TPSCamSwitch.h"
 #include "race/TimeManager.h"
@@ -562,28 +563,66 @@ void BuildRespawnPanels(Hud& h) {
   h.ui.WatchAdToSpawnPanel = &adOffer;
 }
 
-// The pause panel: resume, the controls card, restart, menu. The controls card is built
-// between the panel and its opener so that it draws over the panel.
-void BuildPausePanel(Hud& h) {
+// The pause panel's "PRACTISE SECTION" (it reads "END PRACTICE" while practising, and is
+// dimmed while there is no ride to set aside: the intro, a fall, the rider off the bicycle).
+void PractiseSectionButton(Transform* pauseBox, SectionPractice& practice) {
+  platform::Button& b = MakeButton(pauseBox, "PractiseSection", "PRACTISE SECTION", kCentre, {0, 45},
+                                   {480, 90}, palette::kTeal, [&practice] { practice.Toggle(); });
+  practice.pauseButton = &b;
+  practice.pauseButtonText = b.transform().Find("Text")->gameObject().GetComponent<Label>();
+}
+
+// The pause panel: resume, section practice, the controls card, restart, menu. The controls
+// card is built between the panel and its opener so that it draws over the panel.
+void BuildPausePanel(Hud& h, SectionPractice& practice) {
   GameUIManager& hud = h.ui;
   GameObject& pause = EndPanel(h.canvas, "PausePanel", "PAUSED", Color::White());
   Transform* box = pause.transform().Find("Box");
+  box->gameObject().GetComponent<platform::RectTransform>()->sizeDelta = {900, 760};  // five rows
   platform::Button& resume = MakeButton(
-      box, "Resume", "RESUME", kCentre, {0, 110}, {480, 100}, palette::kTeal,
+      box, "Resume", "RESUME", kCentre, {0, 160}, {480, 100}, palette::kTeal,
       [&hud, toggled = h.toggled] {
         if (Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.Resume();
       },
       platform::Key::Escape);
   resume.primary = resume.cancel = true;
   resume.shortcutPad = platform::GamepadButton::Start;
-  MakeButton(box, "Restart", "RESTART", kCentre, {0, -120}, {480, 90}, palette::kOrange,
+  PractiseSectionButton(box, practice);
+  MakeButton(box, "Restart", "RESTART", kCentre, {0, -175}, {480, 90}, palette::kOrange,
              [&gm = h.gm] { gm.Restart(); });
-  MakeButton(box, "Home", "MENU", kCentre, {0, -230}, {480, 90}, palette::kGrey, [&gm = h.gm] { gm.Home(); });
+  MakeButton(box, "Home", "MENU", kCentre, {0, -285}, {480, 90}, palette::kGrey, [&gm = h.gm] { gm.Home(); });
   hud.pausePanel = &pause;
   platform::Ref<ControlsCard> card(BuildControlsCard(h.canvas, h.canvasObject));
-  MakeButton(box, "OpenControlsCard", "CONTROLS  (H)", kCentre, {0, -5}, {480, 90}, palette::kTrack, [card] {
+  MakeButton(box, "OpenControlsCard", "CONTROLS  (H)", kCentre, {0, -65}, {480, 90}, palette::kTrack, [card] {
     if (card) card->Open();
   });
+}
+
+// The practice line at the top centre, in the ride clock's place while practising: the
+// section, the run's time, the section's best and a button that ends the practice (the
+// pause panel's does the same; this one is not focusable, so the pad's A and B keep riding).
+// Under it, after each run, the run against the best, or the fall. The ride's clock, its
+// checkpoint notice and its split stand aside meanwhile.
+void BuildSectionPracticeHud(Hud& h, SectionPractice& practice, TimeTrialHud& trial) {
+  GameObject& line = Hidden(Node("SectionPracticeHud", h.canvas, kTopCentre, {0, -70}, {1000, 90}));
+  AddPanel(line, palette::kNavy, 24.0f);
+  practice.hud = &line;
+  Transform* l = &line.transform();
+  constexpr Vector2 kLeft{0, 0.5f};
+  practice.sectionText = &AddLabel(Node("PracticeSection", l, kLeft, {125, 0}, {220, 70}), "SECTION 1/1",
+                                   30.0f, palette::kGold, true);
+  practice.runText = &AddLabel(Node("PracticeRunTime", l, kLeft, {345, 0}, {210, 84}), "0:00.0", 54.0f,
+                               Color::White(), true);
+  practice.bestText = &AddLabel(Node("PracticeBest", l, kLeft, {595, 0}, {270, 70}), "BEST  -", 30.0f,
+                                Color::Hex(0xC9D1E0), true);
+  platform::Button& end = MakeButton(l, "EndPracticeHud", "END PRACTICE", kLeft, {862, 0}, {250, 70},
+                                     palette::kTeal, [&practice] { practice.End(); });
+  end.focusable = false;
+  GameObject& result = Hidden(Node("PracticeResult", h.canvas, kTopCentre, {0, -160}, {600, 64}));
+  AddPanel(result, palette::kNavy, 24.0f);
+  practice.result = &result;
+  practice.resultText = &AddLabel(Stretch("Text", &result.transform()), "", 36.0f, Color::White(), true);
+  practice.rideOnly = {&h.canvas->Find("Timer")->gameObject(), h.ui.checkPointImg, trial.splitPanel};
 }
 
 // A "NEW BEST" badge right of an end panel's time, hidden until a ride beats the best.
@@ -725,6 +764,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   gmObject.AddComponent<RideRecorder>();
   gmObject.AddComponent<GhostRider>();
   auto& replay = gmObject.AddComponent<ReplayPlayer>();
+  auto& practice = gmObject.AddComponent<SectionPractice>();
   gmObject.AddComponent<RideWatchdog>().shortcut = ControlsCard::kBackToCheckpoint;
   GameObject& clockObject = GameObject::Create("TimeManager");
   auto& clock = clockObject.AddComponent<TimeManager>();
@@ -740,13 +780,14 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   BuildSplitPanel(hud, trial);
   BuildPraise(hud);
   BuildRespawnPanels(hud);
-  BuildPausePanel(hud);
+  BuildPausePanel(hud, practice);
   BuildCompletionPanel(hud, trial);
   BuildFailurePanel(hud);
   BuildStuntPanel(hud, trial);
   BuildAllLevelsBanner(hud);
   BuildRewardOffers(hud);
   BuildReplay(hud.canvas, camObject, replay);
+  BuildSectionPracticeHud(hud, practice, trial);
   co_yield 0.8f;
 
   // Loader and rewarded ads on top of everything.

@@ -131,14 +131,18 @@ void ScriptedInput::AttachTo(World& world) {
   // The World keeps the script alive as long as it plays.
   std::shared_ptr<ScriptedInput> self = shared_from_this();
   InputSystem::Of(world).AddFeeder(
-      [self](InputSystem& input, float gameTime) { self->Feed(input, gameTime); });
+      // Unscaled seconds: a script goes on while the game is paused (its panel is driven
+      // by keys like every other), and reads as game time whenever it is not.
+      [self](InputSystem& input, float) {
+        self->Feed(input, static_cast<float>(input.world().clock().unscaledTime));
+      });
 }
 
 void ScriptedInput::Fail(const Event& e, const std::string& reason) const { Bad(source_, e.index, reason); }
 
-void ScriptedInput::Feed(InputSystem& input, float gameTime) {
+void ScriptedInput::Feed(InputSystem& input, float time) {
   // A small tolerance: times in the file are decimal, frame times accumulate in binary.
-  while (next_ < events_.size() && events_[next_].t <= gameTime + 1e-4f) {
+  while (next_ < events_.size() && events_[next_].t <= time + 1e-4f) {
     const Event& e = events_[next_++];
     Apply(input, e);
   }

@@ -23,8 +23,10 @@ class ScriptedInputError : public std::runtime_error {
   int index_;
 };
 
-// Timed input for tests, demos and bug reports: a JSON array of events, each at `t` scaled
-// game seconds since the World started, played through the same paths as real input:
+// Timed input for tests, demos and bug reports: a JSON array of events, each at `t` seconds
+// since the World started, counted in unscaled time (a pause does not stop the script; it
+// is game time whenever the game is not paused), played through the same paths as real
+// input:
 //   {"t": 1.5, "key": "Space", "down": true}       a key goes down or up
 //   {"t": 2, "axis": "Horizontal", "value": -1}    an axis is pushed (0 lets go)
 //   {"t": 3, "button": "BHop", "down": true}       a pointer holds (or lifts from) the
@@ -58,7 +60,7 @@ class ScriptedInput : public std::enable_shared_from_this<ScriptedInput> {
   bool finished() const { return next_ >= events_.size(); }
 
  private:
-  void Feed(InputSystem& input, float gameTime);
+  void Feed(InputSystem& input, float time);
   void Apply(InputSystem& input, const Event& e);
   [[noreturn]] void Fail(const Event& e, const std::string& reason) const;
 
