@@ -1,5 +1,7 @@
 #include "platform/ui/InputField.h"
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -24,6 +26,10 @@ void PopCodePoint(std::string& s) {
 }
 
 }  // namespace
+
+bool InputField::CaretShownAt(double unscaledSeconds) {
+  return std::fmod(unscaledSeconds, kCaretPeriod) < 0.5 * kCaretPeriod;
+}
 
 void InputField::Focus() {
   if (!interactable || !isActiveAndEnabled()) return;

@@ -28,6 +28,10 @@ class InputField : public PointerTarget {
   std::vector<std::function<void(const std::string&)>> onEndEdit;
 
   bool focused() const { return focused_; }
+  // The caret blinks once a second (on for the first half), well under the three flashes a
+  // second nothing on screen may exceed.
+  static constexpr double kCaretPeriod = 1.0;  // seconds
+  static bool CaretShownAt(double unscaledSeconds);
   // Takes the focus as a press would.
   void Focus();
   // Called by the UI system while focused: this frame's typing and Return.

@@ -8,13 +8,13 @@ namespace platform {
 
 float SpriteAnimator::currentScale() const {
   if (!isActiveAndEnabled() || period <= 0.0f) return 1.0f;
-  const float x = phase_ / period;
+  const float x = phase_ / usedPeriod();
   return 1.0f + amplitude * 0.5f * (1.0f - std::cos(6.2831853f * x));
 }
 
 void SpriteAnimator::Update() {
   if (period <= 0.0f) return;
-  phase_ = std::fmod(phase_ + Time::unscaledDeltaTime(), period);
+  phase_ = std::fmod(phase_ + Time::unscaledDeltaTime(), usedPeriod());
 }
 
 }  // namespace platform

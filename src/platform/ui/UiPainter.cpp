@@ -440,9 +440,7 @@ void UiPainter::DrawInputField(const InputField& field, const UiRect& r) {
     list_.AddText(font, px, pos, ToU32(empty ? field.placeholderColor : field.textColor), shown.c_str());
   }
   if (field.focused()) {
-    // A caret that blinks twice a second of real time.
-    const double t = world_.clock().unscaledTime;
-    if (std::fmod(t, 1.0) < 0.5) {
+    if (InputField::CaretShownAt(world_.clock().unscaledTime)) {
       const float w = empty ? 0.0f : font->CalcTextSizeA(px, FLT_MAX, 0.0f, field.text.c_str()).x;
       list_.AddRectFilled({pos.x + w + 2.0f, pos.y},
                           {pos.x + w + 2.0f + std::max(1.0f, 2.0f * scale_), pos.y + px},
