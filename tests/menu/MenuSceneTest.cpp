@@ -523,21 +523,35 @@ TEST_F(MenuWithAds, WatchedAdsUnlockTheLevelTheBicycleCountAndGiveCoins) {
 
 namespace {
 
+// Each button stores its choice, and the lit choice carries a check mark besides its colour
+// (`unlit`: a button of the same row whose mark has gone).
 TEST_F(MenuScreens, SettingsButtonsApplyAndStoreTheirChoice) {
   struct Case {
     const char* button;
-    const char* key;
+    const char* key;  // "" a tab: nothing stored
     int stored;
+    const char* unlit;
   };
   ToMenu();
   Click("OpenSettings");
   for (const Case c :
-       {Case{"SetQuality0", "Quality", 0}, Case{"SetSfxOff", "Sfx", 0}, Case{"SetMusicOff", "Music", 0},
-        Case{"SetMusicOn", "Music", 1}, Case{"SetQuality2", "Quality", 2},
-        Case{"SetGhostOff", "GhostRider", 0}, Case{"SetGhostOn", "GhostRider", 1}}) {
+       {Case{"SetQuality0", "Quality", 0, "SetQuality2"}, Case{"SetSfxOff", "Sfx", 0, "SetSfxOn"},
+        Case{"SetMusicOff", "Music", 0, "SetMusicOn"}, Case{"SetMusicOn", "Music", 1, "SetMusicOff"},
+        Case{"SetQuality2", "Quality", 2, "SetQuality0"}, Case{"SetGhostOff", "GhostRider", 0, "SetGhostOn"},
+        Case{"SetGhostOn", "GhostRider", 1, "SetGhostOff"},
+        Case{"SettingsTabCOMFORT", "", 0, "SettingsTabGAME"},
+        Case{"CameraPresetFAR", "ComfortCamera", 2, "CameraPresetCLASSIC"},
+        Case{"CameraPresetNEAR", "ComfortCamera", 0, "CameraPresetFAR"},
+        Case{"FieldOfView90", "ComfortFieldOfView", 90, "FieldOfViewCLASSIC"},
+        Case{"FieldOfViewCLASSIC", "ComfortFieldOfView", 0, "FieldOfView90"},
+        Case{"SettingsTabGAME", "", 0, "SettingsTabCOMFORT"}}) {
     SCOPED_TRACE(c.button);
     Click(c.button);
-    EXPECT_EQ(PreferenceStore::ReadInt(c.key, -1), c.stored);
+    if (*c.key) {
+      EXPECT_EQ(PreferenceStore::ReadInt(c.key, -1), c.stored);
+    }
+    EXPECT_TRUE(Active(std::string(c.button) + "/LitMark"));
+    EXPECT_FALSE(Active(std::string(c.unlit) + "/LitMark"));
   }
   EXPECT_EQ(platform::QualitySettings::GetQualityLevel(), 2);
   Click("SetQuality3");

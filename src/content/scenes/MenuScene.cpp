@@ -709,6 +709,8 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   menu.ColorChangeBtn = {bikeTab.image(), riderTab.image()};
   bikeTab.image()->sprite = menu.SelectedGarageImg;
   riderTab.image()->sprite = menu.DullSelectedImg;
+  MarkWhenLit(bikeTab, menu.SelectedGarageImg);
+  MarkWhenLit(riderTab, menu.SelectedGarageImg);
   Btn(
       garagePanel, "GarageBackBtn", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
       [&menu] { menu.GarageBackBtn(); }, 30, "home")

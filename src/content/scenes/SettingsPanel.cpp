@@ -465,6 +465,9 @@ GameObject& BuildSettingsPanel(GameObject& canvas, const std::function<void()>& 
   FieldOfViewRow(comfortPage, -450, settings, click);
   DisplayPage(displayPage, settings, click);
   SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS", "COMFORT", "DISPLAY"}, settings, click);
+  // Every button so far is a choice of a row or a tab: each lit one also shows a check mark.
+  for (platform::Button* b : sbox.GetComponentsInChildren<platform::Button>(true))
+    MarkWhenLit(*b, settings._OnBtnSprite);
   CloseBtn(sbox, "CloseSettingsPanel", {0, 70}, {260, 80}, palette::kOrange, "DONE", click, settingsPanel);
   return settingsPanel;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ui/LitMark.h"
+
 namespace cranked::ui {
 
 using platform::Color;
@@ -73,6 +75,19 @@ GameObject& Window(GameObject& canvas, const std::string& name, const std::strin
   Text(panel, "Title", title, 64, {0.5f, 1.0f}, {0, -170}, {1000, 90}, Color::White(), true);
   panel.SetActive(false);
   return panel;
+}
+
+void MarkWhenLit(platform::Button& button, const platform::SpriteRef& lit) {
+  GameObject& badge = Node("LitMark", &button.transform(), {1.0f, 1.0f}, {-8, -8}, {34, 34});
+  AddImage(badge, Color::White(), "circle").raycastTarget = false;
+  AddImage(Node("Check", &badge.transform(), {0.5f, 0.5f}, {0, 0}, {24, 24}), palette::kNavySolid,
+           "icon:check")
+      .raycastTarget = false;
+  auto& mark = button.gameObject().AddComponent<platform::LitMark>();
+  mark.image = button.image();
+  mark.lit = lit;
+  mark.mark = &badge;
+  badge.SetActive(button.image() && button.image()->sprite == lit);
 }
 
 }  // namespace cranked::ui
