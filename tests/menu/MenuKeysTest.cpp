@@ -37,8 +37,11 @@ struct Step {
 const std::vector<Step> kTour = {
     {Act::Back, "PlayBtn", "MainMenuPanel"},  // the daily reward open on arrival closes
     {Act::Up, "GarageBtn"},
-    {Act::Enter, "ChracterPanelOff", "GaragePanel"},
-    {Act::Down, "Bicycle2"},
+    {Act::Enter, "NextBtn", "GaragePanel"},  // the garage's primary action
+    {Act::Left, "Bicycle5"},
+    {Act::Left, "Bicycle4"},
+    {Act::Left, "Bicycle3"},
+    {Act::Left, "Bicycle2"},
     {Act::Left, "Bicycle1"},
     {Act::Enter, "Bicycle1", "UnlockWithCoins"},
     {Act::Right, "Bicycle2"},
@@ -47,6 +50,8 @@ const std::vector<Step> kTour = {
     {Act::Right, "Bicycle5"},
     {Act::Right, "UnlockWithCoins"},
     {Act::Enter, "", "", "uWeapon1", 1},  // bought
+    {Act::Back, "GarageBtn", "MainMenuPanel"},
+    {Act::Enter, "SelectWeapon", "GaragePanel"},  // opened again: the primary action, not the last focus
     {Act::Back, "GarageBtn", "MainMenuPanel"},
     {Act::Left, "SpinPanelOpen"},
     {Act::Down, "OpenSkins"},

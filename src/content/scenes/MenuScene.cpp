@@ -284,6 +284,8 @@ GarageWidgets BuildTabWidgets(GameObject& tab, const std::string& prefix, platfo
                    tab, prefix + "HomeBtn", {1.0f, 0.0f}, nextAt, size, palette::kTeal, "HOME",
                    [&menu] { menu.GarageBackBtn(); }, 36, "home")
                    .gameObject();
+  // With the shown item chosen, NEXT (or HOME) is the way on: the screen's primary action.
+  for (GameObject* g : {w.nextBtn, w.homeBtn}) g->GetComponent<platform::Button>()->primary = true;
   for (GameObject* g : {w.selectBtn, w.selectedBtn, w.coinsBtn, w.gemsBtn, w.adsBtn, w.nextBtn, w.homeBtn})
     g->SetActive(false);
   return w;

@@ -78,12 +78,14 @@ void FocusNavigator::SetFocus(PointerTarget* target) {
 
 void FocusNavigator::Validate() {
   if (Find(focus_.get())) return;
-  // Back to where the focus was before, if that can be reached again.
+  // Back to where the focus was before, if that can be reached again: a panel closed. The
+  // foci since then were on that panel, so they go with it (and the lost focus is not kept):
+  // the panel opened again starts afresh on its primary action.
   for (auto it = history_.rbegin(); it != history_.rend(); ++it) {
     PointerTarget* earlier = it->get();
     if (!earlier || !Find(earlier)) continue;
-    history_.erase(std::next(it).base());
-    SetFocus(earlier);
+    history_.erase(std::next(it).base(), history_.end());
+    focus_ = earlier;
     return;
   }
   const Candidate* pick = nullptr;
