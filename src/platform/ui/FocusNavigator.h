@@ -26,9 +26,9 @@ class UiSystem;
 // reading order; when the focused widget goes (its panel closed or covered) the focus
 // returns to the latest earlier focus that can be reached again, so closing a dialogue
 // puts it back on the button that opened it; the foci on the closed panel are forgotten,
-// so the panel opened again starts on its primary action. Pointer presses hide the ring (and move the
-// focus to what they pressed); the next key or pad press shows it again, the first arrow
-// only showing it where it is.
+// so the panel opened again starts on its primary action. Pointer presses hide the ring
+// (and move the focus to what they pressed); the next key or pad press shows it again, the
+// first arrow only showing it where it is.
 class FocusNavigator {
  public:
   // Holding a direction repeats the move after kRepeatDelay, then every kRepeatInterval

@@ -16,9 +16,6 @@ class LitMark final : public Behaviour {
   SpriteRef lit;
   Ref<GameObject> mark;
 
-  // Whether the mark shows now.
-  bool shown() const { return mark && mark->ActiveSelf(); }
-
  protected:
   void Start() override { Refresh(); }
   void LateUpdate() override { Refresh(); }
