@@ -49,13 +49,15 @@ TEST(PadWatch, PluggingOrPullingAPadPausesTheRideAndCheckpointsRumble) {
 }  // namespace cranked
 
 #include "platform/prefs/PreferenceStore.h"
+#include "props/MeshBurst.h"
 #include "race/BicycleCamera.h"
 
 namespace cranked {
 namespace {
 
-// With reduced motion on, the ride skips the intro fly-over (the countdown comes at once)
-// and the chase camera's speed widening and landing dip are off.
+// With reduced motion on, the ride skips the intro fly-over (the countdown comes at once),
+// the chase camera's speed widening and landing dip are off, and the finish's confetti and
+// flames are fewer.
 TEST(ReducedMotion, TheRideSkipsTheFlyOverAndTheCameraEffects) {
   for (bool reduced : {false, true}) {
     SCOPED_TRACE(reduced ? "reduced" : "full");
@@ -71,6 +73,16 @@ TEST(ReducedMotion, TheRideSkipsTheFlyOverAndTheCameraEffects) {
     auto* camera = platform::GameObject::Find("MainCamera")->GetComponent<BicycleCamera>();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->motionEffects, !reduced);
+    const GameManager& gm = *GameManager::instance;
+    ASSERT_TRUE(gm.WinConfetti);
+    EXPECT_EQ(gm.WinConfetti->GetComponent<MeshBurst>()->count, reduced ? 20 : 60);
+    int flames = 0;
+    for (const MeshBurst* burst : tw.world().FindObjectsOfType<MeshBurst>(true)) {
+      if (!burst->loop) continue;  // the finish's flame jets are the looping bursts
+      EXPECT_EQ(burst->count, reduced ? 12 : 40) << burst->gameObject().name();
+      ++flames;
+    }
+    EXPECT_EQ(flames, 2);
     float t = 0.0f;
     for (; t < 20.0f && !TimeManager::Instance->_timeStart; t += test::TestWorld::kFrameTime) tw.Frame();
     if (reduced) {
