@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/math/Math.h"
@@ -12,9 +13,20 @@
 namespace cranked {
 
 namespace {
-void WarnReset(std::string_view key, int stored, const std::string& used) {
-  platform::Log::Warning("settings: stored \"" + std::string(key) + "\" " + std::to_string(stored) +
-                         " is not one of its choices, using " + used);
+// The whole number stored under `key` when `valid` takes it, else `fallback`, put back in the
+// store with one warning (a text or a fraction stored there counts as no choice either).
+template <class Valid>
+int StoredChoice(std::string_view key, int fallback, Valid valid) {
+  using platform::PreferenceStore;
+  if (!PreferenceStore::HasKey(key)) return fallback;
+  const int stored = PreferenceStore::ReadInt(key, fallback);
+  const bool whole = PreferenceStore::ReadInt(key, 0) == PreferenceStore::ReadInt(key, 1);
+  if (whole && valid(stored)) return stored;
+  platform::Log::Warning("settings: stored \"" + std::string(key) + "\" " +
+                         (whole ? std::to_string(stored) : std::string("(not a whole number)")) +
+                         " is not one of its choices, using CLASSIC");
+  PreferenceStore::WriteInt(key, fallback);
+  return fallback;
 }
 }  // namespace
 
@@ -41,19 +53,13 @@ std::string ComfortView::FovLabel(int horizontal) {
 }
 
 ComfortView::Preset ComfortView::StoredPreset() {
-  const int stored = platform::PreferenceStore::ReadInt(keys::kComfortCamera, kClassic);
-  if (stored >= 0 && stored < kPresets) return static_cast<Preset>(stored);
-  WarnReset(keys::kComfortCamera, stored, "CLASSIC");
-  platform::PreferenceStore::WriteInt(keys::kComfortCamera, kClassic);
-  return kClassic;
+  return static_cast<Preset>(StoredChoice(keys::kComfortCamera, kClassic,
+                                          [](int stored) { return stored >= 0 && stored < kPresets; }));
 }
 
 int ComfortView::StoredFov() {
-  const int stored = platform::PreferenceStore::ReadInt(keys::kComfortFieldOfView, kClassicFov);
-  if (std::ranges::find(kFovChoices, stored) != kFovChoices.end()) return stored;
-  WarnReset(keys::kComfortFieldOfView, stored, "CLASSIC");
-  platform::PreferenceStore::WriteInt(keys::kComfortFieldOfView, kClassicFov);
-  return kClassicFov;
+  return StoredChoice(keys::kComfortFieldOfView, kClassicFov,
+                      [](int stored) { return std::ranges::find(kFovChoices, stored) != kFovChoices.end(); });
 }
 
 void ComfortView::StorePreset(Preset preset) {

@@ -23,11 +23,11 @@ using platform::PreferenceStore;
 TEST(ComfortView, AStoredChoiceThatIsNoChoiceReadsAsClassicWithOneWarning) {
   struct Case {
     const char* key;
-    int stored;  // INT32_MIN: nothing stored
+    int stored;  // kNone: nothing stored; kText: a text
     int read;
     bool warns;
   };
-  constexpr int kNone = INT32_MIN;
+  constexpr int kNone = INT32_MIN, kText = INT32_MIN + 1;
   for (const Case c : {Case{"ComfortCamera", kNone, ComfortView::kClassic, false},
                        Case{"ComfortCamera", 0, ComfortView::kNear, false},
                        Case{"ComfortCamera", 2, ComfortView::kFar, false},
@@ -37,10 +37,17 @@ TEST(ComfortView, AStoredChoiceThatIsNoChoiceReadsAsClassicWithOneWarning) {
                        Case{"ComfortFieldOfView", 60, 60, false}, Case{"ComfortFieldOfView", 90, 90, false},
                        Case{"ComfortFieldOfView", 75, ComfortView::kClassicFov, true},
                        Case{"ComfortFieldOfView", 30, ComfortView::kClassicFov, true},
-                       Case{"ComfortFieldOfView", 120, ComfortView::kClassicFov, true}}) {
-    const std::string name = std::string(c.key) + " " + std::to_string(c.stored);
+                       Case{"ComfortFieldOfView", 120, ComfortView::kClassicFov, true},
+                       Case{"ComfortFieldOfView", kText, ComfortView::kClassicFov, true},
+                       Case{"ComfortCamera", kText, ComfortView::kClassic, true}}) {
+    const std::string name =
+        std::string(c.key) + " " + (c.stored == kText ? "text" : std::to_string(c.stored));
     test::TestWorld tw;
-    if (c.stored != kNone) PreferenceStore::WriteInt(c.key, c.stored);
+    if (c.stored == kText) {
+      PreferenceStore::WriteString(c.key, "wide");
+    } else if (c.stored != kNone) {
+      PreferenceStore::WriteInt(c.key, c.stored);
+    }
     test::LogCapture log(test::LogCapture::Only::Warnings);
     const bool camera = std::string(c.key) == "ComfortCamera";
     for (int twice = 0; twice < 2; ++twice)
