@@ -30,6 +30,8 @@ class MainMenu : public platform::Behaviour {
   using Obj = platform::Ref<platform::GameObject>;
   Obj MainMenuPanel, GaragePanel, ChracterPanel, GarageBtns, CustomizePanel, ModeSelPanel, LevelSelPanel,
       DailyRewardPanel, SpinPanel;
+  // The modals the main menu's round buttons open.
+  Obj SettingsPanel, SkinsPanel, ProfilePanel;
   platform::Ref<DailyRewardManager> dailyRewardManager;
   // The customisation panel's colour picker; CuztomizeBtnBack stops it changing colours.
   platform::Ref<platform::ColorPicker> fcp;
