@@ -20,8 +20,19 @@ namespace cranked {
 
 using platform::Key;
 using platform::Vector3;
+using Action = platform::InputAction;
 
 namespace {
+
+// The pilot rides as a player does, through the first key bound to the action (the named
+// button itself when the player left the action without a key).
+void Press(platform::InputSystem& input, Action action, bool down) {
+  const Key key = input.bindings().FirstKey(action);
+  if (key != Key::None)
+    input.SetKey(key, down);
+  else
+    input.HoldNamedButton(platform::InputBindings::ButtonName(action), down);
+}
 constexpr float kCruise = 0.92f;      // share of the bicycle's top speed on open track
 constexpr float kHurdleSpeed = 7.0f;  // m/s: a hop clears a bar best around here
 // The hop fires on letting go of Space after holding it (two frames charge it fully; holding
@@ -74,8 +85,8 @@ float Autopilot::TargetSpeed(float along, float topSpeed) const {
 
 void Autopilot::Step(platform::InputSystem& input, float gameTime) {
   auto release = [&] {
-    if (steer_ != 0) input.SetKey(steer_ > 0 ? Key::D : Key::A, false);
-    if (throttle_ != 0) input.SetKey(throttle_ > 0 ? Key::W : Key::S, false);
+    if (steer_ != 0) Press(input, steer_ > 0 ? Action::SteerRight : Action::SteerLeft, false);
+    if (throttle_ != 0) Press(input, throttle_ > 0 ? Action::Pedal : Action::Brake, false);
     steer_ = throttle_ = 0;
   };
   platform::World& world = platform::World::Current();
@@ -161,8 +172,8 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
     if (std::abs(next(key) - wantedAxis) < std::abs(next(steer) - wantedAxis) - 1e-4f) steer = key;
   }
   if (steer != steer_) {
-    if (steer_ != 0) input.SetKey(steer_ > 0 ? Key::D : Key::A, false);
-    if (steer != 0) input.SetKey(steer > 0 ? Key::D : Key::A, true);
+    if (steer_ != 0) Press(input, steer_ > 0 ? Action::SteerRight : Action::SteerLeft, false);
+    if (steer != 0) Press(input, steer > 0 ? Action::SteerRight : Action::SteerLeft, true);
     steer_ = steer;
   }
 
@@ -186,13 +197,13 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
   }
   if (gameTime < backingUntil_) throttle = -1;
   if (throttle != throttle_) {
-    if (throttle_ != 0) input.SetKey(throttle_ > 0 ? Key::W : Key::S, false);
-    if (throttle != 0) input.SetKey(throttle > 0 ? Key::W : Key::S, true);
+    if (throttle_ != 0) Press(input, throttle_ > 0 ? Action::Pedal : Action::Brake, false);
+    if (throttle != 0) Press(input, throttle > 0 ? Action::Pedal : Action::Brake, true);
     throttle_ = throttle;
   }
   const bool sprint = wanted > bike_->topSpeed * bike_->relaxedSpeed;
   if (sprint != sprint_) {
-    input.SetKey(Key::LeftShift, sprint);
+    Press(input, Action::Sprint, sprint);
     sprint_ = sprint;
   }
 
@@ -209,7 +220,7 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
     if (ahead < releaseAt + charge && ahead > releaseAt) hop = true;
   }
   if (hop != hopHeld_) {
-    input.SetKey(Key::Space, hop);
+    Press(input, Action::Hop, hop);
     hopHeld_ = hop;
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/TouchInput.h"
 #include "platform/math/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/ConfigurableJoint.h"
@@ -210,16 +211,16 @@ void BicycleController::InputStep() {
   if (mc.sprint)
     sprint = mc.sprint->buttonPressed == 1;
   else
-    sprint = platform::Input::GetKey(platform::Key::LeftShift);
+    sprint = platform::TouchInput::GetButton("Sprint");
   if (mc.wheelie) wheelieInput = mc.wheelie->buttonPressed == 1;
   if (mc.bHop) {
     const std::int32_t n = mc.bHop->buttonPressed;
     bunnyHopInputState = (mc.prevBHopInput == 1 && n == 0) ? -1 : n;
     mc.prevBHopInput = n;
-  } else if (platform::Input::GetKey(platform::Key::Space)) {
+  } else if (platform::TouchInput::GetButton("BHop")) {
     bunnyHopInputState = 1;
   } else {
-    bunnyHopInputState = platform::Input::GetKeyUp(platform::Key::Space) ? -1 : 0;
+    bunnyHopInputState = platform::TouchInput::GetButtonUp("BHop") ? -1 : 0;
   }
 
   if (w.recordingState == RecordingState::Record && w.frameIncrement > 0 &&

@@ -8,6 +8,13 @@ std::string Indexed(std::string_view prefix, int index) {
   return key;
 }
 
+std::string binding(std::string_view action, std::string_view slot) {
+  std::string key = "bind";
+  key += action;
+  key += slot;
+  return key;
+}
+
 std::string lvlunlock(int levelIndex) { return Indexed("lvlunlock", levelIndex); }
 std::string lvlAlreadyPlayed(int levelIndex) { return Indexed("lvlAlreadyPlayed", levelIndex); }
 std::string LevelTime(int levelIndex) { return Indexed("LevelTime", levelIndex); }

@@ -62,6 +62,10 @@ inline constexpr std::string_view kControlsCardSeen = "controlsCardSeen";  // in
 // platform::DisplaySettings: "DisplayFullscreen", "DisplayVsync", "DisplayFrameCap",
 // "WindowX", "WindowY", "WindowWidth", "WindowHeight".
 
+// The riding actions' bindings: "bind" + action + slot ("bindHopKey1", "bindHopKey2",
+// "bindHopPad"), text: a key or pad button name as the scripts spell it, "None" unbound.
+std::string binding(std::string_view action, std::string_view slot);
+
 // prefix + decimal index.
 std::string Indexed(std::string_view prefix, int index);
 

@@ -12,54 +12,73 @@ namespace cranked {
 using platform::InputDevice;
 using platform::Key;
 
-std::string ControlsCard::KeyLabel(Key key) {
-  switch (key) {
-    case Key::LeftShift:
-      return "Left Shift";
-    case Key::RightShift:
-      return "Right Shift";
-    case Key::LeftControl:
-      return "Left Ctrl";
-    case Key::RightControl:
-      return "Right Ctrl";
-    case Key::LeftAlt:
-      return "Left Alt";
-    case Key::RightAlt:
-      return "Right Alt";
-    case Key::Escape:
-      return "Esc";
-    case Key::Return:
-      return "Enter";
-    case Key::UpArrow:
-      return "Up";
-    case Key::DownArrow:
-      return "Down";
-    case Key::LeftArrow:
-      return "Left";
-    case Key::RightArrow:
-      return "Right";
-    default:
-      break;
+namespace {
+
+using platform::InputAction;
+using platform::InputBindings;
+
+// The keys of an action as the card writes them ("Left Shift", "E or Q"); empty unbound.
+std::string Keys(const InputBindings& b, InputAction a) {
+  std::string out;
+  for (Key k : b[a].keys) {
+    if (k == Key::None) continue;
+    if (!out.empty()) out += " or ";
+    out += platform::KeyLabel(k);
   }
-  std::string name(platform::KeyName(key));
-  if (name.starts_with("Alpha")) name.erase(0, 5);
-  return name;
+  return out;
 }
 
-std::vector<ControlsCard::Line> ControlsCard::Lines(InputDevice device) {
-  const auto k = [](Key key) { return KeyLabel(key); };
+// Two opposite actions by slot, `first` on the left: "A / D  or  Left / Right" (an unbound
+// side reads "-").
+std::string KeyPairs(const InputBindings& b, InputAction first, InputAction second) {
+  std::string out;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Key n = b[first].keys[i], p = b[second].keys[i];
+    if (n == Key::None && p == Key::None) continue;
+    if (!out.empty()) out += "  or  ";
+    out += (n == Key::None ? "-" : platform::KeyLabel(n)) + " / " +
+           (p == Key::None ? "-" : platform::KeyLabel(p));
+  }
+  return out;
+}
+
+std::string Pad(const InputBindings& b, InputAction a) {
+  return std::string(platform::GamepadButtonLabel(b[a].pad));
+}
+
+// The stick and two opposite actions' pad buttons; the d-pad, as bound by default, in short.
+std::string PadPair(const InputBindings& b, InputAction first, InputAction second, const char* dpad) {
+  if (b[first].pad == InputBindings::Default(first).pad &&
+      b[second].pad == InputBindings::Default(second).pad)
+    return std::string("Left stick or ") + dpad;
+  const std::string n = Pad(b, first), p = Pad(b, second);
+  if (n.empty() && p.empty()) return "Left stick";
+  return "Left stick or " + (n.empty() ? "-" : n) + " / " + (p.empty() ? "-" : p);
+}
+
+std::string OrUnbound(const std::string& s) { return s.empty() ? "not bound" : s; }
+
+}  // namespace
+
+std::vector<ControlsCard::Line> ControlsCard::Lines(InputDevice device, const InputBindings& b) {
+  using A = InputAction;
   switch (device) {
-    case InputDevice::Gamepad:
-      return {{"Steer", "Left stick or d-pad"},
-              {"Pedal / brake, reverse", "Left stick or d-pad up / down"},
-              {"Sprint", "RT or RB"},
-              {"Jump", "Hold A, let go to jump"},
-              {"Wheelie", "X"},
-              {"Get off / back on", "B"},
-              {"Respawn after a fall", "Y"},
-              {"Back to checkpoint", "Back"},
-              {"Look around", "Right stick"},
-              {"Pause", "Start"}};
+    case InputDevice::Gamepad: {
+      const auto pad = [&](A a) { return OrUnbound(Pad(b, a)); };
+      std::string look = "Right stick";
+      if (const std::string l = Pad(b, A::LookLeft), r = Pad(b, A::LookRight); !l.empty() || !r.empty())
+        look += " or " + (l.empty() ? "-" : l) + " / " + (r.empty() ? "-" : r);
+      return {{"Steer", PadPair(b, A::SteerLeft, A::SteerRight, "d-pad")},
+              {"Pedal / brake, reverse", PadPair(b, A::Pedal, A::Brake, "d-pad up / down")},
+              {"Sprint", pad(A::Sprint)},
+              {"Jump", Pad(b, A::Hop).empty() ? "not bound" : "Hold " + Pad(b, A::Hop) + ", let go to jump"},
+              {"Wheelie", pad(A::Wheelie)},
+              {"Get off / back on", pad(A::GetOff)},
+              {"Respawn after a fall", pad(A::Respawn)},
+              {"Back to checkpoint", pad(A::BackToCheckpoint)},
+              {"Look around", look},
+              {"Pause", pad(A::Pause)}};
+    }
     case InputDevice::Touch:
       return {{"Steer", "Left and right arrows"},
               {"Pedal / brake, reverse", "Up and down arrows"},
@@ -72,27 +91,35 @@ std::vector<ControlsCard::Line> ControlsCard::Lines(InputDevice device) {
               {"Look around", "Drag on the screen"},
               {"Pause", "The pause button"}};
     case InputDevice::Keyboard:
-    default:
-      return {{"Steer", k(kSteerLeft) + " / " + k(kSteerRight) + "  or  Left / Right"},
-              {"Pedal / brake, reverse", k(kPedal) + " / " + k(kBrake) + "  or  Up / Down"},
-              {"Sprint", k(kSprint)},
-              {"Jump", "Hold " + k(kHop) + ", let go to jump"},
-              {"Wheelie", k(kWheelie)},
-              {"Get off / back on", k(kGetOff)},
-              {"Respawn after a fall", k(kRespawn)},
-              {"Back to checkpoint", k(kBackToCheckpoint)},
-              {"Look around", "Drag with the mouse"},
-              {"Pause", k(kPause)}};
+    default: {
+      const auto keys = [&](A a) { return OrUnbound(Keys(b, a)); };
+      std::string look = "Drag with the mouse";
+      if (const std::string l = Keys(b, A::LookLeft), r = Keys(b, A::LookRight); !l.empty() || !r.empty())
+        look += ", or " + (l.empty() ? "-" : l) + " / " + (r.empty() ? "-" : r);
+      return {
+          {"Steer", OrUnbound(KeyPairs(b, A::SteerLeft, A::SteerRight))},
+          {"Pedal / brake, reverse", OrUnbound(KeyPairs(b, A::Pedal, A::Brake))},
+          {"Sprint", keys(A::Sprint)},
+          {"Jump", Keys(b, A::Hop).empty() ? "not bound" : "Hold " + Keys(b, A::Hop) + ", let go to jump"},
+          {"Wheelie", keys(A::Wheelie)},
+          {"Get off / back on", keys(A::GetOff)},
+          {"Respawn after a fall", keys(A::Respawn)},
+          {"Back to checkpoint", keys(A::BackToCheckpoint)},
+          {"Look around", look},
+          {"Pause", keys(A::Pause)}};
+    }
   }
 }
 
 void ControlsCard::Fill(InputDevice device) {
+  const platform::InputSystem& input = platform::InputSystem::Of(gameObject().world());
   shownFor_ = device;
+  shownVersion_ = input.bindingsVersion();
   const char* name = device == InputDevice::Gamepad ? "CONTROLLER"
                      : device == InputDevice::Touch ? "TOUCH"
                                                     : "KEYBOARD";
   if (heading) heading->text = std::string("CONTROLS  -  ") + name;
-  const std::vector<Line> lines = Lines(device);
+  const std::vector<Line> lines = Lines(device, input.bindings());
   for (std::size_t i = 0; i < actions.size() || i < bindings.size(); ++i) {
     const bool used = i < lines.size();
     if (i < actions.size() && actions[i]) actions[i]->text = used ? lines[i].what : "";
@@ -125,7 +152,7 @@ void ControlsCard::Close() {
 
 void ControlsCard::Update() {
   const platform::InputSystem& input = platform::InputSystem::Of(gameObject().world());
-  if (input.GetKeyDown(kToggle)) {
+  if (input.GetButtonDown(platform::InputBindings::ButtonName(platform::InputAction::ControlsCard))) {
     if (open())
       Close();
     else
@@ -146,8 +173,8 @@ void ControlsCard::Update() {
     Close();
     return;
   }
-  // The player picked up another device: the card speaks its language.
-  if (input.lastDevice() != shownFor_) Fill(input.lastDevice());
+  // The player picked up another device, or rebound a control: the card says so.
+  if (input.lastDevice() != shownFor_ || input.bindingsVersion() != shownVersion_) Fill(input.lastDevice());
 }
 
 }  // namespace cranked

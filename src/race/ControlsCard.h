@@ -7,44 +7,29 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/input/InputBindings.h"
 #include "platform/input/InputSystem.h"
-#include "platform/input/Key.h"
 #include "platform/ui/Label.h"
 
 namespace cranked {
 
 // The controls card of the gameplay HUD: what each control does, written for the device in
 // use (keys, a game controller's buttons, or the touch buttons). Until the player has
-// dismissed it once (its button, H, or A on a controller; then "controlsCardSeen" is 1) it
-// opens by itself at the start of each ride, over the intro, and steps aside when the race
-// clock starts (or the game is paused) so the track is clear. H or the pause panel's CONTROLS button open it
-// at any time; opened so, it stays until closed.
+// dismissed it once (its button, its key (H), or A on a controller; then "controlsCardSeen"
+// is 1) it opens by itself at the start of each ride, over the intro, and steps aside when
+// the race clock starts (or the game is paused) so the track is clear. Its key or the pause
+// panel's CONTROLS button open it at any time; opened so, it stays until closed.
 //
-// The riding keys below are the defaults in one place: the scene gives them to the riding
-// buttons as shortcuts and the card names them.
+// It names the player's bindings (InputSystem::bindings) and writes itself again when they
+// change.
 class ControlsCard : public platform::Behaviour {
  public:
-  static constexpr platform::Key kSteerLeft = platform::Key::A;
-  static constexpr platform::Key kSteerRight = platform::Key::D;
-  static constexpr platform::Key kPedal = platform::Key::W;
-  static constexpr platform::Key kBrake = platform::Key::S;
-  static constexpr platform::Key kSprint = platform::Key::LeftShift;
-  static constexpr platform::Key kHop = platform::Key::Space;
-  static constexpr platform::Key kWheelie = platform::Key::LeftControl;
-  static constexpr platform::Key kGetOff = platform::Key::E;
-  static constexpr platform::Key kRespawn = platform::Key::R;
-  static constexpr platform::Key kBackToCheckpoint = platform::Key::Backspace;
-  static constexpr platform::Key kPause = platform::Key::Escape;
-  static constexpr platform::Key kToggle = platform::Key::H;  // opens and closes this card
-
   struct Line {
     std::string what;  // "Steer"
     std::string how;   // "A / D  or  Left / Right"
   };
-  // The card's lines for a device.
-  static std::vector<Line> Lines(platform::InputDevice device);
-  // A key as a player reads it on the keyboard ("Left Shift", "Space", "Esc").
-  static std::string KeyLabel(platform::Key key);
+  // The card's lines for a device and bindings.
+  static std::vector<Line> Lines(platform::InputDevice device, const platform::InputBindings& bindings);
 
   platform::Ref<platform::GameObject> panel;  // the card itself; this behaviour sits beside it
   platform::Ref<platform::Label> heading;     // "CONTROLS  -  KEYBOARD"
@@ -67,6 +52,7 @@ class ControlsCard : public platform::Behaviour {
 
   bool requested_ = false;  // opened by the player, not by the ride's start
   platform::InputDevice shownFor_ = platform::InputDevice::Keyboard;
+  int shownVersion_ = -1;  // the bindings' version the card was written for
 };
 
 }  // namespace cranked

@@ -9,7 +9,6 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
-#include "platform/input/Input.h"
 #include "platform/input/TouchInput.h"
 #include "race/GameManager.h"
 #include "race/TimeManager.h"
@@ -72,8 +71,7 @@ void RideWatchdog::Update() {
     return;
   }
 
-  if (platform::TouchInput::GetButtonDown("BackToCheckpoint") ||
-      (shortcut != platform::Key::None && platform::Input::GetKeyDown(shortcut))) {
+  if (platform::TouchInput::GetButtonDown("BackToCheckpoint")) {
     if (gm->BackToCheckpoint()) {
       progress_.Follow(gm->_currentCycle->transform().position());
       Clear();

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
-#include "platform/input/Key.h"
 #include "race/RideProgress.h"
 
 namespace cranked {
@@ -10,8 +9,8 @@ class TrackPath;
 
 // Keeps a ride from dead ends. Sends the bicycle back to its last checkpoint (through the
 // race controller's BackToCheckpoint, which counts it as a fall) when the player asks — the
-// named button "BackToCheckpoint" (the on-screen CHECKPOINT button, the pad's Back button)
-// or `shortcut` — or on its own when the bicycle
+// named button "BackToCheckpoint" (the on-screen CHECKPOINT button, or the keys and pad
+// button bound to it) — or on its own when the bicycle
 //   - has been off the riding area (far from the centre line, or under the surface) for
 //     kOffAreaSeconds, or
 //   - has been pedalled forward for kStuckSeconds in all without getting kWay farther along
@@ -25,8 +24,6 @@ class RideWatchdog final : public platform::Behaviour {
   static constexpr float kOffAreaSeconds = 2.0f;
   static constexpr float kStuckSeconds = 5.0f;
   static constexpr float kWay = 1.0f;  // metres along the line that count as progress
-
-  platform::Key shortcut = platform::Key::Backspace;
 
   // The bicycle was put elsewhere by other means (a practice run's start, the ride given
   // back after practice): the counts start afresh from where it is now.

@@ -36,12 +36,11 @@ float CyclistAnimController::ConstraintWeight(const platform::Ref<platform::Game
   return c ? c->weight() : 0.0f;
 }
 
-bool CyclistAnimController::ButtonHeld(const char* name, platform::Key shortcut) const {
+bool CyclistAnimController::ButtonHeld(const char* name) const {
   // Only a ride's rider takes orders: a rider on show (the menu's stand, where a name is
   // typed) keeps its seat whatever keys are pressed.
   if (!GameManager::instance) return false;
-  return platform::TouchInput::GetButton(name) ||
-         (shortcut != platform::Key::None && platform::Input::GetKey(shortcut));
+  return platform::TouchInput::GetButton(name);
 }
 
 float CyclistAnimController::ForwardSpeed() const {
@@ -79,7 +78,7 @@ void CyclistAnimController::Update() {
   // Getting off and on: the Return control at a standstill, once per lock-out (not in
   // section practice, which is ridden from end to end and gives the ride back seated).
   if (cyclist && externalCharacter && !SectionPractice::Running()) {
-    if (ButtonHeld("Return", returnShortcut) && ForwardSpeed() <= 0.1f && waitTime == 0.0f) {
+    if (ButtonHeld("Return") && ForwardSpeed() <= 0.1f && waitTime == 0.0f) {
       waitTime = kReturnLockOut;
       PlaceExternalCharacter();
       bool& onBike = bicycleStatus ? bicycleStatus->onBike : onOffBike;
@@ -110,7 +109,7 @@ void CyclistAnimController::Update() {
   if (bicycleStatus && bicycleStatus->dislodged) {
     if (cyclist) cyclist->SetActive(false);
     GameManager* gm = GameManager::instance.get();
-    if (ButtonHeld("Respawn", respawnShortcut) && gm && gm->RespawnChances >= 1) {
+    if (ButtonHeld("Respawn") && gm && gm->RespawnChances >= 1) {
       if (cyclist) cyclist->SetActive(true);
       bicycleStatus->dislodged = false;
       gm->_isdidislodgedinWater = false;

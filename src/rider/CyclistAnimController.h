@@ -47,11 +47,6 @@ class CyclistAnimController final : public platform::Behaviour {
   float prevLocalPosX = 0.0f;
   platform::Template _CyclistRagdoll;
 
-  // Keys that act as the two touch buttons when no on-screen button is held. Neither the
-  // buttons nor the keys reach a rider outside a ride (no race controller in the scene).
-  platform::Key returnShortcut = platform::Key::E;
-  platform::Key respawnShortcut = platform::Key::R;
-
   // Timed ramps (offset 0 or 1); public so the scene's events can start them.
   platform::Routine LeftFootIK(int offset);
   platform::Routine LeftFootIdleIK(int offset);
@@ -63,7 +58,9 @@ class CyclistAnimController final : public platform::Behaviour {
 
  private:
   float ForwardSpeed() const;
-  bool ButtonHeld(const char* name, platform::Key shortcut) const;
+  // The named button "Return" or "Respawn": the touch button, or the key or pad button
+  // bound to it. Neither reaches a rider outside a ride (no race controller in the scene).
+  bool ButtonHeld(const char* name) const;
   void PlaceExternalCharacter();
   void SetConstraintWeight(const platform::Ref<platform::GameObject>& holder, float w) const;
   float ConstraintWeight(const platform::Ref<platform::GameObject>& holder) const;

@@ -8,6 +8,7 @@
 
 #include "app/GameRun.h"
 #include "menu/LevelSelManager.h"
+#include "platform/prefs/PreferenceFile.h"
 #include "race/AppController.h"
 #include "support/TempDir.h"
 
@@ -79,6 +80,44 @@ TEST(RideRun, EveryWayOfPedallingRidesOff) {
     EXPECT_EQ(run.RunHeadless(), 0) << pedal;
     EXPECT_GT(nlohmann::json::parse(run.Report())["progressPercent"].get<double>(), 10.0) << pedal;
   }
+}
+
+// A rebound key rides as the default did: the player put pedalling on I (so W does
+// nothing), and the same script with I where it had W moves the bicycle exactly as far.
+TEST(RideRun, AReboundKeyRidesAsTheDefaultKeyDid) {
+  struct Case {
+    const char* what;
+    bool rebound;  // Pedal's first key stored as I
+    const char* key;
+  };
+  const Case cases[] = {
+      {"default W", false, "W"}, {"rebound to I", true, "I"}, {"W after the rebinding", true, "W"}};
+  double progress[3] = {};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    cranked::RunOptions options;
+    options.headless = true;
+    const cranked::test::TempDir dir("rebound");
+    options.dataDir = dir.path();
+    if (c.rebound) {
+      platform::PreferenceFile prefs(options.dataDir / platform::PreferenceFile::kFileName);
+      prefs.WriteString("bindPedalKey1", "I");
+      ASSERT_TRUE(prefs.Flush());
+    }
+    options.ride = "career:1";
+    options.maxSeconds = 14.0f;
+    options.inputScript = (options.dataDir / "pedal.json").string();
+    std::ofstream(options.inputScript)
+        << R"([{"t": 3, "click": "SkipIntro"}, {"t": 9, "key": ")" << c.key
+        << R"(", "down": true}, {"t": 12, "key": ")" << c.key << R"(", "down": false}])";
+    cranked::GameRun run(options);
+    ASSERT_EQ(run.RunHeadless(), 0);
+    progress[i] = nlohmann::json::parse(run.Report())["progressPercent"].get<double>();
+  }
+  EXPECT_GT(progress[0], 3.0);
+  EXPECT_EQ(progress[1], progress[0]);
+  EXPECT_LT(progress[2], 0.5);
 }
 
 // Holding W on level 1 runs off the track at its first bend: the report's progress stops

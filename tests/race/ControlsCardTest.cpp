@@ -101,8 +101,15 @@ TEST(ControlsCard, SpeaksForTheDeviceInUseAndNamesTheKeysTheButtonsUse) {
   ASSERT_TRUE(card.open());
   // The keyboard card names the very keys the riding buttons answer to.
   const std::string keyboard = CardText(card);
+  const platform::InputBindings& bindings = platform::InputSystem::Of(ride.tw().world()).bindings();
   for (const auto& button : GameUIManager::Instance->controlButtons) {
-    const std::string key = ControlsCard::KeyLabel(button->shortcut);
+    std::string key;
+    for (std::size_t a = 0; a < platform::InputBindings::kActions; ++a) {
+      const auto action = static_cast<platform::InputAction>(a);
+      if (platform::InputBindings::ButtonName(action) == button->shortcutButton)
+        key = platform::KeyLabel(bindings.FirstKey(action));
+    }
+    ASSERT_FALSE(key.empty()) << button->gameObject().name() << " follows no action";
     EXPECT_NE(keyboard.find(key), std::string::npos) << button->gameObject().name() << ": " << key;
   }
   for (const char* line : {"Left Ctrl", "Backspace", "Back to checkpoint", "Esc", "Left Shift"})

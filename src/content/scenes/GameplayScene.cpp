@@ -45,6 +45,7 @@
 #include "player/PrefKeys.h"
 #include "props/MeshBurst.h"
 #include "race/BicycleCamera.h"
+#include "race/BindingLabel.h"
 #include "race/ComfortView.h"
 #include "race/ControlsCard.h"
 #include "race/FinishFlames.h"
@@ -99,17 +100,17 @@ platform::Button& MakeButton(Transform* parent, const std::string& name, const s
 }
 
 // A translucent round riding button that the bicycle finds by its name. While these buttons
-// exist the bicycle reads them instead of the input axes, so each carries the key that
-// presses it and, for the four arrows, the axis (arrow keys and the stick as well) whose
+// exist the bicycle reads them instead of the input axes, so each follows the player's
+// bindings of its action and, for the four arrows, the axis (the stick as well) whose
 // `direction` presses it.
 MobileButtonHandler& RidingButton(Transform* parent, const std::string& name, const std::string& icon,
                                   Vector2 anchor, Vector2 pos, float diameter, int direction,
-                                  platform::Key shortcut, const char* axis = nullptr) {
+                                  platform::InputAction action, const char* axis = nullptr) {
   GameObject& g = Node(name, parent, anchor, pos, {diameter, diameter});
   AddImage(g, kTranslucent, "circle");
   auto& h = g.AddComponent<MobileButtonHandler>();
   h.direction = direction;
-  h.shortcut = shortcut;
+  h.shortcutButton = platform::InputBindings::ButtonName(action);
   if (axis) {
     h.shortcutAxis = axis;
     h.shortcutAxisSign = direction;
@@ -120,6 +121,23 @@ MobileButtonHandler& RidingButton(Transform* parent, const std::string& name, co
   else
     AddLabel(i, icon, diameter * 0.2f, Color::Hex(0xFFFFFF, 0.9f), true);
   return h;
+}
+
+// Keeps `label` naming the control bound to `action` on the device last used: `format`
+// with "{}" for the key or pad button, `plain` when there is none.
+void NameBinding(Label& label, platform::InputAction action, std::string format, std::string plain) {
+  auto& name = label.gameObject().AddComponent<BindingLabel>();
+  name.label = &label;
+  name.action = action;
+  name.format = std::move(format);
+  name.plain = std::move(plain);
+}
+
+// The same for a button's caption.
+void NameBinding(platform::Button& button, platform::InputAction action, std::string format,
+                 std::string plain) {
+  NameBinding(*button.transform().Find("Text")->gameObject().GetComponent<Label>(), action, std::move(format),
+              std::move(plain));
 }
 
 // A centred panel with a title, for the end and pause screens.
@@ -278,10 +296,11 @@ ControlsCard& BuildControlsCard(Transform* canvas, GameObject& host) {
     card.bindings.emplace_back(&how);
   }
   platform::Ref<ControlsCard> ref(card);
-  MakeButton(box, "CloseControlsCard", "GOT IT  (H)", kBottomCentre, {0, 65}, {380, 90}, palette::kTeal,
-             [ref] {
-               if (ref) ref->Close();
-             });
+  platform::Button& close = MakeButton(box, "CloseControlsCard", "GOT IT  (H)", kBottomCentre, {0, 65},
+                                       {380, 90}, palette::kTeal, [ref] {
+                                         if (ref) ref->Close();
+                                       });
+  NameBinding(close, platform::InputAction::ControlsCard, "GOT IT  ({})", "GOT IT");
   return card;
 }
 
@@ -377,7 +396,7 @@ struct Hud {
   GameManager& gm;
   ReplayPlayer& replay;
   Transform* audio;  // the race controller's sources
-  // Escape both pauses (pause button) and resumes (pause panel): one press toggles once,
+  // The pause control both pauses (pause button) and resumes (pause panel): one press toggles once,
   // whichever of the two buttons sees it first, and each acts only in its own state.
   std::shared_ptr<std::uint64_t> toggled = std::make_shared<std::uint64_t>(~std::uint64_t{0});
 };
@@ -391,25 +410,22 @@ void BuildRidingControls(Hud& h) {
   GameObject& controls = Stretch("ControlButtons", h.canvas);
   hud.ControlButtons = &controls;
   Transform* ct = &controls.transform();
-  using Keys = ControlsCard;  // the default riding keys, which the controls card names
+  using A = platform::InputAction;
   hud.controlButtons = {
-      &RidingButton(ct, "Left", "icon:arrow_left", kBottomLeft, {130, 150}, 170, -1, Keys::kSteerLeft,
+      &RidingButton(ct, "Left", "icon:arrow_left", kBottomLeft, {130, 150}, 170, -1, A::SteerLeft,
                     "Horizontal"),
-      &RidingButton(ct, "Right", "icon:arrow_right", kBottomLeft, {330, 150}, 170, 1, Keys::kSteerRight,
+      &RidingButton(ct, "Right", "icon:arrow_right", kBottomLeft, {330, 150}, 170, 1, A::SteerRight,
                     "Horizontal"),
-      &RidingButton(ct, "Forward", "icon:arrow_up", kBottomRight, {-130, 250}, 170, 1, Keys::kPedal,
+      &RidingButton(ct, "Forward", "icon:arrow_up", kBottomRight, {-130, 250}, 170, 1, A::Pedal, "Vertical"),
+      &RidingButton(ct, "Backward", "icon:arrow_down", kBottomRight, {-130, 70}, 130, -1, A::Brake,
                     "Vertical"),
-      &RidingButton(ct, "Backward", "icon:arrow_down", kBottomRight, {-130, 70}, 130, -1, Keys::kBrake,
-                    "Vertical"),
-      &RidingButton(ct, "Sprint", "SPRINT", kBottomRight, {-320, 110}, 140, 1, Keys::kSprint),
-      &RidingButton(ct, "BHop", "JUMP", kBottomRight, {-320, 280}, 140, 1, Keys::kHop),
-      &RidingButton(ct, "Wheelie", "WHEELIE", kBottomLeft, {230, 330}, 120, 1, Keys::kWheelie),
+      &RidingButton(ct, "Sprint", "SPRINT", kBottomRight, {-320, 110}, 140, 1, A::Sprint),
+      &RidingButton(ct, "BHop", "JUMP", kBottomRight, {-320, 280}, 140, 1, A::Hop),
+      &RidingButton(ct, "Wheelie", "WHEELIE", kBottomLeft, {230, 330}, 120, 1, A::Wheelie),
   };
-  // The pad's A, X and triggers press the hop, wheelie and sprint buttons through their
-  // named buttons (mapped by the input system); sprint and wheelie hold or toggle as set.
+  // Sprint and wheelie hold or toggle as set.
   for (const platform::Ref<MobileButtonHandler>& button : hud.controlButtons) {
     const std::string& name = button->gameObject().name();
-    if (name == "Sprint" || name == "BHop" || name == "Wheelie") button->shortcutButton = name;
     if (name == "Sprint") button->toggle = platform::PreferenceStore::ReadInt(keys::kSprintToggle, 0) == 1;
     if (name == "Wheelie") button->toggle = platform::PreferenceStore::ReadInt(keys::kWheelieToggle, 0) == 1;
   }
@@ -477,14 +493,12 @@ void BuildTopBar(Hud& h, TimeManager& clock) {
   livesText.gameObject().AddComponent<platform::Tween>();
   hud.RespawnChancesText = &livesText;
 
-  platform::Button& pause = MakeButton(
-      c, "PauseBtn", "", kTopRight, {-80, -70}, {96, 96}, palette::kNavy,
-      [&hud, toggled = h.toggled] {
-        if (!Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.PauseBtn();
-      },
-      platform::Key::Escape);
-  pause.focusable = false;  // Escape and the pad's Start have it; A and B ride meanwhile
-  pause.shortcutPad = platform::GamepadButton::Start;
+  platform::Button& pause = MakeButton(c, "PauseBtn", "", kTopRight, {-80, -70}, {96, 96}, palette::kNavy,
+                                       [&hud, toggled = h.toggled] {
+                                         if (!Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.PauseBtn();
+                                       });
+  pause.focusable = false;  // the pause bindings (Escape, Start) have it; A and B ride meanwhile
+  pause.shortcutButton = platform::InputBindings::ButtonName(platform::InputAction::Pause);
   AddImage(Node("Icon", &pause.transform(), kCentre, {0, 0}, {52, 52}), Color::White(), "icon:pause");
 }
 
@@ -543,8 +557,9 @@ void BuildPraise(Hud& h) {
 void BuildRespawnPanels(Hud& h) {
   GameObject& free = Hidden(Node("FreeReSpawnPanel", h.canvas, kCentre, {0, -60}, {760, 120}));
   AddPanel(free, palette::kNavy, 24.0f);
-  AddLabel(Node("Text", &free.transform(), {0, 0.5f}, {290, 0}, {560, 110}), "Tap RESPAWN (R) to ride on",
-           40.0f, Color::White(), true);
+  NameBinding(AddLabel(Node("Text", &free.transform(), {0, 0.5f}, {290, 0}, {560, 110}),
+                       "Tap RESPAWN (R) to ride on", 40.0f, Color::White(), true),
+              platform::InputAction::Respawn, "Tap RESPAWN ({}) to ride on", "Tap RESPAWN to ride on");
   MakeButton(
       &free.transform(), "WatchCrash", "WATCH", {1, 0.5f}, {-95, 0}, {170, 84}, palette::kOrange,
       [&replay = h.replay] { replay.OpenCrash(); }, platform::Key::V);
@@ -579,23 +594,23 @@ void BuildPausePanel(Hud& h, SectionPractice& practice) {
   GameObject& pause = EndPanel(h.canvas, "PausePanel", "PAUSED", Color::White());
   Transform* box = pause.transform().Find("Box");
   box->gameObject().GetComponent<platform::RectTransform>()->sizeDelta = {900, 760};  // five rows
-  platform::Button& resume = MakeButton(
-      box, "Resume", "RESUME", kCentre, {0, 160}, {480, 100}, palette::kTeal,
-      [&hud, toggled = h.toggled] {
-        if (Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.Resume();
-      },
-      platform::Key::Escape);
-  resume.primary = resume.cancel = true;
-  resume.shortcutPad = platform::GamepadButton::Start;
+  platform::Button& resume = MakeButton(box, "Resume", "RESUME", kCentre, {0, 160}, {480, 100},
+                                        palette::kTeal, [&hud, toggled = h.toggled] {
+                                          if (Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.Resume();
+                                        });
+  resume.primary = resume.cancel = true;  // Escape and pad B close the panel, as does the pause control
+  resume.shortcutButton = platform::InputBindings::ButtonName(platform::InputAction::Pause);
   PractiseSectionButton(box, practice);
   MakeButton(box, "Restart", "RESTART", kCentre, {0, -175}, {480, 90}, palette::kOrange,
              [&gm = h.gm] { gm.Restart(); });
   MakeButton(box, "Home", "MENU", kCentre, {0, -285}, {480, 90}, palette::kGrey, [&gm = h.gm] { gm.Home(); });
   hud.pausePanel = &pause;
   platform::Ref<ControlsCard> card(BuildControlsCard(h.canvas, h.canvasObject));
-  MakeButton(box, "OpenControlsCard", "CONTROLS  (H)", kCentre, {0, -65}, {480, 90}, palette::kTrack, [card] {
-    if (card) card->Open();
-  });
+  platform::Button& open = MakeButton(box, "OpenControlsCard", "CONTROLS  (H)", kCentre, {0, -65}, {480, 90},
+                                      palette::kTrack, [card] {
+                                        if (card) card->Open();
+                                      });
+  NameBinding(open, platform::InputAction::ControlsCard, "CONTROLS  ({})", "CONTROLS");
 }
 
 // The practice line at the top centre, in the ride clock's place while practising: the
@@ -765,7 +780,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   gmObject.AddComponent<GhostRider>();
   auto& replay = gmObject.AddComponent<ReplayPlayer>();
   auto& practice = gmObject.AddComponent<SectionPractice>();
-  gmObject.AddComponent<RideWatchdog>().shortcut = ControlsCard::kBackToCheckpoint;
+  gmObject.AddComponent<RideWatchdog>();
   GameObject& clockObject = GameObject::Create("TimeManager");
   auto& clock = clockObject.AddComponent<TimeManager>();
   co_yield 0.5f;

@@ -10,6 +10,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "player/ControlBindings.h"
 #include "player/CurrencyManager.h"
 #include "player/PrefKeys.h"
 
@@ -22,6 +24,7 @@ void BuildServices() {
 
   BuildAudioManager();
   SettingsManager::ApplyStored(platform::AudioSystem::Of(platform::World::Current()).mixer());
+  ControlBindings::ApplyStored(platform::InputSystem::Of(platform::World::Current()));
 
   const AdSettings ads = LoadAdSettings(DataFile("ads.json"));
   BuildAdsManager(ads);

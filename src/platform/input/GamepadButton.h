@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <string_view>
 
 namespace platform {
 
@@ -23,5 +25,12 @@ enum class GamepadButton {
   RightTrigger,
   Count
 };
+
+// "A", "LeftShoulder", "DPadUp", "RightTrigger" ... (as spelled above); Count reads "None".
+std::string_view GamepadButtonName(GamepadButton button);
+// The button so spelled (also "None" for Count); empty when unknown.
+std::optional<GamepadButton> GamepadButtonFromName(std::string_view name);
+// The button as printed on a pad: "A", "LB", "RT", "D-pad up", "Start".
+std::string_view GamepadButtonLabel(GamepadButton button);
 
 }  // namespace platform

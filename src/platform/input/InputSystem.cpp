@@ -120,17 +120,66 @@ float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
 }  // namespace
 
-InputSystem::InputSystem(World& world) : world_(&world) {
-  // Riding on a pad: A hops, X wheelies, the right trigger sprints, B gets off or on,
-  // Y respawns, Back returns to the last checkpoint, Start pauses.
-  MapGamepadButton(GamepadButton::A, "BHop");
-  MapGamepadButton(GamepadButton::X, "Wheelie");
-  MapGamepadButton(GamepadButton::RightTrigger, "Sprint");
-  MapGamepadButton(GamepadButton::RightShoulder, "Sprint");
-  MapGamepadButton(GamepadButton::B, "Return");
-  MapGamepadButton(GamepadButton::Y, "Respawn");
-  MapGamepadButton(GamepadButton::Back, "BackToCheckpoint");
-  MapGamepadButton(GamepadButton::Start, "Pause");
+InputSystem::InputSystem(World& world) : world_(&world) { SetBindings(InputBindings()); }
+
+InputSystem::Named& InputSystem::NamedButton(std::string_view name) {
+  auto it = named_.find(name);
+  if (it == named_.end()) it = named_.emplace(std::string(name), Named{}).first;
+  return it->second;
+}
+
+void InputSystem::SetBindings(const InputBindings& bindings) {
+  // Pad buttons held now let go of their old action and hold the new one.
+  std::array<std::string, kPadButtons> before = padMap_;
+  bindings_ = bindings;
+  ++bindingsVersion_;
+  keyNamed_.fill(nullptr);
+  for (std::string& name : padMap_) name.clear();
+  for (std::size_t a = 0; a < actionNamed_.size(); ++a) {
+    const auto action = static_cast<InputAction>(a);
+    Named& named = NamedButton(InputBindings::ButtonName(action));
+    actionNamed_[a] = &named;
+    const ActionBinding& b = bindings_[action];
+    for (Key k : b.keys) {
+      if (k != Key::None && k != Key::Count) keyNamed_[Index(k)] = &named;
+    }
+    if (b.pad != GamepadButton::Count)
+      padMap_[static_cast<std::size_t>(b.pad)] = InputBindings::ButtonName(action);
+  }
+  for (std::size_t i = 0; i < kPadButtons; ++i) {
+    if (!pad_[i] || padForMenu_[i] || before[i] == padMap_[i]) continue;
+    if (!before[i].empty()) {
+      Named& old = NamedButton(before[i]);
+      old.padHolders = std::max(0, old.padHolders - 1);
+    }
+    if (!padMap_[i].empty()) ++NamedButton(padMap_[i]).padHolders;
+  }
+}
+
+bool InputSystem::KeyHoldsButton(Key key, std::string_view name) const {
+  if (key == Key::None || key == Key::Count) return false;
+  const Named* held = keyNamed_[Index(key)];
+  auto it = named_.find(name);
+  return held && it != named_.end() && &it->second == held;
+}
+
+std::optional<Key> InputSystem::KeyWentDown() const {
+  for (std::size_t i = 1; i < kKeys; ++i) {
+    if (down_[i]) return static_cast<Key>(i);
+  }
+  return std::nullopt;
+}
+
+std::optional<GamepadButton> InputSystem::PadButtonWentDown() const {
+  for (std::size_t i = 0; i < kPadButtons; ++i) {
+    if (padDown_[i]) return static_cast<GamepadButton>(i);
+  }
+  return std::nullopt;
+}
+
+float InputSystem::AxisButton(InputAction action) const {
+  const Named* n = actionNamed_[static_cast<std::size_t>(action)];
+  return n && (n->keyHeld || n->holders > 0 || n->padHolders > 0) ? 1.0f : 0.0f;
 }
 
 InputSystem& InputSystem::Of(World& world) {
@@ -191,10 +240,9 @@ void InputSystem::SetGamepadButton(GamepadButton button, bool down) {
     if (!down) padForMenu_[i] = false;
     return;
   }
-  auto it = named_.find(padMap_[i]);
-  if (it == named_.end()) it = named_.emplace(padMap_[i], Named{}).first;
-  it->second.padHolders = std::max(0, it->second.padHolders + (down ? 1 : -1));
-  if (down) it->second.pressedSince = true;
+  Named& named = NamedButton(padMap_[i]);
+  named.padHolders = std::max(0, named.padHolders + (down ? 1 : -1));
+  if (down) named.pressedSince = true;
 }
 
 void InputSystem::SetGamepadStick(Vector2 left) {
@@ -416,9 +464,13 @@ void InputSystem::Rumble(float low, float high, float seconds) {
   }
 }
 
+Vector2 InputSystem::StickOnly() const {
+  return {std::abs(stick_.x) > kStickDeadZone ? Sign(stick_.x) : 0.0f,
+          std::abs(stick_.y) > kStickDeadZone ? Sign(stick_.y) : 0.0f};
+}
+
 Vector2 InputSystem::StickAxes() const {
-  Vector2 s{std::abs(stick_.x) > kStickDeadZone ? Sign(stick_.x) : 0.0f,
-            std::abs(stick_.y) > kStickDeadZone ? Sign(stick_.y) : 0.0f};
+  Vector2 s = StickOnly();
   if (pad_[static_cast<std::size_t>(GamepadButton::DPadRight)]) s.x += 1.0f;
   if (pad_[static_cast<std::size_t>(GamepadButton::DPadLeft)]) s.x -= 1.0f;
   if (pad_[static_cast<std::size_t>(GamepadButton::DPadUp)]) s.y += 1.0f;
@@ -431,13 +483,9 @@ float InputSystem::GetAxisRaw(std::string_view axis) const {
   if (axis == "Mouse Y") return frameLook_.y;
   float v = 0.0f;
   if (axis == "Horizontal") {
-    v += (GetKey(Key::D) || GetKey(Key::RightArrow)) ? 1.0f : 0.0f;
-    v -= (GetKey(Key::A) || GetKey(Key::LeftArrow)) ? 1.0f : 0.0f;
-    v += StickAxes().x;
+    v += AxisButton(InputAction::SteerRight) - AxisButton(InputAction::SteerLeft) + StickOnly().x;
   } else if (axis == "Vertical") {
-    v += (GetKey(Key::W) || GetKey(Key::UpArrow)) ? 1.0f : 0.0f;
-    v -= (GetKey(Key::S) || GetKey(Key::DownArrow)) ? 1.0f : 0.0f;
-    v += StickAxes().y;
+    v += AxisButton(InputAction::Pedal) - AxisButton(InputAction::Brake) + StickOnly().y;
   } else {
     if (unknownAxes_.insert(std::string(axis)).second) {
       Log::Warning("input: no axis named \"" + std::string(axis) +
@@ -450,15 +498,16 @@ float InputSystem::GetAxisRaw(std::string_view axis) const {
 }
 
 void InputSystem::HoldNamedButton(std::string_view name, bool hold) {
-  auto it = named_.find(name);
-  if (it == named_.end()) it = named_.emplace(std::string(name), Named{}).first;
-  it->second.holders = std::max(0, it->second.holders + (hold ? 1 : -1));
-  if (hold) it->second.pressedSince = true;
+  Named& named = NamedButton(name);
+  named.holders = std::max(0, named.holders + (hold ? 1 : -1));
+  if (hold) named.pressedSince = true;
 }
 
 bool InputSystem::GetButton(std::string_view name) const {
   auto it = named_.find(name);
-  return it != named_.end() && (it->second.holders > 0 || it->second.padHolders > 0 || it->second.heldFrame);
+  if (it == named_.end()) return false;
+  const Named& n = it->second;
+  return n.holders > 0 || n.padHolders > 0 || n.heldFrame || n.keyHeld;
 }
 
 bool InputSystem::GetButtonDown(std::string_view name) const {
@@ -502,6 +551,12 @@ void InputSystem::Input() {
   pendingUp_.reset();
   text_.swap(pendingText_);
   pendingText_.clear();
+  for (auto& [name, b] : named_) b.keyHeld = b.keyDown = false;
+  for (std::size_t i = 1; i < kKeys; ++i) {
+    if (!keyNamed_[i]) continue;
+    if (frameHeld_[i]) keyNamed_[i]->keyHeld = true;
+    if (down_[i]) keyNamed_[i]->keyDown = true;
+  }
 
   for (std::size_t i = 0; i < kPadButtons; ++i) {
     padDown_[i] = padPendingDown_[i];
@@ -517,14 +572,18 @@ void InputSystem::Input() {
   for (int i = 0; i < 2; ++i) {
     if (std::abs(lookStick_[i]) > kLookStickDeadZone) lookDelta_[i] += lookStick_[i] * kLookStickSpeed * dt;
   }
+  // The look bindings turn the view as the right stick held fully over does.
+  lookDelta_.x +=
+      (AxisButton(InputAction::LookRight) - AxisButton(InputAction::LookLeft)) * kLookStickSpeed * dt;
   frameLook_ = lookDelta_;
 
   for (auto& [name, b] : named_) {
-    const bool held = b.holders > 0 || b.padHolders > 0 || b.pressedSince;
-    b.down = held && !b.heldBefore;
+    const bool holding = b.holders > 0 || b.padHolders > 0 || b.pressedSince;
+    const bool held = holding || b.keyHeld;
+    b.down = (held && !b.heldBefore) || b.keyDown;  // a key let go and pressed again within a frame
     b.up = !held && b.heldBefore;
     b.heldBefore = held;
-    b.heldFrame = held;
+    b.heldFrame = holding;
     b.pressedSince = false;
   }
 }

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "platform/core/WorldSystem.h"
 #include "platform/input/GamepadButton.h"
+#include "platform/input/InputBindings.h"
 #include "platform/input/Key.h"
 #include "platform/input/PointerEvent.h"
 #include "platform/math/Types.h"
@@ -82,9 +84,10 @@ class InputSystem : public WorldSystem {
   bool GetKey(Key key) const { return frameHeld_[Index(key)]; }
   bool GetKeyDown(Key key) const { return down_[Index(key)]; }
   bool GetKeyUp(Key key) const { return up_[Index(key)]; }
-  // "Horizontal" (A/D, left/right arrows, stick x) and "Vertical" (S/W, down/up arrows,
-  // stick y) as -1, 0 or 1; "Mouse X"/"Mouse Y" as this frame's look drag. Any other name
-  // reads 0 and is named once in the log (a typo in a script would otherwise go unseen).
+  // "Horizontal" (the steer left and right bindings, stick x) and "Vertical" (brake and
+  // pedal, stick y) as -1, 0 or 1; "Mouse X"/"Mouse Y" as this frame's look drag (the look
+  // area, the right stick, the look bindings). Any other name reads 0 and is named once in
+  // the log (a typo in a script would otherwise go unseen).
   float GetAxisRaw(std::string_view axis) const;
   // Text typed this frame (UTF-8), for a focused text field, in the order typed. Each
   // Backspace press (and each of its key repeats) is a '\b' in its place, so "ab\bc" typed
@@ -92,6 +95,22 @@ class InputSystem : public WorldSystem {
   const std::string& textThisFrame() const { return text_; }
   // Pointers currently down, by id, in window pixels.
   const std::map<int, Vector2>& pointersDown() const { return pointersDown_; }
+
+  // ---- the riding actions' bindings (defaults until the game sets the player's). Each
+  // action's keys and pad button hold its named button (InputBindings::ButtonName); a key
+  // holds it exactly while GetKey reads the key held, taps included. Applies at once: a pad
+  // button held across the change holds its new action from then on.
+  const InputBindings& bindings() const { return bindings_; }
+  void SetBindings(const InputBindings& bindings);
+  // Counts SetBindings calls, so labels that name bindings know when to write themselves.
+  int bindingsVersion() const { return bindingsVersion_; }
+  // Whether `key` holds the named button `name` (a widget whose shortcut button that is
+  // takes the key, like one whose shortcut is the key itself).
+  bool KeyHoldsButton(Key key, std::string_view name) const;
+  // The key or pad button that went down this frame (the lowest, if several), for a
+  // controls screen waiting for the one to bind.
+  std::optional<Key> KeyWentDown() const;
+  std::optional<GamepadButton> PadButtonWentDown() const;
 
   // ---- named buttons ("Return", "Respawn", "BHop"...): held while any holder holds them
   void HoldNamedButton(std::string_view name, bool hold);
@@ -140,6 +159,7 @@ class InputSystem : public WorldSystem {
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
   int FingerPointer(long long fingerId, bool create);
   Vector2 StickAxes() const;
+  Vector2 StickOnly() const;
   struct PadDevice {
     std::array<bool, static_cast<std::size_t>(GamepadButton::Count)> buttons{};
     Vector2 stick{0.0f, 0.0f}, look{0.0f, 0.0f};
@@ -151,11 +171,13 @@ class InputSystem : public WorldSystem {
   RumbleRequest lastRumble_;
 
   struct Named {
-    int holders = 0;            // on-screen buttons and keys holding it
+    int holders = 0;            // on-screen buttons and scripts holding it
     int padHolders = 0;         // gamepad buttons mapped to it
     bool pressedSince = false;  // a holder came since the last input step (taps count)
-    bool heldFrame = false;     // held as this frame reads it
-    bool heldBefore = false;
+    bool keyHeld = false;       // a key bound to it reads held this frame
+    bool keyDown = false;       // a key bound to it reads down this frame
+    bool heldFrame = false;     // held by holders or pad as this frame reads it
+    bool heldBefore = false;    // held by anything in the previous frame
     bool down = false;
     bool up = false;
   };
@@ -181,6 +203,14 @@ class InputSystem : public WorldSystem {
   Vector2 windowSize_{1920.0f, 1080.0f};
   Vector2 lookDelta_{0.0f, 0.0f}, frameLook_{0.0f, 0.0f};
   std::map<std::string, Named, std::less<>> named_;
+  Named& NamedButton(std::string_view name);
+  // Held for the axes: by a key or a live holder, without the tap's extra frame (as the keys
+  // and the d-pad always read there).
+  float AxisButton(InputAction action) const;
+  InputBindings bindings_;
+  int bindingsVersion_ = 0;
+  std::array<Named*, kKeys> keyNamed_{};  // the named button each key holds
+  std::array<Named*, static_cast<std::size_t>(InputAction::Count)> actionNamed_{};
   PointerSink* sink_ = nullptr;
   std::vector<Feeder> feeders_;
   bool textInputOn_ = false;

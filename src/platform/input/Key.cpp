@@ -97,4 +97,38 @@ std::string_view KeyName(Key key) {
   return i < kNames.size() ? kNames[i] : "None";
 }
 
+std::string KeyLabel(Key key) {
+  switch (key) {
+    case Key::LeftShift:
+      return "Left Shift";
+    case Key::RightShift:
+      return "Right Shift";
+    case Key::LeftControl:
+      return "Left Ctrl";
+    case Key::RightControl:
+      return "Right Ctrl";
+    case Key::LeftAlt:
+      return "Left Alt";
+    case Key::RightAlt:
+      return "Right Alt";
+    case Key::Escape:
+      return "Esc";
+    case Key::Return:
+      return "Enter";
+    case Key::UpArrow:
+      return "Up";
+    case Key::DownArrow:
+      return "Down";
+    case Key::LeftArrow:
+      return "Left";
+    case Key::RightArrow:
+      return "Right";
+    default:
+      break;
+  }
+  std::string name(KeyName(key));
+  if (name.starts_with("Alpha")) name.erase(0, 5);
+  return name;
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -78,5 +79,7 @@ enum class Key {
 // for Return and "Up"/"Down"/"Left"/"Right" for the arrows). Empty when unknown.
 std::optional<Key> KeyFromName(std::string_view name);
 std::string_view KeyName(Key key);
+// A key as a player reads it on the keyboard ("Left Shift", "Space", "Esc", "1").
+std::string KeyLabel(Key key);
 
 }  // namespace platform

@@ -164,9 +164,15 @@ void FocusNavigator::Tab(bool backwards) {
   SetFocus(candidates_[(backwards ? i + n - 1 : i + 1) % n].target);
 }
 
+bool FocusNavigator::TakesEscape(const PointerTarget& t) const {
+  return t.shortcut == Key::Escape ||
+         (!t.shortcutButton.empty() &&
+          InputSystem::Of(ui_->world()).KeyHoldsButton(Key::Escape, t.shortcutButton));
+}
+
 bool FocusNavigator::EscapeShortcutReachable() {
   for (PointerTarget* t : ui_->targets()) {
-    if (t->shortcut != Key::Escape || !t->isActiveAndEnabled()) continue;
+    if (!TakesEscape(*t) || !t->isActiveAndEnabled()) continue;
     const auto* rt = t->gameObject().GetComponent<RectTransform>();
     if (rt && ui_->Reach(ui_->WindowRect(*rt).center()) == t) return true;
   }
@@ -181,7 +187,7 @@ void FocusNavigator::Cancel(bool byKey) {
   const auto& nodes = ui_->Layout();
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     auto* b = it->object->GetComponent<Button>();
-    if (!b || !(b->cancel || (!byKey && b->shortcut == Key::Escape))) continue;
+    if (!b || !(b->cancel || (!byKey && TakesEscape(*b)))) continue;
     if (!b->interactable || !b->isActiveAndEnabled()) continue;
     if (ui_->Reach(it->window.center()) != b) continue;
     b->Click();
@@ -230,6 +236,13 @@ void FocusNavigator::Step(bool editing) {
     }
   }
   heldDirection_ = dir;
+  if (ui_->keysCaptured()) {
+    // The press is the controls screen's to bind; a direction still held afterwards waits
+    // for the repeat delay like a fresh hold.
+    heldFor_ = 0.0f;
+    nextRepeat_ = kRepeatDelay;
+    return;
+  }
   const bool tab = in.GetKeyDown(Key::Tab);
   const bool submitKey = in.GetKeyDown(Key::Return);
   const bool submitPad = in.GetPadButtonDown(GamepadButton::A);

@@ -65,6 +65,8 @@ class FocusNavigator {
   void Tab(bool backwards);
   void Cancel(bool byKey);
   bool EscapeShortcutReachable();
+  // Escape presses it: its shortcut is Escape, or Escape holds its shortcut button.
+  bool TakesEscape(const PointerTarget& target) const;
 
   UiSystem* ui_;
   std::vector<Candidate> candidates_;

@@ -28,16 +28,16 @@ class PointerTarget : public Behaviour {
 
   bool raycastTarget = true;
   Key shortcut = Key::None;
-  // Also held, through the same virtual pointer as `shortcut` (which must be set), while the
-  // input axis `shortcutAxis` ("Horizontal" or "Vertical": both key sets and the stick)
-  // points the way of `shortcutAxisSign` (-1 or 1). Empty: the key alone.
+  // Also held, through the same virtual pointer as `shortcut`, while the input axis
+  // `shortcutAxis` ("Horizontal" or "Vertical": the steering bindings and the stick) points
+  // the way of `shortcutAxisSign` (-1 or 1). Empty: no axis.
   std::string shortcutAxis;
   int shortcutAxisSign = 0;
   // Also held while this pad button is held (Count: none), so the pad's Start pauses.
   GamepadButton shortcutPad = GamepadButton::Count;
-  // Also held while the named button of this name is held (the pad buttons mapped to it:
-  // the riding buttons follow the pad's A, X and triggers this way). Not for widgets that
-  // hold that name themselves.
+  // Also held while the named button of this name is held (the keys and pad button bound to
+  // its action: the riding buttons and the pause button follow the player's bindings this
+  // way). Not for widgets that hold that name themselves.
   std::string shortcutButton;
 
   // Keyboard and pad focus (see FocusNavigator) may land here when the widget takes it.

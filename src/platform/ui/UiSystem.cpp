@@ -321,8 +321,7 @@ namespace {
 bool ShortcutHeld(const InputSystem& input, const PointerTarget& target) {
   if (target.shortcutPad != GamepadButton::Count && input.GetPadButton(target.shortcutPad)) return true;
   if (!target.shortcutButton.empty() && input.GetButton(target.shortcutButton)) return true;
-  if (target.shortcut == Key::None) return false;
-  if (input.GetKey(target.shortcut)) return true;
+  if (target.shortcut != Key::None && input.GetKey(target.shortcut)) return true;
   if (target.shortcutAxis.empty() || target.shortcutAxisSign == 0) return false;
   const float v = input.GetAxisRaw(target.shortcutAxis);
   return target.shortcutAxisSign > 0 ? v > 0.0f : v < 0.0f;
@@ -334,7 +333,7 @@ void UiSystem::UpdateShortcuts() {
   // Let go of shortcut holds whose key is up or whose widget went away.
   for (std::size_t i = 0; i < shortcutHeld_.size();) {
     PointerTarget* target = shortcutHeld_[i].get();
-    if (target && target->isActiveAndEnabled() && ShortcutHeld(input, *target)) {
+    if (target && target->isActiveAndEnabled() && !keysCaptured_ && ShortcutHeld(input, *target)) {
       ++i;
       continue;
     }
@@ -347,6 +346,7 @@ void UiSystem::UpdateShortcuts() {
   }
   // Press the widgets whose shortcut key is held.
   for (PointerTarget* target : targets_) {
+    if (keysCaptured_) break;
     if (!ShortcutHeld(input, *target)) continue;
     if (!target->isActiveAndEnabled() || target->destroyRequested()) continue;
     const bool already = std::any_of(shortcutHeld_.begin(), shortcutHeld_.end(),

@@ -77,6 +77,10 @@ class UiSystem : public WorldSystem, public PointerSink {
   InputField* focus() const { return focus_.get(); }
   // Keyboard and pad focus over the widgets (arrows, Tab, Enter, Escape; d-pad, A, B).
   FocusNavigator& navigator() { return *navigator_; }
+  // A controls screen waits for the key or pad button to bind: while set, no shortcut is
+  // pressed and the focus navigator leaves every key and button alone.
+  void SetKeysCaptured(bool on) { keysCaptured_ = on; }
+  bool keysCaptured() const { return keysCaptured_; }
   // The enabled pointer targets, in the order they were enabled.
   const std::vector<PointerTarget*>& targets() const { return targets_; }
 
@@ -118,6 +122,7 @@ class UiSystem : public WorldSystem, public PointerSink {
   // Whether each laid-out node blocks the pointer, worked out once per layout for Reach.
   std::vector<char> blocks_;
   bool blocksFresh_ = false;
+  bool keysCaptured_ = false;
   int overlayId_ = 0;
 };
 
