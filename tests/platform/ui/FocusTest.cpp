@@ -146,14 +146,15 @@ TEST(UiFocus, ADialogueKeepsTheFocusEscapeClosesItAndTheFocusReturnsToItsOpener)
   EXPECT_EQ(g.Focus(), "Ok");
   g.Tap(Key::RightArrow);
   EXPECT_EQ(g.Focus(), "Close");
-  g.Tap(Key::LeftArrow);
   g.Tap(Key::Escape);  // exactly as the close button
   EXPECT_FALSE(shade.ActiveSelf());
   EXPECT_EQ(g.clicks.back(), "Close");
   g.tw.Frame();
   EXPECT_EQ(g.Focus(), "C");
-  // Pad B closes it the same way; a screen without a back button ignores Escape.
+  // Opened again, it starts afresh (not on Close, focused there last time); pad B closes it
+  // the same way; a screen without a back button ignores Escape.
   g.Tap(Key::Return);
+  EXPECT_EQ(g.Focus(), "Ok");
   g.Pad(GamepadButton::B);
   EXPECT_FALSE(shade.ActiveSelf());
   EXPECT_FALSE(platform::TouchInput::GetButton("Return"));  // B did not get off the bicycle
