@@ -287,7 +287,7 @@ platform::Routine SectionPractice::NextRunCo() {
 }
 
 void SectionPractice::ShowBest() {
-  SetText(bestText, bestMs_ < 0 ? std::string("BEST  -") : "BEST " + RaceTimeText::HundredthsMs(bestMs_));
+  SetText(bestText, bestMs_ < 0 ? std::string("NO BEST YET") : "BEST " + RaceTimeText::HundredthsMs(bestMs_));
 }
 
 void SectionPractice::Update() {

@@ -628,7 +628,7 @@ void BuildSectionPracticeHud(Hud& h, SectionPractice& practice, TimeTrialHud& tr
                                    30.0f, palette::kGold, true);
   practice.runText = &AddLabel(Node("PracticeRunTime", l, kLeft, {345, 0}, {210, 84}), "0:00.0", 54.0f,
                                Color::White(), true);
-  practice.bestText = &AddLabel(Node("PracticeBest", l, kLeft, {595, 0}, {270, 70}), "BEST  -", 30.0f,
+  practice.bestText = &AddLabel(Node("PracticeBest", l, kLeft, {595, 0}, {270, 70}), "NO BEST YET", 30.0f,
                                 Color::Hex(0xC9D1E0), true);
   platform::Button& end = MakeButton(l, "EndPracticeHud", "END PRACTICE", kLeft, {862, 0}, {250, 70},
                                      palette::kTeal, [&practice] { practice.End(); });

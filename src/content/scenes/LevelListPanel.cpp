@@ -125,11 +125,12 @@ LevelSelManager& BuildLevelList(const MenuContext& m) {
   menu.LevelSelPanel = &levelPanel;
   auto& levels = levelPanel.AddComponent<LevelSelManager>();
   levels._loading = menu._loading;
-  // Five tiles a row.
+  // Five tiles a row, the rows clear of the gems and experience boxes under the top bar's
+  // right end and of the PLAY button.
   for (int n = 1; n <= CareerLevelCount(); ++n) {
     const int col = (n - 1) % 5, rowIndex = (n - 1) / 5;
     LevelTile(m, levelPanel, levels, n,
-              {-620.0f + 310.0f * static_cast<float>(col), 230.0f - 220.0f * static_cast<float>(rowIndex)});
+              {-620.0f + 310.0f * static_cast<float>(col), 165.0f - 210.0f * static_cast<float>(rowIndex)});
   }
   platform::Button& start = Btn(
       levelPanel, "StartSelectedLevel", {0.5f, 0.0f}, {0, 110}, {420, 120}, palette::kOrange, "PLAY", [] {},
