@@ -145,59 +145,9 @@ struct SpinParts {
   SpinManager* manager = nullptr;
 };
 
-SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
-                         platform::SpriteAnimator* spinNowPulse) {
-  SpinParts parts;
-  GameObject* card = nullptr;
-  GameObject& panel = Modal("SpinPanel", canvas, {1560, 960}, card);
-  parts.panel = &panel;
-  Title(*card, "LUCKY SPIN", -70);
-
-  // The timer lives beside the panel so it keeps the menu's label current while closed.
-  GameObject& managerObject = GameObject::Create("SpinManager", &canvas);
-  SpinManager& manager = managerObject.AddComponent<SpinManager>();
-  parts.manager = &manager;
-  manager._spinPanel = &panel;
-  manager.MainTimeTxt = spinNowLabel;
-  manager.TimeAnimator = spinNowPulse;
-
-  PrizeTable table;
-  bool loaded = true;
-  try {
-    table = LoadPrizeTable(DataFile("prizes.json"));
-  } catch (const DataError& e) {
-    platform::Log::Warning(std::string("the spin wheel is unavailable: ") + e.what());
-    loaded = false;
-  }
-  CloseButton("CloseSpinPanel", *card).AddListener([m = platform::Ref<SpinManager>(&manager)] {
-    if (m) m->CloseSpinPanel();
-  });
-  if (!loaded) {
-    Notice(*card, "The prize wheel could not be loaded. Please reinstall the game.");
-    managerObject.SetActive(false);
-    parts.manager = nullptr;
-    panel.SetActive(false);
-    return parts;
-  }
-  manager.TimeToOpen = table.freeSpinPeriodMs;
-
-  // The wheel: a gold rim and a dark ring, the turning disc, then the hub and the pointer
-  // on top (they stay put while the disc turns).
-  const Vector2 centre{-330, -40};
-  GameObject& rim =
-      Node("WheelRim", &card->transform(), {0.5f, 0.5f}, centre, {kWheelDiameter + 56, kWheelDiameter + 56});
-  AddImage(rim, palette::kGold, "circle");
-  GameObject& ring =
-      Node("WheelRing", &rim.transform(), {0.5f, 0.5f}, {0, 0}, {kWheelDiameter + 24, kWheelDiameter + 24});
-  AddImage(ring, kInk, "circle");
-
-  GameObject& wheelObject =
-      Node("Wheel", &rim.transform(), {0.5f, 0.5f}, {0, 0}, {kWheelDiameter, kWheelDiameter});
-  SpinWheel& wheel = wheelObject.AddComponent<SpinWheel>();
-  wheel.prize = table.prizes;
-  wheel.animationCurves = table.curves;
-  manager._spinWheel = &wheel;
-
+// The wheel's prize sectors on the turning disc: a wedge in the sector's colour, the
+// prize's picture on a light badge and its label near the rim, one per prize.
+void WheelSectors(GameObject& wheelObject, const PrizeTable& table, SpinWheel& wheel) {
   const std::size_t count = table.prizes.size();
   const float sector = count ? 360.0f / static_cast<float>(count) : 360.0f;
   for (std::size_t i = 0; i < count; ++i) {
@@ -228,7 +178,12 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
     wheel._rewardSprites.push_back(&picture);
     wheel._rewardTexts.push_back(&label);
   }
-  // Thin dark spokes on the borders between sectors.
+}
+
+// The borders between the sectors: thin dark spokes, and on the rim the gold pegs whose
+// colliders tick the pointer.
+void WheelBorders(GameObject& wheelObject, std::size_t count) {
+  const float sector = count ? 360.0f / static_cast<float>(count) : 360.0f;
   for (std::size_t i = 0; i < count; ++i) {
     GameObject& spoke = Stretch("Spoke" + std::to_string(i), &wheelObject.transform());
     spoke.transform().SetLocalRotation(
@@ -237,7 +192,6 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
                             {4, kWheelDiameter * 0.5f});
     AddImage(line, Color::Hex(0x0E1A33, 0.55f)).raycastTarget = false;
   }
-  // Pegs on the borders between sectors: small gold studs that tick the pointer.
   for (std::size_t i = 0; i < count; ++i) {
     const float at = -static_cast<float>(i) * sector + sector * 0.5f;
     const Vector2 p = FromUp(at) * kPegRing;
@@ -252,15 +206,18 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
     c.radius = kPegRadius;
     c.isTrigger = true;
   }
+}
 
+// The hub and the pointer at 12 o'clock, over the disc on `rim` (they stay put while the
+// disc turns): a red "play" triangle turned to point down at the wheel, with its trigger on
+// the peg ring.
+void WheelHubAndPointer(GameObject& rim, GameObject& wheelObject) {
   GameObject& hub = Node("WheelHub", &rim.transform(), {0.5f, 0.5f}, {0, 0}, {150, 150});
   AddImage(hub, palette::kGold, "circle");
   hub.AddComponent<platform::Outline>().color = kInk;
   GameObject& hubStar = Node("Icon", &hub.transform(), {0.5f, 0.5f}, {0, 0}, {84, 84});
   AddImage(hubStar, Color::White()).sprite = platform::Sprites::Icon("star", Color::Hex(0xFFF4D6));
 
-  // The pointer at 12 o'clock: a red "play" triangle turned to point down at the wheel,
-  // with its trigger on the peg ring.
   GameObject& arrow =
       Node("SpinArrow", &rim.transform(), {0.5f, 0.5f}, {0, kWheelDiameter * 0.5f + 8}, {96, 96});
   arrow.transform().SetLocalRotation(platform::rot(0.0f, 0.0f, -90.0f));
@@ -273,10 +230,44 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
   auto& trigger = arrow.AddComponent<platform::Collider2D>();
   trigger.radius = kArrowTriggerRadius;
   trigger.isTrigger = true;
+}
 
-  // The controls on the right.
-  Transform& side =
-      Node("SpinControls", &card->transform(), {0.5f, 0.5f}, {420, -40}, {600, 760}).transform();
+// The wheel on the card's left: a gold rim and a dark ring, the turning disc with its
+// sectors, spokes and pegs, then the hub and the pointer on top.
+SpinWheel& BuildWheel(GameObject& card, const PrizeTable& table) {
+  const Vector2 centre{-330, -40};
+  GameObject& rim =
+      Node("WheelRim", &card.transform(), {0.5f, 0.5f}, centre, {kWheelDiameter + 56, kWheelDiameter + 56});
+  AddImage(rim, palette::kGold, "circle");
+  GameObject& ring =
+      Node("WheelRing", &rim.transform(), {0.5f, 0.5f}, {0, 0}, {kWheelDiameter + 24, kWheelDiameter + 24});
+  AddImage(ring, kInk, "circle");
+
+  GameObject& wheelObject =
+      Node("Wheel", &rim.transform(), {0.5f, 0.5f}, {0, 0}, {kWheelDiameter, kWheelDiameter});
+  SpinWheel& wheel = wheelObject.AddComponent<SpinWheel>();
+  wheel.prize = table.prizes;
+  wheel.animationCurves = table.curves;
+  WheelSectors(wheelObject, table, wheel);
+  WheelBorders(wheelObject, table.prizes.size());
+  WheelHubAndPointer(rim, wheelObject);
+  return wheel;
+}
+
+// When the free spin comes round again, in words: "every day", "every 3 days", "every 6
+// hours".
+std::string FreeSpinPeriod(float periodMs) {
+  const int periodHours = static_cast<int>(std::lround(periodMs / 3600000.0f));
+  return periodHours == 24 ? "every day"
+         : periodHours > 0 && periodHours % 24 == 0
+             ? "every " + std::to_string(periodHours / 24) + " days"
+             : "every " + std::to_string(std::max(periodHours, 1)) + " hours";
+}
+
+// The controls on the card's right: the free spin's countdown, the free, paid and ad spins
+// (one shows at a time), the "not enough coins" note and the rule under them.
+void BuildSpinControls(GameObject& card, const PrizeTable& table, SpinManager& manager) {
+  Transform& side = Node("SpinControls", &card.transform(), {0.5f, 0.5f}, {420, -40}, {600, 760}).transform();
   GameObject& timer = Node("FreeSpinTimer", &side, {0.5f, 1.0f}, {0, -100}, {520, 150});
   AddPanel(timer, kInk, 18.0f).shadow = false;
   GameObject& caption = Node("NextFreeSpinCaption", &timer.transform(), {0.5f, 1.0f}, {0, -34}, {500, 40});
@@ -323,20 +314,17 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
   broke.SetActive(false);
   manager._notEnoughCoins = &broke;
 
-  const int periodHours = static_cast<int>(std::lround(table.freeSpinPeriodMs / 3600000.0f));
-  const std::string every = periodHours == 24 ? "every day"
-                            : periodHours > 0 && periodHours % 24 == 0
-                                ? "every " + std::to_string(periodHours / 24) + " days"
-                                : "every " + std::to_string(std::max(periodHours, 1)) + " hours";
   GameObject& odds = Node("SpinHint", &side, {0.5f, 0.0f}, {0, 40}, {560, 90});
-  AddLabel(
-      odds,
-      "One free spin " + every + ". Extra spins cost " + std::to_string(SpinWheel::kSpinPrice) + " coins.",
-      24.0f, palette::kGrey)
+  AddLabel(odds,
+           "One free spin " + FreeSpinPeriod(table.freeSpinPeriodMs) + ". Extra spins cost " +
+               std::to_string(SpinWheel::kSpinPrice) + " coins.",
+           24.0f, palette::kGrey)
       .wrap = true;
+}
 
-  // The balance the paid spin draws on.
-  GameObject& wallet = Node("Wallet", &card->transform(), {0.0f, 1.0f}, {40, -70}, {300, 64});
+// The balance the paid spin draws on, at the card's top left.
+void BuildSpinWallet(GameObject& card) {
+  GameObject& wallet = Node("Wallet", &card.transform(), {0.0f, 1.0f}, {40, -70}, {300, 64});
   wallet.GetComponent<platform::RectTransform>()->pivot = {0.0f, 0.5f};
   AddPanel(wallet, kInk, 32.0f).shadow = false;
   GameObject& walletIcon = Node("Icon", &wallet.transform(), {0.0f, 0.5f}, {34, 0}, {48, 48});
@@ -346,9 +334,11 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
   platform::Label& coins = OutlinedLabel(walletText, "0", 36.0f, palette::kGold, true);
   coins.alignment = platform::Label::Align::Left;
   wallet.AddComponent<CurrencyUi>()._coinsText = &coins;
+}
 
-  // The prize panel, over the whole card until its OK is pressed.
-  GameObject& prize = Stretch("rewardPanel", &card->transform());
+// The prize panel, over the whole card until its OK is pressed; the wheel fills it in.
+void BuildPrizePanel(GameObject& card, SpinWheel& wheel) {
+  GameObject& prize = Stretch("rewardPanel", &card.transform());
   AddPanel(prize, Color::Hex(0x05080F, 0.80f), 24.0f).shadow = false;
   GameObject& prizeCard = Node("PrizeCard", &prize.transform(), {0.5f, 0.5f}, {0, 0}, {720, 600});
   AddPanel(prizeCard, kCardFill, 24.0f);
@@ -375,7 +365,51 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
   wheel.rewardPanel = &prize;
   wheel.rewardPanelsprite = &prizeImage;
   wheel.rewardPaneltext = &prizeLabel;
+}
 
+// The lucky spin: the wheel, its controls, the wallet and the prize panel on a modal card,
+// with the free spin's timer beside it. Without a prize table the card says so and offers
+// only its close button.
+SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
+                         platform::SpriteAnimator* spinNowPulse) {
+  SpinParts parts;
+  GameObject* card = nullptr;
+  GameObject& panel = Modal("SpinPanel", canvas, {1560, 960}, card);
+  parts.panel = &panel;
+  Title(*card, "LUCKY SPIN", -70);
+
+  // The timer lives beside the panel so it keeps the menu's label current while closed.
+  GameObject& managerObject = GameObject::Create("SpinManager", &canvas);
+  SpinManager& manager = managerObject.AddComponent<SpinManager>();
+  parts.manager = &manager;
+  manager._spinPanel = &panel;
+  manager.MainTimeTxt = spinNowLabel;
+  manager.TimeAnimator = spinNowPulse;
+
+  PrizeTable table;
+  bool loaded = true;
+  try {
+    table = LoadPrizeTable(DataFile("prizes.json"));
+  } catch (const DataError& e) {
+    platform::Log::Warning(std::string("the spin wheel is unavailable: ") + e.what());
+    loaded = false;
+  }
+  CloseButton("CloseSpinPanel", *card).AddListener([m = platform::Ref<SpinManager>(&manager)] {
+    if (m) m->CloseSpinPanel();
+  });
+  if (!loaded) {
+    Notice(*card, "The prize wheel could not be loaded. Please reinstall the game.");
+    managerObject.SetActive(false);
+    parts.manager = nullptr;
+    panel.SetActive(false);
+    return parts;
+  }
+  manager.TimeToOpen = table.freeSpinPeriodMs;
+  SpinWheel& wheel = BuildWheel(*card, table);
+  manager._spinWheel = &wheel;
+  BuildSpinControls(*card, table, manager);
+  BuildSpinWallet(*card);
+  BuildPrizePanel(*card, wheel);
   panel.SetActive(false);
   return parts;
 }
