@@ -269,5 +269,41 @@ TEST(SectionPractice, PractiseFromThePausePanelAndGetTheRideBackAsItWas) {
   EXPECT_EQ(PreferenceStore::ReadInt("lvlAlreadyPlayed0"), 1);
 }
 
+// A practice driven by a script (keys through the pause panel, which the script's clock runs
+// on through) is one more input of the ride: the same script rides the same ride, to the
+// same finish, with the same section best kept and no respawn used.
+TEST(SectionPractice, AScriptedPracticeRidesTheSameEveryTime) {
+  const char* script = R"([
+    {"t": 27, "key": "Escape", "down": true}, {"t": 27, "key": "Escape", "down": false},
+    {"t": 27.5, "key": "Down", "down": true}, {"t": 27.5, "key": "Down", "down": false},
+    {"t": 27.8, "key": "Return", "down": true}, {"t": 27.8, "key": "Return", "down": false},
+    {"t": 60, "key": "Escape", "down": true}, {"t": 60, "key": "Escape", "down": false},
+    {"t": 60.5, "key": "Return", "down": true}, {"t": 60.5, "key": "Return", "down": false},
+    {"t": 61, "key": "Escape", "down": true}, {"t": 61, "key": "Escape", "down": false}
+  ])";
+  std::string hashes[2];
+  for (std::string& hash : hashes) {
+    const test::TempDir tmp("practice-script");
+    RunOptions options;
+    options.headless = true;
+    options.dataDir = tmp.path();
+    options.ride = "career:1";
+    options.autopilot = true;
+    options.exitOnEnd = true;
+    options.inputScript = tmp.Write("practice.json", script).string();
+    GameRun run(options);
+    EXPECT_EQ(run.RunHeadless(), 0);
+    const auto report = nlohmann::json::parse(run.Report());
+    EXPECT_EQ(report["finished"], true);
+    EXPECT_EQ(report["respawnsLeft"], 3);
+    EXPECT_EQ(report["checkpoints"], 1);
+    EXPECT_GT(report["simulatedSeconds"].get<double>(), 61.0);
+    EXPECT_GT(platform::PreferenceFile::Of(run.world()).ReadInt(SectionPractice::BestKey("career:1", 1)), 0)
+        << "the script practised";
+    hash = report["stateHash"];
+  }
+  EXPECT_EQ(hashes[0], hashes[1]);
+}
+
 }  // namespace
 }  // namespace cranked

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
@@ -188,6 +189,21 @@ TEST(InputScript, PlaysKeysAxesButtonsAndClicksAtTheirTimes) {
   EXPECT_FALSE(hop->held());
   EXPECT_FALSE(Input::GetKey(Key::Space));
   EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
+}
+
+// Script times run on while the game is paused (time scale 0), so a script can work the
+// pause panel and resume.
+TEST(InputScript, PlaysOnWhileTheGameIsPaused) {
+  ScriptScene s;
+  ScriptedInput::Parse(R"([{"t": 0.2, "key": "Space", "down": true}, {"t": 0.4, "click": "PlayBtn"}])",
+                       "test")
+      ->AttachTo(s.tw.world());
+  platform::Time::SetTimeScale(0.0f);
+  s.tw.Seconds(0.3f);
+  EXPECT_TRUE(Input::GetKey(Key::Space));
+  EXPECT_EQ(s.clicks, 0);
+  s.tw.Seconds(0.2f);
+  EXPECT_EQ(s.clicks, 1);
 }
 
 TEST(InputScript, BadFilesAndMissingObjectsStopWithTheEventAndTheReason) {
