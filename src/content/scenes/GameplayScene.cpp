@@ -49,6 +49,7 @@
 #include "race/ComfortView.h"
 #include "race/ControlsCard.h"
 #include "race/FinishFlames.h"
+#include "race/FocusPause.h"
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
 #include "race/GhostRider.h"
@@ -500,6 +501,7 @@ void BuildTopBar(Hud& h, TimeManager& clock) {
   pause.focusable = false;  // the pause bindings (Escape, Start) have it; A and B ride meanwhile
   pause.shortcutButton = platform::InputBindings::ButtonName(platform::InputAction::Pause);
   AddImage(Node("Icon", &pause.transform(), kCentre, {0, 0}, {52, 52}), Color::White(), "icon:pause");
+  c->gameObject().AddComponent<FocusPause>().pauseButton = &pause;
 }
 
 // The intro's skip button, the start countdown and the checkpoint notice.

@@ -352,7 +352,10 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetWindowSize(e.window.data1, e.window.data2);
       // Keys released while another window has the focus never reach us: let go of them all.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        ReleaseAll();
+        ++focusLosses_;
+      }
       break;
     case SDL_JOYDEVICEADDED:
       // A pad SDL knows only as a joystick has no button layout until a mapping names one.

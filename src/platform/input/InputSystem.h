@@ -64,6 +64,8 @@ class InputSystem : public WorldSystem {
   void SetGamepadLookStick(Vector2 right) { lookStick_ = right; }
   // Lets go of every key, pointer and pad button (the window lost the focus).
   void ReleaseAll();
+  // How many times the window lost the focus since the start (a ride pauses on a loss).
+  int focusLosses() const { return focusLosses_; }
   // The window's size in pixels (the headless virtual window is 1920x1080).
   void SetWindowSize(int width, int height);
   Vector2 windowSize() const { return windowSize_; }
@@ -168,6 +170,7 @@ class InputSystem : public WorldSystem {
   void MergeDeviceSticks();
   std::map<int, PadDevice> devices_;  // by SDL instance id
   int padConnectionChanges_ = 0;
+  int focusLosses_ = 0;
   RumbleRequest lastRumble_;
 
   struct Named {

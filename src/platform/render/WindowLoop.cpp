@@ -1,28 +1,21 @@
 #include "platform/render/WindowLoop.h"
 
 #include <SDL.h>
-#include <stb_image_write.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screenshots.h"
 #include "platform/render/Window.h"
 #include "platform/system/ApplicationInfo.h"
 #include "platform/system/QuitSignals.h"
 
 namespace platform {
-
-namespace {
-
-bool WritePng(const std::string& path, std::vector<std::uint8_t>& rgba, int w, int h) {
-  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the picture is opaque
-  return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
-}
-
-}  // namespace
 
 int RunWindowLoop(World& world, const WindowOptions& options) {
   Window::Failure failure = Window::Failure::None;
@@ -56,10 +49,16 @@ int RunWindowLoop(World& world, const WindowOptions& options) {
     last = frameStart;
     world.Frame(dt);
 
+    // The screenshot key: the frame just drawn, before it is shown.
+    if (InputSystem::Of(world).GetKeyDown(Key::F12) && !window->minimized())
+      Screenshots::Of(world).Take(*renderer);
     if (wantShot && world.clock().unscaledTime >= options.screenshotAfter && !window->minimized()) {
       int w = 0, h = 0;
-      if (!renderer->ReadPixels(pixels, w, h) || !WritePng(options.screenshotPath, pixels, w, h)) {
-        std::fprintf(stderr, "cannot write the screenshot to %s\n", options.screenshotPath.c_str());
+      std::string error = "the frame could not be read";
+      if (!renderer->ReadPixels(pixels, w, h) ||
+          !PngFile::Write(options.screenshotPath, pixels, w, h, error)) {
+        std::fprintf(stderr, "cannot write the screenshot to %s: %s\n", options.screenshotPath.c_str(),
+                     error.c_str());
         code = 1;
       }
       break;

@@ -15,6 +15,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
+#include "platform/input/InputSystem.h"
 #include "platform/math/Math.h"
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/render/Camera.h"
@@ -26,6 +27,8 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screenshots.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -217,6 +220,57 @@ TEST(WindowLoop, TheWindowOpensAsStoredFollowsTheFullscreenChoiceAndStoresItsGeo
     EXPECT_EQ(DisplaySettings::Of(w.world()).storedWindow(), c.storedAfter);
     std::filesystem::remove(path);
   }
+}
+
+// Presses F12 once, a few frames in, as a player would.
+class PressF12 : public Behaviour {
+ protected:
+  void Update() override {
+    auto& input = InputSystem::Of(gameObject().world());
+    if (++frames_ == 5) input.SetKey(Key::F12, true);
+    if (frames_ == 6) input.SetKey(Key::F12, false);
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+// F12 writes the frame on screen to the screenshot folder, and the note saying where shows
+// over the picture for the next seconds (the frame written has no note).
+TEST(WindowLoop, F12SavesTheFrameAndANoteSaysWhere) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  cranked::test::TempDir dir;
+  cranked::test::TestWorld w;
+  BuildScene();
+  GameObject::Create("Player").AddComponent<PressF12>();
+  Screenshots::Of(w.world()).folder = dir / "Cranked";
+  const auto path = dir / "window.png";
+  WindowOptions options;
+  options.width = 640;
+  options.height = 360;
+  options.screenshotPath = path.string();
+  options.screenshotAfter = 1.0f;
+  ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
+  const std::filesystem::path shot = Screenshots::Of(w.world()).lastPath();
+  ASSERT_FALSE(shot.empty());
+  EXPECT_EQ(shot.parent_path(), dir / "Cranked");
+  EXPECT_EQ(Screenshots::Of(w.world()).note(), "Screenshot saved to " + shot.string());
+  // The dark note along the top of the window; none in the file F12 wrote.
+  const auto darkAtTop = [](const Picture& pic) {
+    int dark = 0;
+    for (int i = 0; i < 100; ++i) {
+      const Pixel p = pic.At(0.3f + 0.004f * static_cast<float>(i), 0.16f);
+      if (p.r + p.g + p.b < 250) ++dark;
+    }
+    return dark;
+  };
+  Picture f12(shot.string()), screen(path.string());
+  ASSERT_TRUE(f12.loaded());
+  ASSERT_TRUE(screen.loaded());
+  EXPECT_EQ(f12.width(), 640);
+  EXPECT_EQ(f12.height(), 360);
+  EXPECT_EQ(darkAtTop(f12), 0);
+  EXPECT_GT(darkAtTop(screen), 20);
 }
 
 // Renders one object to pixels after a frame of the window loop has drawn.
