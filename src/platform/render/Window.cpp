@@ -95,6 +95,7 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options,
   DisplaySettings& display = DisplaySettings::Of(world);
   if (options.fullscreen || options.sizeGiven) display.OverrideFullscreen(options.fullscreen);
   w->rememberGeometry_ = !options.sizeGiven;
+  w->unattended_ = !options.screenshotPath.empty();
   const ScreenRect fallback{0, 0, options.width > 0 ? options.width : 1280,
                             options.height > 0 ? options.height : 720};
   const std::vector<ScreenRect> displays = ConnectedDisplays();
@@ -195,6 +196,7 @@ void Window::RememberGeometry() {
 
 void Window::HandleEvent(const SDL_Event& e) {
   ImGui_ImplSDL2_ProcessEvent(&e);
+  if (unattended_ && e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return;
   switch (e.type) {
     case SDL_QUIT:
       world_->RequestQuit();

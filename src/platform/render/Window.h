@@ -68,6 +68,7 @@ class Window {
   bool fullscreen_ = false;
   bool minimized_ = false;
   bool rememberGeometry_ = true;
+  bool unattended_ = false;  // a screenshot run: focus losses are not the input's business
   bool followVsync_ = true;  // false: the options fixed vsync for the run
   bool vsync_ = true;
   int drawableW_ = 0;

@@ -18,7 +18,9 @@ struct WindowOptions {
   // Set: vsync this run, unstored (benchmarks turn it off); unset: the stored choice.
   std::optional<bool> vsync;
   // When set: after `screenshotAfter` seconds of unscaled game time the frame on screen is
-  // written to this path as a PNG and the run ends with exit code 0.
+  // written to this path as a PNG and the run ends with exit code 0. Such a run is unattended:
+  // the focus going to another window (tests open several at once) neither lets go of its
+  // scripted keys nor pauses its ride.
   std::string screenshotPath;
   float screenshotAfter = 0.0f;
 };
