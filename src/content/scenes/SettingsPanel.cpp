@@ -10,6 +10,7 @@
 
 #include "audio/SettingsManager.h"
 #include "bicycle/BicycleController.h"
+#include "content/scenes/ControlsPanel.h"
 #include "content/ui/Widgets.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
@@ -409,6 +410,18 @@ void DisplayPage(GameObject& page, const SettingsManager& settings, const std::f
        palette::kGrey, true);
 }
 
+// KEYS AND BUTTONS: opens the controls screen over the settings.
+void KeysAndButtonsRow(GameObject& page, float y, const std::function<void()>& click,
+                       GameObject& controlsPanel) {
+  Btn(
+      page, "OpenControlsPanel", {0.5f, 1.0f}, {0, y}, {460, 70}, palette::kTrack, "KEYS AND BUTTONS",
+      [click, &controlsPanel] {
+        click();
+        controlsPanel.SetActive(true);
+      },
+      28);
+}
+
 }  // namespace
 
 GameObject& BuildSettingsPanel(GameObject& canvas, const std::function<void()>& click) {
@@ -468,6 +481,7 @@ GameObject& BuildSettingsPanel(GameObject& canvas, const std::function<void()>& 
   // Every button so far is a choice of a row or a tab: each lit one also shows a check mark.
   for (platform::Button* b : sbox.GetComponentsInChildren<platform::Button>(true))
     MarkWhenLit(*b, settings._OnBtnSprite);
+  KeysAndButtonsRow(controlsPage, -650, click, BuildControlsPanel(canvas, click));
   CloseBtn(sbox, "CloseSettingsPanel", {0, 70}, {260, 80}, palette::kOrange, "DONE", click, settingsPanel);
   return settingsPanel;
 }
