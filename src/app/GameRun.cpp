@@ -21,6 +21,7 @@
 #include "platform/system/LocalClock.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/Reachability.h"
+#include "player/InterfaceSize.h"
 #include "race/AppController.h"
 #include "race/GhostLibrary.h"
 #include "race/Splash.h"
@@ -67,6 +68,7 @@ GameRun::GameRun(const RunOptions& options) : options_(options) {
   world_ = std::make_unique<platform::World>(platform::WorldOptions{options.seed, options.headless});
   world_->AddSystem<platform::PreferenceFile>(dir / platform::PreferenceFile::kFileName);
   world_->AddSystem<GhostLibrary>(dir / GhostLibrary::kFolder).ghostsOff = !options.ghost;
+  InterfaceSize::Apply(*world_);
   // Headless runs are a pure function of their inputs and seed: the local clock starts at a
   // fixed moment and the network counts as reachable, unless the command line says otherwise.
   if (options.clock) {

@@ -56,6 +56,9 @@ inline constexpr std::string_view kVolumeMaster = "VolumeMaster";
 inline constexpr std::string_view kVolumeMusic = "VolumeMusic";
 inline constexpr std::string_view kVolumeEffects = "VolumeEffects";
 inline constexpr std::string_view kVolumeVoices = "VolumeVoices";
+// Interface size: int 0 automatic (from the display's DPI, the default) or a percentage,
+// 100 to 200 in steps of 25.
+inline constexpr std::string_view kInterfaceSize = "InterfaceSize";
 inline constexpr std::string_view kAlwaysShowTouchButtons = "alwaysShowTouchButtons";  // int 0/1, default 0
 inline constexpr std::string_view kControlsCardSeen = "controlsCardSeen";  // int: 1 once dismissed
 // The display choices and the window's geometry are the platform's own keys, listed with

@@ -20,6 +20,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprites.h"
+#include "player/InterfaceSize.h"
 #include "player/PrefKeys.h"
 #include "race/ComfortView.h"
 #include "race/GhostRider.h"
@@ -275,6 +276,42 @@ void FieldOfViewRow(GameObject& page, float y, const SettingsManager& settings,
       [](int i) { ComfortView::StoreFov(ComfortView::kFovChoices[static_cast<std::size_t>(i)]); }, chosen);
 }
 
+// INTERFACE SIZE: AUTO (from the display) or 100 to 200%, for every screen at once; applied
+// as it is pressed (this panel grows with it) and at the next start.
+void InterfaceSizeRow(GameObject& page, float y, const SettingsManager& settings,
+                      const std::function<void()>& click) {
+  Text(page, "InterfaceSizeCaption", "INTERFACE SIZE", 30, {0.5f, 1.0f}, {-240, y}, {440, 60}, Color::White(),
+       true)
+      .alignment = platform::Label::Align::Left;
+  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](std::size_t chosen) {
+    for (std::size_t i = 0; i < images->size(); ++i)
+      if (platform::Image* image = (*images)[i].get()) image->sprite = i == chosen ? on : off;
+  };
+  const auto& choices = InterfaceSize::kChoices;
+  const float step = 146.0f;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    const int choice = choices[i];
+    const std::string caption = choice == InterfaceSize::kAutomatic ? "AUTO" : std::to_string(choice) + "%";
+    platform::Button& b = Btn(
+        page,
+        "InterfaceSize" +
+            (choice == InterfaceSize::kAutomatic ? std::string("Auto") : std::to_string(choice)),
+        {0.5f, 1.0f},
+        {step * (static_cast<float>(i) - 0.5f * static_cast<float>(choices.size() - 1)), y - 80},
+        {step - 16, 70}, Color::White(), caption,
+        [click, show, i, choice] {
+          click();
+          InterfaceSize::Choose(platform::World::Current(), choice);
+          show(i);
+        },
+        28);
+    images->emplace_back(b.image());
+  }
+  const auto stored = std::find(choices.begin(), choices.end(), InterfaceSize::Stored());
+  show(static_cast<std::size_t>(stored - choices.begin()));
+}
+
 // A volume slider row: caption, slider (0 to 100%), the percentage; applied and stored as it
 // moves.
 void VolumeSettingRow(GameObject& page, float y, const std::string& caption, SettingsManager::Volume which,
@@ -476,6 +513,7 @@ GameObject& BuildSettingsPanel(GameObject& canvas, const std::function<void()>& 
   ReducedMotionRow(comfortPage, -250, settings, click);
   CameraPresetRow(comfortPage, -350, settings, click);
   FieldOfViewRow(comfortPage, -450, settings, click);
+  InterfaceSizeRow(comfortPage, -560, settings, click);
   DisplayPage(displayPage, settings, click);
   SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS", "COMFORT", "DISPLAY"}, settings, click);
   // Every button so far is a choice of a row or a tab: each lit one also shows a check mark.

@@ -125,6 +125,8 @@ void AdOverlay::Awake() {
 AdOverlay::Strip AdOverlay::MakeStrip() {
   Strip s;
   GameObject& g = Child(*bannerRoot_, "Banner" + std::to_string(strips_.size()));
+  // An ad slot has the size the network sells, whatever the interface size.
+  g.AddComponent<RectTransform>().keepsSize = true;
   s.object = &g;
   s.panel = &g.AddComponent<Panel>();
   s.panel->cornerRadius = 0.0f;

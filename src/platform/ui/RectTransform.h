@@ -24,6 +24,9 @@ class RectTransform final : public Component {
   // Only for widgets on the canvas: higher orders draw over (and take the pointer before)
   // lower ones; equal orders keep hierarchy order.
   int sortingOrder = 0;
+  // A widget the player's interface size never grows (an ad slot of a set size); it still
+  // counts as room the grown widgets around it keep clear of.
+  bool keepsSize = false;
 
   // Fills the parent rectangle.
   void Stretch() {

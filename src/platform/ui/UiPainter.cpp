@@ -20,9 +20,9 @@
 #include "platform/ui/Outline.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PointerTarget.h"
-#include "platform/ui/RichText.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprites.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/UiFonts.h"
 #include "platform/ui/UiIcons.h"
 #include "platform/ui/VectorArt.h"
@@ -37,23 +37,8 @@ ImU32 ToU32(Color c) {
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 ImVec2 V(Vector2 v) { return {v.x, v.y}; }
 
-// Text laid out into lines: pieces of runs with their pen position.
-struct RunView {
-  std::string_view text;
-  Color color;
-  bool bold;
-};
-struct Piece {
-  std::string_view text;
-  const RunView* run;
-  ImFont* font;
-  float x, width;
-  int line;
-};
 // Scratch kept between frames so a steady frame does not allocate.
-std::vector<RunView> gRuns;
-std::vector<Piece> gPieces;
-std::vector<float> gLineWidths;
+TextLayout gText;
 std::vector<ImVec2> gArtPoints;
 
 void AddTextOutlined(ImDrawList& l, ImFont* font, float px, ImVec2 pos, ImU32 col, std::string_view t,
@@ -75,9 +60,10 @@ void AddTextOutlined(ImDrawList& l, ImFont* font, float px, ImVec2 pos, ImU32 co
 }  // namespace
 
 UiPainter::UiPainter(ImDrawList& list, float scale, World& world)
-    : list_(list), scale_(scale), world_(world) {}
+    : list_(list), scale_(scale), base_(scale), world_(world) {}
 
 void UiPainter::DrawFocusRing(const UiRect& r) {
+  scale_ = base_;
   const float gap = 6.0f * scale_, band = std::max(2.0f, 5.0f * scale_), edge = std::max(1.0f, 2.0f * scale_);
   const float radius = 20.0f * scale_;
   const ImVec2 a{r.min.x - gap, r.min.y - gap}, b{r.max.x + gap, r.max.y + gap};
@@ -92,6 +78,7 @@ void UiPainter::DrawFocusRing(const UiRect& r) {
 }
 
 void UiPainter::DrawNode(const UiSystem::Node& node) {
+  scale_ = base_ * node.grow;  // a grown group's text, corners and lines grow with it
   const GameObject& g = *node.object;
   const Outline* outline = g.GetComponent<Outline>();
   const Button* button = g.GetComponent<Button>();
@@ -346,65 +333,28 @@ void UiPainter::DrawImage(const Image& image, const UiRect& r, const Outline* ou
 
 void UiPainter::DrawLabel(const Label& label, const UiRect& r, const Outline* outline) {
   if (label.text.empty() || label.color.a <= 0.0f) return;
-  const float px = label.fontSize * scale_;
-  if (px < 1.0f) return;
-  gRuns.clear();
-  std::vector<TextRun> parsed;
-  if (label.richText) {
-    parsed = RichText::Parse(label.text, label.color, label.bold);
-    for (const TextRun& t : parsed) gRuns.push_back({t.text, t.color, t.bold});
-  } else {
-    gRuns.push_back({label.text, label.color, label.bold});
-  }
-  // Break the runs into words and spaces, then fill lines greedily.
-  gPieces.clear();
-  gLineWidths.assign(1, 0.0f);
-  const float maxWidth = r.width();
-  int line = 0;
-  float x = 0.0f;
-  for (const RunView& run : gRuns) {
-    ImFont* font = UiFonts::Get(px, run.bold);
-    if (!font) return;
-    std::string_view t = run.text;
-    while (!t.empty()) {
-      if (t[0] == '\n') {
-        ++line;
-        x = 0.0f;
-        gLineWidths.push_back(0.0f);
-        t.remove_prefix(1);
-        continue;
-      }
-      const bool space = t[0] == ' ';
-      std::size_t n = 0;
-      while (n < t.size() && t[n] != '\n' && (t[n] == ' ') == space) ++n;
-      const std::string_view word = t.substr(0, n);
-      t.remove_prefix(n);
-      const float w = font->CalcTextSizeA(px, FLT_MAX, 0.0f, word.data(), word.data() + word.size()).x;
-      if (label.wrap && !space && x > 0.0f && x + w > maxWidth) {
-        ++line;
-        x = 0.0f;
-        gLineWidths.push_back(0.0f);
-      }
-      if (space && x == 0.0f && line > 0) continue;  // no leading blanks on wrapped lines
-      gPieces.push_back({word, &run, font, x, w, line});
-      x += w;
-      if (!space) gLineWidths[static_cast<std::size_t>(line)] = x;
-    }
-  }
-  const float lineHeight = px * 1.18f;
-  const float total = lineHeight * static_cast<float>(gLineWidths.size());
+  const float nominal = label.fontSize * scale_;
+  if (nominal < 1.0f) return;
+  // Text too long for its box is set smaller until it fits (to a limit), never cut off.
+  TextLayout& text = gText;
+  text.Fit(label, nominal, r.size());
+  if (text.pieces().empty()) return;
+  const float px = text.pixels();
+  const std::vector<float>& lineWidths = text.lineWidths();
+  const float lineHeight = px * TextLayout::kLineSpacing;
+  const float total = lineHeight * static_cast<float>(lineWidths.size());
   float top = r.min.y;
   if (label.verticalAlignment == Label::VerticalAlign::Middle) top = r.center().y - total * 0.5f;
   if (label.verticalAlignment == Label::VerticalAlign::Bottom) top = r.max.y - total;
-  for (const Piece& p : gPieces) {
+  for (const TextLayout::Piece& p : text.pieces()) {
     if (p.text[0] == ' ') continue;
-    const float lw = gLineWidths[static_cast<std::size_t>(p.line)];
+    const float lw = lineWidths[static_cast<std::size_t>(p.line)];
     float left = r.min.x;
     if (label.alignment == Label::Align::Center) left = r.center().x - lw * 0.5f;
     if (label.alignment == Label::Align::Right) left = r.max.x - lw;
     const ImVec2 pos{std::round(left + p.x),
                      std::round(top + lineHeight * static_cast<float>(p.line) + (lineHeight - px) * 0.5f)};
-    AddTextOutlined(list_, p.font, px, pos, ToU32(p.run->color), p.text, outline, scale_, p.run->color.a);
+    AddTextOutlined(list_, p.font, px, pos, ToU32(p.color), p.text, outline, scale_, p.color.a);
   }
 }
 

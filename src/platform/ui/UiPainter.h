@@ -35,7 +35,8 @@ class UiPainter {
   void DrawPie(Vector2 center, Vector2 radius, bool ellipse, const UiRect& r, float fill, unsigned color);
 
   ImDrawList& list_;
-  float scale_;
+  float scale_;  // of the widget being drawn
+  float base_;   // the canvas's fit to the window
   World& world_;
 };
 

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <span>
 
+#include <SDL.h>
+
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -16,6 +19,7 @@
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PointerTarget.h"
 #include "platform/ui/RectTransform.h"
@@ -56,6 +60,42 @@ float VisualScale(const GameObject& object) {
   if (auto* a = object.GetComponent<SpriteAnimator>(); a && a->isActiveAndEnabled()) s *= a->currentScale();
   if (auto* b = object.GetComponent<Button>(); b && b->isActiveAndEnabled()) s *= b->currentScale();
   return s;
+}
+
+// A container: stretched over the whole of its parent (its own margins aside).
+bool FullStretch(const RectTransform& rt) {
+  return rt.anchorMin.x == 0.0f && rt.anchorMin.y == 0.0f && rt.anchorMax.x == 1.0f && rt.anchorMax.y == 1.0f;
+}
+
+// The point of `parent` a widget's pivot is anchored to (before its anchored position).
+Vector2 AnchorPoint(const RectTransform& rt, const UiRect& parent) {
+  const Vector2 amin = parent.min + parent.size() * rt.anchorMin;
+  const Vector2 amax = parent.min + parent.size() * rt.anchorMax;
+  return amin + (amax - amin) * rt.pivot;
+}
+
+// Half a reference pixel: widgets that only touch are clear of each other.
+constexpr float kTouch = 0.5f;
+bool Overlaps(const UiRect& a, const UiRect& b) {
+  return a.min.x < b.max.x - kTouch && b.min.x < a.max.x - kTouch && a.min.y < b.max.y - kTouch &&
+         b.min.y < a.max.y - kTouch;
+}
+bool Inside(const UiRect& r, const UiRect& bounds) {
+  return r.min.x >= bounds.min.x - kTouch && r.min.y >= bounds.min.y - kTouch &&
+         r.max.x <= bounds.max.x + kTouch && r.max.y <= bounds.max.y + kTouch;
+}
+
+// Whether growing a group keeps a widget clear of others and on screen: labels with text,
+// controls and panels do; pictures may be overlapped and cut by the screen's edge.
+bool Keeps(const GameObject& object) {
+  for (const auto& c : object.components()) {
+    if (c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+    if (auto* l = dynamic_cast<const Label*>(c.get()); l && !l->text.empty() && l->color.a > 0.0f)
+      return true;
+    if (auto* p = dynamic_cast<const PointerTarget*>(c.get()); p && p->raycastTarget) return true;
+    if (dynamic_cast<const Panel*>(c.get())) return true;
+  }
+  return false;
 }
 
 bool IsCanvasRoot(const GameObject& object) {
@@ -113,6 +153,37 @@ float UiSystem::scale() const {
 
 Vector2 UiSystem::canvasSize() const { return windowSize() / scale(); }
 
+void UiSystem::SetInterfaceSize(int percent) {
+  interfaceSize_ = percent == kAutomatic ? kAutomatic : std::clamp(percent, kMinSize, kMaxSize);
+}
+
+float UiSystem::interfaceScale() const {
+  return interfaceSize_ == kAutomatic ? DisplayScale() : static_cast<float>(interfaceSize_) / 100.0f;
+}
+
+float UiSystem::DisplayScale() {
+  // Asked once a display is up (the DPI of a monitor does not change under a running game).
+  static float known = 0.0f;
+  if (known > 0.0f) return known;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetNumVideoDisplays() < 1) return 1.0f;
+  float diagonal = 0.0f, horizontal = 0.0f, vertical = 0.0f;
+  if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || !(horizontal > 0.0f)) {
+    known = 1.0f;  // the driver cannot tell: the reference size
+    Log::Info("the display does not tell its DPI: automatic interface size 100%");
+  } else {
+    known = std::clamp(horizontal / 96.0f, 1.0f, 2.0f);
+    Log::Info("display at " + std::to_string(static_cast<int>(std::lround(horizontal))) +
+              " DPI: automatic interface size " +
+              std::to_string(static_cast<int>(std::lround(known * 100.0f))) + "%");
+  }
+  return known;
+}
+
+float UiSystem::ContainerScale(const GameObject* container) const {
+  const auto it = containerScale_.find(container);
+  return it == containerScale_.end() ? 1.0f : it->second;
+}
+
 Vector2 UiSystem::WindowToReference(Vector2 p) const {
   const float k = scale();
   return {p.x / k, (windowSize().y - p.y) / k};
@@ -121,6 +192,20 @@ Vector2 UiSystem::WindowToReference(Vector2 p) const {
 Vector2 UiSystem::ReferenceToWindow(Vector2 p) const {
   const float k = scale();
   return {p.x * k, windowSize().y - p.y * k};
+}
+
+bool UiSystem::Shown(const GameObject& object) const {
+  if (!object.ActiveInHierarchy() || object.destroyRequested()) return false;
+  // A plain object under a widget ends that branch of the canvas.
+  if (!object.GetComponent<RectTransform>()) return false;
+  // Touch controls not yet wanted: neither drawn nor hit (their shortcuts still work).
+  const auto* gate = object.GetComponent<ShowOnTouch>();
+  return !gate || gate->always || InputSystem::Of(*world_).touched();
+}
+
+bool UiSystem::IsGroup(const GameObject& object) const {
+  const auto* rt = object.GetComponent<RectTransform>();
+  return rt && !FullStretch(*rt) && Shown(object);
 }
 
 UiRect UiSystem::ComputeReference(const RectTransform& rt, const UiRect& parent) const {
@@ -136,6 +221,14 @@ UiRect UiSystem::ComputeReference(const RectTransform& rt, const UiRect& parent)
 }
 
 UiRect UiSystem::ReferenceRect(const RectTransform& rect) const {
+  if (interfaceScale() > 1.0f) {
+    // Grown groups depend on their neighbours: lay the whole canvas out (into a list of its
+    // own, so a caller walking the last layout keeps it).
+    auto& self = const_cast<UiSystem&>(*this);
+    self.LayoutInto(self.lookup_);
+    for (const Node& n : lookup_)
+      if (n.rect == &rect) return n.reference;
+  }
   // Collect the chain up to the canvas, then lay it out top-down with the visual scales.
   // Widget trees are shallow; a fixed chain keeps this free of allocations.
   std::array<const RectTransform*, 64> chainStore{};
@@ -167,16 +260,12 @@ UiRect UiSystem::WindowRect(const RectTransform& rect) const {
   return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 
-void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float k, Vector2 t, const UiTurn& turn) {
-  if (!object.ActiveInHierarchy() || object.destroyRequested()) return;
+void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float k, Vector2 t, float grow,
+                          const UiTurn& turn, std::vector<Node>& out, bool measure, bool container) {
+  if (!Shown(object)) return;
   auto* rt = object.GetComponent<RectTransform>();
-  if (!rt) return;  // a plain object under a widget ends that branch of the canvas
-  // Touch controls not yet wanted: neither drawn nor hit (their shortcuts still work).
-  if (const auto* gate = object.GetComponent<ShowOnTouch>();
-      gate && !gate->always && !InputSystem::Of(*world_).touched())
-    return;
   const UiRect r = ComputeReference(*rt, parent);
-  const float s = VisualScale(object);
+  const float s = measure ? 1.0f : VisualScale(object);
   const Vector2 t2 = k * (1.0f - s) * r.center() + t;
   const float k2 = k * s;
   Node node;
@@ -186,19 +275,172 @@ void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float k, Vec
   const Vector2 a = ReferenceToWindow(node.reference.min), b = ReferenceToWindow(node.reference.max);
   node.window = {{a.x, b.y}, {b.x, a.y}};
   node.turn = turn;
+  node.grow = grow;
   const Transform& tr = object.transform();
-  if (const float degrees = eul(tr.localRotation()).z; std::abs(DeltaAngle(0.0f, degrees)) > 1e-4f) {
+  if (const float degrees = eul(tr.localRotation()).z;
+      !measure && std::abs(DeltaAngle(0.0f, degrees)) > 1e-4f) {
     const Vector2 pivot = ReferenceToWindow(node.reference.min + node.reference.size() * rt->pivot);
     node.turn = turn.After(UiTurn::About(pivot, degrees));
   }
-  nodes_.push_back(node);
+  out.push_back(node);
+  const UiTurn childTurn = node.turn;
+  if (container) {
+    LayoutChildren(&object, nullptr, r, k2, t2, childTurn, out);
+    return;
+  }
   for (std::size_t i = 0; i < tr.childCount(); ++i)
-    LayoutTree(tr.GetChild(i)->gameObject(), r, k2, t2, node.turn);
+    LayoutTree(tr.GetChild(i)->gameObject(), r, k2, t2, grow, childTurn, out, measure, false);
+}
+
+void UiSystem::LayoutGroup(GameObject& group, const UiRect& parent, float s, float k, Vector2 t,
+                           const UiTurn& turn, std::vector<Node>& out, bool measure) {
+  const auto* rt = group.GetComponent<RectTransform>();
+  if (!rt) return;
+  // About the anchor point a: x -> a + s (x - a), laid out against the parent as it is
+  // before that map (so a stretched side still spans the parent once grown).
+  if (rt->keepsSize) s = 1.0f;
+  const Vector2 a = AnchorPoint(*rt, parent);
+  const UiRect local{a + (parent.min - a) / s, a + (parent.max - a) / s};
+  LayoutTree(group, local, k * s, k * (1.0f - s) * a + t, s, turn, out, measure, false);
+}
+
+void UiSystem::Measure(std::size_t begin, std::size_t end, const UiRect& parent, float s,
+                       std::vector<UiRect>& rects) {
+  rects.clear();
+  for (std::size_t g = begin; g < end; ++g) {
+    measured_.clear();
+    LayoutGroup(*groups_[g], parent, s, 1.0f, {0.0f, 0.0f}, UiTurn{}, measured_, true);
+    for (const Node& n : measured_) {
+      if (!Keeps(*n.object)) continue;
+      rects.push_back(n.reference);
+    }
+  }
+}
+
+void UiSystem::ReferenceTree(GameObject* container, GameObject* root, const UiRect& parent, int& layer) {
+  const auto add = [&](GameObject& group, const UiRect& rect, const GameObject* owner) {
+    measured_.clear();
+    LayoutGroup(group, rect, 1.0f, 1.0f, {0.0f, 0.0f}, UiTurn{}, measured_, true);
+    for (const Node& n : measured_)
+      if (Keeps(*n.object)) entries_.push_back({owner, layer, n.reference, n.reference});
+  };
+  if (root) {
+    if (Shown(*root)) add(*root, parent, root);
+    return;
+  }
+  if (!Shown(*container)) return;
+  const UiRect rect = ComputeReference(*container->GetComponent<RectTransform>(), parent);
+  // A container that takes the pointer over the whole screen (a modal's shade) covers what
+  // was drawn before it: what is drawn on it need keep clear only of what is on it too.
+  if (BlocksPointer(*container)) ++layer;
+  const Transform& tr = container->transform();
+  for (std::size_t i = 0; i < tr.childCount(); ++i) {
+    GameObject& g = tr.GetChild(i)->gameObject();
+    if (IsGroup(g)) {
+      add(g, rect, container);
+    } else if (const auto* rt = g.GetComponent<RectTransform>(); rt && FullStretch(*rt)) {
+      ReferenceTree(&g, nullptr, rect, layer);
+    }
+  }
+}
+
+float UiSystem::FitFactor(const GameObject* owner, std::size_t begin, std::size_t end, const UiRect& parent) {
+  const float asked = interfaceScale();
+  if (asked <= 1.0f || begin == end) return 1.0f;
+  mine_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].owner == owner) mine_.push_back(i);
+  if (mine_.empty()) return asked;
+  const UiRect screen{{0.0f, 0.0f}, canvasSize()};
+  const std::size_t n = mine_.size();
+  const auto fits = [&](float s) {
+    Measure(begin, end, parent, s, rectsS_);
+    if (rectsS_.size() != n) return false;
+    for (std::size_t a = 0; a < n; ++a) {
+      const Entry& e = entries_[mine_[a]];
+      if (Inside(e.at1, screen) && !Inside(rectsS_[a], screen)) return false;
+      for (std::size_t b = a + 1; b < n; ++b) {
+        if (!Overlaps(e.at1, entries_[mine_[b]].at1) && Overlaps(rectsS_[a], rectsS_[b])) return false;
+      }
+      // The others on the same layer: as fitted already, or where they are at 100% still.
+      for (const Entry& o : entries_) {
+        if (o.owner == owner || o.layer != e.layer) continue;
+        if (!Overlaps(e.at1, o.at1) && Overlaps(rectsS_[a], o.now)) return false;
+      }
+    }
+    return true;
+  };
+  if (fits(asked)) return asked;
+  // Fitting is monotone for the usual layouts; the search only ever keeps a factor that fits
+  // (to within a pixel of the largest at the reference height).
+  float lo = 1.0f, hi = asked;
+  for (int step = 0; step < 10; ++step) {
+    const float mid = 0.5f * (lo + hi);
+    (fits(mid) ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+void UiSystem::FitTree(GameObject* container, GameObject* root, const UiRect& parent) {
+  // This container's groups, pushed onto the stack (indices stay valid as inner containers
+  // push theirs).
+  const std::size_t begin = groups_.size();
+  UiRect rect = parent;
+  if (root) {
+    groups_.push_back(root);
+  } else {
+    if (!Shown(*container)) return;
+    rect = ComputeReference(*container->GetComponent<RectTransform>(), parent);
+    const Transform& tr = container->transform();
+    for (std::size_t i = 0; i < tr.childCount(); ++i)
+      if (GameObject& g = tr.GetChild(i)->gameObject(); IsGroup(g)) groups_.push_back(&g);
+    // What is drawn later is fitted first: it is on top.
+    for (std::size_t i = tr.childCount(); i-- > 0;) {
+      GameObject& g = tr.GetChild(i)->gameObject();
+      if (const auto* rt = g.GetComponent<RectTransform>(); rt && FullStretch(*rt))
+        FitTree(&g, nullptr, rect);
+    }
+  }
+  const std::size_t end = groups_.size();
+  const GameObject* owner = container ? container : root;
+  const float s = FitFactor(owner, begin, end, rect);
+  containerScale_[owner] = s;
+  // Where this container's widgets now are, for those fitted after it.
+  Measure(begin, end, rect, s, rectsS_);
+  std::size_t a = 0;
+  for (Entry& e : entries_)
+    if (e.owner == owner && a < rectsS_.size()) e.now = rectsS_[a++];
+  groups_.resize(begin);
+}
+
+void UiSystem::LayoutChildren(GameObject* container, GameObject* root, const UiRect& rect, float k, Vector2 t,
+                              const UiTurn& turn, std::vector<Node>& out) {
+  if (root) {
+    LayoutGroup(*root, rect, ContainerScale(root), k, t, turn, out, false);
+    return;
+  }
+  const float s = ContainerScale(container);
+  const Transform& tr = container->transform();
+  for (std::size_t i = 0; i < tr.childCount(); ++i) {
+    GameObject& g = tr.GetChild(i)->gameObject();
+    if (IsGroup(g)) {
+      LayoutGroup(g, rect, s, k, t, turn, out, false);
+    } else {
+      LayoutTree(g, rect, k, t, 1.0f, turn, out, false, true);
+    }
+  }
 }
 
 const std::vector<UiSystem::Node>& UiSystem::Layout() {
-  nodes_.clear();
+  LayoutInto(nodes_);
+  blocksFresh_ = false;
+  return nodes_;
+}
+
+void UiSystem::LayoutInto(std::vector<Node>& out) {
+  out.clear();
   roots_.clear();
+  groups_.clear();
   for (Scene* scene : {&world_->activeScene(), &world_->persistentScene()}) {
     for (const auto& o : scene->objects()) {
       if (o->destroyRequested() || !o->ActiveInHierarchy() || !IsCanvasRoot(*o)) continue;
@@ -216,9 +458,36 @@ const std::vector<UiSystem::Node>& UiSystem::Layout() {
     roots_[j] = g;
   }
   const UiRect canvas{{0.0f, 0.0f}, canvasSize()};
-  for (GameObject* root : roots_) LayoutTree(*root, canvas, 1.0f, {0.0f, 0.0f}, UiTurn{});
-  blocksFresh_ = false;
-  return nodes_;
+  // First each container's factor, topmost first (what is drawn over others keeps its room),
+  // then the layout in drawing order.
+  containerScale_.clear();
+  if (interfaceScale() > 1.0f) {
+    // Every label, control and panel where it is at 100%, with its layer.
+    entries_.clear();
+    int layer = 0;
+    for (GameObject* root : roots_) {
+      if (FullStretch(*root->GetComponent<RectTransform>())) {
+        ReferenceTree(root, nullptr, canvas, layer);
+      } else {
+        ReferenceTree(nullptr, root, canvas, layer);
+      }
+    }
+    for (std::size_t i = roots_.size(); i-- > 0;) {
+      GameObject* root = roots_[i];
+      if (FullStretch(*root->GetComponent<RectTransform>())) {
+        FitTree(root, nullptr, canvas);
+      } else {
+        FitTree(nullptr, root, canvas);
+      }
+    }
+  }
+  for (GameObject* root : roots_) {
+    if (FullStretch(*root->GetComponent<RectTransform>())) {
+      LayoutTree(*root, canvas, 1.0f, {0.0f, 0.0f}, 1.0f, UiTurn{}, out, false, true);
+    } else {
+      LayoutChildren(nullptr, root, canvas, 1.0f, {0.0f, 0.0f}, UiTurn{}, out);
+    }
+  }
 }
 
 PointerTarget* UiSystem::HitTest(Vector2 windowPoint) {

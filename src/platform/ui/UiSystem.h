@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -25,6 +26,19 @@ class World;
 // grows along the longer one so corner anchors stay in the corners), routes the pointers to
 // widgets and draws the widgets in hierarchy order.
 //
+// The interface size (100 to 200%, or automatic from the display's DPI) enlarges the widgets
+// on top of that fit. The canvas is built of containers (a canvas root, and any widget
+// stretched over the whole of a container) holding groups (every other widget directly
+// under a container, with everything under it). Each group grows about its anchor point, so
+// widgets anchored to a corner stay in it and a centred panel stays centred; all groups of
+// one container grow by the same factor, the largest up to the asked size at which none of
+// their labels, controls and panels that were clear at 100% of each other and of the others
+// on screen overlaps them, and none that was on screen leaves it. Containers drawn later are
+// fitted first (what is on top keeps its room); the others stand where they are at 100%
+// until fitted. What lies beneath a modal's shade (a container that takes the pointer over
+// the whole screen) does not hold back what is drawn on it. So a panel that cannot grow as
+// asked grows as far as it still fits.
+//
 // Order: the canvas roots of the active scene, then those of the surviving objects, stably
 // sorted by RectTransform::sortingOrder; each tree depth first. Later widgets draw on top
 // and are hit first. Only widgets active in the hierarchy are laid out, drawn or hit, so a
@@ -43,13 +57,30 @@ class UiSystem : public WorldSystem, public PointerSink {
 
   // The window the canvas maps to (pixels); follows the input system's window size.
   Vector2 windowSize() const;
-  // Reference pixels per window pixel's inverse: window = reference x scale.
+  // Reference pixels per window pixel's inverse: window = reference x scale (the fit to the
+  // window; groups scale by their container's interface factor on top).
   float scale() const;
+
+  // The player's interface size: a percentage from kMinSize to kMaxSize, or kAutomatic to
+  // follow the display (96 DPI is 100%; no display, 100%). Other values are clamped.
+  static constexpr int kAutomatic = 0;
+  static constexpr int kMinSize = 100;
+  static constexpr int kMaxSize = 200;
+  void SetInterfaceSize(int percent);
+  int interfaceSize() const { return interfaceSize_; }
+  // The factor asked for (1 to 2): the chosen size, or the display's.
+  float interfaceScale() const;
+  // The automatic size from the first display's DPI (1 to 2; 1 without a video display).
+  static float DisplayScale();
+  // The factor the groups of this container grew by in the last layout (1 when unknown); a
+  // canvas root that is not stretched over the canvas is the container of itself.
+  float ContainerScale(const GameObject* container) const;
   // The canvas in reference pixels (at least 1920x1080).
   Vector2 canvasSize() const;
 
   // A widget's rectangle, reference pixels (y up) and window pixels (y down). Computed on
-  // demand, so it is right even before the first frame; includes pop/pulse scaling.
+  // demand, so it is right even before the first frame; includes pop/pulse scaling and the
+  // interface size.
   UiRect ReferenceRect(const RectTransform& rect) const;
   UiRect WindowRect(const RectTransform& rect) const;
   Vector2 WindowToReference(Vector2 windowPoint) const;
@@ -93,13 +124,43 @@ class UiSystem : public WorldSystem, public PointerSink {
     // Where what the widget draws goes: `window` is laid out unturned, then mapped through
     // this (identity unless the widget or an ancestor is turned about z).
     UiTurn turn;
+    // The interface factor the widget's group grew by: its text, corners and lines grow by it.
+    float grow = 1.0f;
   };
   // Lays out the whole canvas now; the result stays valid until the hierarchy changes.
   const std::vector<Node>& Layout();
 
  private:
-  void LayoutTree(GameObject& object, const UiRect& parent, float k, Vector2 t, const UiTurn& turn);
+  // Lays `object` out into `out` against `parent` (local units mapped by x -> k x + t).
+  // `measure`: no pop scaling or turns (a steady measure of where widgets sit);
+  // `container`: the object's children are groups laid out by LayoutChildren.
+  void LayoutTree(GameObject& object, const UiRect& parent, float k, Vector2 t, float grow,
+                  const UiTurn& turn, std::vector<Node>& out, bool measure, bool container);
+  // Works out the factor of a container (laid out against `parent`) and of the containers
+  // in it, those drawn later first; or, with no container, of a root that is a group of its
+  // own on the canvas.
+  void FitTree(GameObject* container, GameObject* root, const UiRect& parent);
+  // The children of a container (rectangle `rect`, mapped by k, t), its groups grown by its
+  // factor; nullptr with one root: a root placed on the canvas as a group of its own.
+  void LayoutChildren(GameObject* container, GameObject* root, const UiRect& rect, float k, Vector2 t,
+                      const UiTurn& turn, std::vector<Node>& out);
+  // A group grown by `s` about its anchor point in `parent`.
+  void LayoutGroup(GameObject& group, const UiRect& parent, float s, float k, Vector2 t, const UiTurn& turn,
+                   std::vector<Node>& out, bool measure);
+  // Every label, control and panel of the canvas at 100% into entries_, in drawing order;
+  // `layer` counts the modal shades passed.
+  void ReferenceTree(GameObject* container, GameObject* root, const UiRect& parent, int& layer);
+  // The factor of the container `owner`, whose groups are groups_[begin, end): the largest
+  // up to the asked one at which they keep clear and on screen.
+  float FitFactor(const GameObject* owner, std::size_t begin, std::size_t end, const UiRect& parent);
+  // The rectangles of the labels, controls and panels of groups_[begin, end) grown by `s`.
+  void Measure(std::size_t begin, std::size_t end, const UiRect& parent, float s, std::vector<UiRect>& rects);
+  void LayoutInto(std::vector<Node>& out);
   UiRect ComputeReference(const RectTransform& rect, const UiRect& parent) const;
+  // Laid out at all: active, a widget, and not a touch control still waiting for a touch.
+  bool Shown(const GameObject& object) const;
+  // Not stretched over its whole parent, and shown.
+  bool IsGroup(const GameObject& object) const;
   void UpdateShortcuts();
   void UpdateFocus(const std::vector<PointerEvent>& events);
 
@@ -124,6 +185,26 @@ class UiSystem : public WorldSystem, public PointerSink {
   bool blocksFresh_ = false;
   bool keysCaptured_ = false;
   int overlayId_ = 0;
+  int interfaceSize_ = kMinSize;
+  // Per container of the last layout, the factor its groups grew by.
+  std::unordered_map<const GameObject*, float> containerScale_;
+  // The labels, controls and panels of the canvas: whose groups they are in (the container),
+  // the layer (modal shades passed before them), where they are at 100% and where they are
+  // now (at 100% until their container is fitted).
+  struct Entry {
+    const GameObject* owner;
+    int layer;
+    UiRect at1, now;
+  };
+  std::vector<Entry> entries_;
+  std::vector<std::size_t> mine_;
+  // Scratch of the fitting, kept between frames so a steady frame does not allocate.
+  std::vector<Node> measured_;
+  std::vector<UiRect> rectsS_;
+  // A stack of the groups of the containers being laid out (indices stay valid as it grows).
+  std::vector<GameObject*> groups_;
+  // ReferenceRect's own layout, so it never disturbs a layout a caller is walking.
+  std::vector<Node> lookup_;
 };
 
 }  // namespace platform

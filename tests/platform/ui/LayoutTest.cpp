@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include "UiFixture.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Math.h"
+
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/UiSystem.h"
 
 namespace cranked::test {
@@ -115,6 +120,144 @@ TEST(UiLayout, ATurnedWidgetTurnsTheDrawingOfItsWholeTree) {
     EXPECT_NEAR(corner.x, c.knobCorner.x, 1e-3) << c.dial << " " << c.knob;
     EXPECT_NEAR(corner.y, c.knobCorner.y, 1e-3) << c.dial << " " << c.knob;
     EXPECT_TRUE(nodes[0].turn.identity() == (c.dial == 0));
+  }
+}
+
+}  // namespace
+}  // namespace cranked::test
+
+namespace cranked::test {
+namespace {
+
+// The interface size grows each group of widgets about its anchor, as far as the asked size
+// or until what it keeps clear and on screen at 100% would overlap or leave the screen.
+TEST(UiLayout, InterfaceSizeGrowsGroupsAboutTheirAnchorsAsFarAsTheyFit) {
+  using platform::GameObject;
+  // A labelled widget (labels are kept clear and on screen) anchored at `anchor` with its
+  // pivot there, `position` from it.
+  const auto labelled = [](const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+                           platform::Transform* parent = nullptr) -> RectTransform& {
+    GameObject& g = Widget(name, position, size, parent);
+    auto& rt = *g.GetComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = anchor;
+    g.AddComponent<platform::Label>().text = name;
+    return rt;
+  };
+  const auto stretched = [](const std::string& name) -> GameObject& {
+    GameObject& g = Widget(name, {0, 0}, {0, 0});
+    g.GetComponent<RectTransform>()->Stretch();
+    return g;
+  };
+  const auto box = [&](GameObject* shade) -> RectTransform& {
+    GameObject& g = Widget("Box", {0, 0}, {800, 600}, shade ? &shade->transform() : nullptr);
+    g.AddComponent<platform::Panel>();
+    return *g.GetComponent<RectTransform>();
+  };
+  struct Case {
+    const char* what;
+    int size;                               // percent
+    std::function<RectTransform&()> build;  // returns the widget to measure
+    UiRect expected;                        // window pixels (1920x1080)
+    float tolerance;
+  };
+  const Case cases[] = {
+      {"a corner widget grows from its corner",
+       150,
+       [&]() -> RectTransform& {
+         return labelled("Corner", {0, 0}, {48, 48}, {160, 160});
+       },
+       {{72, 768}, {312, 1008}},
+       0.01f},
+      {"at 100% nothing moves",
+       100,
+       [&]() -> RectTransform& {
+         return labelled("Corner", {0, 0}, {48, 48}, {160, 160});
+       },
+       {{48, 872}, {208, 1032}},
+       0.01f},
+      {"a centred panel grows until it fills the height",
+       200,
+       [&]() -> RectTransform& { return box(nullptr); },
+       {{240, 0}, {1680, 1080}},
+       1.5f},
+      {"two top corners of one screen grow alike until they meet",
+       200,
+       [&]() -> RectTransform& {
+         GameObject& screen = stretched("Screen");
+         labelled("Right", {1, 1}, {0, 0}, {800, 100}, &screen.transform());
+         return labelled("Left", {0, 1}, {0, 0}, {800, 100}, &screen.transform());
+       },
+       {{0, 0}, {960, 120}},
+       1.5f},
+      {"of two screens the one on top grows first, up to the other as it stands",
+       200,
+       [&]() -> RectTransform& {
+         labelled("Right", {1, 1}, {0, 0}, {800, 100});
+         return labelled("Left", {0, 1}, {0, 0}, {800, 100});
+       },
+       {{0, 0}, {1120, 140}},
+       1.5f},
+      {"a bar stretched along the top keeps its span and grows in height",
+       200,
+       [&]() -> RectTransform& {
+         GameObject& bar = Widget("Bar", {0, 0}, {0, 100});
+         auto& rt = *bar.GetComponent<RectTransform>();
+         rt.anchorMin = {0, 1};
+         rt.anchorMax = {1, 1};
+         rt.pivot = {0.5f, 1};
+         labelled("Caption", {0.5f, 0.5f}, {0, 0}, {300, 60}, &bar.transform());
+         return rt;
+       },
+       {{0, 0}, {1920, 200}},
+       0.01f},
+      {"a modal's box grows over what its shade covers",
+       200,
+       [&]() -> RectTransform& {
+         labelled("Corner", {0, 0}, {48, 48}, {160, 160});
+         GameObject& shade = stretched("Shade");
+         shade.AddComponent<platform::Image>();
+         return box(&shade);
+       },
+       {{240, 0}, {1680, 1080}},
+       1.5f},
+      {"what lies beside the grown box keeps clear of it",
+       200,
+       [&]() -> RectTransform& {
+         RectTransform& corner = labelled("Corner", {0, 0}, {48, 48}, {160, 160});
+         box(&stretched("Layer"));  // no shade: the corner stays in view beside the box
+         return corner;
+       },
+       {{55.2f, 840.8f}, {239.2f, 1024.8f}},
+       2.0f},
+      {"an ad slot keeps its size",
+       200,
+       [&]() -> RectTransform& {
+         RectTransform& slot = labelled("Slot", {0.5f, 1}, {0, 0}, {728, 90});
+         slot.keepsSize = true;
+         return slot;
+       },
+       {{596, 0}, {1324, 90}},
+       0.01f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld tw;
+    RectTransform& probe = c.build();
+    UiSystem& ui = UiSystem::Of(tw.world());
+    ui.SetInterfaceSize(c.size);
+    const UiSystem::Node* laid = nullptr;
+    for (const auto& n : ui.Layout())
+      if (n.rect == &probe) laid = &n;
+    ASSERT_NE(laid, nullptr);
+    const UiRect r = laid->window;
+    EXPECT_NEAR(r.min.x, c.expected.min.x, c.tolerance);
+    EXPECT_NEAR(r.min.y, c.expected.min.y, c.tolerance);
+    EXPECT_NEAR(r.max.x, c.expected.max.x, c.tolerance);
+    EXPECT_NEAR(r.max.y, c.expected.max.y, c.tolerance);
+    // Asked for one widget alone, its rectangle is the one the whole layout gives it.
+    const UiRect alone = ui.WindowRect(probe);
+    EXPECT_NEAR(alone.min.x, r.min.x, 0.01f);
+    EXPECT_NEAR(alone.max.y, r.max.y, 0.01f);
   }
 }
 
