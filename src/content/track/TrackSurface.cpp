@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/math/Math.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BoxSetCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/render/Mesh.h"
@@ -27,6 +28,10 @@ namespace {
 constexpr float kSlab = 0.35f;  // visible thickness of the riding surface
 constexpr float kKerb = 0.35f;  // width of the striped edges
 constexpr float kRailingHeight = 1.0f;
+// Railing boxes per collision object: 16 to 64 cost the stunt track's physics about the same,
+// a third less than a box each; one set for the whole track costs more than a box each
+// (every body near the line would meet all of its boxes' tree in every step).
+constexpr std::size_t kRailsPerSet = 32;
 
 Color TopColour(const Point& a, int column, int index) {
   if (column == 0 || column == 2) {
@@ -97,12 +102,14 @@ void BuildRun(GameObject& root, const std::vector<Point>& pts, std::size_t from,
   look->MarkModified();
   AddTiledLook(run, *look, FlatMaterial(Color::White(), "TrackSurface", 0.1f));
 }
-// Railings along high parts and where a piece asks for them: thin box colliders and one mesh.
+
+// Railings along high parts and where a piece asks for them: thin boxes in one collider and one
+// mesh.
 void BuildRailings(GameObject& root, const std::vector<Point>& pts) {
   GameObject& holder = GameObject::Create("Railings", &root.transform());
   auto look = std::make_shared<platform::Mesh>();
   const auto unit = platform::MeshBuilder::Box({1.0f, 1.0f, 1.0f}, Color::White());
-  int count = 0;
+  std::vector<platform::OrientedBox> rails;
   for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
     const Point& a = pts[i];
     const Point& b = pts[i + 1];
@@ -115,22 +122,28 @@ void BuildRailings(GameObject& root, const std::vector<Point>& pts) {
       if (len < 1e-3f) continue;
       const platform::Quaternion along = platform::LookRotation(pb - pa, Vector3(0, 1, 0));
       const Vector3 mid = (pa + pb) * 0.5f;
-      GameObject& rail = GameObject::Create("Rail", &holder.transform());
-      rail.transform().SetLocalPosition(mid + Vector3(0.0f, kRailingHeight * 0.5f, 0.0f));
-      rail.transform().SetLocalRotation(along);
-      rail.AddComponent<platform::BoxCollider>().SetSize({0.08f, kRailingHeight, len + 0.02f});
+      rails.push_back(
+          {mid + Vector3(0.0f, kRailingHeight * 0.5f, 0.0f), along, {0.08f, kRailingHeight, len + 0.02f}});
       look->Append(*unit,
                    MakeMatrix(mid + Vector3(0.0f, kRailingHeight, 0.0f), along, {0.09f, 0.09f, len + 0.02f}));
       look->Append(*unit,
                    MakeMatrix(mid + Vector3(0.0f, kRailingHeight * 0.55f, 0.0f), along, {0.05f, 0.05f, len}));
       look->Append(*unit, MakeMatrix(pa + Vector3(0.0f, kRailingHeight * 0.5f, 0.0f), along,
                                      {0.08f, kRailingHeight, 0.08f}));
-      ++count;
     }
   }
-  if (count == 0) {
+  if (rails.empty()) {
     GameObject::Destroy(holder);
     return;
+  }
+  // Their colliders in sets of neighbouring rails: a body near the line meets the few sets
+  // around it, and each set's own tree holds only the rails of a short stretch.
+  for (std::size_t first = 0; first < rails.size(); first += kRailsPerSet) {
+    const std::size_t last = std::min(first + kRailsPerSet, rails.size());
+    GameObject& set = GameObject::Create("RailSet", &holder.transform());
+    set.AddComponent<platform::BoxSetCollider>().SetBoxes(
+        std::vector<platform::OrientedBox>(rails.begin() + static_cast<std::ptrdiff_t>(first),
+                                           rails.begin() + static_cast<std::ptrdiff_t>(last)));
   }
   look->MarkModified();
   AddTiledLook(holder, *look, FlatMaterial(Color::Hex(0xF2F4F7), "Railing", 0.4f));

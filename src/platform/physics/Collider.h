@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/math/Types.h"
@@ -14,16 +15,25 @@ namespace physics_detail {
 struct ColliderState;
 }
 
+// A box of a BoxSetCollider, in its object's local space: `size` its full extents on its own
+// axes, turned by `rotation` about its centre.
+struct OrientedBox {
+  Vector3 center{0, 0, 0};
+  Quaternion rotation{1, 0, 0, 0};
+  Vector3 size{1, 1, 1};
+};
+
 // What a collider's shape is, in its object's local space (before the object's scale).
 struct ColliderShape {
-  enum class Kind { Box, Sphere, Capsule, Cylinder, Mesh };
+  enum class Kind { Box, Sphere, Capsule, Cylinder, Mesh, BoxSet };
   Kind kind = Kind::Box;
   Vector3 center{0, 0, 0};
-  Vector3 size{1, 1, 1};                     // box: full extents
-  float radius = 0.5f;                       // sphere, capsule, cylinder
-  float height = 2.0f;                       // capsule (tip to tip), cylinder
-  int direction = 1;                         // capsule and cylinder axis: 0 x, 1 y, 2 z
-  std::shared_ptr<const TriangleMesh> mesh;  // Kind::Mesh
+  Vector3 size{1, 1, 1};                                  // box: full extents
+  float radius = 0.5f;                                    // sphere, capsule, cylinder
+  float height = 2.0f;                                    // capsule (tip to tip), cylinder
+  int direction = 1;                                      // capsule and cylinder axis: 0 x, 1 y, 2 z
+  std::shared_ptr<const TriangleMesh> mesh;               // Kind::Mesh
+  std::shared_ptr<const std::vector<OrientedBox>> boxes;  // Kind::BoxSet
 };
 
 // Base of the colliders. A collider on an object with a Rigidbody, or on a descendant of

@@ -151,7 +151,13 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     // const.
     switch (obj->getCollisionShape()->getShapeType()) {
       case BOX_SHAPE_PROXYTYPE:
-        const_cast<RayCallback*>(this)->RayBox(*obj);
+        const_cast<RayCallback*>(this)->RayBox(
+            *obj, *static_cast<const btBoxShape*>(obj->getCollisionShape()), obj->getWorldTransform());
+        return false;
+      case COMPOUND_SHAPE_PROXYTYPE:
+        // A static box set (a body's compound, which has no collider of its own, is Bullet's).
+        if (!tag->collider) return true;
+        const_cast<RayCallback*>(this)->RayBoxSet(*obj);
         return false;
       case TRIANGLE_MESH_SHAPE_PROXYTYPE:
         // Every hit of the mesh (RaycastAll) is Bullet's to list.
@@ -183,10 +189,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   // A box's hit by the slab test: exact, where Bullet's convex cast iterates to a tolerance
   // (every wheel's ray crosses the level's ground box, so this is most of the game's ray
   // cost). A ray starting inside the box gets no hit, as from any convex shape.
-  void RayBox(const btCollisionObject& obj) {
-    const auto* box = static_cast<const btBoxShape*>(obj.getCollisionShape());
-    const btVector3 half = box->getHalfExtentsWithMargin();
-    const btTransform& pose = obj.getWorldTransform();
+  void RayBox(const btCollisionObject& obj, const btBoxShape& box, const btTransform& pose) {
+    const btVector3 half = box.getHalfExtentsWithMargin();
     const btVector3 o = pose.invXform(origin);
     const btVector3 d = pose.getBasis().transpose() * delta;
     btScalar enter = 0, leave = 1;
@@ -210,6 +214,29 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     normal[axis] = d[axis] > 0 ? -1 : 1;
     btCollisionWorld::LocalRayResult r(&obj, nullptr, pose.getBasis() * normal, enter);
     addSingleResult(r, true);
+  }
+
+  // A box set's hits: each box the ray's path meets in the set's own tree, by the slab test
+  // as a lone box gets.
+  void RayBoxSet(const btCollisionObject& obj) {
+    const auto& set = *static_cast<const btCompoundShape*>(obj.getCollisionShape());
+    const btDbvt* tree = set.getDynamicAabbTree();
+    if (!tree || !tree->m_root) return;
+    struct Visit final : btDbvt::ICollide {
+      RayCallback* ray;
+      const btCollisionObject* obj;
+      const btCompoundShape* set;
+      void Process(const btDbvtNode* leaf) override {
+        const int i = leaf->dataAsInt;
+        ray->RayBox(*obj, *static_cast<const btBoxShape*>(set->getChildShape(i)),
+                    obj->getWorldTransform() * set->getChildTransform(i));
+      }
+    } visit;
+    visit.ray = this;
+    visit.obj = &obj;
+    visit.set = &set;
+    const btTransform toLocal = obj.getWorldTransform().inverse();
+    btDbvt::rayTest(tree->m_root, toLocal * origin, toLocal * (origin + delta), visit);
   }
 
   // Where along the ray (0..1 of its length) it enters the box; past 1 when it misses.

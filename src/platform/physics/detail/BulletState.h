@@ -54,6 +54,7 @@ struct ColliderState {
   bool registered = false;
   Rigidbody* owner = nullptr;  // body it belongs to (compound child or following trigger)
   std::unique_ptr<btCollisionShape> shape;
+  std::vector<std::unique_ptr<btBoxShape>> boxes;  // a box set's children, in its compound `shape`
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<btTriangleInfoMap> infoMap;
   std::shared_ptr<const TriangleMesh> mesh;      // keeps the arrays Bullet points into alive

@@ -134,6 +134,13 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// Half extents of a box of full `size` under the object's `scale`, never quite flat.
+btVector3 HalfExtents(Vector3 size, Vector3 scale) {
+  return btVector3(std::max(std::fabs(size.x * scale.x) * 0.5f, 1e-4f),
+                   std::max(std::fabs(size.y * scale.y) * 0.5f, 1e-4f),
+                   std::max(std::fabs(size.z * scale.z) * 0.5f, 1e-4f));
+}
+
 btMatrix3x3 Diagonal(const btVector3& d) { return btMatrix3x3(d.x(), 0, 0, 0, d.y(), 0, 0, 0, d.z()); }
 
 }  // namespace
@@ -302,9 +309,7 @@ void WorldImpl::AttachCollider(Collider& c) {
   };
   switch (d.kind) {
     case ColliderShape::Kind::Box: {
-      const btVector3 half(std::max(std::fabs(d.size.x * sc.x) * 0.5f, 1e-4f),
-                           std::max(std::fabs(d.size.y * sc.y) * 0.5f, 1e-4f),
-                           std::max(std::fabs(d.size.z * sc.z) * 0.5f, 1e-4f));
+      const btVector3 half = HalfExtents(d.size, sc);
       s.shape = std::make_unique<btBoxShape>(half);
       s.volume = 8.0f * half.x() * half.y() * half.z();
       s.unitInertia =
@@ -370,13 +375,26 @@ void WorldImpl::AttachCollider(Collider& c) {
       s.shape = std::move(mesh);
       break;
     }
+    case ColliderShape::Kind::BoxSet: {
+      s.convex = false;  // never part of a body, like a mesh
+      if (!d.boxes || d.boxes->empty()) break;
+      auto set = std::make_unique<btCompoundShape>(true, static_cast<int>(d.boxes->size()));
+      s.boxes.reserve(d.boxes->size());
+      for (const OrientedBox& b : *d.boxes) {
+        s.boxes.push_back(std::make_unique<btBoxShape>(HalfExtents(b.size, sc)));
+        set->addChildShape(MakeTransform(b.rotation, b.center * sc), s.boxes.back().get());
+      }
+      s.shape = std::move(set);
+      break;
+    }
   }
   const btTransform centre(btQuaternion::getIdentity(),
                            btVector3(d.center.x * sc.x, d.center.y * sc.y, d.center.z * sc.z));
   Rigidbody* owner = DesiredOwner(c);
-  if (owner && d.kind == ColliderShape::Kind::Mesh) {
-    Log::Warning("mesh collider on " + c.gameObject().name() +
-                 " is under a rigid body; it collides as a static mesh");
+  if (owner && !s.convex) {
+    const char* kind = d.kind == ColliderShape::Kind::Mesh ? "mesh" : "box set";
+    Log::Warning(std::string(kind) + " collider on " + c.gameObject().name() +
+                 " is under a rigid body; it collides as a static " + kind);
     owner = nullptr;
   }
   s.owner = owner;
@@ -473,6 +491,7 @@ void WorldImpl::DetachCollider(Collider& c) {
     if (!s.owner) UnwatchStatic(c);
   }
   s.shape.reset();
+  s.boxes.clear();
   s.infoMap.reset();
   s.meshArray.reset();
   s.mesh.reset();
