@@ -28,11 +28,12 @@ struct ColliderShape {
   enum class Kind { Box, Sphere, Capsule, Cylinder, Mesh, BoxSet };
   Kind kind = Kind::Box;
   Vector3 center{0, 0, 0};
-  Vector3 size{1, 1, 1};                                  // box: full extents
-  float radius = 0.5f;                                    // sphere, capsule, cylinder
-  float height = 2.0f;                                    // capsule (tip to tip), cylinder
-  int direction = 1;                                      // capsule and cylinder axis: 0 x, 1 y, 2 z
-  std::shared_ptr<const TriangleMesh> mesh;               // Kind::Mesh
+  Vector3 size{1, 1, 1};                     // box: full extents
+  float radius = 0.5f;                       // sphere, capsule, cylinder
+  float height = 2.0f;                       // capsule (tip to tip), cylinder
+  int direction = 1;                         // capsule and cylinder axis: 0 x, 1 y, 2 z
+  std::shared_ptr<const TriangleMesh> mesh;  // Kind::Mesh
+  float rayCell = 0.0f;                      // Kind::Mesh: width of the columns rays walk, metres (0: 1 m)
   std::shared_ptr<const std::vector<OrientedBox>> boxes;  // Kind::BoxSet
 };
 

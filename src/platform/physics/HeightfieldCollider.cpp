@@ -71,6 +71,9 @@ ColliderShape HeightfieldCollider::Describe() const {
   ColliderShape d;
   d.kind = ColliderShape::Kind::Mesh;
   d.mesh = mesh_;
+  // Rays walk the grid's own cells: 1 m columns over a whole terrain would list each of its
+  // large, regular triangles in dozens of them (tens of megabytes for a level's land).
+  d.rayCell = cellSize_;
   return d;
 }
 

@@ -172,8 +172,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   // A static mesh's hit from its ray columns (see MeshRayGrid), made at its first ray.
   void RayMesh(const btCollisionObject& obj, const physics_detail::ColliderState& s) {
     if (!s.rayGrid) {
-      s.rayGrid =
-          std::make_unique<physics_detail::MeshRayGrid>(*s.mesh, obj.getCollisionShape()->getLocalScaling());
+      s.rayGrid = std::make_unique<physics_detail::MeshRayGrid>(
+          *s.mesh, obj.getCollisionShape()->getLocalScaling(), s.rayCell);
     }
     const btTransform toLocal = obj.getWorldTransform().inverse();
     physics_detail::MeshRayGrid::Hit h;

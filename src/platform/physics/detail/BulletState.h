@@ -59,6 +59,7 @@ struct ColliderState {
   std::unique_ptr<btTriangleInfoMap> infoMap;
   std::shared_ptr<const TriangleMesh> mesh;      // keeps the arrays Bullet points into alive
   mutable std::unique_ptr<MeshRayGrid> rayGrid;  // the mesh's ray columns, made at its first ray
+  float rayCell = 0.0f;                          // their width (0: MeshRayGrid's own)
   std::unique_ptr<btCollisionObject> object;     // static or trigger objects
   ObjectTag tag;
   // Shape pose relative to its object's frame (static, rotation-only frame), or to the

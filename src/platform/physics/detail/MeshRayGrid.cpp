@@ -40,15 +40,14 @@ bool MeetsRectangle(const btVector3& a, const btVector3& b, const btVector3& c, 
   return true;
 }
 
-std::int64_t CellOf(btScalar x) { return static_cast<std::int64_t>(std::floor(x / MeshRayGrid::kCell)); }
-
 }  // namespace
 
 std::uint64_t MeshRayGrid::Key(std::int64_t ix, std::int64_t iz) {
   return (static_cast<std::uint64_t>(ix) << 32) ^ (static_cast<std::uint64_t>(iz) & 0xffffffffu);
 }
 
-MeshRayGrid::MeshRayGrid(const TriangleMesh& mesh, const btVector3& scale) : indices_(mesh.indices) {
+MeshRayGrid::MeshRayGrid(const TriangleMesh& mesh, const btVector3& scale, btScalar cell)
+    : cell_(cell > 0 ? cell : kCell), indices_(mesh.indices) {
   vertices_.reserve(mesh.vertices.size());
   for (const Vector3& v : mesh.vertices)
     vertices_.emplace_back(v.x * scale.x(), v.y * scale.y(), v.z * scale.z());
@@ -68,8 +67,8 @@ MeshRayGrid::MeshRayGrid(const TriangleMesh& mesh, const btVector3& scale) : ind
       continue;
     for (std::int64_t ix = CellOf(minX); ix <= CellOf(maxX); ++ix) {
       for (std::int64_t iz = CellOf(minZ); iz <= CellOf(maxZ); ++iz) {
-        const btScalar x0 = static_cast<btScalar>(ix) * kCell, z0 = static_cast<btScalar>(iz) * kCell;
-        if (MeetsRectangle(a, b, c, x0 - kMargin, z0 - kMargin, x0 + kCell + kMargin, z0 + kCell + kMargin)) {
+        const btScalar x0 = static_cast<btScalar>(ix) * cell_, z0 = static_cast<btScalar>(iz) * cell_;
+        if (MeetsRectangle(a, b, c, x0 - kMargin, z0 - kMargin, x0 + cell_ + kMargin, z0 + cell_ + kMargin)) {
           entries.emplace_back(Key(ix, iz), t);
         }
       }
@@ -129,10 +128,10 @@ bool MeshRayGrid::Cast(const btVector3& from, const btVector3& to, btScalar limi
   const std::int64_t steps = std::llabs(CellOf(end.x()) - ix) + std::llabs(CellOf(end.z()) - iz) + 1;
   const btScalar inf = std::numeric_limits<btScalar>::infinity();
   const std::int64_t stepX = dx > 0 ? 1 : -1, stepZ = dz > 0 ? 1 : -1;
-  btScalar nextX = dx != 0 ? (static_cast<btScalar>(ix + (dx > 0 ? 1 : 0)) * kCell - from.x()) / dx : inf;
-  btScalar nextZ = dz != 0 ? (static_cast<btScalar>(iz + (dz > 0 ? 1 : 0)) * kCell - from.z()) / dz : inf;
-  const btScalar deltaX = dx != 0 ? kCell / std::fabs(dx) : inf,
-                 deltaZ = dz != 0 ? kCell / std::fabs(dz) : inf;
+  btScalar nextX = dx != 0 ? (static_cast<btScalar>(ix + (dx > 0 ? 1 : 0)) * cell_ - from.x()) / dx : inf;
+  btScalar nextZ = dz != 0 ? (static_cast<btScalar>(iz + (dz > 0 ? 1 : 0)) * cell_ - from.z()) / dz : inf;
+  const btScalar deltaX = dx != 0 ? cell_ / std::fabs(dx) : inf,
+                 deltaZ = dz != 0 ? cell_ / std::fabs(dz) : inf;
 
   for (std::int64_t s = 0; s <= steps; ++s) {
     if (const auto it = cells_.find(Key(ix, iz)); it != cells_.end()) {

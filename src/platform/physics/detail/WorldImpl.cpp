@@ -362,6 +362,7 @@ void WorldImpl::AttachCollider(Collider& c) {
       s.convex = false;
       if (!d.mesh || d.mesh->triangleCount() == 0) break;
       s.mesh = d.mesh;
+      s.rayCell = d.rayCell;
       s.meshArray = std::make_unique<btTriangleIndexVertexArray>(
           static_cast<int>(d.mesh->triangleCount()),
           reinterpret_cast<int*>(const_cast<std::uint32_t*>(d.mesh->indices.data())),
