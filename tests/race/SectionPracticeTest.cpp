@@ -140,6 +140,15 @@ nlohmann::json RideKeys(platform::World& world) {
 
 bool Shown(const platform::Ref<platform::GameObject>& g) { return g && g->ActiveInHierarchy(); }
 
+RunOptions AutopilotRide(const std::filesystem::path& dir) {
+  RunOptions options;
+  options.headless = true;
+  options.dataDir = dir;
+  options.ride = "career:1";
+  options.autopilot = true;
+  return options;
+}
+
 // Level 1 ridden by the autopilot: past its checkpoint the player pauses and picks
 // PRACTISE SECTION with the keys; the section runs from the checkpoint to the finish line
 // again and again, with a fall, a respawn press and a back-to-checkpoint press among the
@@ -148,12 +157,7 @@ bool Shown(const platform::Ref<platform::GameObject>& g) { return g && g->Active
 // the ride then goes on to its own finish.
 TEST(SectionPractice, PractiseFromThePausePanelAndGetTheRideBackAsItWas) {
   const test::TempDir tmp("practice");
-  RunOptions options;
-  options.headless = true;
-  options.dataDir = tmp.path();
-  options.ride = "career:1";
-  options.autopilot = true;
-  GameRun run(options);
+  GameRun run(AutopilotRide(tmp.path()));
   platform::World& world = run.world();
   platform::InputSystem& input = platform::InputSystem::Of(world);
   const auto frames = [&](int n) {
@@ -284,11 +288,7 @@ TEST(SectionPractice, AScriptedPracticeRidesTheSameEveryTime) {
   std::string hashes[2];
   for (std::string& hash : hashes) {
     const test::TempDir tmp("practice-script");
-    RunOptions options;
-    options.headless = true;
-    options.dataDir = tmp.path();
-    options.ride = "career:1";
-    options.autopilot = true;
+    RunOptions options = AutopilotRide(tmp.path());
     options.exitOnEnd = true;
     options.inputScript = tmp.Write("practice.json", script).string();
     GameRun run(options);

@@ -545,6 +545,33 @@ void BuildSplitPanel(Hud& h, TimeTrialHud& trial) {
                               Color::White(), true);
 }
 
+// The practice line at the top centre, in the ride clock's place while practising: the
+// section, the run's time, the section's best and a button that ends the practice (the
+// pause panel's does the same; this one is not focusable, so the pad's A and B keep riding).
+// Under it, after each run, the run against the best, or the fall. The ride's clock, its
+// checkpoint notice and its split stand aside meanwhile.
+void BuildSectionPracticeHud(Hud& h, SectionPractice& practice, TimeTrialHud& trial) {
+  GameObject& line = Hidden(Node("SectionPracticeHud", h.canvas, kTopCentre, {0, -70}, {1000, 90}));
+  AddPanel(line, palette::kNavy, 24.0f);
+  practice.hud = &line;
+  Transform* l = &line.transform();
+  constexpr Vector2 kLeft{0, 0.5f};
+  practice.sectionText = &AddLabel(Node("PracticeSection", l, kLeft, {125, 0}, {220, 70}), "SECTION 1/1",
+                                   30.0f, palette::kGold, true);
+  practice.runText = &AddLabel(Node("PracticeRunTime", l, kLeft, {345, 0}, {210, 84}), "0:00.0", 54.0f,
+                               Color::White(), true);
+  practice.bestText = &AddLabel(Node("PracticeBest", l, kLeft, {595, 0}, {270, 70}), "NO BEST YET", 30.0f,
+                                Color::Hex(0xC9D1E0), true);
+  platform::Button& end = MakeButton(l, "EndPracticeHud", "END PRACTICE", kLeft, {862, 0}, {250, 70},
+                                     palette::kTeal, [&practice] { practice.End(); });
+  end.focusable = false;
+  GameObject& result = Hidden(Node("PracticeResult", h.canvas, kTopCentre, {0, -160}, {600, 64}));
+  AddPanel(result, palette::kNavy, 24.0f);
+  practice.result = &result;
+  practice.resultText = &AddLabel(Stretch("Text", &result.transform()), "", 36.0f, Color::White(), true);
+  practice.rideOnly = {&h.canvas->Find("Timer")->gameObject(), h.ui.checkPointImg, trial.splitPanel};
+}
+
 // The praise shown at the finish, in the sky above the rider.
 void BuildPraise(Hud& h) {
   GameObject& praise = Hidden(Node("LevelCompDialogues", h.canvas, kTopCentre, {0, -260}, {1000, 160}));
@@ -613,33 +640,6 @@ void BuildPausePanel(Hud& h, SectionPractice& practice) {
                                         if (card) card->Open();
                                       });
   NameBinding(open, platform::InputAction::ControlsCard, "CONTROLS  ({})", "CONTROLS");
-}
-
-// The practice line at the top centre, in the ride clock's place while practising: the
-// section, the run's time, the section's best and a button that ends the practice (the
-// pause panel's does the same; this one is not focusable, so the pad's A and B keep riding).
-// Under it, after each run, the run against the best, or the fall. The ride's clock, its
-// checkpoint notice and its split stand aside meanwhile.
-void BuildSectionPracticeHud(Hud& h, SectionPractice& practice, TimeTrialHud& trial) {
-  GameObject& line = Hidden(Node("SectionPracticeHud", h.canvas, kTopCentre, {0, -70}, {1000, 90}));
-  AddPanel(line, palette::kNavy, 24.0f);
-  practice.hud = &line;
-  Transform* l = &line.transform();
-  constexpr Vector2 kLeft{0, 0.5f};
-  practice.sectionText = &AddLabel(Node("PracticeSection", l, kLeft, {125, 0}, {220, 70}), "SECTION 1/1",
-                                   30.0f, palette::kGold, true);
-  practice.runText = &AddLabel(Node("PracticeRunTime", l, kLeft, {345, 0}, {210, 84}), "0:00.0", 54.0f,
-                               Color::White(), true);
-  practice.bestText = &AddLabel(Node("PracticeBest", l, kLeft, {595, 0}, {270, 70}), "NO BEST YET", 30.0f,
-                                Color::Hex(0xC9D1E0), true);
-  platform::Button& end = MakeButton(l, "EndPracticeHud", "END PRACTICE", kLeft, {862, 0}, {250, 70},
-                                     palette::kTeal, [&practice] { practice.End(); });
-  end.focusable = false;
-  GameObject& result = Hidden(Node("PracticeResult", h.canvas, kTopCentre, {0, -160}, {600, 64}));
-  AddPanel(result, palette::kNavy, 24.0f);
-  practice.result = &result;
-  practice.resultText = &AddLabel(Stretch("Text", &result.transform()), "", 36.0f, Color::White(), true);
-  practice.rideOnly = {&h.canvas->Find("Timer")->gameObject(), h.ui.checkPointImg, trial.splitPanel};
 }
 
 // A "NEW BEST" badge right of an end panel's time, hidden until a ride beats the best.
@@ -795,6 +795,7 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   BuildStartAndCheckpoint(hud);
   auto& trial = canvas.AddComponent<TimeTrialHud>();
   BuildSplitPanel(hud, trial);
+  BuildSectionPracticeHud(hud, practice, trial);
   BuildPraise(hud);
   BuildRespawnPanels(hud);
   BuildPausePanel(hud, practice);
@@ -804,7 +805,6 @@ platform::SceneBuild BuildGameplayScene(platform::Scene&) {
   BuildAllLevelsBanner(hud);
   BuildRewardOffers(hud);
   BuildReplay(hud.canvas, camObject, replay);
-  BuildSectionPracticeHud(hud, practice, trial);
   co_yield 0.8f;
 
   // Loader and rewarded ads on top of everything.
