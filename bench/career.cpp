@@ -131,7 +131,7 @@ std::unique_ptr<GameplayStage>& TheGameplay() {
 // player has it (game logic, physics, the scene with bicycle and rider, HUD, chase camera),
 // and beside it, in the same run and at the same quality, a clear-and-HUD frame (the game
 // still running, the 3D scene not drawn). `vs_clear_hud` is their ratio; the targets are at
-// most 4 at Low, 6 at Medium, 9 at High; the cpu_ counters are the same in the process's
+// most 4 at Low (and at no shadows), 6 at Medium, 9 at High; the cpu_ counters are the same in the process's
 // CPU time (every thread), steadier on a shared machine. `riding` is 0 when the ride ended during the
 // measurement (the frames then show its end panel).
 void BM_GameplayFrame(benchmark::State& state) {
@@ -179,9 +179,11 @@ BENCHMARK(BM_GameplayFrame)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Args({1, 2})
+    ->Args({1, 3})
     ->Args({15, 0})
     ->Args({15, 1})
     ->Args({15, 2})
+    ->Args({15, 3})
     ->ArgNames({"level", "quality"})
     ->Iterations(60)
     ->Unit(benchmark::kMillisecond)
@@ -257,7 +259,7 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
   state.counters["drawn"] = s.renderer->stats().objectsDrawn;
   state.counters["draw_calls"] = s.renderer->stats().drawCalls;
 }
-BENCHMARK(BM_HeaviestLevelFrame)->DenseRange(0, 2)->ArgName("quality")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaviestLevelFrame)->DenseRange(0, 3)->ArgName("quality")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -119,7 +119,8 @@ TEST_F(SettingsManagerTest, AtLaunchTheStoredChoicesApplyWithoutTheScreen) {
     float sfxDb, musicDb;
   };
   for (const Case c : {Case{false, 0, 0, 0, 0, 0.0f, 0.0f},  // nothing stored: the suggestion, sound on
-                       Case{true, 1, 0, 1, 1, -80.0f, 0.0f}, Case{true, 2, 1, 0, 2, 0.0f, -80.0f}}) {
+                       Case{true, 1, 0, 1, 1, -80.0f, 0.0f}, Case{true, 2, 1, 0, 2, 0.0f, -80.0f},
+                       Case{true, 3, 1, 1, 3, 0.0f, 0.0f}}) {  // no shadows
     Fresh();
     mixer->SetFloat("SfxVolume", 5.0f);
     mixer->SetFloat("MusicVolume", 5.0f);
@@ -154,10 +155,11 @@ TEST_F(SettingsManagerTest, StoredChoicesApplyWhenTheScreenOpens) {
     int qualityApplied;
   };
   const Case cases[] = {
-      {0, 1, 0, -80.0f, 0.0f, 0},
-      {1, 0, 1, 0.0f, -80.0f, 1},
-      {2, -3, 2, 0.0f, 0.0f, 2},     // anything but 0 is on
-      {0, 0, 9, -80.0f, -80.0f, 2},  // a level the build lacks: the nearest one
+      {0, 1, 0, -80.0f, 0.0f, 0},    {1, 0, 1, 0.0f, -80.0f, 1},
+      {2, -3, 2, 0.0f, 0.0f, 2},      // anything but 0 is on
+      {1, 1, 3, 0.0f, 0.0f, 3},       // no shadows
+      {0, 0, 9, -80.0f, -80.0f, 2},   // a level the build lacks: High above them
+      {0, 0, -4, -80.0f, -80.0f, 0},  // and Low below them
   };
   for (const Case& c : cases) {
     PreferenceStore::WriteInt("Sfx", c.sfx);
