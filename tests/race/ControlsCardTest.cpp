@@ -17,6 +17,7 @@
 #include "platform/ui/PointerTarget.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "race/BindingLabel.h"
 
 namespace cranked {
 namespace {
@@ -128,6 +129,60 @@ TEST(ControlsCard, SpeaksForTheDeviceInUseAndNamesTheKeysTheButtonsUse) {
   ride.Run(0.05f);
   input.SetGamepadButton(platform::GamepadButton::A, false);
   EXPECT_FALSE(card.open());
+}
+
+// A rebinding during a ride shows at once: the open card, its button and the card's key
+// follow the new bindings, and the old key no longer opens it.
+TEST(ControlsCard, NamesTheBindingsAsTheyChange) {
+  Ride ride(0, 1);
+  ride.Run(0.2f);
+  ControlsCard& card = Card();
+  ASSERT_TRUE(card.open());
+  auto& input = platform::InputSystem::Of(ride.tw().world());
+  platform::InputBindings b = input.bindings();
+  b.Bind(platform::InputAction::Hop, platform::BindingSlot::Key1, platform::Key::J);
+  b.Bind(platform::InputAction::ControlsCard, platform::BindingSlot::Key1, platform::Key::K);
+  b.Bind(platform::InputAction::LookRight, platform::BindingSlot::Key1, platform::Key::Q);
+  input.SetBindings(b);
+  ride.Run(0.05f);
+  const std::string text = CardText(card);
+  for (const char* line : {"Jump: Hold J, let go to jump", "Look around: Drag with the mouse, or - / Q"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  auto* close = platform::GameObject::Find("CloseControlsCard");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->GetComponentInChildren<platform::Label>()->text, "GOT IT  (K)");
+  for (platform::Key key : {platform::Key::H, platform::Key::K}) {
+    input.SetKey(key, true);
+    ride.Run(0.05f);
+    input.SetKey(key, false);
+    ride.Run(0.05f);
+  }
+  EXPECT_FALSE(card.open()) << "H did nothing, K closed it";
+}
+
+// A hint names the control of the device last used, or says it plainly without one.
+TEST(BindingLabel, FillsItsFormatForTheDeviceOrFallsBackToPlain) {
+  platform::InputBindings b;
+  b.Bind(platform::InputAction::Respawn, platform::GamepadButton::LeftShoulder);
+  b.Bind(platform::InputAction::ControlsCard, platform::BindingSlot::Key1, platform::Key::None);
+  struct Case {
+    platform::InputAction action;
+    InputDevice device;
+    const char* text;
+  } cases[] = {
+      {platform::InputAction::Respawn, InputDevice::Keyboard, "Tap RESPAWN (R) to ride on"},
+      {platform::InputAction::Respawn, InputDevice::Gamepad, "Tap RESPAWN (LB) to ride on"},
+      {platform::InputAction::Respawn, InputDevice::Touch, "Tap RESPAWN to ride on"},
+      {platform::InputAction::ControlsCard, InputDevice::Keyboard, "Tap RESPAWN to ride on"},
+      {platform::InputAction::Sprint, InputDevice::Keyboard, "Tap RESPAWN (Left Shift) to ride on"},
+  };
+  BindingLabel label;
+  label.format = "Tap RESPAWN ({}) to ride on";
+  label.plain = "Tap RESPAWN to ride on";
+  for (const Case& c : cases) {
+    label.action = c.action;
+    EXPECT_EQ(label.Text(b, c.device), c.text);
+  }
 }
 
 TEST(TouchButtons, WaitForATouchUnlessAlwaysShownAndTheirKeysWorkMeanwhile) {
