@@ -59,10 +59,11 @@ TEST_F(ControlsScreen, KeysAloneRebindAnActionSwapAndCancel) {
   struct Step {
     std::vector<Key> moves;  // arrows from the focus before
     const char* slot;        // to the binding button to press
-    Key key;                 // then this key
+    Key key;                 // then this key (Key::None: the pad button)
     const char* note;        // what the screen says after it
     const char* storeKey;
     const char* stored;
+    platform::GamepadButton pad = platform::GamepadButton::Count;
   };
   const Step steps[] = {
       {{D, D, D, D, D}, "BindHopKey1", Key::J, "Jump: J", "bindHopKey1", "J"},
@@ -82,6 +83,22 @@ TEST_F(ControlsScreen, KeysAloneRebindAnActionSwapAndCancel) {
        "None"},
       // Escape cancels the wait without closing the screen.
       {{L, D, D, D, D, D}, "BindPauseKey1", Key::Escape, "Nothing changed.", "bindPauseKey1", "Escape"},
+      // The pad slot takes a pad button; the pad's Start is Pause's, so Pause gets LB instead.
+      {{R, R},
+       "BindPausePad",
+       Key::None,
+       "Pause: LB",
+       "bindPausePad",
+       "LeftShoulder",
+       platform::GamepadButton::LeftShoulder},
+      // A pad button while a key is awaited cancels.
+      {{L, L},
+       "BindPauseKey1",
+       Key::None,
+       "Nothing changed.",
+       "bindPauseKey1",
+       "Escape",
+       platform::GamepadButton::B},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.slot);
@@ -89,7 +106,15 @@ TEST_F(ControlsScreen, KeysAloneRebindAnActionSwapAndCancel) {
     ASSERT_EQ(Focus(), s.slot);
     Tap(Key::Return);
     EXPECT_EQ(Text(std::string("ControlsPanel/Box/") + s.slot), "...");
-    Tap(s.key);
+    if (s.key != Key::None) {
+      Tap(s.key);
+    } else {
+      auto& in = platform::InputSystem::Of(world());
+      in.SetGamepadButton(s.pad, true);
+      Frames(2);
+      in.SetGamepadButton(s.pad, false);
+      Frames(10);
+    }
     EXPECT_EQ(Focus(), s.slot);
     EXPECT_TRUE(Active("ControlsPanel"));
     EXPECT_EQ(Text("ControlsPanel/Box/ControlsNote"), s.note);
