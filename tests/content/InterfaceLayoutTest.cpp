@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsManager.h"
 #include "content/scenes/GameScenes.h"
 #include "menu/MenuFixture.h"
 #include "platform/core/Scene.h"
@@ -284,6 +285,19 @@ TEST_F(InterfaceLayout, EveryScreenFitsAtEveryWindowAndInterfaceSize) {
   std::set<std::string> reported;  // each fault once, at the first size it shows
   ToMenu();
   CheckEveryPanel(world(), "menu", reported);
+  // The full-screen ad over the menu: its countdown and close button.
+  ASSERT_NE(AdsManager::instance.get(), nullptr);
+  const auto adShows = [&] {
+    for (const auto& o : world().persistentScene().objects())
+      if (o->name() == "FullScreenAd" && o->ActiveInHierarchy()) return true;
+    return false;
+  };
+  for (int i = 0; i < 120 && !adShows(); ++i) {
+    AdsManager::instance->ShowInter();  // asks for one first if none is loaded
+    Frames(1);
+  }
+  ASSERT_TRUE(adShows());
+  CheckEverySize(world(), "menu / interstitial", reported);
   ToRide();
   CheckEveryPanel(world(), "ride", reported);
   platform::InputSystem::Of(world()).NoteTouch();  // the touch buttons show from now on

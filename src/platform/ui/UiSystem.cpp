@@ -180,8 +180,9 @@ float UiSystem::DisplayScale() {
 }
 
 float UiSystem::ContainerScale(const GameObject* container) const {
-  const auto it = containerScale_.find(container);
-  return it == containerScale_.end() ? 1.0f : it->second;
+  for (const auto& [c, s] : containerScale_)
+    if (c == container) return s;
+  return 1.0f;
 }
 
 Vector2 UiSystem::WindowToReference(Vector2 p) const {
@@ -404,7 +405,7 @@ void UiSystem::FitTree(GameObject* container, GameObject* root, const UiRect& pa
   const std::size_t end = groups_.size();
   const GameObject* owner = container ? container : root;
   const float s = FitFactor(owner, begin, end, rect);
-  containerScale_[owner] = s;
+  containerScale_.emplace_back(owner, s);
   // Where this container's widgets now are, for those fitted after it.
   Measure(begin, end, rect, s, rectsS_);
   std::size_t a = 0;

@@ -1,7 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -186,8 +186,9 @@ class UiSystem : public WorldSystem, public PointerSink {
   bool keysCaptured_ = false;
   int overlayId_ = 0;
   int interfaceSize_ = kMinSize;
-  // Per container of the last layout, the factor its groups grew by.
-  std::unordered_map<const GameObject*, float> containerScale_;
+  // Per container of the last layout, the factor its groups grew by (a few: a list, which
+  // keeps its room between frames).
+  std::vector<std::pair<const GameObject*, float>> containerScale_;
   // The labels, controls and panels of the canvas: whose groups they are in (the container),
   // the layer (modal shades passed before them), where they are at 100% and where they are
   // now (at 100% until their container is fitted).
