@@ -19,6 +19,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowOptions.h"
+#include "platform/ui/UiSystem.h"
 
 // Mesa's shader compiler pairs its own allocations with ours in sanitized builds.
 extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
@@ -62,13 +63,15 @@ struct MenuWindow {
   }
 };
 
-// 0: the daily-reward modal open over the menu; 1: the plain main menu.
+// 0: the daily-reward modal open over the menu; 1: the plain main menu. The second argument
+// is the interface size in percent (above 100 every layout fits each panel's growth).
 void BM_MenuFrame(benchmark::State& state) {
   MenuWindow m;
   if (!m.window) {
     state.SkipWithError(("no window: " + m.error).c_str());
     return;
   }
+  platform::UiSystem::Of(m.run->world()).SetInterfaceSize(static_cast<int>(state.range(1)));
   for (int i = 0; i < 240; ++i) m.Frame();  // the splash's wait and the menu's load
   if (state.range(0) == 1) {
     if (platform::GameObject* daily = platform::GameObject::Find("DailyRewardPanel")) daily->SetActive(false);
@@ -87,7 +90,14 @@ void BM_MenuFrame(benchmark::State& state) {
   state.counters["allocations_per_frame"] =
       static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
-BENCHMARK(BM_MenuFrame)->Arg(0)->Arg(1)->ArgName("closed_modal")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MenuFrame)
+    ->Args({0, 100})
+    ->Args({1, 100})
+    ->Args({0, 200})
+    ->Args({1, 200})
+    ->ArgNames({"closed_modal", "interface_size"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The floor under both: an empty world's frame, the clear and the swap alone, same window size.
 void BM_ClearAndSwap(benchmark::State& state) {
