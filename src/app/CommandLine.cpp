@@ -299,6 +299,9 @@ int RunCommandLine(int argc, char** argv) {
     window.sizeGiven = true;
   }
 
+  // A run with no audio device hears nothing: its clips need their lengths, not their samples.
+  SoundBank::Shared().UseLengthsOnly(options.headless);
+
   if (!options.headless) {
     try {
       GameRun run(options);

@@ -859,8 +859,36 @@ const std::vector<Recipe>& Recipes() {
 
 }  // namespace
 
-SoundBank::SoundBank() {
+SoundBank::SoundBank() { ResetEntries(); }
+
+void SoundBank::ResetEntries() {
+  entries_.clear();
   for (std::size_t i = 0; i < Recipes().size(); ++i) entries_.push_back(std::make_unique<Entry>());
+}
+
+void SoundBank::UseCache(std::filesystem::path folder) {
+  cacheFolder_ = std::move(folder);
+  index_ = std::make_unique<Index>();
+}
+
+void SoundBank::UseLengthsOnly(bool on) {
+  if (on == lengthsOnly_) return;
+  lengthsOnly_ = on;
+  if (on) return;  // clips already made have their samples, and their lengths
+  // Clips made without samples are made again, with them, when next asked for.
+  bool any = false;
+  for (const auto& e : entries_) any |= e->clip && e->clip->floatData().empty() && e->clip->samples() > 0;
+  if (any) ResetEntries();
+}
+
+platform::AudioClipRef SoundBank::FromIndex(std::size_t i) {
+  Index& index = *index_;
+  std::call_once(index.once, [&] {
+    if (cacheFolder_.empty()) return;
+    if (auto clips = SoundBankCache::LoadLengths(cacheFolder_ / CacheFileName(), Names()))
+      index.clips = std::move(*clips);
+  });
+  return i < index.clips.size() ? index.clips[i] : nullptr;
 }
 
 SoundBank& SoundBank::Shared() {
@@ -889,7 +917,10 @@ platform::AudioClipRef SoundBank::Clip(std::string_view name) {
   for (std::size_t i = 0; i < recipes.size(); ++i) {
     if (recipes[i].name != name) continue;
     Entry& e = *entries_[i];
-    std::call_once(e.once, [&] { e.clip = recipes[i].make(); });
+    std::call_once(e.once, [&] {
+      if (lengthsOnly_) e.clip = FromIndex(i);
+      if (!e.clip) e.clip = recipes[i].make();
+    });
     return e.clip;
   }
   platform::Log::Warning("Sound bank: no sound named '" + std::string(name) + "'");
@@ -902,6 +933,10 @@ void SoundBank::SynthesiseAll() {
   const auto& names = Names();
   const std::filesystem::path cacheFile =
       cacheFolder_.empty() ? std::filesystem::path() : cacheFolder_ / CacheFileName();
+  if (lengthsOnly_ && FromIndex(0)) {
+    for (std::size_t i = 0; i < names.size(); ++i) Clip(names[i]);
+    return;
+  }
   if (!cacheFile.empty()) {
     if (auto clips = SoundBankCache::Load(cacheFile, names)) {
       for (std::size_t i = 0; i < names.size(); ++i) {

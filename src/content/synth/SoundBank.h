@@ -36,7 +36,13 @@ class SoundBank {
   // file for this version of the synthesis code instead, or writes that file once made.
   void SynthesiseAll();
   // The folder the synthesised bank is kept in between runs (empty: none, the default).
-  void UseCache(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
+  void UseCache(std::filesystem::path folder);
+  // For a run that never plays a sound (no audio device): clips are made with their names,
+  // layouts and lengths but no samples, from the cache file's index when it has one (they
+  // are synthesised as ever when not), so every source keeps the time it keeps with the real
+  // sounds. Turned off again, clips made so are made anew. Call between runs, not while
+  // clips are being made.
+  void UseLengthsOnly(bool on);
   // The cache file's name for this build's synthesis code, e.g. "sounds-3f9c0a12d4e5b6a7.bin".
   static std::string CacheFileName();
 
@@ -55,8 +61,19 @@ class SoundBank {
     std::once_flag once;
     platform::AudioClipRef clip;
   };
+  // The cache's index as clips without samples, read once when first wanted (empty: none).
+  struct Index {
+    std::once_flag once;
+    std::vector<platform::AudioClipRef> clips;
+  };
+  // The clip of Names()[i] from the cache's index, or nullptr.
+  platform::AudioClipRef FromIndex(std::size_t i);
+  void ResetEntries();
+
   std::vector<std::unique_ptr<Entry>> entries_;  // parallel to Names()
   std::filesystem::path cacheFolder_;
+  bool lengthsOnly_ = false;
+  std::unique_ptr<Index> index_ = std::make_unique<Index>();
 };
 
 }  // namespace cranked

@@ -16,15 +16,22 @@ bool Valid(const std::string& name, int channels, int frequency) {
 }
 }  // namespace
 
+std::shared_ptr<AudioClip> AudioClip::Make(std::string name, Format format, int channels, int frequency,
+                                           std::size_t frames) {
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  clip->format_ = format;
+  clip->channels_ = channels;
+  clip->frequency_ = frequency;
+  clip->frames_ = frames;
+  return clip;
+}
+
 std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name, std::vector<float> samples,
                                                       int channels, int frequency) {
   if (!Valid(name, channels, frequency)) return nullptr;
-  std::shared_ptr<AudioClip> clip(new AudioClip());
-  clip->name_ = std::move(name);
-  clip->format_ = Format::Float32;
-  clip->channels_ = channels;
-  clip->frequency_ = frequency;
-  clip->frames_ = samples.size() / static_cast<std::size_t>(channels);
+  auto clip = Make(std::move(name), Format::Float32, channels, frequency,
+                   samples.size() / static_cast<std::size_t>(channels));
   samples.resize(clip->frames_ * static_cast<std::size_t>(channels));
   clip->floats_ = std::move(samples);
   return clip;
@@ -33,15 +40,17 @@ std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name, std::vec
 std::shared_ptr<const AudioClip> AudioClip::FromPcm16(std::string name, std::vector<std::int16_t> samples,
                                                       int channels, int frequency) {
   if (!Valid(name, channels, frequency)) return nullptr;
-  std::shared_ptr<AudioClip> clip(new AudioClip());
-  clip->name_ = std::move(name);
-  clip->format_ = Format::Pcm16;
-  clip->channels_ = channels;
-  clip->frequency_ = frequency;
-  clip->frames_ = samples.size() / static_cast<std::size_t>(channels);
+  auto clip = Make(std::move(name), Format::Pcm16, channels, frequency,
+                   samples.size() / static_cast<std::size_t>(channels));
   samples.resize(clip->frames_ * static_cast<std::size_t>(channels));
   clip->pcm16_ = std::move(samples);
   return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::LengthOnly(std::string name, std::size_t frames, int channels,
+                                                       int frequency) {
+  if (!Valid(name, channels, frequency)) return nullptr;
+  return Make(std::move(name), Format::Float32, channels, frequency, frames);
 }
 
 std::vector<std::int16_t> AudioClip::ToPcm16() const {

@@ -21,6 +21,10 @@ class AudioClip {
                                                     int channels, int frequency);
   static std::shared_ptr<const AudioClip> FromPcm16(std::string name, std::vector<std::int16_t> samples,
                                                     int channels, int frequency);
+  // A Float32 clip `frames` long that holds no samples (floatData() is empty): for a run with
+  // no audio device, whose sources only keep time. Refused as the others are.
+  static std::shared_ptr<const AudioClip> LengthOnly(std::string name, std::size_t frames, int channels,
+                                                     int frequency);
 
   const std::string& name() const { return name_; }
   Format format() const { return format_; }
@@ -38,6 +42,8 @@ class AudioClip {
 
  private:
   AudioClip() = default;
+  static std::shared_ptr<AudioClip> Make(std::string name, Format format, int channels, int frequency,
+                                         std::size_t frames);
   std::string name_;
   Format format_ = Format::Float32;
   int channels_ = 1;
