@@ -117,6 +117,10 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options,
                                 placed ? place.rect.y : SDL_WINDOWPOS_CENTERED, place.rect.width,
                                 place.rect.height, flags);
   if (!w->window_) return fail("cannot open the window");
+  // A window manager that decorates windows puts the frame's corner where the window was
+  // created, while the position read back (and stored) is the content's: placing the content
+  // once more keeps a window from creeping down by its title bar at every launch.
+  if (placed && !display.fullscreen()) SDL_SetWindowPosition(w->window_, place.rect.x, place.rect.y);
   w->fullscreen_ = display.fullscreen();
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) return fail("cannot create an OpenGL 3.3 core context");
