@@ -38,6 +38,8 @@ using platform::Vector2;
 
 constexpr struct { int w, h; } kWindows[] = {{960, 540}, {1280, 720}, {1920, 1080}, {3840, 2160}};
 constexpr int kSizes[] = {100, 125, 150, 175, 200};
+// Text may be set this much smaller than its size to fit its box, and no smaller.
+constexpr float kLegible = 0.8f;
 // Panels whose screen hides everything else of their canvas while they show.
 const std::string kWholeScreen[] = {"ReplayOverlay"};
 
@@ -120,7 +122,8 @@ void CheckLayout(platform::World& world, const std::string& where, std::set<std:
     if (!label || !label->isActiveAndEnabled() || label->text.empty() || label->color.a <= 0.01f) continue;
     const float px = label->fontSize * fit * n.grow;
     if (px < 1.0f) continue;
-    const bool fits = text.Fit(*label, px, n.window.size());
+    // Set smaller than kLegible of its size to fit, a label's box is too small for its text.
+    const bool fits = text.Fit(*label, px, n.window.size()) && text.pixels() >= px * kLegible;
     const std::string key = "cut " + PathOf(g);
     if (!fits && reported.insert(key).second) {
       ADD_FAILURE() << where << ": the text of " << PathOf(g) << " (\"" << label->text

@@ -116,8 +116,11 @@ MobileButtonHandler& RidingButton(Transform* parent, const std::string& name, co
     h.shortcutAxis = axis;
     h.shortcutAxisSign = direction;
   }
-  GameObject& i = Node("Icon", &g.transform(), kCentre, {0, 0}, {diameter * 0.5f, diameter * 0.5f});
-  if (icon.starts_with("icon:"))
+  // A picture in the middle half; a word across most of the circle (set smaller if longer).
+  const bool picture = icon.starts_with("icon:");
+  GameObject& i =
+      Node("Icon", &g.transform(), kCentre, {0, 0}, {diameter * (picture ? 0.5f : 0.84f), diameter * 0.5f});
+  if (picture)
     AddImage(i, Color::Hex(0xFFFFFF, 0.85f), icon);
   else
     AddLabel(i, icon, diameter * 0.2f, Color::Hex(0xFFFFFF, 0.9f), true);
