@@ -10,10 +10,10 @@ namespace platform {
 namespace {
 // Indices are stored ("Quality"), so a new level goes at the end.
 constexpr std::array<QualityLevel, 4> kLevels{{
-    {"Low", 1024, 1, 220.0f},
-    {"Medium", 2048, 2, 400.0f},
-    {"High", 4096, 4, 700.0f},
-    {"No shadows", 0, 1, 220.0f},  // Low without the shadow pass, for the weakest GPUs
+    {"Low", 1024, 2, 1, 220.0f},
+    {"Medium", 2048, 2, 2, 400.0f},
+    {"High", 4096, 2, 4, 700.0f},
+    {"No shadows", 0, 2, 1, 220.0f, false},  // Low without the shadow pass, for the weakest GPUs
 }};
 
 // Below the levels: Low; above them: High, the best there is (not the last added).

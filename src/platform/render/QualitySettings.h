@@ -11,7 +11,11 @@ class World;
 // What one quality level asks of the renderer.
 struct QualityLevel {
   const char* name;
-  int shadowMapSize;   // texels per side of the sun's shadow map
+  int shadowMapSize;  // texels per side of the sun's shadow map
+  // Shadow lookups per side of a pixel's PCF kernel (1 to 3), each a hardware-filtered 2x2
+  // comparison a texel and a half from the next: 2 blurs a shadow's edge over about three
+  // texels; one shows each texel's step on the smaller maps.
+  int shadowTaps;
   int msaaSamples;     // multisample count of the scene framebuffer; 1 = none
   float drawDistance;  // metres; objects whose bounds start farther away are not drawn
   // Whether the sun casts shadows. Without, the renderer skips the whole shadow pass (no

@@ -371,9 +371,7 @@ void Renderer::ShadowPass(Frame& f) {
   lightView[3] = Vector4(-c.x, -c.y, -c.z - f.shadowRadius * 3.0f, 1.0f);
   const float r = f.shadowRadius;
   f.lightViewProjection = glm::ortho(-r, r, -r, r, 0.1f, r * 6.0f) * lightView;
-  // PCF kernel: 2x2 hardware-filtered taps, 3x3 on the biggest map. A single tap on the
-  // smallest map shows every texel's step along a shadow's edge.
-  f.kernel = size >= 4096 ? 3 : 2;
+  f.kernel = std::clamp(f.quality->shadowTaps, 1, ShaderPrograms::kKernels - 1);
 
   glBindFramebuffer(GL_FRAMEBUFFER, g.shadowMap.framebuffer());
   glViewport(0, 0, size, size);
@@ -413,13 +411,14 @@ void Renderer::OpaquePass(const Frame& f) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   // The frame's uniforms go to every program the frame may use: the kernel's, and the
-  // shadowless one for objects that receive no shadow, each with and without texturing.
+  // shadowless one for objects that receive no shadow, each with and without texturing and
+  // highlight.
   const SkySettings& sky = *f.sky;
   const int shadowSize = g.shadowMap.size();
   const float fogEnd = std::min(sky.fogEnd, f.drawDistance * 0.98f);
   for (const int k : {f.kernel, 0}) {
-    for (const bool textured : {false, true}) {
-      const ShaderPrograms::SceneProgram& program = g.programs.scene(k, textured);
+    for (int variant = 0; variant < 4; ++variant) {
+      const ShaderPrograms::SceneProgram& program = g.programs.scene(k, variant & 1, variant & 2);
       const SceneUniforms& su = program.uniforms;
       glUseProgram(program.id);
       glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, &f.viewProjection[0][0]);
@@ -491,7 +490,8 @@ void Renderer::DrawItems(const Frame& f, std::size_t begin, std::size_t end) {
     const int k = it.renderer->receiveShadows && InShadowBox(f.lightViewProjection, it.bounds, shadowMargin)
                       ? f.kernel
                       : 0;
-    const ShaderPrograms::SceneProgram& program = g.programs.scene(k, it.material->texture != nullptr);
+    const ShaderPrograms::SceneProgram& program =
+        g.programs.scene(k, it.material->texture != nullptr, it.material->smoothness > 0.0f);
     if (program.id != boundProgram) {
       boundProgram = program.id;
       glUseProgram(boundProgram);
@@ -627,7 +627,7 @@ void Renderer::DrawObject(const GameObject& root, const CameraView& view, int w,
                                               static_cast<float>(w) / static_cast<float>(h), 0.05f, 200.0f) *
                              glm::scale(Matrix4(1.0f), Vector3(1, 1, -1));
   const Matrix4 viewProjection = projection * Camera::WorldToView(view);
-  const ShaderPrograms::SceneProgram& program = g.programs.scene(0, true);
+  const ShaderPrograms::SceneProgram& program = g.programs.scene(0, true, true);
   const SceneUniforms& su = program.uniforms;
   glUseProgram(program.id);
   glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);

@@ -1,12 +1,13 @@
 #pragma once
 // GLSL 3.30 sources of the renderer's three programs. Colours arrive linear; the scene and
 // sky write sRGB-encoded colour to an ordinary (non-sRGB) framebuffer. The scene's fragment
-// shader is built once per shadow kernel and texturing: kSceneFragment follows a header that
-// defines SHADOW_TAPS (taps per side, 0 = no shadows) and TEXTURED (0: the material has no
-// texture), so the kernel is unrolled at compile time rather than looped over a uniform (a
-// software rasteriser pays dearly for the loop), and a pixel of an untextured material or of
-// one that receives no shadow does no lookup whose result it would throw away. Both
-// fragment shaders follow kEncodeGamma.
+// shader is built once per shadow kernel, texturing and highlight: kSceneFragment follows a
+// header that defines SHADOW_TAPS (taps per side, 0 = no shadows), TEXTURED (0: the material
+// has no texture) and SPECULAR (0: the material's smoothness is 0, so it has no highlight),
+// so the kernel is unrolled at compile time rather than looped over a uniform (a software
+// rasteriser pays dearly for the loop, and runs both sides of a branch), and a pixel does no
+// lookup or highlight whose result it would throw away. Both fragment shaders follow
+// kEncodeGamma.
 
 namespace platform::shaders {
 
@@ -113,11 +114,15 @@ void main() {
   float facing = max(dot(n, uToSun), 0.0);
   float direct = facing * mix(1.0 - uShadowStrength, 1.0, visible);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+#if SPECULAR
   vec3 toEye = normalize(uCameraPosition - vWorld);
   vec3 halfway = normalize(uToSun + toEye);
   float shine = pow(max(dot(n, halfway), 0.0), mix(8.0, 128.0, uSmoothness));
-  vec3 color = base.rgb * (ambient + uSunColor * direct)
-             + uSunColor * shine * uSmoothness * facing * visible * 0.35 + uEmission;
+  vec3 highlight = uSunColor * shine * uSmoothness * facing * visible * 0.35;
+#else
+  vec3 highlight = vec3(0.0);
+#endif
+  vec3 color = base.rgb * (ambient + uSunColor * direct) + highlight + uEmission;
   float fog = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPosition));
   color = mix(color, uFogColor, fog);
   fragColor = vec4(EncodeGamma(color), base.a);

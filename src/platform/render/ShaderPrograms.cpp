@@ -54,17 +54,17 @@ GLuint Link(const char* vs, const char* fs, std::string& error, const char* frag
 
 bool ShaderPrograms::Build(std::string& error) {
   bool linked = true;
-  for (int v = 0; v < kKernels * 2 && linked; ++v) {
-    const int k = v / 2, textured = v % 2;
+  for (int v = 0; v < kKernels * 4 && linked; ++v) {
+    const int k = v / 4, textured = (v / 2) % 2, specular = v % 2;
     const std::string header = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(k) +
-                               "\n#define TEXTURED " + std::to_string(textured) + "\n" +
-                               shaders::kEncodeGamma;
+                               "\n#define TEXTURED " + std::to_string(textured) + "\n#define SPECULAR " +
+                               std::to_string(specular) + "\n" + shaders::kEncodeGamma;
     const GLuint program = Link(shaders::kSceneVertex, shaders::kSceneFragment, error, header.c_str());
-    scenes_[k][textured].id = program;
+    scenes_[k][textured][specular].id = program;
     linked = program != 0;
     if (!linked) break;
     auto u = [&](const char* name) { return glGetUniformLocation(program, name); };
-    SceneUniforms& su = scenes_[k][textured].uniforms;
+    SceneUniforms& su = scenes_[k][textured][specular].uniforms;
     su = {u("uModel"),          u("uNormalMatrix"),
           u("uViewProjection"), u("uLightViewProjection"),
           u("uUvTransform"),    u("uNormalOffset"),
@@ -105,10 +105,12 @@ bool ShaderPrograms::Build(std::string& error) {
 }
 
 void ShaderPrograms::Release() {
-  for (auto& variants : scenes_) {
-    for (SceneProgram& p : variants) {
-      if (p.id) glDeleteProgram(p.id);
-      p = {};
+  for (auto& byTexture : scenes_) {
+    for (auto& variants : byTexture) {
+      for (SceneProgram& p : variants) {
+        if (p.id) glDeleteProgram(p.id);
+        p = {};
+      }
     }
   }
   if (shadow_.id) glDeleteProgram(shadow_.id);

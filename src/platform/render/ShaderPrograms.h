@@ -6,7 +6,7 @@
 namespace platform {
 
 // The renderer's GL programs (sources in RendererShaders.h) and their uniform locations:
-// the scene program in one variant per shadow kernel and texturing, the shadow-map program
+// the scene program in one variant per shadow kernel, texturing and highlight, the shadow-map program
 // and the sky's. Build needs the GL context current; Release must run before it goes.
 class ShaderPrograms {
  public:
@@ -38,14 +38,17 @@ class ShaderPrograms {
   bool Build(std::string& error);
   void Release();
 
-  // `taps` in [0, kKernels); `textured`: samples the material's texture. A program's
-  // uniforms are its own: per-frame values go to every variant a frame uses.
-  const SceneProgram& scene(int taps, bool textured) const { return scenes_[taps][textured ? 1 : 0]; }
+  // `taps` in [0, kKernels); `textured`: samples the material's texture; `specular`: draws
+  // the sun's highlight (smoothness above 0). A program's uniforms are its own: per-frame
+  // values go to every variant a frame uses.
+  const SceneProgram& scene(int taps, bool textured, bool specular) const {
+    return scenes_[taps][textured ? 1 : 0][specular ? 1 : 0];
+  }
   const ShadowProgram& shadow() const { return shadow_; }
   const SkyProgram& sky() const { return sky_; }
 
  private:
-  SceneProgram scenes_[kKernels][2];
+  SceneProgram scenes_[kKernels][2][2];
   ShadowProgram shadow_;
   SkyProgram sky_;
 };

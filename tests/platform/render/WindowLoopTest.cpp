@@ -119,6 +119,30 @@ TEST(WindowLoop, ScreenshotShowsSkyAboveTheBoxInTheMiddleAndOverlaysOnTop) {
   }
 }
 
+// A wall of `material` filling the view of a camera at z = -5 looking along +z (30 degrees),
+// drawn by the window loop into a 320x200 window: the picture on screen.
+Picture WallPicture(cranked::test::TestWorld& w, std::shared_ptr<Material> material) {
+  auto& go = GameObject::Create("Wall");
+  // The plane faces +y; turned to face the camera.
+  go.transform().SetRotation(glm::angleAxis(glm::radians(-90.0f), Vector3(1, 0, 0)));
+  go.AddComponent<MeshRenderer>(MeshBuilder::Plane(20, 20), std::move(material)).receiveShadows = false;
+  auto& cam = GameObject::Create("Camera");
+  cam.transform().SetPosition({0, 0, -5});
+  cam.AddComponent<Camera>().fieldOfView = 30;
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("cranked-wall-" + std::to_string(::getpid()) + ".png"))
+          .string();
+  WindowOptions options;
+  options.width = 320;
+  options.height = 200;
+  options.screenshotPath = path;
+  options.screenshotAfter = 0.1f;
+  EXPECT_EQ(RunWindowLoop(w.world(), options), 0);
+  Picture pic(path);
+  std::filesystem::remove(path);
+  return pic;
+}
+
 TEST(WindowLoop, TextureOffsetScrollsTheDrawnTexture) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
   // A wall of two vertical stripes (black left half, white right half of the texture)
@@ -134,28 +158,39 @@ TEST(WindowLoop, TextureOffsetScrollsTheDrawnTexture) {
     wall->texture = Texture::Stripes(64, 2, Color::Black(), Color::White());
     wall->smoothness = 0.0f;
     wall->SetTextureOffset({c.offset, 0});
-    auto& go = GameObject::Create("Wall");
-    // The plane faces +y; turned to face the camera, which looks along +z from z = -5.
-    go.transform().SetRotation(glm::angleAxis(glm::radians(-90.0f), Vector3(1, 0, 0)));
-    go.AddComponent<MeshRenderer>(MeshBuilder::Plane(20, 20), wall).receiveShadows = false;
-    auto& cam = GameObject::Create("Camera");
-    cam.transform().SetPosition({0, 0, -5});
-    cam.AddComponent<Camera>().fieldOfView = 30;
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("cranked-offset-" + std::to_string(::getpid()) + ".png"))
-            .string();
-    WindowOptions options;
-    options.width = 320;
-    options.height = 200;
-    options.screenshotPath = path;
-    options.screenshotAfter = 0.1f;
-    ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
-    Picture pic(path);
+    const Picture pic = WallPicture(w, wall);
     ASSERT_TRUE(pic.loaded());
     const Pixel left = pic.At(0.25f, 0.5f), right = pic.At(0.75f, 0.5f);
     EXPECT_EQ(left.g > 128, c.whiteOnTheLeft) << left.g;
     EXPECT_EQ(right.g > 128, !c.whiteOnTheLeft) << right.g;
-    std::filesystem::remove(path);
+  }
+}
+
+TEST(WindowLoop, TheSunsHighlightShowsOnSmoothMaterialsAndNotOnMatteOnes) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  // A grey wall filling the view, the sun straight behind the camera: the highlight, if any,
+  // peaks in the middle of the picture and falls off toward its corners, where the diffuse
+  // light is the same (a flat wall under a directional sun).
+  struct Case {
+    float smoothness;
+    bool highlight;
+  };
+  for (const Case c : {Case{0.0f, false}, Case{0.8f, true}}) {
+    SCOPED_TRACE("smoothness " + std::to_string(c.smoothness));
+    cranked::test::TestWorld w;
+    auto& env = GameObject::Create("Environment").AddComponent<Environment>();
+    env.settings.sunDirection = {0, 0, 1};
+    auto wall = Material::Create(Color::Hex(0x808080), "Wall");
+    wall->smoothness = c.smoothness;
+    const Picture pic = WallPicture(w, wall);
+    ASSERT_TRUE(pic.loaded());
+    const Pixel middle = pic.At(0.5f, 0.5f), corner = pic.At(0.05f, 0.05f);
+    const int rise = middle.g - corner.g;
+    if (c.highlight) {
+      EXPECT_GT(rise, 30) << middle.g << " in the middle, " << corner.g << " in the corner";
+    } else {
+      EXPECT_LE(std::abs(rise), 1) << middle.g << " in the middle, " << corner.g << " in the corner";
+    }
   }
 }
 
