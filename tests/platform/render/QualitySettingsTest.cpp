@@ -39,10 +39,18 @@ TEST(QualitySettings, LevelsNamedAndGrowInCostAndNoShadowsIsLowWithoutAShadowMap
     EXPECT_LT(lo.shadowMapSize, hi.shadowMapSize);
     EXPECT_LT(lo.msaaSamples, hi.msaaSamples);
     EXPECT_LT(lo.drawDistance, hi.drawDistance);
+    EXPECT_LE(lo.shadowTaps, hi.shadowTaps);
+  }
+  for (int i = 0; i < QualitySettings::kNoShadowsLevel; ++i) {
+    EXPECT_TRUE(QualitySettings::Level(i).shadows) << QualitySettings::names()[i];
+    // The scene shader is built for kernels of 1 to 3 lookups a side.
+    EXPECT_GE(QualitySettings::Level(i).shadowTaps, 1) << QualitySettings::names()[i];
+    EXPECT_LE(QualitySettings::Level(i).shadowTaps, 3) << QualitySettings::names()[i];
   }
   const auto& none = QualitySettings::Level(QualitySettings::kNoShadowsLevel);
   const auto& low = QualitySettings::Level(0);
   EXPECT_EQ(none.shadowMapSize, 0);
+  EXPECT_FALSE(none.shadows);
   EXPECT_EQ(none.msaaSamples, low.msaaSamples);
   EXPECT_EQ(none.drawDistance, low.drawDistance);
 }
