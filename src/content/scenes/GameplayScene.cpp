@@ -21,6 +21,7 @@
 #include "content/templates/RiderTemplates.h"
 #include "content/track/TrackBuilder.h"
 #include "content/ui/UiBuilder.h"
+#include "content/ui/Widgets.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
@@ -79,26 +80,16 @@ namespace {
 
 constexpr Vector2 kTopLeft{0, 1}, kTopCentre{0.5f, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f};
 constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kBottomCentre{0.5f, 0};
-constexpr Color kTranslucent = Color::Hex(0x14213D, 0.38f);  // reads on the pale track and the sky
+// The riding buttons' face: navy that reads on the pale track and the sky.
+constexpr Color kTranslucent = palette::WithAlpha(palette::kNavy, 0.38f);
 
 GameObject& Hidden(GameObject& g) {
   g.SetActive(false);
   return g;
 }
 
-// A labelled button named after its operation.
-platform::Button& MakeButton(Transform* parent, const std::string& name, const std::string& text,
-                             Vector2 anchor, Vector2 pos, Vector2 size, Color colour,
-                             std::function<void()> onClick, platform::Key shortcut = platform::Key::None) {
-  GameObject& g = Node(name, parent, anchor, pos, size);
-  AddImage(g, colour, "rounded");
-  auto& b = g.AddComponent<platform::Button>();
-  b.shortcut = shortcut;
-  if (onClick) b.AddListener(std::move(onClick));
-  GameObject& l = Stretch("Text", &g.transform());
-  AddLabel(l, text, size.y * 0.42f, Color::White(), true);
-  return b;
-}
+// The HUD's button captions are 42% of their button's height.
+float Caption(float height) { return height * 0.42f; }
 
 // A translucent round riding button that the bicycle finds by its name. While these buttons
 // exist the bicycle reads them instead of the input axes, so each follows the player's
@@ -121,9 +112,9 @@ MobileButtonHandler& RidingButton(Transform* parent, const std::string& name, co
   GameObject& i =
       Node("Icon", &g.transform(), kCentre, {0, 0}, {diameter * (picture ? 0.5f : 0.84f), diameter * 0.5f});
   if (picture)
-    AddImage(i, Color::Hex(0xFFFFFF, 0.85f), icon);
+    AddImage(i, palette::WithAlpha(Color::White(), 0.85f), icon);
   else
-    AddLabel(i, icon, diameter * 0.2f, Color::Hex(0xFFFFFF, 0.9f), true);
+    AddLabel(i, icon, diameter * 0.2f, palette::WithAlpha(Color::White(), 0.9f), true);
   return h;
 }
 
@@ -142,29 +133,6 @@ void NameBinding(platform::Button& button, platform::InputAction action, std::st
                  std::string plain) {
   NameBinding(*button.transform().Find("Text")->gameObject().GetComponent<Label>(), action, std::move(format),
               std::move(plain));
-}
-
-// A centred panel with a title, for the end and pause screens.
-GameObject& EndPanel(Transform* canvas, const std::string& name, const std::string& title, Color accent) {
-  GameObject& shade = Hidden(Stretch(name, canvas));
-  AddImage(shade, Color::Hex(0x000000, 0.45f));
-  GameObject& box = Node("Box", &shade.transform(), kCentre, {0, 0}, {900, 640});
-  AddPanel(box, palette::kNavy, 28.0f);
-  box.AddComponent<platform::Outline>().color = accent;
-  GameObject& t = Node("Title", &box.transform(), kTopCentre, {0, -70}, {860, 90});
-  AddLabel(t, title, 64.0f, accent, true);
-  return shade;
-}
-
-Label& Row(Transform* box, const std::string& name, const std::string& caption, float y,
-           const std::string& value) {
-  GameObject& c = Node(name + "Caption", box, kTopCentre, {-200, y}, {360, 60});
-  AddLabel(c, caption, 36.0f, palette::kGrey).alignment = Label::Align::Right;
-  GameObject& v = Node(name, box, kTopCentre, {200, y}, {360, 60});
-  Label& l = AddLabel(v, value, 40.0f, Color::White(), true);
-  l.alignment = Label::Align::Left;
-  l.richText = true;
-  return l;
 }
 
 // A source of the scene's own; loops are music and go to the music group, the rest to the
@@ -224,30 +192,30 @@ void BuildReplay(Transform* canvas, GameObject& camObject, ReplayPlayer& replay)
   const auto label = [](platform::Button& button) {
     return button.transform().Find("Text")->gameObject().GetComponent<Label>();
   };
-  MakeButton(
-      b, "ReplayBack", "-5 s", kCentre, {-660, 0}, {160, 90}, palette::kGrey,
-      [&replay] { replay.Step(-ReplayPlayer::kStep); }, platform::Key::LeftArrow);
-  replay.playText = label(MakeButton(
-      b, "ReplayPlay", "PAUSE", kCentre, {-480, 0}, {180, 90}, palette::kOrange,
-      [&replay] { replay.TogglePause(); }, platform::Key::P));
-  MakeButton(
-      b, "ReplayForward", "+5 s", kCentre, {-300, 0}, {160, 90}, palette::kGrey,
-      [&replay] { replay.Step(ReplayPlayer::kStep); }, platform::Key::RightArrow);
+  Btn(
+      b->gameObject(), "ReplayBack", kCentre, {-660, 0}, {160, 90}, palette::kGrey, "-5 s",
+      [&replay] { replay.Step(-ReplayPlayer::kStep); }, Caption(90), "", platform::Key::LeftArrow);
+  replay.playText = label(Btn(
+      b->gameObject(), "ReplayPlay", kCentre, {-480, 0}, {180, 90}, palette::kOrange, "PAUSE",
+      [&replay] { replay.TogglePause(); }, Caption(90), "", platform::Key::P));
+  Btn(
+      b->gameObject(), "ReplayForward", kCentre, {-300, 0}, {160, 90}, palette::kGrey, "+5 s",
+      [&replay] { replay.Step(ReplayPlayer::kStep); }, Caption(90), "", platform::Key::RightArrow);
   const std::tuple<const char*, const char*, float, platform::Key> speeds[] = {
       {"ReplaySlow", "0.25x", 0.25f, platform::Key::Alpha1},
       {"ReplayNormal", "1x", 1.0f, platform::Key::Alpha2},
       {"ReplayFast", "4x", 4.0f, platform::Key::Alpha3}};
   for (std::size_t i = 0; i < 3; ++i) {
     const auto& [name, text, speed, key] = speeds[i];
-    replay.speedLabels[i] = label(MakeButton(
-        b, name, text, kCentre, {-110.0f + 140.0f * static_cast<float>(i), 0}, {130, 90}, palette::kTeal,
-        [&replay, s = speed] { replay.SetSpeed(s); }, key));
+    replay.speedLabels[i] = label(Btn(
+        b->gameObject(), name, kCentre, {-110.0f + 140.0f * static_cast<float>(i), 0}, {130, 90},
+        palette::kTeal, text, [&replay, s = speed] { replay.SetSpeed(s); }, Caption(90), "", key));
   }
   replay.timeText =
       &AddLabel(Node("ReplayTime", b, kCentre, {445, 0}, {420, 90}), "", 36.0f, Color::White(), true);
-  MakeButton(
-      b, "ReplayClose", "CLOSE", kCentre, {700, 0}, {170, 90}, palette::kRed, [&replay] { replay.Close(); },
-      platform::Key::Escape);
+  Btn(
+      b->gameObject(), "ReplayClose", kCentre, {700, 0}, {170, 90}, palette::kRed, "CLOSE",
+      [&replay] { replay.Close(); }, Caption(90), "", platform::Key::Escape);
   // The controls in the order of their bits: forward, backward, left, right, sprint, hop, wheelie.
   GameObject& inputs = Node("ReplayInputs", o, kBottomLeft, {400, 250}, {720, 100});
   AddPanel(inputs, palette::kNavy, 24.0f);
@@ -280,7 +248,7 @@ void CheckpointButton(Transform* panel) {
 // on `host` (always active) so that H can open it again.
 ControlsCard& BuildControlsCard(Transform* canvas, GameObject& host) {
   GameObject& panel = Hidden(Node("ControlsCard", canvas, kCentre, {0, 10}, {1040, 760}));
-  AddPanel(panel, Color::Hex(0x14213D, 0.93f), 28.0f);
+  AddPanel(panel, palette::WithAlpha(palette::kNavy, 0.93f), 28.0f);
   panel.AddComponent<platform::Outline>().color = palette::kTeal;
   auto& card = host.AddComponent<ControlsCard>();
   card.panel = &panel;
@@ -291,7 +259,7 @@ ControlsCard& BuildControlsCard(Transform* canvas, GameObject& host) {
   for (int i = 0; i < kRows; ++i) {
     const float y = -125.0f - 52.0f * static_cast<float>(i);
     Label& what = AddLabel(Node("What" + std::to_string(i), box, kTopCentre, {-250, y}, {460, 50}), "", 32.0f,
-                           Color::Hex(0xC9D1E0));
+                           palette::kPale);
     what.alignment = Label::Align::Right;
     Label& how = AddLabel(Node("How" + std::to_string(i), box, kTopCentre, {250, y}, {460, 50}), "", 32.0f,
                           Color::White(), true);
@@ -300,10 +268,13 @@ ControlsCard& BuildControlsCard(Transform* canvas, GameObject& host) {
     card.bindings.emplace_back(&how);
   }
   platform::Ref<ControlsCard> ref(card);
-  platform::Button& close = MakeButton(box, "CloseControlsCard", "GOT IT  (H)", kBottomCentre, {0, 65},
-                                       {380, 90}, palette::kTeal, [ref] {
-                                         if (ref) ref->Close();
-                                       });
+  platform::Button& close = Btn(
+      box->gameObject(), "CloseControlsCard", kBottomCentre, {0, 65}, {380, 90}, palette::kTeal,
+      "GOT IT  (H)",
+      [ref] {
+        if (ref) ref->Close();
+      },
+      Caption(90));
   NameBinding(close, platform::InputAction::ControlsCard, "GOT IT  ({})", "GOT IT");
   return card;
 }
@@ -497,10 +468,12 @@ void BuildTopBar(Hud& h, TimeManager& clock) {
   livesText.gameObject().AddComponent<platform::Tween>();
   hud.RespawnChancesText = &livesText;
 
-  platform::Button& pause = MakeButton(c, "PauseBtn", "", kTopRight, {-80, -70}, {96, 96}, palette::kNavy,
-                                       [&hud, toggled = h.toggled] {
-                                         if (!Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.PauseBtn();
-                                       });
+  platform::Button& pause = Btn(
+      c->gameObject(), "PauseBtn", kTopRight, {-80, -70}, {96, 96}, palette::kNavy, "",
+      [&hud, toggled = h.toggled] {
+        if (!Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.PauseBtn();
+      },
+      Caption(96));
   pause.focusable = false;  // the pause bindings (Escape, Start) have it; A and B ride meanwhile
   pause.shortcutButton = platform::InputBindings::ButtonName(platform::InputAction::Pause);
   AddImage(Node("Icon", &pause.transform(), kCentre, {0, 0}, {52, 52}), Color::White(), "icon:pause");
@@ -511,9 +484,9 @@ void BuildTopBar(Hud& h, TimeManager& clock) {
 void BuildStartAndCheckpoint(Hud& h) {
   GameUIManager& hud = h.ui;
   Transform* c = h.canvas;
-  platform::Button& skip = MakeButton(
-      c, "SkipIntro", "SKIP  (Enter)", kBottomCentre, {0, 110}, {380, 96}, palette::kOrange,
-      [&gm = h.gm] { gm.SkipIntro(); }, platform::Key::Return);
+  platform::Button& skip = Btn(
+      c->gameObject(), "SkipIntro", kBottomCentre, {0, 110}, {380, 96}, palette::kOrange, "SKIP  (Enter)",
+      [&gm = h.gm] { gm.SkipIntro(); }, Caption(96), "", platform::Key::Return);
   skip.focusable = false;  // Enter has it
   hud.SkipButton = &Hidden(skip.gameObject());
   // The countdown and the praise sit in the sky above the rider, below the top bar.
@@ -539,10 +512,10 @@ void BuildSplitPanel(Hud& h, TimeTrialHud& trial) {
   // A down arrow for time gained, an up arrow for time lost: the meaning does not rest on
   // the colour alone.
   GameObject& faster = Node("Faster", &split.transform(), {0, 0.5f}, {50, 0}, {56, 56});
-  AddImage(faster, Color::Hex(0x3DDC6E), "icon:arrow_down");
+  AddImage(faster, palette::kFaster, "icon:arrow_down");
   trial.fasterArrow = &faster;
   GameObject& slower = Node("Slower", &split.transform(), {0, 0.5f}, {50, 0}, {56, 56});
-  AddImage(slower, Color::Hex(0xFF4D4D), "icon:arrow_up");
+  AddImage(slower, palette::kSlower, "icon:arrow_up");
   trial.slowerArrow = &slower;
   trial.splitText = &AddLabel(Node("SplitText", &split.transform(), kCentre, {30, 0}, {300, 80}), "", 48.0f,
                               Color::White(), true);
@@ -564,9 +537,10 @@ void BuildSectionPracticeHud(Hud& h, SectionPractice& practice, TimeTrialHud& tr
   practice.runText = &AddLabel(Node("PracticeRunTime", l, kLeft, {345, 0}, {210, 84}), "0:00.0", 54.0f,
                                Color::White(), true);
   practice.bestText = &AddLabel(Node("PracticeBest", l, kLeft, {595, 0}, {270, 70}), "NO BEST YET", 30.0f,
-                                Color::Hex(0xC9D1E0), true);
-  platform::Button& end = MakeButton(l, "EndPracticeHud", "END PRACTICE", kLeft, {862, 0}, {250, 70},
-                                     palette::kTeal, [&practice] { practice.End(); });
+                                palette::kPale, true);
+  platform::Button& end = Btn(
+      l->gameObject(), "EndPracticeHud", kLeft, {862, 0}, {250, 70}, palette::kTeal, "END PRACTICE",
+      [&practice] { practice.End(); }, Caption(70));
   end.focusable = false;
   GameObject& result = Hidden(Node("PracticeResult", h.canvas, kTopCentre, {0, -160}, {600, 64}));
   AddPanel(result, palette::kNavy, 24.0f);
@@ -592,9 +566,9 @@ void BuildRespawnPanels(Hud& h) {
   NameBinding(AddLabel(Node("Text", &free.transform(), {0, 0.5f}, {290, 0}, {560, 110}),
                        "Tap RESPAWN (R) to ride on", 40.0f, Color::White(), true),
               platform::InputAction::Respawn, "Tap RESPAWN ({}) to ride on", "Tap RESPAWN to ride on");
-  MakeButton(
-      &free.transform(), "WatchCrash", "WATCH", {1, 0.5f}, {-95, 0}, {170, 84}, palette::kOrange,
-      [&replay = h.replay] { replay.OpenCrash(); }, platform::Key::V);
+  Btn(
+      free, "WatchCrash", {1, 0.5f}, {-95, 0}, {170, 84}, palette::kOrange, "WATCH",
+      [&replay = h.replay] { replay.OpenCrash(); }, Caption(84), "", platform::Key::V);
   h.ui.FreeReSpawnPanel = &free;
   GameObject& adOffer = EndPanel(h.canvas, "WatchAdToSpawnPanel", "OUT OF RESPAWNS", palette::kRed);
   Transform* box = adOffer.transform().Find("Box");
@@ -604,17 +578,22 @@ void BuildRespawnPanels(Hud& h) {
       AddImage(Node("AdFillTimerImg", box, kCentre, {0, -20}, {200, 200}), palette::kOrange, "circle");
   ring.fillMethod = platform::Image::FillMethod::Radial360;
   h.ui.AdFillTimerImg = &ring;
-  MakeButton(box, "WatchAd", "WATCH AD", kBottomCentre, {0, 90}, {420, 100}, palette::kTeal, [] {
-    if (RewardedAdManager* ads = RewardedAdManager::instance.get()) ads->ShowRewardedAd(7);
-  }).primary = true;
+  Btn(
+      box->gameObject(), "WatchAd", kBottomCentre, {0, 90}, {420, 100}, palette::kTeal, "WATCH AD",
+      [] {
+        if (RewardedAdManager* ads = RewardedAdManager::instance.get()) ads->ShowRewardedAd(7);
+      },
+      Caption(100))
+      .primary = true;
   h.ui.WatchAdToSpawnPanel = &adOffer;
 }
 
 // The pause panel's "PRACTISE SECTION" (it reads "END PRACTICE" while practising, and is
 // dimmed while there is no ride to set aside: the intro, a fall, the rider off the bicycle).
 void PractiseSectionButton(Transform* pauseBox, SectionPractice& practice) {
-  platform::Button& b = MakeButton(pauseBox, "PractiseSection", "PRACTISE SECTION", kCentre, {0, 45},
-                                   {480, 90}, palette::kTeal, [&practice] { practice.Toggle(); });
+  platform::Button& b = Btn(
+      pauseBox->gameObject(), "PractiseSection", kCentre, {0, 45}, {480, 90}, palette::kTeal,
+      "PRACTISE SECTION", [&practice] { practice.Toggle(); }, Caption(90));
   practice.pauseButton = &b;
   practice.pauseButtonText = b.transform().Find("Text")->gameObject().GetComponent<Label>();
 }
@@ -626,22 +605,29 @@ void BuildPausePanel(Hud& h, SectionPractice& practice) {
   GameObject& pause = EndPanel(h.canvas, "PausePanel", "PAUSED", Color::White());
   Transform* box = pause.transform().Find("Box");
   box->gameObject().GetComponent<platform::RectTransform>()->sizeDelta = {900, 760};  // five rows
-  platform::Button& resume = MakeButton(box, "Resume", "RESUME", kCentre, {0, 160}, {480, 100},
-                                        palette::kTeal, [&hud, toggled = h.toggled] {
-                                          if (Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.Resume();
-                                        });
+  platform::Button& resume = Btn(
+      box->gameObject(), "Resume", kCentre, {0, 160}, {480, 100}, palette::kTeal, "RESUME",
+      [&hud, toggled = h.toggled] {
+        if (Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.Resume();
+      },
+      Caption(100));
   resume.primary = resume.cancel = true;  // Escape and pad B close the panel, as does the pause control
   resume.shortcutButton = platform::InputBindings::ButtonName(platform::InputAction::Pause);
   PractiseSectionButton(box, practice);
-  MakeButton(box, "Restart", "RESTART", kCentre, {0, -175}, {480, 90}, palette::kOrange,
-             [&gm = h.gm] { gm.Restart(); });
-  MakeButton(box, "Home", "MENU", kCentre, {0, -285}, {480, 90}, palette::kGrey, [&gm = h.gm] { gm.Home(); });
+  Btn(
+      box->gameObject(), "Restart", kCentre, {0, -175}, {480, 90}, palette::kOrange, "RESTART",
+      [&gm = h.gm] { gm.Restart(); }, Caption(90));
+  Btn(
+      box->gameObject(), "Home", kCentre, {0, -285}, {480, 90}, palette::kGrey, "MENU",
+      [&gm = h.gm] { gm.Home(); }, Caption(90));
   hud.pausePanel = &pause;
   platform::Ref<ControlsCard> card(BuildControlsCard(h.canvas, h.canvasObject));
-  platform::Button& open = MakeButton(box, "OpenControlsCard", "CONTROLS  (H)", kCentre, {0, -65}, {480, 90},
-                                      palette::kTrack, [card] {
-                                        if (card) card->Open();
-                                      });
+  platform::Button& open = Btn(
+      box->gameObject(), "OpenControlsCard", kCentre, {0, -65}, {480, 90}, palette::kTrack, "CONTROLS  (H)",
+      [card] {
+        if (card) card->Open();
+      },
+      Caption(90));
   NameBinding(open, platform::InputAction::ControlsCard, "CONTROLS  ({})", "CONTROLS");
 }
 
@@ -658,19 +644,22 @@ void BuildCompletionPanel(Hud& h, TimeTrialHud& trial) {
   GameUIManager& hud = h.ui;
   GameObject& comp = EndPanel(h.canvas, "LevelCompPanel", "LEVEL COMPLETE", palette::kGold);
   Transform* box = comp.transform().Find("Box");
-  hud.LevelCompTime = &Row(box, "LevelCompTime", "Time", -180, "0:00.00");
-  hud.LevelCompRewardText = &Row(box, "LevelCompRewardText", "Reward", -250, "0");
+  hud.LevelCompTime = &EndPanelRow(box, "LevelCompTime", "Time", -180, "0:00.00");
+  hud.LevelCompRewardText = &EndPanelRow(box, "LevelCompRewardText", "Reward", -250, "0");
   BestAndMedal(box, trial.compBestText, trial.compMedal, trial.compMedalText);
-  MakeButton(box, "Replay", "REPLAY", kTopRight, {-120, -320}, {200, 64}, palette::kTeal,
-             [&replay = h.replay] { replay.Open(); });
+  Btn(
+      box->gameObject(), "Replay", kTopRight, {-120, -320}, {200, 64}, palette::kTeal, "REPLAY",
+      [&replay = h.replay] { replay.Open(); }, Caption(64));
   hud._NewBestText = &NewBestBadge(box);
-  MakeButton(box, "Home", "MENU", kBottomCentre, {-280, 80}, {240, 100}, palette::kGrey,
-             [&gm = h.gm] { gm.Home(); });
-  MakeButton(box, "Restart", "RETRY", kBottomCentre, {0, 80}, {240, 100}, palette::kOrange,
-             [&gm = h.gm] { gm.Restart(); });
-  platform::Button& next = MakeButton(
-      box, "NextLevel", "NEXT  (N)", kBottomCentre, {280, 80}, {240, 100}, palette::kTeal,
-      [&gm = h.gm] { gm.NextLevel(); }, platform::Key::N);
+  Btn(
+      box->gameObject(), "Home", kBottomCentre, {-280, 80}, {240, 100}, palette::kGrey, "MENU",
+      [&gm = h.gm] { gm.Home(); }, Caption(100));
+  Btn(
+      box->gameObject(), "Restart", kBottomCentre, {0, 80}, {240, 100}, palette::kOrange, "RETRY",
+      [&gm = h.gm] { gm.Restart(); }, Caption(100));
+  platform::Button& next = Btn(
+      box->gameObject(), "NextLevel", kBottomCentre, {280, 80}, {240, 100}, palette::kTeal, "NEXT  (N)",
+      [&gm = h.gm] { gm.NextLevel(); }, Caption(100), "", platform::Key::N);
   next.primary = true;
   hud.NextButton = &next.gameObject();
   hud.LevelCompPanel = &comp;
@@ -678,18 +667,20 @@ void BuildCompletionPanel(Hud& h, TimeTrialHud& trial) {
 
 // Menu and retry at the foot of a failure or stunt panel; retry is where the focus starts.
 void MenuAndRetry(Hud& h, Transform* box) {
-  MakeButton(box, "Home", "MENU", kBottomCentre, {-160, 80}, {280, 100}, palette::kGrey,
-             [&gm = h.gm] { gm.Home(); });
-  MakeButton(box, "Restart", "RETRY", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, [&gm = h.gm] {
-    gm.Restart();
-  }).primary = true;
+  Btn(
+      box->gameObject(), "Home", kBottomCentre, {-160, 80}, {280, 100}, palette::kGrey, "MENU",
+      [&gm = h.gm] { gm.Home(); }, Caption(100));
+  Btn(
+      box->gameObject(), "Restart", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, "RETRY",
+      [&gm = h.gm] { gm.Restart(); }, Caption(100))
+      .primary = true;
 }
 
 void BuildFailurePanel(Hud& h) {
   GameObject& failed = EndPanel(h.canvas, "LevelFailedPanel", "LEVEL FAILED", palette::kRed);
   Transform* box = failed.transform().Find("Box");
-  h.ui.levelFailTime = &Row(box, "levelFailTime", "Time", -180, "0:00.00");
-  h.ui.LvlFailRewardTxt = &Row(box, "LvlFailRewardTxt", "Reward", -250, "100");
+  h.ui.levelFailTime = &EndPanelRow(box, "levelFailTime", "Time", -180, "0:00.00");
+  h.ui.LvlFailRewardTxt = &EndPanelRow(box, "LvlFailRewardTxt", "Reward", -250, "100");
   MenuAndRetry(h, box);
   h.ui.LevelFailedPanel = &failed;
 }
@@ -701,12 +692,13 @@ void BuildStuntPanel(Hud& h, TimeTrialHud& trial) {
   GameObject& mega = EndPanel(h.canvas, "MegaModePanel", "", palette::kGold);
   Transform* box = mega.transform().Find("Box");
   hud._MegaModeTitleTxt = box->Find("Title")->gameObject().GetComponent<Label>();
-  hud._megaStuntTime = &Row(box, "_megaStuntTime", "Time", -180, "0:00.00");
-  hud.MegaRewardTxt = &Row(box, "MegaRewardTxt", "Reward", -250, "0");
-  hud._compPanelText = &Row(box, "_compPanelText", "Progress", -320, "0%");
+  hud._megaStuntTime = &EndPanelRow(box, "_megaStuntTime", "Time", -180, "0:00.00");
+  hud.MegaRewardTxt = &EndPanelRow(box, "MegaRewardTxt", "Reward", -250, "0");
+  hud._compPanelText = &EndPanelRow(box, "_compPanelText", "Progress", -320, "0%");
   BestAndMedal(box, trial.megaBestText, trial.megaMedal, trial.megaMedalText);
-  MakeButton(box, "Replay", "REPLAY", kTopRight, {-120, -320}, {200, 64}, palette::kTeal,
-             [&replay = h.replay] { replay.Open(); });
+  Btn(
+      box->gameObject(), "Replay", kTopRight, {-120, -320}, {200, 64}, palette::kTeal, "REPLAY",
+      [&replay = h.replay] { replay.Open(); }, Caption(64));
   hud._newBestForMegaMode = &NewBestBadge(box);
   MenuAndRetry(h, box);
   hud._megaModePanel = &mega;
@@ -726,10 +718,12 @@ void BuildAllLevelsBanner(Hud& h) {
 void BuildRewardOffers(Hud& h) {
   for (const auto& [name, text, id] :
        {std::tuple{"Reward2x", "2x REWARD  (ad)", 3}, {"Reward3x", "3x REWARD  (ad)", 4}}) {
-    platform::Button& b =
-        MakeButton(h.canvas, name, text, kCentre, {0, -110}, {520, 100}, palette::kGold, [id = id] {
+    platform::Button& b = Btn(
+        h.canvas->gameObject(), name, kCentre, {0, -110}, {520, 100}, palette::kGold, text,
+        [id = id] {
           if (RewardedAdManager* ads = RewardedAdManager::instance.get()) ads->ShowRewardedAd(id);
-        });
+        },
+        Caption(100));
     h.ui.RewardXBtns.push_back(&Hidden(b.gameObject()));
   }
 }

@@ -342,9 +342,9 @@ void BuildPaintPanel(const MenuContext& m, MenuStand& showStand, const GarageTab
   menu.CustomizePanel = &customizePanel;
   auto& picker = customizePanel.AddComponent<platform::ColorPicker>();
   picker.canChange = false;
-  picker.swatches = {Color::Hex(0xE5484D), Color::Hex(0xFF8A00), Color::Hex(0xFFC83D), Color::Hex(0x7BD14B),
-                     Color::Hex(0x1FB5AD), Color::Hex(0x3F8EE0), Color::Hex(0x7B61FF), Color::Hex(0xE05BB3),
-                     Color::Hex(0xF7F7F7), Color::Hex(0x8A93A6), Color::Hex(0x2B2B33), Color::Hex(0x8C5A3C)};
+  picker.swatches = {palette::kRed,        palette::kOrange,     palette::kGold,       Color::Hex(0x7BD14B),
+                     palette::kTeal,       Color::Hex(0x3F8EE0), Color::Hex(0x7B61FF), Color::Hex(0xE05BB3),
+                     Color::Hex(0xF7F7F7), palette::kGrey,       Color::Hex(0x2B2B33), Color::Hex(0x8C5A3C)};
   menu.fcp = &picker;
   // The paint goes on the frame of the bicycle on the menu stand and of the one in the garage.
   platform::Ref<MenuStand> shown(showStand);

@@ -19,8 +19,8 @@ Loading& BuildLoadingOverlay() {
   auto& random = panel.AddComponent<randomLoading>();
   random.BgImg = &background;
   // Background moods: the palette's deep colours, one picked each time the overlay shows.
-  for (const auto& c : {platform::Color::Hex(0x0E1A33), platform::Color::Hex(0x1B2B4F),
-                        platform::Color::Hex(0x23203F), platform::Color::Hex(0x0F2A2E)}) {
+  for (const auto& c : {palette::kNavySolid, palette::kTile, platform::Color::Hex(0x23203F),
+                        platform::Color::Hex(0x0F2A2E)}) {
     auto sprite = std::make_shared<platform::Sprite>();
     sprite->name = "loading-background";
     sprite->shape = "rect";

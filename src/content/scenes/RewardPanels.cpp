@@ -10,6 +10,7 @@
 #include "content/loaders/DataReader.h"
 #include "content/loaders/RewardData.h"
 #include "content/ui/UiBuilder.h"
+#include "content/ui/Widgets.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/math/Math.h"
@@ -47,92 +48,8 @@ constexpr float kPegRadius = 14.0f;  // also the trigger's shape radius on the p
 // the fastest part of a spin still overlaps it in at least one step: 2 x (44 + 14) > 60.
 constexpr float kArrowTriggerRadius = 44.0f;
 
-constexpr Color kCardFill = Color::Hex(0x14213D, 0.96f);
-constexpr Color kTileFill = Color::Hex(0x1B2B4F);
-constexpr Color kDim = Color::Hex(0x05080F, 0.72f);
-constexpr Color kInk = Color::Hex(0x0E1A33);
-constexpr Color kTickGreen = Color::Hex(0x2FBF71);
-
-// The game's icons in the colour of what they stand for: gold coins, teal gems.
-platform::SpriteRef IconSprite(const std::string& icon) {
-  if (icon == "coin") return platform::Sprites::Icon(icon, palette::kGold);
-  if (icon == "gem") return platform::Sprites::Icon(icon, palette::kTeal);
-  return platform::Sprites::Icon(icon);
-}
-
-// A full-screen dimmed layer that takes the pointer, with a rounded card in the middle.
-GameObject& Modal(const std::string& name, Transform& parent, Vector2 cardSize, GameObject*& card) {
-  GameObject& root = Stretch(name, &parent);
-  AddPanel(root, kDim, 0.0f).shadow = false;
-  card = &Node(name + "Card", &root.transform(), {0.5f, 0.5f}, {0, 0}, cardSize);
-  AddPanel(*card, kCardFill, 24.0f);
-  card->AddComponent<platform::Outline>().color = Color::Hex(0xFFFFFF, 0.10f);
-  return root;
-}
-
-platform::Label& Title(GameObject& card, const std::string& text, float y, Color color = palette::kGold) {
-  GameObject& t = Node("Title", &card.transform(), {0.5f, 1.0f}, {0, y}, {1200, 90});
-  platform::Label& label = AddLabel(t, text, 64.0f, color, true);
-  t.AddComponent<platform::Outline>().color = Color::Hex(0x000000, 0.6f);
-  return label;
-}
-
-platform::Label& OutlinedLabel(GameObject& node, const std::string& text, float size, Color color,
-                               bool bold) {
-  platform::Label& label = AddLabel(node, text, size, color, bold);
-  auto& o = node.AddComponent<platform::Outline>();
-  o.color = Color::Hex(0x000000, 0.7f);
-  o.distance = {2.0f, 2.0f};
-  return label;
-}
-
-// A rounded button named after what it does, with a caption and an optional icon left of
-// it.
-platform::Button& MakeButton(const std::string& name, Transform& parent, Vector2 anchor, Vector2 position,
-                             Vector2 size, Color color, const std::string& caption,
-                             const std::string& icon = "", float fontSize = 40.0f) {
-  GameObject& g = Node(name, &parent, anchor, position, size);
-  auto& image = g.AddComponent<platform::Image>();
-  image.sprite = platform::Sprites::Shape("rounded:18");
-  image.color = color;
-  auto& button = g.AddComponent<platform::Button>();
-  const float iconSide = size.y * 0.62f;
-  const bool hasIcon = !icon.empty();
-  if (hasIcon) {
-    GameObject& i = Node("Icon", &g.transform(), {0.0f, 0.5f}, {size.y * 0.55f, 0}, {iconSide, iconSide});
-    auto& icn = i.AddComponent<platform::Image>();
-    icn.sprite = IconSprite(icon);
-    icn.raycastTarget = false;
-  }
-  if (!caption.empty()) {
-    GameObject& c = Stretch("Caption", &g.transform());
-    auto* rt = c.GetComponent<platform::RectTransform>();
-    if (hasIcon) {
-      rt->anchoredPosition = {size.y * 0.4f, 0};
-      rt->sizeDelta = {-size.y * 0.8f, 0};
-    }
-    OutlinedLabel(c, caption, fontSize, Color::White(), true);
-  }
-  return button;
-}
-
-platform::Button& CloseButton(const std::string& name, GameObject& card) {
-  GameObject& g = Node(name, &card.transform(), {1.0f, 1.0f}, {-18, -18}, {84, 84});
-  g.GetComponent<platform::RectTransform>()->pivot = {1.0f, 1.0f};
-  auto& image = g.AddComponent<platform::Image>();
-  image.sprite = platform::Sprites::Shape("circle");
-  image.color = palette::kRed;
-  GameObject& x = Node("Icon", &g.transform(), {0.5f, 0.5f}, {0, 0}, {44, 44});
-  x.AddComponent<platform::Image>().sprite = platform::Sprites::Icon("cross");
-  auto& button = g.AddComponent<platform::Button>();
-  button.cancel = true;
-  return button;
-}
-
-void Notice(GameObject& card, const std::string& text) {
-  GameObject& n = Node("Notice", &card.transform(), {0.5f, 0.5f}, {0, 0}, {1100, 200});
-  AddLabel(n, text, 34.0f, palette::kGrey).wrap = true;
-}
+// The pegs and the hub star: a warm white that reads on the gold and on every wedge.
+constexpr Color kPegCream = Color::Hex(0xFFF4D6);
 
 // A direction on the wheel from its angle in degrees, counter-clockwise from straight up.
 Vector2 FromUp(float degrees) {
@@ -190,14 +107,14 @@ void WheelBorders(GameObject& wheelObject, std::size_t count) {
         platform::rot(0.0f, 0.0f, -static_cast<float>(i) * sector + sector * 0.5f));
     GameObject& line = Node("Line", &spoke.transform(), {0.5f, 0.5f}, {0, kWheelDiameter * 0.25f},
                             {4, kWheelDiameter * 0.5f});
-    AddImage(line, Color::Hex(0x0E1A33, 0.55f)).raycastTarget = false;
+    AddImage(line, palette::WithAlpha(palette::kNavySolid, 0.55f)).raycastTarget = false;
   }
   for (std::size_t i = 0; i < count; ++i) {
     const float at = -static_cast<float>(i) * sector + sector * 0.5f;
     const Vector2 p = FromUp(at) * kPegRing;
     GameObject& peg = Node("Peg" + std::to_string(i), &wheelObject.transform(), {0.5f, 0.5f}, p,
                            {kPegRadius * 2, kPegRadius * 2});
-    AddImage(peg, Color::Hex(0xFFF4D6), "circle").raycastTarget = false;
+    AddImage(peg, kPegCream, "circle").raycastTarget = false;
     peg.AddComponent<platform::Outline>().color = Color::Hex(0x7A4B00);
     peg.SetTag("SpinSound");
     // The collider reads the Transform: the peg turns with the wheel's Transform.
@@ -214,9 +131,9 @@ void WheelBorders(GameObject& wheelObject, std::size_t count) {
 void WheelHubAndPointer(GameObject& rim, GameObject& wheelObject) {
   GameObject& hub = Node("WheelHub", &rim.transform(), {0.5f, 0.5f}, {0, 0}, {150, 150});
   AddImage(hub, palette::kGold, "circle");
-  hub.AddComponent<platform::Outline>().color = kInk;
+  hub.AddComponent<platform::Outline>().color = palette::kNavySolid;
   GameObject& hubStar = Node("Icon", &hub.transform(), {0.5f, 0.5f}, {0, 0}, {84, 84});
-  AddImage(hubStar, Color::White()).sprite = platform::Sprites::Icon("star", Color::Hex(0xFFF4D6));
+  AddImage(hubStar, Color::White()).sprite = platform::Sprites::Icon("star", kPegCream);
 
   GameObject& arrow =
       Node("SpinArrow", &rim.transform(), {0.5f, 0.5f}, {0, kWheelDiameter * 0.5f + 8}, {96, 96});
@@ -241,7 +158,7 @@ SpinWheel& BuildWheel(GameObject& card, const PrizeTable& table) {
   AddImage(rim, palette::kGold, "circle");
   GameObject& ring =
       Node("WheelRing", &rim.transform(), {0.5f, 0.5f}, {0, 0}, {kWheelDiameter + 24, kWheelDiameter + 24});
-  AddImage(ring, kInk, "circle");
+  AddImage(ring, palette::kNavySolid, "circle");
 
   GameObject& wheelObject =
       Node("Wheel", &rim.transform(), {0.5f, 0.5f}, {0, 0}, {kWheelDiameter, kWheelDiameter});
@@ -269,14 +186,14 @@ std::string FreeSpinPeriod(float periodMs) {
 void BuildSpinControls(GameObject& card, const PrizeTable& table, SpinManager& manager) {
   Transform& side = Node("SpinControls", &card.transform(), {0.5f, 0.5f}, {420, -40}, {600, 760}).transform();
   GameObject& timer = Node("FreeSpinTimer", &side, {0.5f, 1.0f}, {0, -100}, {520, 150});
-  AddPanel(timer, kInk, 18.0f).shadow = false;
+  AddPanel(timer, palette::kNavySolid, 18.0f).shadow = false;
   GameObject& caption = Node("NextFreeSpinCaption", &timer.transform(), {0.5f, 1.0f}, {0, -34}, {500, 40});
   AddLabel(caption, "NEXT FREE SPIN", 26.0f, palette::kGrey, true);
   GameObject& time = Node("timeText", &timer.transform(), {0.5f, 0.0f}, {0, 48}, {500, 70});
   manager.timeText = &OutlinedLabel(time, "00:00:00", 52.0f, palette::kGold, true);
 
   platform::Ref<SpinManager> m = &manager;
-  platform::Button& free = MakeButton("UseFreeSpin", side, {0.5f, 0.5f}, {0, 60}, {520, 130},
+  platform::Button& free = CardButton("UseFreeSpin", side, {0.5f, 0.5f}, {0, 60}, {520, 130},
                                       palette::kOrange, "FREE SPIN", "star", 48.0f);
   free.primary = true;
   free.AddListener([m] {
@@ -287,7 +204,7 @@ void BuildSpinControls(GameObject& card, const PrizeTable& table, SpinManager& m
   manager.FreeSpinBtn = &freeObject;
 
   platform::Button& paid =
-      MakeButton("UsePaidSpin", side, {0.5f, 0.5f}, {0, 60}, {520, 130}, palette::kOrange,
+      CardButton("UsePaidSpin", side, {0.5f, 0.5f}, {0, 60}, {520, 130}, palette::kOrange,
                  "SPIN   " + std::to_string(SpinWheel::kSpinPrice), "coin", 48.0f);
   paid.primary = true;
   paid.AddListener([m] {
@@ -296,7 +213,7 @@ void BuildSpinControls(GameObject& card, const PrizeTable& table, SpinManager& m
   manager.SpinBtn = &paid.gameObject();
   paid.gameObject().SetActive(false);
 
-  platform::Button& ad = MakeButton("WatchAdForSpin", side, {0.5f, 0.5f}, {0, -100}, {520, 110},
+  platform::Button& ad = CardButton("WatchAdForSpin", side, {0.5f, 0.5f}, {0, -100}, {520, 110},
                                     palette::kTeal, "WATCH AD: FREE SPIN", "play", 34.0f);
   ad.AddListener([] {
     if (RewardedAdManager::instance) {
@@ -326,7 +243,7 @@ void BuildSpinControls(GameObject& card, const PrizeTable& table, SpinManager& m
 void BuildSpinWallet(GameObject& card) {
   GameObject& wallet = Node("Wallet", &card.transform(), {0.0f, 1.0f}, {40, -70}, {300, 64});
   wallet.GetComponent<platform::RectTransform>()->pivot = {0.0f, 0.5f};
-  AddPanel(wallet, kInk, 32.0f).shadow = false;
+  AddPanel(wallet, palette::kNavySolid, 32.0f).shadow = false;
   GameObject& walletIcon = Node("Icon", &wallet.transform(), {0.0f, 0.5f}, {34, 0}, {48, 48});
   AddImage(walletIcon, Color::White()).sprite = IconSprite("coin");
   GameObject& walletText = Node("CoinsText", &wallet.transform(), {0.0f, 0.5f}, {70, 0}, {220, 56});
@@ -341,12 +258,12 @@ void BuildPrizePanel(GameObject& card, SpinWheel& wheel) {
   GameObject& prize = Stretch("rewardPanel", &card.transform());
   AddPanel(prize, Color::Hex(0x05080F, 0.80f), 24.0f).shadow = false;
   GameObject& prizeCard = Node("PrizeCard", &prize.transform(), {0.5f, 0.5f}, {0, 0}, {720, 600});
-  AddPanel(prizeCard, kCardFill, 24.0f);
+  AddPanel(prizeCard, palette::kCard, 24.0f);
   prizeCard.AddComponent<platform::Outline>().color = palette::kGold;
   prizeCard.GetComponent<platform::Outline>()->distance = {4.0f, 4.0f};
-  Title(prizeCard, "YOU WON!", -70);
+  CardTitle(prizeCard, "YOU WON!", -70);
   GameObject& glow = Node("Glow", &prizeCard.transform(), {0.5f, 0.5f}, {0, 55}, {220, 220});
-  AddImage(glow, Color::Hex(0xFFC83D, 0.22f), "circle").raycastTarget = false;
+  AddImage(glow, palette::WithAlpha(palette::kGold, 0.22f), "circle").raycastTarget = false;
   GameObject& prizePicture = Node("PrizePicture", &prizeCard.transform(), {0.5f, 0.5f}, {0, 55}, {150, 150});
   platform::Image& prizeImage = prizePicture.AddComponent<platform::Image>();
   GameObject& prizeText = Node("PrizeText", &prizeCard.transform(), {0.5f, 0.5f}, {0, -95}, {680, 70});
@@ -356,7 +273,7 @@ void BuildPrizePanel(GameObject& card, SpinWheel& wheel) {
   updater.PrizeTxt = &prizeLabel;
   platform::Ref<GameObject> prizeRef = &prize;
   platform::Button& prizeOk =
-      MakeButton("OK", prizeCard.transform(), {0.5f, 0.0f}, {0, 75}, {280, 96}, palette::kOrange, "OK");
+      CardButton("OK", prizeCard.transform(), {0.5f, 0.0f}, {0, 75}, {280, 96}, palette::kOrange, "OK");
   prizeOk.cancel = prizeOk.primary = true;
   prizeOk.AddListener([prizeRef] {
     if (prizeRef) prizeRef->SetActive(false);
@@ -374,9 +291,9 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
                          platform::SpriteAnimator* spinNowPulse) {
   SpinParts parts;
   GameObject* card = nullptr;
-  GameObject& panel = Modal("SpinPanel", canvas, {1560, 960}, card);
+  GameObject& panel = CardModal("SpinPanel", canvas, {1560, 960}, card);
   parts.panel = &panel;
-  Title(*card, "LUCKY SPIN", -70);
+  CardTitle(*card, "LUCKY SPIN", -70);
 
   // The timer lives beside the panel so it keeps the menu's label current while closed.
   GameObject& managerObject = GameObject::Create("SpinManager", &canvas);
@@ -394,11 +311,11 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
     platform::Log::Warning(std::string("the spin wheel is unavailable: ") + e.what());
     loaded = false;
   }
-  CloseButton("CloseSpinPanel", *card).AddListener([m = platform::Ref<SpinManager>(&manager)] {
+  CornerCloseButton("CloseSpinPanel", *card).AddListener([m = platform::Ref<SpinManager>(&manager)] {
     if (m) m->CloseSpinPanel();
   });
   if (!loaded) {
-    Notice(*card, "The prize wheel could not be loaded. Please reinstall the game.");
+    CardNotice(*card, "The prize wheel could not be loaded. Please reinstall the game.");
     managerObject.SetActive(false);
     parts.manager = nullptr;
     panel.SetActive(false);
@@ -422,13 +339,13 @@ struct DailyParts {
 DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
   DailyParts parts;
   GameObject* card = nullptr;
-  GameObject& panel = Modal("DailyRewardPanel", canvas, {1700, 760}, card);
+  GameObject& panel = CardModal("DailyRewardPanel", canvas, {1700, 760}, card);
   parts.panel = &panel;
-  Title(*card, "DAILY REWARDS", -70);
+  CardTitle(*card, "DAILY REWARDS", -70);
   GameObject& sub = Node("Subtitle", &card->transform(), {0.5f, 1.0f}, {0, -140}, {1400, 44});
   AddLabel(sub, "Come back every day: the rewards grow for seven days in a row.", 28.0f, palette::kGrey);
   platform::Ref<GameObject> panelRef = &panel;
-  CloseButton("CloseDailyRewardPanel", *card).AddListener([panelRef] {
+  CornerCloseButton("CloseDailyRewardPanel", *card).AddListener([panelRef] {
     if (panelRef) panelRef->SetActive(false);
   });
 
@@ -437,7 +354,7 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
     days = LoadDailyRewards(DataFile("daily-rewards.json"));
   } catch (const DataError& e) {
     platform::Log::Warning(std::string("the daily rewards are unavailable: ") + e.what());
-    Notice(*card, "The daily rewards could not be loaded. Please reinstall the game.");
+    CardNotice(*card, "The daily rewards could not be loaded. Please reinstall the game.");
     panel.SetActive(false);
     return parts;
   }
@@ -450,7 +367,7 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
     const bool last = i + 1 == days.size();
     GameObject& t =
         Node("Day" + std::to_string(i + 1), &card->transform(), {0.5f, 0.5f}, {x, 10}, {kTileW, kTileH});
-    AddPanel(t, last ? Color::Hex(0x2A2350) : kTileFill, 16.0f);
+    AddPanel(t, last ? Color::Hex(0x2A2350) : palette::kTile, 16.0f);
     t.AddComponent<platform::Outline>();
     auto& tile = t.AddComponent<DailyReward>();
     tile.id = static_cast<std::int32_t>(i);
@@ -461,14 +378,14 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
     GameObject& hint = Stretch("hint", &t.transform());
     auto* hr = hint.GetComponent<platform::RectTransform>();
     hr->sizeDelta = {14, 14};
-    AddPanel(hint, Color::Hex(0xFFC83D, 0.16f), 22.0f).shadow = false;
+    AddPanel(hint, palette::WithAlpha(palette::kGold, 0.16f), 22.0f).shadow = false;
     auto& hintLine = hint.AddComponent<platform::Outline>();
     hintLine.color = palette::kGold;
     hintLine.distance = {5.0f, 5.0f};
     // A gold star on the top edge marks the day the next claim pays.
     GameObject& star = Node("Star", &hint.transform(), {0.5f, 1.0f}, {0, 0}, {56, 56});
     AddImage(star, palette::kGold, "circle").raycastTarget = false;
-    star.AddComponent<platform::Outline>().color = kInk;
+    star.AddComponent<platform::Outline>().color = palette::kNavySolid;
     GameObject& starIcon = Node("Icon", &star.transform(), {0.5f, 0.5f}, {0, 0}, {36, 36});
     AddImage(starIcon, Color::White()).sprite = platform::Sprites::Icon("star");
     tile.hint = &hint;
@@ -486,13 +403,13 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
     GameObject& lock = Stretch("xlock", &t.transform());
     AddPanel(lock, Color::Hex(0x05080F, 0.55f), 16.0f).shadow = false;
     GameObject& lockIcon = Node("Icon", &lock.transform(), {0.5f, 0.5f}, {0, 8}, {64, 64});
-    AddImage(lockIcon, Color::White()).sprite = platform::Sprites::Icon("lock", Color::Hex(0xE5484D));
+    AddImage(lockIcon, Color::White()).sprite = platform::Sprites::Icon("lock", palette::kRed);
     tile.xlock = &lock;
 
     GameObject& tick = Stretch("tickmark", &t.transform());
     AddPanel(tick, Color::Hex(0x05080F, 0.45f), 16.0f).shadow = false;
     GameObject& tickDisc = Node("Disc", &tick.transform(), {0.5f, 0.5f}, {0, 8}, {96, 96});
-    AddImage(tickDisc, kTickGreen, "circle");
+    AddImage(tickDisc, palette::kGreen, "circle");
     GameObject& tickIcon = Node("Icon", &tickDisc.transform(), {0.5f, 0.5f}, {0, 0}, {58, 58});
     AddImage(tickIcon, Color::White()).sprite = platform::Sprites::Icon("check");
     tile.tickmark = &tick;
@@ -503,7 +420,7 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
   }
 
   platform::Ref<DailyRewardManager> m = &manager;
-  platform::Button& claim = MakeButton("Claim", card->transform(), {0.5f, 0.0f}, {0, 110}, {420, 110},
+  platform::Button& claim = CardButton("Claim", card->transform(), {0.5f, 0.0f}, {0, 110}, {420, 110},
                                        palette::kOrange, "CLAIM", "", 52.0f);
   claim.primary = true;
   claim.AddListener([m] {
@@ -513,7 +430,7 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
   manager.ClaimBtn = &claim.gameObject();
 
   GameObject& wait = Node("reaminigTime", &card->transform(), {0.5f, 0.0f}, {0, 110}, {720, 110});
-  AddPanel(wait, kInk, 18.0f).shadow = false;
+  AddPanel(wait, palette::kNavySolid, 18.0f).shadow = false;
   GameObject& waitCaption = Node("Caption", &wait.transform(), {0.5f, 1.0f}, {0, -26}, {700, 34});
   AddLabel(waitCaption, "NEXT REWARD IN", 24.0f, palette::kGrey, true);
   GameObject& waitTime = Node("TimeRemainingText", &wait.transform(), {0.5f, 0.0f}, {0, 34}, {700, 56});
@@ -523,7 +440,7 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
 
   if (spin) {
     platform::Ref<SpinManager> s = spin;
-    MakeButton("OpenSpinPanel", card->transform(), {1.0f, 0.0f}, {-190, 110}, {300, 96}, palette::kTeal,
+    CardButton("OpenSpinPanel", card->transform(), {1.0f, 0.0f}, {-190, 110}, {300, 96}, palette::kTeal,
                "SPIN", "star", 40.0f)
         .AddListener([s, panelRef] {
           if (panelRef) panelRef->SetActive(false);
@@ -536,14 +453,14 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
 
 RewardBox& BuildRewardBox(Transform& canvas) {
   GameObject* card = nullptr;
-  GameObject& panel = Modal("RewardBoxPanel", canvas, {920, 700}, card);
+  GameObject& panel = CardModal("RewardBoxPanel", canvas, {920, 700}, card);
   card->GetComponent<platform::Outline>()->color = palette::kGold;
   card->GetComponent<platform::Outline>()->distance = {4.0f, 4.0f};
   RewardBox& box = panel.AddComponent<RewardBox>();
-  Title(*card, "REWARD!", -70);
+  CardTitle(*card, "REWARD!", -70);
 
   GameObject& highlight = Node("highlightCash", &card->transform(), {0.5f, 0.5f}, {0, 60}, {380, 380});
-  AddImage(highlight, Color::Hex(0xFFC83D, 0.30f), "circle").raycastTarget = false;
+  AddImage(highlight, palette::WithAlpha(palette::kGold, 0.30f), "circle").raycastTarget = false;
   GameObject& burst = Node("Burst", &highlight.transform(), {0.5f, 0.5f}, {0, 0}, {260, 260});
   AddImage(burst, Color::Hex(0xFFE7A3, 0.35f), "circle").raycastTarget = false;
   highlight.SetActive(false);
@@ -567,7 +484,7 @@ RewardBox& BuildRewardBox(Transform& canvas) {
   box.cardsFoundText = &OutlinedLabel(counter, "", 96.0f, palette::kGold, true);
 
   GameObject& totals = Node("Totals", &card->transform(), {0.5f, 0.0f}, {0, 190}, {600, 60});
-  AddPanel(totals, kInk, 30.0f).shadow = false;
+  AddPanel(totals, palette::kNavySolid, 30.0f).shadow = false;
   GameObject& totalCaption = Node("Caption", &totals.transform(), {0.0f, 0.5f}, {90, 0}, {140, 40});
   AddLabel(totalCaption, "TOTAL", 26.0f, palette::kGrey, true);
   GameObject& coin = Node("Icon", &totals.transform(), {0.0f, 0.5f}, {200, 0}, {48, 48});
@@ -577,11 +494,11 @@ RewardBox& BuildRewardBox(Transform& canvas) {
   totalLabel.alignment = platform::Label::Align::Left;
   box.TotalCashText = &totalLabel;
   GameObject& added = Node("TotalCashText2", &totals.transform(), {1.0f, 0.5f}, {-90, 0}, {160, 56});
-  box.TotalCashText2 = &OutlinedLabel(added, "", 36.0f, kTickGreen, true);
+  box.TotalCashText2 = &OutlinedLabel(added, "", 36.0f, palette::kGreen, true);
 
   platform::Ref<RewardBox> b = &box;
   platform::Button& ok =
-      MakeButton("OK", card->transform(), {0.5f, 0.0f}, {0, 85}, {300, 100}, palette::kOrange, "OK");
+      CardButton("OK", card->transform(), {0.5f, 0.0f}, {0, 85}, {300, 100}, palette::kOrange, "OK");
   ok.cancel = ok.primary = true;
   ok.AddListener([b] {
     if (b) b->OK();

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "content/ui/UiBuilder.h"
+
 namespace cranked::art {
 
+namespace palette = ui::palette;
 using platform::Color;
 using platform::Vector2;
 using platform::VectorArt;
@@ -11,11 +14,6 @@ using platform::VectorArt;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr Color kNavy = Color::Hex(0x0E1A33);
-constexpr Color kOrange = Color::Hex(0xFF8A00);
-constexpr Color kTeal = Color::Hex(0x1FB5AD);
-constexpr Color kGold = Color::Hex(0xFFC83D);
-constexpr Color kRed = Color::Hex(0xE5484D);
 constexpr Color kWhite = Color::White();
 constexpr Color kTyre = Color::Hex(0x1B1B22);
 constexpr Color kSteel = Color::Hex(0xC8CDD8);
@@ -35,7 +33,7 @@ void Wheel(VectorArt& a, Vector2 c, float r, Color rim, int spokes, float turn) 
     const float d = turn + 360.0f * static_cast<float>(i) / static_cast<float>(spokes);
     a.Line({c, OnCircle(c, r * 0.74f, d)}, std::max(1.5f, r * 0.025f), kSteel);
   }
-  a.Circle(c, r * 0.13f, kGold);
+  a.Circle(c, r * 0.13f, palette::kGold);
 }
 
 // A soft round cloud of three discs.
@@ -72,8 +70,8 @@ void Harbor(VectorArt& a, Color accent) {
   a.Rect({266, 110}, {271, 183}, Color::Hex(0x4A3320));
   a.Polygon({{273, 114}, {273, 176}, {318, 176}}, accent);  // sail in the game's colour
   a.Polygon({{264, 124}, {264, 176}, {232, 176}}, kWhite);
-  a.Line({{170, 60}, {180, 52}, {190, 60}}, 3, kNavy);  // gulls
-  a.Line({{200, 45}, {208, 39}, {216, 45}}, 3, kNavy);
+  a.Line({{170, 60}, {180, 52}, {190, 60}}, 3, palette::kNavySolid);  // gulls
+  a.Line({{200, 45}, {208, 39}, {216, 45}}, 3, palette::kNavySolid);
 }
 
 void Comets(VectorArt& a, Color accent) {
@@ -84,7 +82,7 @@ void Comets(VectorArt& a, Color accent) {
   for (Vector2 s : stars) a.Circle(s, 2.5f, kWhite);
   a.Circle({330, 170}, 52, Color::Hex(0x5B3FA8));  // planet with a ring
   a.Circle({318, 158}, 40, Color::Hex(0x7B61FF));
-  a.Ring({330, 170}, 74, 7, Color::Hex(0xFFC83D, 0.85f));
+  a.Ring({330, 170}, 74, 7, palette::WithAlpha(palette::kGold, 0.85f));
   for (int i = 0; i < 3; ++i) {  // comets in the game's colour
     const Vector2 head{120.0f + 70.0f * i, 80.0f + 40.0f * i};
     const float r = 16.0f - 3.0f * i;
@@ -95,7 +93,7 @@ void Comets(VectorArt& a, Color accent) {
     a.Circle(head, r, accent);
     a.Circle({head.x + r * 0.2f, head.y - r * 0.2f}, r * 0.5f, kWhite);
   }
-  Star(a, {60, 190}, 14, kGold);
+  Star(a, {60, 190}, 14, palette::kGold);
 }
 
 void Tram(VectorArt& a, Color accent) {
@@ -116,9 +114,9 @@ void Tram(VectorArt& a, Color accent) {
   a.Rect({0, 200}, {420, 240}, Color::Hex(0x6C7480));  // street and rails
   a.Rect({0, 212}, {420, 216}, kSteel);
   a.Rect({0, 226}, {420, 230}, kSteel);
-  a.Line({{0, 118}, {420, 118}}, 2.5f, kNavy);             // overhead wire
-  a.Line({{220, 118}, {200, 140}, {225, 140}}, 3, kNavy);  // pantograph
-  a.Rect({120, 140}, {330, 212}, accent, 14);              // the tram
+  a.Line({{0, 118}, {420, 118}}, 2.5f, palette::kNavySolid);             // overhead wire
+  a.Line({{220, 118}, {200, 140}, {225, 140}}, 3, palette::kNavySolid);  // pantograph
+  a.Rect({120, 140}, {330, 212}, accent, 14);                            // the tram
   a.Rect({120, 188}, {330, 198}, kWhite);
   for (float x = 136; x < 310; x += 38) a.Rect({x, 152}, {x + 28, 178}, Color::Hex(0xDFF3FF), 4);
   for (float x : {160.0f, 290.0f}) {
@@ -142,7 +140,7 @@ void Anvils(VectorArt& a, Color accent) {
   a.Rect({245, 20}, {320, 50}, Color::Hex(0x5E6472), 4);
   for (int i = 0; i < 9; ++i) {  // sparks
     const Vector2 s = OnCircle({200, 100}, 40.0f + 9.0f * (i % 4), -160.0f + 17.0f * i);
-    a.Circle(s, 3.5f - 0.3f * (i % 3), i % 2 ? kGold : accent);
+    a.Circle(s, 3.5f - 0.3f * (i % 3), i % 2 ? palette::kGold : accent);
   }
 }
 
@@ -156,7 +154,7 @@ void Kites(VectorArt& a, Color accent) {
     Vector2 c;
     float s;
     Color color;
-  } kites[] = {{{120, 80}, 42, accent}, {{250, 120}, 32, kOrange}, {{350, 70}, 24, kRed}};
+  } kites[] = {{{120, 80}, 42, accent}, {{250, 120}, 32, palette::kOrange}, {{350, 70}, 24, palette::kRed}};
   for (const auto& k : kites) {
     const Vector2 top{k.c.x, k.c.y - k.s}, right{k.c.x + k.s * 0.7f, k.c.y},
         bottom{k.c.x, k.c.y + k.s * 1.3f}, left{k.c.x - k.s * 0.7f, k.c.y};
@@ -171,9 +169,9 @@ void Kites(VectorArt& a, Color accent) {
            3, kWhite);
   }
   // The cup.
-  a.Polygon({{30, 20}, {74, 20}, {66, 50}, {38, 50}}, kGold);
-  a.Rect({48, 50}, {56, 62}, kGold);
-  a.Rect({38, 62}, {66, 70}, kGold, 2);
+  a.Polygon({{30, 20}, {74, 20}, {66, 50}, {38, 50}}, palette::kGold);
+  a.Rect({48, 50}, {56, 62}, palette::kGold);
+  a.Rect({38, 62}, {66, 70}, palette::kGold, 2);
 }
 
 // ---- portraits, 100 x 100 ---------------------------------------------------------------
@@ -234,15 +232,16 @@ ArtRef Logo() {
   a->width = 1000;
   a->height = 300;
   for (int i = 0; i < 3; ++i)  // speed streaks behind the wheel
-    a->Line({{20.0f + 14.0f * i, 110.0f + 40.0f * i}, {70.0f + 14.0f * i, 110.0f + 40.0f * i}}, 10, kTeal);
+    a->Line({{20.0f + 14.0f * i, 110.0f + 40.0f * i}, {70.0f + 14.0f * i, 110.0f + 40.0f * i}}, 10,
+            palette::kTeal);
   const Vector2 hub{190, 150};
-  Wheel(*a, hub, 120, kOrange, 12, 8);
-  a->Line({hub, {hub.x + 52, hub.y + 44}}, 16, kOrange);  // the crank and its pedal
+  Wheel(*a, hub, 120, palette::kOrange, 12, 8);
+  a->Line({hub, {hub.x + 52, hub.y + 44}}, 16, palette::kOrange);  // the crank and its pedal
   a->Rect({hub.x + 34, hub.y + 44}, {hub.x + 74, hub.y + 56}, kSteel, 4);
-  a->Circle(hub, 18, kGold);
-  a->Text({676, 158}, "CRANKED", 130, kNavy);  // a drop shadow, then the word
+  a->Circle(hub, 18, palette::kGold);
+  a->Text({676, 158}, "CRANKED", 130, palette::kNavySolid);  // a drop shadow, then the word
   a->Text({668, 150}, "CRANKED", 130, kWhite);
-  a->Rect({372, 226}, {964, 240}, kOrange, 7);
+  a->Rect({372, 226}, {964, 240}, palette::kOrange, 7);
   return a;
 }
 
@@ -294,8 +293,8 @@ ArtRef Avatar(const Portrait& p) {
   a->Circle(head, r, p.skin);
   a->Circle({head.x - r, head.y + 2}, 4, Shade(p.skin, 0.9f));  // ears
   a->Circle({head.x + r, head.y + 2}, 4, Shade(p.skin, 0.9f));
-  a->Circle({head.x - 6, head.y + 1}, 2.3f, kNavy);  // eyes and smile
-  a->Circle({head.x + 6, head.y + 1}, 2.3f, kNavy);
+  a->Circle({head.x - 6, head.y + 1}, 2.3f, palette::kNavySolid);  // eyes and smile
+  a->Circle({head.x + 6, head.y + 1}, 2.3f, palette::kNavySolid);
   a->Line({{head.x - 6, head.y + 8}, {head.x, head.y + 11}, {head.x + 6, head.y + 8}}, 2,
           Shade(p.skin, 0.55f));
   Headwear(*a, p, head, r);

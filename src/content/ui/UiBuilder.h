@@ -32,6 +32,21 @@ inline constexpr platform::Color kGold = platform::Color::Hex(0xFFC83D);
 inline constexpr platform::Color kRed = platform::Color::Hex(0xE5484D);
 inline constexpr platform::Color kGrey = platform::Color::Hex(0x8A93A6);
 inline constexpr platform::Color kTrack = platform::Color::Hex(0x2A3757);
+inline constexpr platform::Color kGreen = platform::Color::Hex(0x2FBF71);  // done, claimed, added
+inline constexpr platform::Color kPale = platform::Color::Hex(0xC9D1E0);   // quiet text on navy
+inline constexpr platform::Color kTile = platform::Color::Hex(0x1B2B4F);   // a tile on a card
+// The reward cards: the shade over the screen behind them and their fill.
+inline constexpr platform::Color kDim = platform::Color::Hex(0x05080F, 0.72f);
+inline constexpr platform::Color kCard = platform::Color::Hex(0x14213D, 0.96f);
+// A split against the ghost: time gained, time lost.
+inline constexpr platform::Color kFaster = platform::Color::Hex(0x3DDC6E);
+inline constexpr platform::Color kSlower = platform::Color::Hex(0xFF4D4D);
+
+// `colour` with alpha `a` (a translucent palette colour).
+constexpr platform::Color WithAlpha(platform::Color colour, float a) {
+  colour.a = a;
+  return colour;
+}
 }  // namespace palette
 
 }  // namespace cranked::ui

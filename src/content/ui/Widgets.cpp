@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "platform/ui/LitMark.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/Sprites.h"
 
 namespace cranked::ui {
 
@@ -21,10 +23,11 @@ platform::Label& Text(GameObject& parent, const std::string& name, const std::st
 // the whole click (operations that do not play the click sound get it from `click`).
 platform::Button& Btn(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size,
                       Color color, const std::string& caption, std::function<void()> run, float fontSize,
-                      const std::string& icon) {
+                      const std::string& icon, platform::Key shortcut) {
   GameObject& g = Node(name, &parent.transform(), anchor, pos, size);
   AddImage(g, color, "rounded");
   auto& button = g.AddComponent<platform::Button>();
+  button.shortcut = shortcut;
   button.AddListener(std::move(run));
   float textX = 0.0f;
   if (!icon.empty()) {
@@ -88,6 +91,108 @@ void MarkWhenLit(platform::Button& button, const platform::SpriteRef& lit) {
   mark.lit = lit;
   mark.mark = &badge;
   badge.SetActive(button.image() && button.image()->sprite == lit);
+}
+
+platform::Label& OutlinedLabel(GameObject& node, const std::string& text, float size, Color color,
+                               bool bold) {
+  platform::Label& label = AddLabel(node, text, size, color, bold);
+  auto& o = node.AddComponent<platform::Outline>();
+  o.color = Color::Hex(0x000000, 0.7f);
+  o.distance = {2.0f, 2.0f};
+  return label;
+}
+
+platform::SpriteRef IconSprite(const std::string& icon) {
+  if (icon == "coin") return platform::Sprites::Icon(icon, palette::kGold);
+  if (icon == "gem") return platform::Sprites::Icon(icon, palette::kTeal);
+  return platform::Sprites::Icon(icon);
+}
+
+GameObject& CardModal(const std::string& name, platform::Transform& parent, Vector2 cardSize,
+                      GameObject*& card) {
+  GameObject& root = Stretch(name, &parent);
+  AddPanel(root, palette::kDim, 0.0f).shadow = false;
+  card = &Node(name + "Card", &root.transform(), {0.5f, 0.5f}, {0, 0}, cardSize);
+  AddPanel(*card, palette::kCard, 24.0f);
+  card->AddComponent<platform::Outline>().color = Color::Hex(0xFFFFFF, 0.10f);
+  return root;
+}
+
+platform::Label& CardTitle(GameObject& card, const std::string& text, float y, Color color) {
+  GameObject& t = Node("Title", &card.transform(), {0.5f, 1.0f}, {0, y}, {1200, 90});
+  platform::Label& label = AddLabel(t, text, 64.0f, color, true);
+  t.AddComponent<platform::Outline>().color = Color::Hex(0x000000, 0.6f);
+  return label;
+}
+
+platform::Button& CardButton(const std::string& name, platform::Transform& parent, Vector2 anchor,
+                             Vector2 position, Vector2 size, Color color, const std::string& caption,
+                             const std::string& icon, float fontSize) {
+  GameObject& g = Node(name, &parent, anchor, position, size);
+  auto& image = g.AddComponent<platform::Image>();
+  image.sprite = platform::Sprites::Shape("rounded:18");
+  image.color = color;
+  auto& button = g.AddComponent<platform::Button>();
+  const float iconSide = size.y * 0.62f;
+  const bool hasIcon = !icon.empty();
+  if (hasIcon) {
+    GameObject& i = Node("Icon", &g.transform(), {0.0f, 0.5f}, {size.y * 0.55f, 0}, {iconSide, iconSide});
+    auto& icn = i.AddComponent<platform::Image>();
+    icn.sprite = IconSprite(icon);
+    icn.raycastTarget = false;
+  }
+  if (!caption.empty()) {
+    GameObject& c = Stretch("Caption", &g.transform());
+    auto* rt = c.GetComponent<platform::RectTransform>();
+    if (hasIcon) {
+      rt->anchoredPosition = {size.y * 0.4f, 0};
+      rt->sizeDelta = {-size.y * 0.8f, 0};
+    }
+    OutlinedLabel(c, caption, fontSize, Color::White(), true);
+  }
+  return button;
+}
+
+platform::Button& CornerCloseButton(const std::string& name, GameObject& card) {
+  GameObject& g = Node(name, &card.transform(), {1.0f, 1.0f}, {-18, -18}, {84, 84});
+  g.GetComponent<platform::RectTransform>()->pivot = {1.0f, 1.0f};
+  auto& image = g.AddComponent<platform::Image>();
+  image.sprite = platform::Sprites::Shape("circle");
+  image.color = palette::kRed;
+  GameObject& x = Node("Icon", &g.transform(), {0.5f, 0.5f}, {0, 0}, {44, 44});
+  x.AddComponent<platform::Image>().sprite = platform::Sprites::Icon("cross");
+  auto& button = g.AddComponent<platform::Button>();
+  button.cancel = true;
+  return button;
+}
+
+void CardNotice(GameObject& card, const std::string& text) {
+  GameObject& n = Node("Notice", &card.transform(), {0.5f, 0.5f}, {0, 0}, {1100, 200});
+  AddLabel(n, text, 34.0f, palette::kGrey).wrap = true;
+}
+
+GameObject& EndPanel(platform::Transform* canvas, const std::string& name, const std::string& title,
+                     Color accent) {
+  GameObject& shade = Stretch(name, canvas);
+  shade.SetActive(false);
+  AddImage(shade, Color::Hex(0x000000, 0.45f));
+  GameObject& box = Node("Box", &shade.transform(), {0.5f, 0.5f}, {0, 0}, {900, 640});
+  AddPanel(box, palette::kNavy, 28.0f);
+  box.AddComponent<platform::Outline>().color = accent;
+  GameObject& t = Node("Title", &box.transform(), {0.5f, 1.0f}, {0, -70}, {860, 90});
+  AddLabel(t, title, 64.0f, accent, true);
+  return shade;
+}
+
+platform::Label& EndPanelRow(platform::Transform* box, const std::string& name, const std::string& caption,
+                             float y, const std::string& value) {
+  GameObject& c = Node(name + "Caption", box, {0.5f, 1.0f}, {-200, y}, {360, 60});
+  AddLabel(c, caption, 36.0f, palette::kGrey).alignment = platform::Label::Align::Right;
+  GameObject& v = Node(name, box, {0.5f, 1.0f}, {200, y}, {360, 60});
+  platform::Label& l = AddLabel(v, value, 40.0f, Color::White(), true);
+  l.alignment = platform::Label::Align::Left;
+  l.richText = true;
+  return l;
 }
 
 }  // namespace cranked::ui

@@ -4,6 +4,7 @@
 
 #include "content/ui/UiBuilder.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Sprite.h"
 
 namespace cranked::ui {
 
@@ -19,7 +20,7 @@ platform::Label& Text(platform::GameObject& parent, const std::string& name, con
 platform::Button& Btn(platform::GameObject& parent, const std::string& name, platform::Vector2 anchor,
                       platform::Vector2 pos, platform::Vector2 size, platform::Color color,
                       const std::string& caption, std::function<void()> run, float fontSize = 34.0f,
-                      const std::string& icon = "");
+                      const std::string& icon = "", platform::Key shortcut = platform::Key::None);
 
 // A button that closes `panel` with the click sound; Escape and the pad's B press it too.
 platform::Button& CloseBtn(platform::GameObject& parent, const std::string& name, platform::Vector2 pos,
@@ -38,5 +39,48 @@ platform::GameObject& Window(platform::GameObject& canvas, const std::string& na
 // `lit` sprite: a lit choice (a settings row's chosen button, the shown tab) does not rest
 // on its colour alone.
 void MarkWhenLit(platform::Button& button, const platform::SpriteRef& lit);
+
+// The reward cards' look: a dimmed screen with a rounded card, an outlined title, squarer
+// buttons with outlined captions, and a round close button in the card's corner.
+
+// A label with the dark outline that keeps it readable on any colour.
+platform::Label& OutlinedLabel(platform::GameObject& node, const std::string& text, float size,
+                               platform::Color color, bool bold);
+
+// The game's icons in the colour of what they stand for: gold coins, teal gems (others white).
+platform::SpriteRef IconSprite(const std::string& icon);
+
+// A full-screen dimmed layer that takes the pointer, with a rounded card of `cardSize` in
+// the middle (`card`, named `name` + "Card").
+platform::GameObject& CardModal(const std::string& name, platform::Transform& parent,
+                                platform::Vector2 cardSize, platform::GameObject*& card);
+
+// A card's outlined title, `y` from its top.
+platform::Label& CardTitle(platform::GameObject& card, const std::string& text, float y,
+                           platform::Color color = palette::kGold);
+
+// A card's button named after what it does, with an outlined caption and an optional icon
+// (coloured as IconSprite says) left of it.
+platform::Button& CardButton(const std::string& name, platform::Transform& parent, platform::Vector2 anchor,
+                             platform::Vector2 position, platform::Vector2 size, platform::Color color,
+                             const std::string& caption, const std::string& icon = "",
+                             float fontSize = 40.0f);
+
+// The round red cross in a card's top-right corner; Escape and the pad's B press it.
+platform::Button& CornerCloseButton(const std::string& name, platform::GameObject& card);
+
+// A wrapped grey note in the middle of a card (what could not be shown, and why).
+void CardNotice(platform::GameObject& card, const std::string& text);
+
+// The ride's end and pause panels: a shade, a navy box of 900 x 640 outlined in `accent`
+// and a title in it; built hidden. The box is the shade's child "Box", the title its
+// child "Title".
+platform::GameObject& EndPanel(platform::Transform* canvas, const std::string& name, const std::string& title,
+                               platform::Color accent);
+
+// A line of an end panel `y` from the box's top: a grey caption right-aligned left of the
+// centre and the value (rich text) left-aligned right of it; returns the value.
+platform::Label& EndPanelRow(platform::Transform* box, const std::string& name, const std::string& caption,
+                             float y, const std::string& value);
 
 }  // namespace cranked::ui
