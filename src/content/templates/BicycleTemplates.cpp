@@ -134,24 +134,55 @@ GameObject& PhysicsWheel(GameObject& root, const char* name, const WheelDef& w, 
   return g;
 }
 
-void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, GameObject& root) {
-  platform::Physics::IgnoreLayerCollision(kBicycleLayer, kBicycleLayer, true);
-  platform::Physics::IgnoreLayerCollision(kBicycleLayer, kRagdollLayer, true);
-  root.SetLayer(kBicycleLayer);
-  const Paint p{Material::Create(d.frameColor, d.name + " frame"),
-                Material::Create(d.accentColor, d.name + " accent"),
-                Material::Create(d.tyreColor, d.name + " tyre"),
-                Material::Create(platform::Color::Hex(0xB8BCC4), d.name + " metal"),
-                Material::Create(platform::Color::Hex(0x1C1C1C), d.name + " dark")};
+// The parts of one bicycle that later pieces of its build wire together.
+struct BuiltParts {
+  GameObject* handles = nullptr;
+  GameObject* fork = nullptr;
+  GameObject* fWheelVisual = nullptr;
+  GameObject* crank = nullptr;
+  GameObject* lPedal = nullptr;
+  GameObject* rPedal = nullptr;
+  GameObject* fGear = nullptr;
+  GameObject* fWheel = nullptr;
+  GameObject* swingArm = nullptr;  // null on a bicycle without rear suspension
+  GameObject* rWheel = nullptr;
+  GameObject* rWheelVisual = nullptr;
+  GameObject* rGear = nullptr;
+  GameObject* frontMesh = nullptr;  // the suspension visuals, null where there are none
+  GameObject* chain = nullptr;
+  GameObject* spring = nullptr;
+  GameObject* inactive = nullptr;
+  GameObject* seat = nullptr;
+  // Fork geometry, shared by the fork legs and the suspension's stanchions.
+  Vector3 axle{};  // front axle from the head tube's foot
+  float legX = 0.0f;
+};
 
-  // ---- frame body
+// The rider rig's targets on the bicycle.
+struct RigTargets {
+  GameObject *hip, *chest, *rFoot, *lFoot, *lFootIdle, *rHand, *lHand, *head;
+};
+
+Paint PaintOf(const BicycleDef& d) {
+  return Paint{Material::Create(d.frameColor, d.name + " frame"),
+               Material::Create(d.accentColor, d.name + " accent"),
+               Material::Create(d.tyreColor, d.name + " tyre"),
+               Material::Create(platform::Color::Hex(0xB8BCC4), d.name + " metal"),
+               Material::Create(platform::Color::Hex(0x1C1C1C), d.name + " dark")};
+}
+
+platform::Rigidbody& AddFrameBody(const BicycleDef& d, GameObject& root) {
   auto& frameBody = Body(root, d.frameMass, d.frameDrag, d.frameAngularDrag);
   frameBody.SetCenterOfMass(d.centerOfMassOffset);
   auto& box = root.AddComponent<platform::BoxCollider>();
   box.SetCenter(d.boxCenter);
   box.SetSize(d.boxSize);
+  return frameBody;
+}
 
-  // ---- visual frame
+// The frame's tubes and saddle, the handlebar, the fork, the front visual wheel and the
+// drivetrain.
+void AddVisualFrame(const BicycleDef& d, const Paint& p, GameObject& root, BuiltParts& parts) {
   GameObject& frame = Holder(root, "Frame", {});
   for (std::size_t i = 0; i < d.tubes.size(); ++i) {
     const TubeDef& t = d.tubes[i];
@@ -168,6 +199,7 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
     Piece(handles, side < 0 ? "LeftGrip" : "RightGrip",
           MeshBuilder::Box({0.11f, 0.035f, 0.035f}, p.dark->color), p.dark,
           {side * (d.barWidth * 0.5f - 0.05f), d.barRise, 0.06f});
+  parts.handles = &handles;
 
   // Fork: two legs from the head tube's foot to the front axle.
   GameObject& fork = Holder(root, "LowerFork", d.headBottom);
@@ -178,11 +210,15 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
          d.suspension.enable ? 0.038f : 0.026f, d.suspension.enable ? p.accent : p.frame,
          d.suspension.enable ? p.accent->color : kNeutral);
   Piece(fork, "Crown", MeshBuilder::Box({2.0f * legX + 0.03f, 0.04f, 0.05f}, kNeutral), p.frame, {});
+  parts.fork = &fork;
+  parts.axle = axle;
+  parts.legX = legX;
 
   // Front visual wheel: its holder is steered and raked, its first child spins.
   GameObject& fWheelVisual = Holder(root, "FWheelVisual", d.front.anchor);
   GameObject& fWheelMesh = Holder(fWheelVisual, "FWheelMesh", {});
   WheelMesh(fWheelMesh, d.front.radius, d.front.tyreWidth, p);
+  parts.fWheelVisual = &fWheelVisual;
 
   // Drivetrain at the bottom bracket.
   GameObject& drive = Holder(root, "Drivetrain", d.bottomBracket);
@@ -200,32 +236,47 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   GameObject& fGear = Holder(drive, "FGear", {0.06f, 0.0f, 0.0f});
   Piece(fGear, "Ring", MeshBuilder::Cylinder(d.chainringRadius, 0.006f, 24, p.accent->color), p.accent, {},
         platform::rot(0.0f, 0.0f, 90.0f));
+  parts.crank = &crank;
+  parts.lPedal = &lPedal;
+  parts.rPedal = &rPedal;
+  parts.fGear = &fGear;
+}
 
-  // ---- physics wheels; the rear one hangs on a swing arm where the bicycle has one.
+// The rear suspension's swing arm, jointed to the frame and limited to the designer's travel;
+// returns the arm's body.
+platform::Rigidbody& AddSwingArm(const BicycleDef& d, const Paint& p, GameObject& root,
+                                 platform::Rigidbody& frameBody) {
+  GameObject& swingArm = Holder(root, "RSuspension", d.suspension.rearPivot);
+  swingArm.SetLayer(kBicycleLayer);
+  auto& armBody = Body(swingArm, 3.0f, 0.0f, 0.05f);
+  auto& armBox = swingArm.AddComponent<platform::BoxCollider>();
+  const Vector3 toAxle = d.rear.anchor - swingArm.transform().localPosition();
+  // Along the arm, so its inertia is not tiny next to the wheel it carries.
+  armBox.SetCenter(toAxle * 0.5f);
+  armBox.SetSize({0.12f, 0.06f, glm::length(toAxle)});
+  swingArm.transform().SetLocalRotation(platform::kIdentityRotation);
+  auto& j = swingArm.AddComponent<platform::ConfigurableJoint>();
+  j.SetConnectedBody(&frameBody);
+  j.xMotion = j.yMotion = j.zMotion = platform::ConfigurableJointMotion::Locked;
+  j.angularXMotion = platform::ConfigurableJointMotion::Limited;
+  j.lowAngularXLimit.limit = -d.suspension.rearTravel;
+  j.highAngularXLimit.limit = d.suspension.rearTravel;
+  j.angularYMotion = j.angularZMotion = platform::ConfigurableJointMotion::Locked;
+  for (float side : {-1.0f, 1.0f})
+    Tube(swingArm, side < 0 ? "LeftStay" : "RightStay", {side * 0.05f, 0.0f, 0.0f},
+         toAxle + Vector3(side * (d.rear.tyreWidth * 0.5f + 0.025f), 0.0f, 0.0f), 0.03f, p.frame, kNeutral);
+  return armBody;
+}
+
+// The physics wheels; the rear one hangs on a swing arm where the bicycle has one.
+void AddPhysicsWheels(const BicycleDef& d, const Paint& p, GameObject& root, platform::Rigidbody& frameBody,
+                      BuiltParts& parts) {
   GameObject& fWheel = PhysicsWheel(root, "FPhysicsWheel", d.front, frameBody, d.front.anchor);
   GameObject* swingArm = nullptr;
   platform::Rigidbody* rearTo = &frameBody;
   if (d.suspension.enable && d.suspension.rearSpring > 0.0f) {
-    swingArm = &Holder(root, "RSuspension", d.suspension.rearPivot);
-    swingArm->SetLayer(kBicycleLayer);
-    auto& armBody = Body(*swingArm, 3.0f, 0.0f, 0.05f);
-    auto& armBox = swingArm->AddComponent<platform::BoxCollider>();
-    const Vector3 toAxle = d.rear.anchor - swingArm->transform().localPosition();
-    // Along the arm, so its inertia is not tiny next to the wheel it carries.
-    armBox.SetCenter(toAxle * 0.5f);
-    armBox.SetSize({0.12f, 0.06f, glm::length(toAxle)});
-    swingArm->transform().SetLocalRotation(platform::kIdentityRotation);
-    auto& j = swingArm->AddComponent<platform::ConfigurableJoint>();
-    j.SetConnectedBody(&frameBody);
-    j.xMotion = j.yMotion = j.zMotion = platform::ConfigurableJointMotion::Locked;
-    j.angularXMotion = platform::ConfigurableJointMotion::Limited;
-    j.lowAngularXLimit.limit = -d.suspension.rearTravel;
-    j.highAngularXLimit.limit = d.suspension.rearTravel;
-    j.angularYMotion = j.angularZMotion = platform::ConfigurableJointMotion::Locked;
-    for (float side : {-1.0f, 1.0f})
-      Tube(*swingArm, side < 0 ? "LeftStay" : "RightStay", {side * 0.05f, 0.0f, 0.0f},
-           toAxle + Vector3(side * (d.rear.tyreWidth * 0.5f + 0.025f), 0.0f, 0.0f), 0.03f, p.frame, kNeutral);
-    rearTo = &armBody;
+    rearTo = &AddSwingArm(d, p, root, frameBody);
+    swingArm = &rearTo->gameObject();
   }
   GameObject& rWheel = PhysicsWheel(
       root, "RPhysicsWheel", d.rear, *rearTo,
@@ -235,65 +286,84 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   GameObject& rGear = Holder(root, "RGear", d.rear.anchor + Vector3(0.06f, 0.0f, 0.0f));
   Piece(rGear, "Sprocket", MeshBuilder::Cylinder(d.sprocketRadius, 0.006f, 16, p.metal->color), p.metal, {},
         platform::rot(0.0f, 0.0f, 90.0f));
+  parts.fWheel = &fWheel;
+  parts.swingArm = swingArm;
+  parts.rWheel = &rWheel;
+  parts.rWheelVisual = &rWheelVisual;
+  parts.rGear = &rGear;
+}
 
-  // ---- suspension visuals
-  GameObject* frontMesh = nullptr;
-  GameObject* chain = nullptr;
-  GameObject* spring = nullptr;
-  if (d.suspension.enable) {
-    frontMesh = &Holder(root, "FrontSuspensionMesh", d.headBottom);
-    for (float side : {-1.0f, 1.0f})
-      Tube(*frontMesh, side < 0 ? "LeftStanchion" : "RightStanchion", {side * legX, 0.02f, 0.0f},
-           {side * legX, axle.y * 0.45f, axle.z * 0.45f}, 0.03f, p.metal);
-    if (swingArm) {
-      chain = &Holder(root, "Chain", d.bottomBracket + Vector3(0.06f, 0.0f, 0.0f));
-      Tube(*chain, "Run", {}, d.rear.anchor - d.bottomBracket, 0.012f, p.dark);
-      spring = &Holder(root, "Spring", (d.seatTop + d.bottomBracket) * 0.5f + Vector3(0.0f, 0.0f, -0.02f));
-      Piece(*spring, "Coil", MeshBuilder::Cylinder(0.03f, 0.2f, 10, p.accent->color), p.accent, {},
-            platform::rot(35.0f, 0.0f, 0.0f));
-    }
+void AddSuspensionVisuals(const BicycleDef& d, const Paint& p, GameObject& root, BuiltParts& parts) {
+  if (!d.suspension.enable) return;
+  const Vector3 axle = parts.axle;
+  const float legX = parts.legX;
+  parts.frontMesh = &Holder(root, "FrontSuspensionMesh", d.headBottom);
+  for (float side : {-1.0f, 1.0f})
+    Tube(*parts.frontMesh, side < 0 ? "LeftStanchion" : "RightStanchion", {side * legX, 0.02f, 0.0f},
+         {side * legX, axle.y * 0.45f, axle.z * 0.45f}, 0.03f, p.metal);
+  if (parts.swingArm) {
+    parts.chain = &Holder(root, "Chain", d.bottomBracket + Vector3(0.06f, 0.0f, 0.0f));
+    Tube(*parts.chain, "Run", {}, d.rear.anchor - d.bottomBracket, 0.012f, p.dark);
+    parts.spring =
+        &Holder(root, "Spring", (d.seatTop + d.bottomBracket) * 0.5f + Vector3(0.0f, 0.0f, -0.02f));
+    Piece(*parts.spring, "Coil", MeshBuilder::Cylinder(0.03f, 0.2f, 10, p.accent->color), p.accent, {},
+          platform::rot(35.0f, 0.0f, 0.0f));
   }
+}
 
-  // ---- colliders that hold the dropped bicycle while the rider is thrown
+// The colliders that hold the dropped bicycle while the rider is thrown.
+GameObject& AddInactiveColliders(const BicycleDef& d, GameObject& root) {
   GameObject& inactive = Holder(root, "InactiveColliders", {});
   inactive.SetLayer(kBicycleLayer);
   auto& lying = inactive.AddComponent<platform::BoxCollider>();
   lying.SetCenter({0.0f, 0.45f, 0.0f});
   lying.SetSize({0.6f, 0.3f, d.front.anchor.z - d.rear.anchor.z + d.front.radius});
   inactive.SetActive(false);
+  return inactive;
+}
 
-  // ---- rider seat and rig targets
-  GameObject& seat = Holder(root, "CyclistSpawn", d.saddle);
+// The rider's seat (kept in `parts`) and the rig's targets.
+RigTargets AddRigTargets(const BicycleDef& d, GameObject& root, BuiltParts& parts) {
+  parts.seat = &Holder(root, "CyclistSpawn", d.saddle);
   GameObject& hip = Holder(root, "HipIk", d.saddle + Vector3(0.0f, 0.08f, -0.02f));
   GameObject& chest = Holder(root, "ChestIk", (d.saddle + d.headTop) * 0.5f + Vector3(0.0f, 0.35f, 0.0f));
   // Feet ride on the pedals, hands on the grips: the targets move with them.
-  GameObject& rFoot = Holder(rPedal, "RightFootIk", Vector3(0.06f, 0.03f, 0.0f));
-  GameObject& lFoot = Holder(lPedal, "LeftFootIk", Vector3(-0.06f, 0.03f, 0.0f));
+  GameObject& rFoot = Holder(*parts.rPedal, "RightFootIk", Vector3(0.06f, 0.03f, 0.0f));
+  GameObject& lFoot = Holder(*parts.lPedal, "LeftFootIk", Vector3(-0.06f, 0.03f, 0.0f));
   GameObject& lFootIdle = Holder(root, "LeftfootIdleIk", {-0.35f, 0.0f, d.bottomBracket.z + 0.1f});
   const Vector3 bar = d.headTop + Vector3(0.0f, d.barRise, 0.06f);
-  GameObject& rHand =
-      Holder(handles, "RighthandIk", bar - d.headTop + Vector3(d.barWidth * 0.5f - 0.05f, 0.02f, 0.0f));
-  GameObject& lHand =
-      Holder(handles, "LeftHandIk", bar - d.headTop + Vector3(-d.barWidth * 0.5f + 0.05f, 0.02f, 0.0f));
+  GameObject& rHand = Holder(*parts.handles, "RighthandIk",
+                             bar - d.headTop + Vector3(d.barWidth * 0.5f - 0.05f, 0.02f, 0.0f));
+  GameObject& lHand = Holder(*parts.handles, "LeftHandIk",
+                             bar - d.headTop + Vector3(-d.barWidth * 0.5f + 0.05f, 0.02f, 0.0f));
   GameObject& head = Holder(root, "HeadIk", (d.saddle + bar) * 0.5f + Vector3(0.0f, 0.75f, 0.1f));
+  return {&hip, &chest, &rFoot, &lFoot, &lFootIdle, &rHand, &lHand, &head};
+}
 
-  // ---- behaviours
+BicycleStatus& AddStatus(const BicycleDef& d, GameObject& root, const BuiltParts& parts) {
   auto& status = root.AddComponent<BicycleStatus>();
   status.impactThreshold = d.impactThreshold;
   status.HurdleimpactThreshold = d.HurdleimpactThreshold;
-  status.inactiveColliders = &inactive;
-  for (GameObject* wheel : {&fWheel, &rWheel}) wheel->AddComponent<WheelImpactRelay>().status = &status;
+  status.inactiveColliders = parts.inactive;
+  for (GameObject* wheel : {parts.fWheel, parts.rWheel})
+    wheel->AddComponent<WheelImpactRelay>().status = &status;
+  return status;
+}
 
+// The rider's trigger handler: the rig's targets, the rider's voice and the bicycle's sounds.
+DriverController& AddDriver(const BicycleDef& d, const std::vector<platform::Template>& riders,
+                            GameObject& root, const BuiltParts& parts, const RigTargets& rig,
+                            BicycleStatus& status) {
   auto& driver = root.AddComponent<DriverController>();
   driver.DriversPrefab = riders;
-  driver.HipIk = &hip.transform();
-  driver.ChestIk = &chest.transform();
-  driver.RightFootIk = &rFoot.transform();
-  driver.LeftFootIk = &lFoot.transform();
-  driver.LeftfootIdleIk = &lFootIdle.transform();
-  driver.RighthandIk = &rHand.transform();
-  driver.LeftHandIk = &lHand.transform();
-  driver.HeadIk = &head.transform();
+  driver.HipIk = &rig.hip->transform();
+  driver.ChestIk = &rig.chest->transform();
+  driver.RightFootIk = &rig.rFoot->transform();
+  driver.LeftFootIk = &rig.lFoot->transform();
+  driver.LeftfootIdleIk = &rig.lFootIdle->transform();
+  driver.RighthandIk = &rig.rHand->transform();
+  driver.LeftHandIk = &rig.lHand->transform();
+  driver.HeadIk = &rig.head->transform();
   driver._bStatus = &status;
   // The rider's voice: one source on the bicycle, clips from the shared sound bank.
   GameObject& voice = Holder(root, "Voice", d.saddle + Vector3(0.0f, 0.6f, 0.0f));
@@ -308,21 +378,25 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   driver._femaleHurtEffects = clips(SoundBank::HurtCries(true));
   driver.MaleStuntClips = clips(SoundBank::CelebrationCries(false));
   driver.FemaleStuntClips = clips(SoundBank::CelebrationCries(true));
-  driver._CyclistSpawn = &seat.transform();
+  driver._CyclistSpawn = &parts.seat->transform();
   status._driverController = &driver;
   driver._cycleSFXs = &AddBicycleSounds(root).gameObject();
+  return driver;
+}
 
+// The controller, given the parts it moves and the designer's handling values.
+void AddController(const BicycleDef& d, GameObject& root, const BuiltParts& parts, DriverController& driver) {
   auto& bike = root.AddComponent<BicycleController>();
   bike.raycastLayer =
       platform::Physics::kDefaultRaycastLayers & ~(1 << kBicycleLayer) & ~(1 << kRagdollLayer);
-  bike.cycleGeometry = {&handles, &fork,   &fWheelVisual, &rWheelVisual, &crank,
-                        &lPedal,  &rPedal, &fGear,        &rGear};
-  bike.fPhysicsWheel = &fWheel;
-  bike.rPhysicsWheel = &rWheel;
+  bike.cycleGeometry = {parts.handles, parts.fork,   parts.fWheelVisual, parts.rWheelVisual, parts.crank,
+                        parts.lPedal,  parts.rPedal, parts.fGear,        parts.rGear};
+  bike.fPhysicsWheel = parts.fWheel;
+  bike.rPhysicsWheel = parts.rWheel;
   bike.wheelFrictionSettings.fPhysicMaterial =
-      fWheel.GetComponent<platform::SphereCollider>()->material().get();
+      parts.fWheel->GetComponent<platform::SphereCollider>()->material().get();
   bike.wheelFrictionSettings.rPhysicMaterial =
-      rWheel.GetComponent<platform::SphereCollider>()->material().get();
+      parts.rWheel->GetComponent<platform::SphereCollider>()->material().get();
   bike.wheelFrictionSettings.fFriction = d.front.friction;
   bike.wheelFrictionSettings.rFriction = d.rear.friction;
   bike.accelerationCurve = d.accelerationCurve;
@@ -346,23 +420,48 @@ void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, G
   bike.airTimeSettings = {d.freestyle, d.airTimeRotationSensitivity, d.heightThreshold,
                           d.groundSnapSensitivity};
   bike._dcontroll = &driver;
+}
 
+void AddSuspension(const BicycleDef& d, GameObject& root, const BuiltParts& parts) {
   auto& suspension = root.AddComponent<SuspensionManager>();
   suspension.enable = d.suspension.enable;
-  suspension.fSuspension = &fWheel;
-  suspension.rSuspension = swingArm;
+  suspension.fSuspension = parts.fWheel;
+  suspension.rSuspension = parts.swingArm;
   suspension.frontSpring = d.suspension.frontSpring;
   suspension.frontDamper = d.suspension.frontDamper;
   suspension.rearSpring = d.suspension.rearSpring;
   suspension.rearDamper = d.suspension.rearDamper;
-  suspension.chain = chain;
-  suspension.frontSuspensionMesh = frontMesh;
-  suspension.spring = spring;
+  suspension.chain = parts.chain;
+  suspension.frontSuspensionMesh = parts.frontMesh;
+  suspension.spring = parts.spring;
+}
 
-  // Whatever wears the frame's paint is what a skin colours.
+// Whatever wears the frame's paint is what a skin colours.
+void AddPaint(GameObject& root, const Paint& p) {
   auto& paint = root.AddComponent<BicyclePaint>();
   for (platform::MeshRenderer* mesh : root.GetComponentsInChildren<platform::MeshRenderer>(true))
     if (mesh->material() == p.frame.get()) paint.parts.emplace_back(mesh);
+}
+
+// The pieces in build order: a changed order changes the order the objects, bodies and
+// joints are made in.
+void Build(const BicycleDef& d, const std::vector<platform::Template>& riders, GameObject& root) {
+  platform::Physics::IgnoreLayerCollision(kBicycleLayer, kBicycleLayer, true);
+  platform::Physics::IgnoreLayerCollision(kBicycleLayer, kRagdollLayer, true);
+  root.SetLayer(kBicycleLayer);
+  const Paint p = PaintOf(d);
+  BuiltParts parts;
+  platform::Rigidbody& frameBody = AddFrameBody(d, root);
+  AddVisualFrame(d, p, root, parts);
+  AddPhysicsWheels(d, p, root, frameBody, parts);
+  AddSuspensionVisuals(d, p, root, parts);
+  parts.inactive = &AddInactiveColliders(d, root);
+  const RigTargets rig = AddRigTargets(d, root, parts);
+  BicycleStatus& status = AddStatus(d, root, parts);
+  DriverController& driver = AddDriver(d, riders, root, parts, rig, status);
+  AddController(d, root, parts, driver);
+  AddSuspension(d, root, parts);
+  AddPaint(root, p);
 }
 
 }  // namespace
