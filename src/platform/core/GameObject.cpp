@@ -53,6 +53,7 @@ bool GameObject::ActiveInHierarchy() const {
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
+  world().MarkStructureChanged();
   RefreshHierarchy();
 }
 
@@ -86,11 +87,13 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
   components_.push_back(std::move(component));
+  world().MarkStructureChanged();
   c->RefreshActivation();
 }
 
 void GameObject::RemoveComponent(Component* component) {
   std::erase_if(components_, [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
+  world().MarkStructureChanged();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 
 namespace platform {
 
@@ -21,6 +22,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), *this));
   GameObject& object = *owned;
   objects_.push_back(std::move(owned));
+  world_->MarkStructureChanged();
   if (parent) {
     object.transform().SetParent(parent, false);  // may move it into the parent's scene
   } else {
@@ -54,6 +56,7 @@ std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
   if (it == objects_.end()) return nullptr;
   std::unique_ptr<GameObject> owned = std::move(*it);
   objects_.erase(it);
+  world_->MarkStructureChanged();
   return owned;
 }
 
@@ -71,6 +74,7 @@ void Scene::Adopt(GameObject& object) {
     owned->scene_ = this;
     objects_.push_back(std::move(owned));
   }
+  world_->MarkStructureChanged();
   if (!object.transform().parent()) AddRoot(object);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/World.h"
 
 namespace platform {
 
@@ -153,6 +154,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   parent_ = newParent;
+  gameObject().world().MarkStructureChanged();
   Invalidate(true);
   if (parent_) parent_->children_.push_back(this);
 

@@ -80,6 +80,7 @@ void World::ActivateScene(std::unique_ptr<Scene> scene) {
   active_.reset();
   CompactBehaviours();
   active_ = std::move(scene);
+  MarkStructureChanged();
   active_->SetLive(true);
   // Every object wakes (Awake, OnEnable) in creation order before any of them starts.
   std::vector<Ref<Component>> all;
@@ -146,6 +147,7 @@ void World::EndDefer() {
 
 void World::Destroy(GameObject& object) {
   if (object.destroyRequested_) return;
+  MarkStructureChanged();
   object.Visit([](const GameObject& g) {
     const_cast<GameObject&>(g).destroyRequested_ = true;
     return true;
@@ -160,6 +162,7 @@ void World::Destroy(Component& component) {
   }
   if (component.destroyRequested_) return;
   component.destroyRequested_ = true;
+  MarkStructureChanged();
   destroyComponents_.emplace_back(&component);
 }
 
@@ -301,6 +304,7 @@ void World::DestroyNow(GameObject& object) {
     auto& siblings = parent->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &root->transform()), siblings.end());
     root->transform().parent_ = nullptr;
+    MarkStructureChanged();
     root->transform().Invalidate(true);
   }
   for (auto it = refs.rbegin(); it != refs.rend(); ++it) {

@@ -146,6 +146,13 @@ class World {
   }
   bool deferring() const { return deferDepth_ > 0; }
 
+  // Grows whenever the set or shape of the live objects may have changed: an object made,
+  // destroyed, moved between scenes, reparented or switched on or off, a component added or
+  // destroyed, the active scene replaced. Readers that scan every object (the canvas's roots)
+  // keep their result while it stands still.
+  std::uint64_t structureVersion() const { return structureVersion_; }
+  void MarkStructureChanged() { ++structureVersion_; }
+
   // Ends the run: OnQuit of every system (the preference store flushes here).
   void Quit();
   bool quitRequested() const { return quitRequested_; }
@@ -207,6 +214,7 @@ class World {
   int deferDepth_ = 0;
   std::uint64_t framesStarted_ = 0;
   bool quitRequested_ = false;
+  std::uint64_t structureVersion_ = 0;
   bool quitDone_ = false;
   World* previous_ = nullptr;
 };

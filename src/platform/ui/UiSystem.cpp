@@ -440,14 +440,18 @@ const std::vector<UiSystem::Node>& UiSystem::Layout() {
 
 void UiSystem::LayoutInto(std::vector<Node>& out) {
   out.clear();
-  roots_.clear();
   groups_.clear();
-  for (Scene* scene : {&world_->activeScene(), &world_->persistentScene()}) {
-    for (const auto& o : scene->objects()) {
-      if (o->destroyRequested() || !o->ActiveInHierarchy() || !IsCanvasRoot(*o)) continue;
-      roots_.push_back(o.get());
+  if (canvasRootsVersion_ != world_->structureVersion()) {
+    canvasRoots_.clear();
+    for (Scene* scene : {&world_->activeScene(), &world_->persistentScene()}) {
+      for (const auto& o : scene->objects()) {
+        if (o->destroyRequested() || !IsCanvasRoot(*o) || !o->ActiveInHierarchy()) continue;
+        canvasRoots_.push_back(o.get());
+      }
     }
+    canvasRootsVersion_ = world_->structureVersion();
   }
+  roots_.assign(canvasRoots_.begin(), canvasRoots_.end());
   // A stable insertion sort: few roots, mostly in order already, and unlike stable_sort it
   // needs no scratch buffer (a steady frame allocates nothing).
   auto order = [](GameObject* g) { return g->GetComponent<RectTransform>()->sortingOrder; };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -172,6 +173,11 @@ class UiSystem : public WorldSystem, public PointerSink {
   World* world_;
   std::vector<Node> nodes_;
   std::vector<GameObject*> roots_;
+  // The canvas roots of both scenes in creation order, before sorting, as of the World's
+  // structure version canvasRootsVersion_: scanning every object of a big track each frame
+  // cost more than the layout itself.
+  std::vector<GameObject*> canvasRoots_;
+  std::uint64_t canvasRootsVersion_ = ~std::uint64_t{0};
   std::map<int, Capture> captures_;
   // Lifts of pointers that went down in the same frame, delivered the next frame so every
   // press is seen held for at least one frame (a quick tap still hops).
