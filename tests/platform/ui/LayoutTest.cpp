@@ -88,6 +88,42 @@ TEST(UiLayout, HeadlessLayoutListsOnlyActiveWidgetsInHierarchyOrder) {
   EXPECT_EQ(order, "C A A1 ");
 }
 
+// The canvas keeps the roots it found while nothing changes shape, so each kind of change
+// between two layouts must show in the next one.
+TEST(UiLayout, LayoutFollowsEveryChangeOfTheObjectsBetweenLayouts) {
+  using platform::GameObject;
+  TestWorld tw;
+  auto& holder = GameObject::Create("Holder");  // a plain object holding a canvas root
+  auto& w = Widget("W", {0, 0}, {10, 10}, &holder.transform());
+  auto& x = Widget("X", {0, 0}, {100, 100});
+  GameObject* y = nullptr;
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"none", [] {}, "W X "},
+      {"holder switched off", [&] { holder.SetActive(false); }, "X "},
+      {"holder switched on", [&] { holder.SetActive(true); }, "W X "},
+      {"W moved under X", [&] { w.transform().SetParent(&x.transform(), false); }, "X W "},
+      {"Y made, then given a RectTransform",
+       [&] {
+         y = &GameObject::Create("Y");
+         y->AddComponent<RectTransform>();
+       },
+       "X W Y "},
+      {"X's RectTransform destroyed", [&] { GameObject::Destroy(*x.GetComponent<RectTransform>()); }, "W Y "},
+      {"Y destroyed", [&] { GameObject::Destroy(*y); }, "W "},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    std::string order;
+    for (const auto& node : UiSystem::Of(tw.world()).Layout()) order += node.object->name() + " ";
+    EXPECT_EQ(order, step.expected) << step.change;
+  }
+}
+
 // A dial turned about z draws everything under it turned about its own pivot; a knob on
 // the dial, itself turned, turns again about its own centre.
 TEST(UiLayout, ATurnedWidgetTurnsTheDrawingOfItsWholeTree) {
