@@ -256,7 +256,7 @@ void BuildSpinWallet(GameObject& card) {
 // The prize panel, over the whole card until its OK is pressed; the wheel fills it in.
 void BuildPrizePanel(GameObject& card, SpinWheel& wheel) {
   GameObject& prize = Stretch("rewardPanel", &card.transform());
-  AddPanel(prize, Color::Hex(0x05080F, 0.80f), 24.0f).shadow = false;
+  AddPanel(prize, palette::WithAlpha(palette::kDim, 0.80f), 24.0f).shadow = false;
   GameObject& prizeCard = Node("PrizeCard", &prize.transform(), {0.5f, 0.5f}, {0, 0}, {720, 600});
   AddPanel(prizeCard, palette::kCard, 24.0f);
   prizeCard.AddComponent<platform::Outline>().color = palette::kGold;
@@ -401,13 +401,13 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
         &OutlinedLabel(amount, "+" + std::to_string(days[i].coins), 36.0f, palette::kGold, true);
 
     GameObject& lock = Stretch("xlock", &t.transform());
-    AddPanel(lock, Color::Hex(0x05080F, 0.55f), 16.0f).shadow = false;
+    AddPanel(lock, palette::WithAlpha(palette::kDim, 0.55f), 16.0f).shadow = false;
     GameObject& lockIcon = Node("Icon", &lock.transform(), {0.5f, 0.5f}, {0, 8}, {64, 64});
     AddImage(lockIcon, Color::White()).sprite = platform::Sprites::Icon("lock", palette::kRed);
     tile.xlock = &lock;
 
     GameObject& tick = Stretch("tickmark", &t.transform());
-    AddPanel(tick, Color::Hex(0x05080F, 0.45f), 16.0f).shadow = false;
+    AddPanel(tick, palette::WithAlpha(palette::kDim, 0.45f), 16.0f).shadow = false;
     GameObject& tickDisc = Node("Disc", &tick.transform(), {0.5f, 0.5f}, {0, 8}, {96, 96});
     AddImage(tickDisc, palette::kGreen, "circle");
     GameObject& tickIcon = Node("Icon", &tickDisc.transform(), {0.5f, 0.5f}, {0, 0}, {58, 58});
