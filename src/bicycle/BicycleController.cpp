@@ -294,6 +294,30 @@ void BicycleController::DriftDamping(platform::Rigidbody& wheel, platform::GameO
   wheel.SetVelocity(t.TransformDirection(w));
 }
 
+// What the pieces of one physics step share: the frame, the step's length and what was
+// worked out at its start or by an earlier piece.
+struct BicycleController::StepFrame {
+  platform::Rigidbody& body;
+  platform::Transform& tr;
+  float dt;               // s
+  float s;                // frame speed at the step's start, m/s
+  bool stunt;             // a stunt asked for at the step's start
+  float steer = 0.0f;     // front wheel heading from the steering, degrees
+  bool grounded = false;  // neither airborne nor hopping when the drive acts
+
+  // The frame's Euler angles, worked out again only if the frame has turned since (the
+  // pieces turn its parts, not the frame itself).
+  Quaternion anglesOf;
+  Vector3 angles;
+  Vector3 FrameAngles() {
+    if (tr.rotation() != anglesOf) {
+      anglesOf = tr.rotation();
+      angles = eul(anglesOf);
+    }
+    return angles;
+  }
+};
+
 void BicycleController::PhysicsStep() {
   if (!rb) return;
   platform::Rigidbody& body = *rb;
@@ -301,36 +325,46 @@ void BicycleController::PhysicsStep() {
   const float dt = platform::Time::fixedDeltaTime();
   const float s = glm::length(body.velocity());
   const bool stunt = PerformStunt();
+  const Quaternion anglesOf = tr.rotation();
+  StepFrame step{body, tr, dt, s, stunt, 0.0f, false, anglesOf, eul(anglesOf)};
 
-  // The frame's Euler angles, worked out again below only if the frame has turned since
-  // (the steps turn its parts, not the frame itself).
-  Quaternion anglesOf = tr.rotation();
-  Vector3 angles = eul(anglesOf);
-  auto frameAngles = [&] {
-    if (tr.rotation() != anglesOf) {
-      anglesOf = tr.rotation();
-      angles = eul(anglesOf);
-    }
-    return angles;
-  };
+  SteerFrontWheel(step);
+  // Top speed: eases toward the sprint or relaxed target.
+  const float target = sprint ? topSpeed : topSpeed * relaxedSpeed;
+  currentTopSpeed = Lerp(currentTopSpeed, target, dt);
+  DriveReverseAndBrake(step);
+  PlaceCenterOfMass(body);
+  TurnBarsAndFrontWheel(step);
+  WindCrank(step);
+  PlaceCrankPedalsAndGears();
+  SwayAndLean(step);
+  WheelFrictionAndDrift();
+  DampHardLanding(dt);
+  TestGroundAndStunts(step);
+  ServoAttitude(step);
+  WheelieAndAngularDrag(step);
+}
 
-  // Front wheel heading: imposed every step; its spin lives on in its angular velocity.
-  Vector3 e = angles;
-  const float steer = customSteerAxis * steerAngle.Evaluate(s);
+// Front wheel heading: imposed every step; its spin lives on in its angular velocity.
+void BicycleController::SteerFrontWheel(StepFrame& step) {
+  const Vector3 e = step.angles;
+  step.steer = customSteerAxis * steerAngle.Evaluate(step.s);
   if (fPhysicsWheel) {
-    fPhysicsWheel->transform().SetRotation(rot(e.x, e.y + steer + oscillationSteerEffect, 0.0f));
+    fPhysicsWheel->transform().SetRotation(rot(e.x, e.y + step.steer + oscillationSteerEffect, 0.0f));
     // Setting the axis re-takes the joint frames from this pose, so the joint keeps the
     // imposed heading instead of fighting it.
     if (fPhysicsWheelConfigJoint) fPhysicsWheelConfigJoint->SetAxis(Vector3(1.0f, 0.0f, 0.0f));
   }
+}
 
-  // Top speed: eases toward the sprint or relaxed target.
-  const float target = sprint ? topSpeed : topSpeed * relaxedSpeed;
-  currentTopSpeed = Lerp(currentTopSpeed, target, dt);
-
-  // Drive, reverse push and brake.
+// Drive, reverse push and brake.
+void BicycleController::DriveReverseAndBrake(StepFrame& step) {
+  platform::Rigidbody& body = step.body;
+  platform::Transform& tr = step.tr;
+  const float s = step.s;
   const Vector3 fwd = tr.forward();
   const bool grounded = !isAirborne && !isBunnyHopping;
+  step.grounded = grounded;
   if (s < currentTopSpeed && rawCustomAccelerationAxis > 0.0f) {
     if (rWheelRb) rWheelRb->AddTorque(tr.right() * torque * customAccelerationAxis, ForceMode::Force);
     if (grounded) body.AddForce(fwd * accelerationCurve.Evaluate(customAccelerationAxis), ForceMode::Force);
@@ -341,16 +375,20 @@ void BicycleController::PhysicsStep() {
   isReversing = L.z < 0.0f;
   if (rawCustomAccelerationAxis < 0.0f && L.z >= 0.0f && grounded)
     body.AddForce(-fwd * accelerationCurve.Evaluate(customAccelerationAxis) * 2.0f, ForceMode::Force);
+}
 
-  // Centre of mass: the box's centre during stunts, the designer's offset otherwise.
+// Centre of mass: the box's centre during stunts, the designer's offset otherwise.
+void BicycleController::PlaceCenterOfMass(platform::Rigidbody& body) {
   if (stuntMode) {
     if (auto* box = gameObject().GetComponent<platform::BoxCollider>()) body.SetCenterOfMass(box->center());
   } else {
     body.SetCenterOfMass(centerOfMassOffset);
   }
+}
 
+void BicycleController::TurnBarsAndFrontWheel(StepFrame& step) {
   // Handlebar and fork: turned by the steering and the sway.
-  const float a = steer + 5.0f * oscillationSteerEffect;
+  const float a = step.steer + 5.0f * oscillationSteerEffect;
   if (cycleGeometry.handles)
     cycleGeometry.handles->transform().SetLocalRotation(rot(0.0f, a, 0.0f) * initialHandlesRotation);
   if (cycleGeometry.lowerFork)
@@ -358,7 +396,7 @@ void BicycleController::PhysicsStep() {
                                                           initialLowerForkLocalRotaion);
 
   // Front visual wheel: steered and raked by its holder, spun like the rear wheel.
-  e = frameAngles();
+  const Vector3 e = step.FrameAngles();
   xQuat = std::sin(e.y * kDeg2Rad);
   zQuat = std::cos(e.y * kDeg2Rad);
   if (cycleGeometry.fWheelVisual) {
@@ -368,10 +406,12 @@ void BicycleController::PhysicsStep() {
     if (holder.childCount() > 0 && cycleGeometry.RWheel)
       holder.GetChild(0)->SetLocalRotation(cycleGeometry.RWheel->transform().rotation());
   }
+}
 
-  // Crank angle: follows the rear wheel while pedalling, else winds back to rest.
+// Crank angle: follows the rear wheel while pedalling, else winds back to rest.
+void BicycleController::WindCrank(const StepFrame& step) {
   if (cycleGeometry.RWheel) crankCurrentQuat = eul(cycleGeometry.RWheel->transform().rotation()).x;
-  if (customAccelerationAxis > 0.0f && grounded) {
+  if (customAccelerationAxis > 0.0f && step.grounded) {
     const float d = platform::DeltaAngle(crankCurrentQuat, crankLastQuat);
     crankSpeed = std::fmod(
         crankSpeed + std::sqrt(customAccelerationAxis * std::fabs(d * pedalAdjustments.pedalingSpeed)),
@@ -381,11 +421,13 @@ void BicycleController::PhysicsStep() {
     if (f > restingCrank)
       crankSpeed -= 6.0f;
     else if (f < restingCrank)
-      crankSpeed = Lerp(crankSpeed, restingCrank, 5.0f * dt);
+      crankSpeed = Lerp(crankSpeed, restingCrank, 5.0f * step.dt);
   }
   crankLastQuat = crankCurrentQuat;
+}
 
-  // Crank, pedals and gears: placed from the crank angle.
+// Crank, pedals and gears: placed from the crank angle.
+void BicycleController::PlaceCrankPedalsAndGears() {
   if (cycleGeometry.crank) cycleGeometry.crank->transform().SetLocalRotation(rot(crankSpeed, 0.0f, 0.0f));
   const float r = pedalAdjustments.crankRadius;
   const float c = crankSpeed * kDeg2Rad;
@@ -402,7 +444,11 @@ void BicycleController::PhysicsStep() {
     cycleGeometry.fGear->transform().SetRotation(cycleGeometry.crank->transform().rotation());
   if (cycleGeometry.rGear && rPhysicsWheel)
     cycleGeometry.rGear->transform().SetRotation(rPhysicsWheel->transform().rotation());
+}
 
+void BicycleController::SwayAndLean(const StepFrame& step) {
+  const float s = step.s;
+  const float dt = step.dt;
   // Pedalling vigour (pickUpSpeed): rises while sprinting or in the air, else falls.
   if ((s > 5.0f && sprint && !isReversing) || isAirborne || isBunnyHopping)
     pickUpSpeed += dt * _AccelerationSpeed;
@@ -418,7 +464,9 @@ void BicycleController::PhysicsStep() {
   turnLeanAmount = std::min(0.1f * s, 1.0f) * -leanCurve.Evaluate(customLeanAxis);
   oscillationSteerEffect =
       cycleOscillation * Clamp01(customAccelerationAxis) * oscillationAffectSteerRatio * topRatio;
+}
 
+void BicycleController::WheelFrictionAndDrift() {
   // Wheel friction: the materials take the designer's values.
   if (auto* m = wheelFrictionSettings.fPhysicMaterial) {
     m->staticFriction = wheelFrictionSettings.fFriction.x;
@@ -432,8 +480,10 @@ void BicycleController::PhysicsStep() {
   // Drift damping of each wheel's sideways velocity.
   if (fWheelRb && fPhysicsWheel) DriftDamping(*fWheelRb, *fPhysicsWheel, wheelFrictionSettings.fFriction);
   if (rWheelRb && rPhysicsWheel) DriftDamping(*rWheelRb, *rPhysicsWheel, wheelFrictionSettings.rFriction);
+}
 
-  // Hard landing: a sharp upward change of the front wheel's velocity right after falling.
+// Hard landing: a sharp upward change of the front wheel's velocity right after falling.
+void BicycleController::DampHardLanding(float dt) {
   if (fWheelRb) {
     const Vector3 V = fWheelRb->velocity();
     deceleration = (V - lastVelocity) / dt;
@@ -450,47 +500,55 @@ void BicycleController::PhysicsStep() {
       w->SetVelocity(v);
     }
   }
+}
 
-  // Ground test and air stunts.
-  if (platform::Physics::Raycast(tr.position() + Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), hit,
-                                 platform::kInfinity, raycastLayer)) {
-    const float h = hit.distance;
-    if (h > 1.5f || impactFrames > 0) {
-      isAirborne = true;
-      restingCrank = 100.0f;
-    } else if (isBunnyHopping) {
-      restingCrank = 100.0f;
-    } else {
-      isAirborne = false;
-      restingCrank = 10.0f;
-    }
-    if (h > airTimeSettings.heightThreshold && airTimeSettings.freestyle) {
-      if (stunt) {
-        if (!_randomNumDone) {
-          _randomNumDone = true;
-          GetRandomStuntVAlue();
-          if (_dcontroll) _dcontroll->PlayCelebSound();
-        }
-        stuntMode = true;
-        const float k = airTimeSettings.airTimeRotationSensitivity;
-        body.AddTorque(Vector3(0.0f, 1.0f, 0.0f) * static_cast<float>(LeftorRightFlipValue) * 4.0f * k,
-                       ForceMode::Impulse);
-        body.AddTorque(tr.right() * static_cast<float>(FrontOrBAckFlipVAlue) * -3.0f * k, ForceMode::Impulse);
-      }
-    } else {
-      _randomNumDone = false;
-      stuntMode = false;
-    }
+// Ground test and air stunts.
+void BicycleController::TestGroundAndStunts(const StepFrame& step) {
+  platform::Rigidbody& body = step.body;
+  platform::Transform& tr = step.tr;
+  if (!platform::Physics::Raycast(tr.position() + Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), hit,
+                                  platform::kInfinity, raycastLayer))
+    return;
+  const float h = hit.distance;
+  if (h > 1.5f || impactFrames > 0) {
+    isAirborne = true;
+    restingCrank = 100.0f;
+  } else if (isBunnyHopping) {
+    restingCrank = 100.0f;
+  } else {
+    isAirborne = false;
+    restingCrank = 10.0f;
   }
+  if (h > airTimeSettings.heightThreshold && airTimeSettings.freestyle) {
+    if (step.stunt) {
+      if (!_randomNumDone) {
+        _randomNumDone = true;
+        GetRandomStuntVAlue();
+        if (_dcontroll) _dcontroll->PlayCelebSound();
+      }
+      stuntMode = true;
+      const float k = airTimeSettings.airTimeRotationSensitivity;
+      body.AddTorque(Vector3(0.0f, 1.0f, 0.0f) * static_cast<float>(LeftorRightFlipValue) * 4.0f * k,
+                     ForceMode::Impulse);
+      body.AddTorque(tr.right() * static_cast<float>(FrontOrBAckFlipVAlue) * -3.0f * k, ForceMode::Impulse);
+    }
+  } else {
+    _randomNumDone = false;
+    stuntMode = false;
+  }
+}
 
-  // Attitude: toward upright with the turn lean and sway as roll (the balance assist
-  // quickens the pull).
-  e = frameAngles();
+// Attitude: toward upright with the turn lean and sway as roll (the balance assist
+// quickens the pull).
+void BicycleController::ServoAttitude(StepFrame& step) {
+  platform::Rigidbody& body = step.body;
+  const float dt = step.dt;
+  const Vector3 e = step.FrameAngles();
   const float assist = 1.0f + 0.75f * static_cast<float>(std::clamp(balanceAssist, 0, kBalanceAssistSteps));
   const float z = turnLeanAmount + cycleOscillation + GroundConformity(groundConformity);
-  const Quaternion current = tr.rotation();
+  const Quaternion current = step.tr.rotation();
   if (airTimeSettings.freestyle) {
-    if ((!stuntMode && isAirborne) || !stunt) {
+    if ((!stuntMode && isAirborne) || !step.stunt) {
       // In the air the pitch is pulled toward level; on the ground the wheels set it and the
       // present pitch is held. Pulling a frame that stands on a climb toward level servos it
       // nose-down every step: it pivots on the front wheel and lifts the rear clear of the
@@ -510,14 +568,17 @@ void BicycleController::PhysicsStep() {
   } else {
     ServoRotation(body, current, rot(e.x, e.y, z), dt);
   }
+}
 
-  // Wheelie and angular drag.
+// Wheelie and angular drag.
+void BicycleController::WheelieAndAngularDrag(const StepFrame& step) {
+  platform::Rigidbody& body = step.body;
   if (isAirborne) {
     body.angularDrag = 1.0f;
   } else if (wheelieInput && rawCustomAccelerationAxis > 0.0f) {
     body.angularDrag = 15.0f;
     wheeliePower = customAccelerationAxis * 150.0f * (wheelieToggle ? 1.0f : 0.0f);
-    const Vector3 f = tr.forward();
+    const Vector3 f = step.tr.forward();
     const Quaternion q = platform::FromToRotation(f, Vector3(f.x, 0.75f, f.z));
     body.AddTorque(Vector3(q.x, q.y, q.z) * wheeliePower, ForceMode::Acceleration);
   } else {

@@ -128,6 +128,20 @@ class BicycleController : public platform::Behaviour {
   void Level();
   void DriftDamping(platform::Rigidbody& wheel, platform::GameObject& wheelObject,
                     platform::Vector2 friction);
+  // The pieces of PhysicsStep, in the order it runs them.
+  struct StepFrame;
+  void SteerFrontWheel(StepFrame& step);
+  void DriveReverseAndBrake(StepFrame& step);
+  void PlaceCenterOfMass(platform::Rigidbody& body);
+  void TurnBarsAndFrontWheel(StepFrame& step);
+  void WindCrank(const StepFrame& step);
+  void PlaceCrankPedalsAndGears();
+  void SwayAndLean(const StepFrame& step);
+  void WheelFrictionAndDrift();
+  void DampHardLanding(float dt);
+  void TestGroundAndStunts(const StepFrame& step);
+  void ServoAttitude(StepFrame& step);
+  void WheelieAndAngularDrag(const StepFrame& step);
 
   float oscillationSteerEffect = 0.0f;  // sway steering of this step, degrees
   float xQuat = 0.0f, zQuat = 0.0f;     // sine and cosine of the frame's yaw
