@@ -8,7 +8,7 @@ namespace cranked {
 void LevelMedalBadge::Refresh() {
   const Medals::Medal medal = Medals::Stored(track);
   if (!disc) return;
-  disc->color = Medals::Colour(medal);
+  disc->color = Medals::Color(medal);
   if (letter) letter->text = medal == Medals::kNone ? "" : std::string(1, Medals::Name(medal)[0]);
   disc->gameObject().SetActive(medal != Medals::kNone);
 }

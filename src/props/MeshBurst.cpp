@@ -18,7 +18,7 @@ void MeshBurst::OnEnable() {
     for (int i = 0; i < count; ++i) {
       platform::GameObject& g = platform::GameObject::Create("Bit", &transform());
       const platform::Color c =
-          colours.empty() ? platform::Color::White() : colours[static_cast<std::size_t>(i) % colours.size()];
+          colors.empty() ? platform::Color::White() : colors[static_cast<std::size_t>(i) % colors.size()];
       auto material = platform::Material::Create(c, "Burst");
       auto& r = g.AddComponent<platform::MeshRenderer>(mesh, material);
       r.castShadows = false;
@@ -33,11 +33,11 @@ void MeshBurst::OnEnable() {
 void MeshBurst::Paint(Bit& bit, float ageFraction) const {
   if (!bit.material) return;
   platform::Color c = bit.material->color;
-  if (colourByAge && !colours.empty()) {
+  if (colorByAge && !colors.empty()) {
     // Evenly through the list: the first colour at birth, the last at the end.
-    const float x = std::clamp(ageFraction, 0.0f, 1.0f) * static_cast<float>(colours.size() - 1);
+    const float x = std::clamp(ageFraction, 0.0f, 1.0f) * static_cast<float>(colors.size() - 1);
     const auto i = static_cast<std::size_t>(x);
-    const platform::Color a = colours[i], b = colours[std::min(i + 1, colours.size() - 1)];
+    const platform::Color a = colors[i], b = colors[std::min(i + 1, colors.size() - 1)];
     const float t = x - static_cast<float>(i);
     c = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
     bit.material->color = c;
@@ -74,7 +74,7 @@ void MeshBurst::Update() {
     b.t->SetPosition(b.t->position() + b.velocity * dt);
     const float k = 1.0f - b.age / b.life;
     b.t->SetLocalScale(platform::Vector3(0.3f + 0.7f * k));
-    if (colourByAge) Paint(b, 1.0f - k);
+    if (colorByAge) Paint(b, 1.0f - k);
   }
 }
 

@@ -18,7 +18,7 @@ namespace cranked {
 // colours as they rise and shrink (a hot core cooling to red tips).
 class MeshBurst : public platform::Behaviour {
  public:
-  std::vector<platform::Color> colours{platform::Color::White()};
+  std::vector<platform::Color> colors{platform::Color::White()};
   int count = 24;
   float bitSize = 0.15f;  // metres
   float speed = 6.0f;
@@ -27,8 +27,8 @@ class MeshBurst : public platform::Behaviour {
   float lifetime = 1.5f;
   bool loop = false;
   platform::Vector3 bitShape{1.0f, 1.0f, 1.0f};  // a bit's box, in bitSizes
-  float glow = 0.0f;         // emission as a fraction of the bit's colour (1: lit or not, full colour)
-  bool colourByAge = false;  // each bit runs through `colours` in order over its life
+  float glow = 0.0f;        // emission as a fraction of the bit's colour (1: lit or not, full colour)
+  bool colorByAge = false;  // each bit runs through `colors` in order over its life
 
   // Bits in flight now, for the scenes' tests.
   int liveBits() const;

@@ -105,10 +105,10 @@ void GameUIManager::DisableControlInputs() {
 }
 
 void GameUIManager::UpdateRespawnText(std::int32_t RespawnNum) {
-  const platform::Color colour = RespawnNum != 0 ? platform::Color(0, 1, 0, 1) : platform::Color(1, 0, 0, 1);
+  const platform::Color color = RespawnNum != 0 ? platform::Color(0, 1, 0, 1) : platform::Color(1, 0, 0, 1);
   for (auto* label : {&RespawnChancesText, &RespawnChancesText2}) {
     if (!*label) continue;
-    (*label)->color = colour;
+    (*label)->color = color;
     (*label)->text = std::to_string(RespawnNum);
     if (auto* tween = (*label)->gameObject().GetComponent<platform::Tween>()) tween->Restart();
   }

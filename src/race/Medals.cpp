@@ -46,7 +46,7 @@ const char* Medals::Name(Medal medal) {
   }
 }
 
-platform::Color Medals::Colour(Medal medal) {
+platform::Color Medals::Color(Medal medal) {
   switch (medal) {
     case kGold:
       return platform::Color::Hex(0xF2C230);

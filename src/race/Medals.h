@@ -28,7 +28,7 @@ class Medals {
   static bool Award(std::string_view track, Medal medal);
 
   static const char* Name(Medal medal);  // "GOLD", "SILVER", "BRONZE", "" for none
-  static platform::Color Colour(Medal medal);
+  static platform::Color Color(Medal medal);
 };
 
 }  // namespace cranked

@@ -48,10 +48,10 @@ BicycleStatus* StatusOf(const GameManager& gm) {
   return gm._currentCycle ? gm._currentCycle->gameObject().GetComponent<BicycleStatus>() : nullptr;
 }
 
-void SetResult(SectionPractice& p, std::string text, platform::Color colour) {
+void SetResult(SectionPractice& p, std::string text, platform::Color color) {
   if (p.resultText) {
     p.resultText->text = std::move(text);
-    p.resultText->color = colour;
+    p.resultText->color = color;
   }
   SetActive(p.result, true);
 }

@@ -95,7 +95,7 @@ void TimeTrialHud::Finish(float seconds) {
   if (bestText) bestText->text = best;
   if (medalText) medalText->text = Medals::Name(medal_);
   if (badge) {
-    if (auto* panel = badge->GetComponent<platform::Panel>()) panel->color = Medals::Colour(medal_);
+    if (auto* panel = badge->GetComponent<platform::Panel>()) panel->color = Medals::Color(medal_);
     badge->SetActive(medal_ != Medals::kNone);
   }
 }

@@ -101,7 +101,7 @@ TEST(HouseAds, OneEntryIsShownEveryCycleAndPreviewed) {
   EXPECT_EQ(h.ads->_i, 1);
 }
 
-TEST(HouseAds, EntryColoursApplyOnlyWhenCustomColoursAreOn) {
+TEST(HouseAds, EntryColorsApplyOnlyWhenCustomColorsAreOn) {
   for (bool custom : {true, false}) {
     SCOPED_TRACE(custom);
     HouseAdWidget h(2, custom);

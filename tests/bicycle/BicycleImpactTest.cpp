@@ -48,8 +48,8 @@ float HeightFor(const BicycleDef& d, float pitch, float gap) {
   const float a = pitch * platform::kDeg2Rad;
   float lowest = 0.0f;
   for (const WheelDef* w : {&d.front, &d.rear}) {
-    const float centre = w->anchor.y * std::cos(a) - w->anchor.z * std::sin(a);
-    lowest = std::min(lowest, centre - w->radius);
+    const float center = w->anchor.y * std::cos(a) - w->anchor.z * std::sin(a);
+    lowest = std::min(lowest, center - w->radius);
   }
   return gap - lowest;
 }

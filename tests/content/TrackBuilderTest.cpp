@@ -201,8 +201,8 @@ TEST(TrackBuilder, EveryBicycleRidesOverABridgeWithBothWheelsDownAlongTheLine) {
       if (s.distance < from || s.distance > to) continue;
       for (const Ref<GameObject>& wheel : {b.fPhysicsWheel, b.rPhysicsWheel}) {
         RaycastHit hit;
-        const Vector3 centre = wheel->transform().position();
-        if (!Physics::Raycast(centre, {0, -1, 0}, hit, 5.0f)) continue;
+        const Vector3 center = wheel->transform().position();
+        if (!Physics::Raycast(center, {0, -1, 0}, hit, 5.0f)) continue;
         // Along the surface's normal: on a slope the centre of a touching wheel stands
         // higher above the surface than its radius.
         const float up = hit.distance * hit.normal.y - wheel->GetComponent<SphereCollider>()->radius();

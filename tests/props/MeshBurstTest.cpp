@@ -15,14 +15,14 @@ namespace {
 using platform::Color;
 using platform::GameObject;
 
-TEST(MeshBurst, FlameBitsShineAndRunThroughTheirColoursOverTheirLife) {
+TEST(MeshBurst, FlameBitsShineAndRunThroughTheirColorsOverTheirLife) {
   test::TestWorld w;
   GameObject& g = GameObject::Create("Flames");
   g.SetActive(false);
   auto& fire = g.AddComponent<MeshBurst>();
   const Color hot = Color::Hex(0xFFF3B0), cool = Color::Hex(0xE5381F);
-  fire.colours = {hot, cool};
-  fire.colourByAge = true;
+  fire.colors = {hot, cool};
+  fire.colorByAge = true;
   fire.glow = 1.0f;
   fire.loop = true;
   fire.count = 6;
@@ -48,12 +48,12 @@ TEST(MeshBurst, FlameBitsShineAndRunThroughTheirColoursOverTheirLife) {
   }
 }
 
-TEST(MeshBurst, PlainBitsKeepTheirOwnColourAndTakeLight) {
+TEST(MeshBurst, PlainBitsKeepTheirOwnColorAndTakeLight) {
   test::TestWorld w;
   GameObject& g = GameObject::Create("Confetti");
   g.SetActive(false);
   auto& burst = g.AddComponent<MeshBurst>();
-  burst.colours = {Color::Red(), Color::Green()};
+  burst.colors = {Color::Red(), Color::Green()};
   burst.count = 4;
   g.SetActive(true);
   w.Seconds(0.5f);

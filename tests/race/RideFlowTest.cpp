@@ -315,7 +315,7 @@ TEST(RideFlow, RespawnReturnsToTheLastCheckpointAndCountsDown) {
     bool passCheckpoint;
     platform::Vector3 at;
     int left;
-    const char* colour;
+    const char* color;
   };
   for (const Step& s : {Step{false, spawn, 2, "green"}, Step{true, {3.0f, 0.5f, 40.0f}, 1, "green"},
                         Step{false, {3.0f, 0.5f, 40.0f}, 0, "red"}}) {
@@ -326,7 +326,7 @@ TEST(RideFlow, RespawnReturnsToTheLastCheckpointAndCountsDown) {
     EXPECT_EQ(gm.RespawnChances, s.left);
     EXPECT_TRUE(gm._cycleRigid->isKinematic());
     EXPECT_EQ(ride.hud().RespawnChancesText->color,
-              std::string(s.colour) == "red" ? platform::Color(1, 0, 0, 1) : platform::Color(0, 1, 0, 1));
+              std::string(s.color) == "red" ? platform::Color(1, 0, 0, 1) : platform::Color(0, 1, 0, 1));
     ride.tw().Seconds(0.15f);
     EXPECT_FALSE(gm._cycleRigid->isKinematic()) << "released after 100 ms of wall-clock time";
   }

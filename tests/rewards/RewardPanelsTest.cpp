@@ -301,7 +301,7 @@ TEST(RewardPanels, EachPegPassingThePointerTicksOnce) {
   }
 }
 
-TEST(RewardPanels, TheOpenWheelShowsItsSectorColoursTurnedWithTheWheel) {
+TEST(RewardPanels, TheOpenWheelShowsItsSectorColorsTurnedWithTheWheel) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
   PanelsFixture f;
   f.panels.spinManager->OpenSpinPanel();
@@ -321,7 +321,7 @@ TEST(RewardPanels, TheOpenWheelShowsItsSectorColoursTurnedWithTheWheel) {
   // pixels; the window shows the 1920x1080 canvas at two thirds.
   const auto* rect = wheel.gameObject().GetComponent<RectTransform>();
   const UiRect r = UiSystem::Of(f.tw.world()).ReferenceRect(*rect);
-  const Vector2 centre = r.center();
+  const Vector2 center = r.center();
   const float radius = r.width() * 0.5f * 0.83f;
   const auto near = [](test::Picture::Pixel p, unsigned hex) {
     return std::abs(p.r - int(hex >> 16)) <= 12 && std::abs(p.g - int((hex >> 8) & 0xFF)) <= 12 &&
@@ -330,7 +330,7 @@ TEST(RewardPanels, TheOpenWheelShowsItsSectorColoursTurnedWithTheWheel) {
   for (std::size_t shown = 0; shown < 8; ++shown) {
     // Clockwise on screen from 12 o'clock: the pointer shows sector 1, then 2, ...
     const float a = static_cast<float>(shown) * 45.0f * platform::kPi / 180.0f;
-    const Vector2 at = centre + Vector2{std::sin(a), std::cos(a)} * radius;
+    const Vector2 at = center + Vector2{std::sin(a), std::cos(a)} * radius;
     const std::size_t sector = (shown + 1) % 8;
     const Color c = wheel.prize[sector]._sp->tint;
     const unsigned hex = (unsigned(std::lround(c.r * 255)) << 16) | (unsigned(std::lround(c.g * 255)) << 8) |

@@ -79,7 +79,7 @@ HouseAds ReadHouseAds(const DataReader& r) {
     d._name = e.String("name");
     d._link = e.String("link");
     if (d._link.empty()) e.Fail("link", "expected a store identifier");
-    d._color = e.Colour("color");
+    d._color = e.Color("color");
     // The banner picture is drawn: a scene of the game, in its own colours.
     d._bannerSprite = platform::Sprites::Drawn("house-ad/" + d._link,
                                                art::HouseAd(e.Choice("art", art::HouseAdThemes()), d._color));

@@ -132,9 +132,9 @@ BicycleDef ReadBicycle(const DataReader& r) {
   b.barRise = look.Number("barRise", Between(-0.5, 0.5));
   b.chainringRadius = look.Number("chainringRadius", Between(0.01, 0.4));
   b.sprocketRadius = look.Number("sprocketRadius", Between(0.01, 0.4));
-  b.frameColor = look.Colour("frameColor");
-  b.accentColor = look.Colour("accentColor");
-  b.tyreColor = look.Colour("tyreColor");
+  b.frameColor = look.Color("frameColor");
+  b.accentColor = look.Color("accentColor");
+  b.tyreColor = look.Color("tyreColor");
   return b;
 }
 

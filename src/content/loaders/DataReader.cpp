@@ -242,7 +242,7 @@ platform::Vector3 DataReader::Vec3(const std::string& key, platform::Vector3 fal
   return Has(key) ? Vec3(key, range) : fallback;
 }
 
-platform::Color DataReader::Colour(const std::string& key) const {
+platform::Color DataReader::Color(const std::string& key) const {
   const std::string text = String(key);
   const bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                   text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
@@ -252,8 +252,8 @@ platform::Color DataReader::Colour(const std::string& key) const {
   return platform::Color::Hex(static_cast<unsigned>(v >> 8), static_cast<float>(v & 0xFF) / 255.0f);
 }
 
-platform::Color DataReader::Colour(const std::string& key, platform::Color fallback) const {
-  return Has(key) ? Colour(key) : fallback;
+platform::Color DataReader::Color(const std::string& key, platform::Color fallback) const {
+  return Has(key) ? Color(key) : fallback;
 }
 
 }  // namespace cranked

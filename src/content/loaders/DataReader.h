@@ -76,8 +76,8 @@ class DataReader {
   platform::Vector3 Vec3(const std::string& key, Range range) const;
   platform::Vector3 Vec3(const std::string& key, platform::Vector3 fallback, Range range) const;
   // "#RRGGBB" or "#RRGGBBAA".
-  platform::Color Colour(const std::string& key) const;
-  platform::Color Colour(const std::string& key, platform::Color fallback) const;
+  platform::Color Color(const std::string& key) const;
+  platform::Color Color(const std::string& key, platform::Color fallback) const;
 
   // A designer curve in either form platform::Curve reads ([[t, v], ...] or keyframes), its
   // key times in `times`, its values in `values` and its finite tangents in `tangents`.

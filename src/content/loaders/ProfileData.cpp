@@ -14,7 +14,7 @@ std::vector<SkinDef> LoadSkins(const std::filesystem::path& file) {
   for (const DataReader& s : r.Items("skins", 64)) {
     SkinDef skin;
     skin.name = s.String("name");
-    skin.color = s.Colour("color");
+    skin.color = s.Color("color");
     skin.price = s.Int("price", Between(0, 100000000));
     skins.push_back(skin);
   }
@@ -30,10 +30,10 @@ std::vector<platform::SpriteRef> LoadAvatars(const std::filesystem::path& file) 
   for (const DataReader& a : r.Items("avatars", 64)) {
     // A drawn portrait: a head and shoulders in the avatar's colours.
     art::Portrait look;
-    look.background = a.Colour("color");
-    look.skin = a.Colour("skin");
-    look.hair = a.Colour("hair");
-    look.top = a.Colour("top");
+    look.background = a.Color("color");
+    look.skin = a.Color("skin");
+    look.hair = a.Color("hair");
+    look.top = a.Color("top");
     look.headwear = a.Choice("headwear", art::PortraitHeadwear());
     avatars.push_back(platform::Sprites::Drawn("avatar" + std::to_string(avatars.size()), art::Avatar(look)));
   }

@@ -25,9 +25,9 @@ PrizeTable LoadPrizeTable(const std::filesystem::path& file) {
     auto sprite = std::make_shared<platform::Sprite>();
     sprite->name = prize._name;
     sprite->shape = "icon:" + p.Choice("icon", {"coin", "gem", "star", "heart", "flag"}, "star");
-    sprite->tint = p.Colour("color", platform::Color::Hex(0xFFC83D));
+    sprite->tint = p.Color("color", platform::Color::Hex(0xFFC83D));
     prize._sp = sprite;
-    table.sectorColours.push_back(sprite->tint);
+    table.sectorColors.push_back(sprite->tint);
     table.prizes.push_back(std::move(prize));
   }
   if (table.prizes.empty()) r.At("prizes").Fail("holds no prize");

@@ -10,9 +10,9 @@ namespace cranked {
 
 // The spin wheel as data/prizes.json describes it.
 struct PrizeTable {
-  std::vector<Vorr_Reward> prizes;             // sector order
-  std::vector<platform::Curve> curves;         // easing curves, 0 at 0 to 1 at 1
-  std::vector<platform::Color> sectorColours;  // one per prize
+  std::vector<Vorr_Reward> prizes;            // sector order
+  std::vector<platform::Curve> curves;        // easing curves, 0 at 0 to 1 at 1
+  std::vector<platform::Color> sectorColors;  // one per prize
   float freeSpinPeriodMs = 24.0f * 3600.0f * 1000.0f;
 };
 

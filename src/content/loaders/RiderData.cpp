@@ -33,15 +33,15 @@ RiderDef ReadRider(const DataReader& n) {
   l.girth = look.Number("girth", Between(0.5, 2.0));
   l.shoulderWidth = look.Number("shoulderWidth", Between(0.2, 0.7));
   l.hipWidth = look.Number("hipWidth", Between(0.1, 0.5));
-  l.skin = look.Colour("skin");
-  l.hair = look.Colour("hair");
-  l.shirt = look.Colour("shirt");
-  l.sleeves = look.Colour("sleeves");
-  l.trousers = look.Colour("trousers");
-  l.shoes = look.Colour("shoes");
-  l.helmet = look.Colour("helmet");
-  l.helmetStripe = look.Colour("helmetStripe");
-  l.gloves = look.Colour("gloves");
+  l.skin = look.Color("skin");
+  l.hair = look.Color("hair");
+  l.shirt = look.Color("shirt");
+  l.sleeves = look.Color("sleeves");
+  l.trousers = look.Color("trousers");
+  l.shoes = look.Color("shoes");
+  l.helmet = look.Color("helmet");
+  l.helmetStripe = look.Color("helmetStripe");
+  l.gloves = look.Color("gloves");
   l.ponytail = look.Bool("ponytail");
   l.backpack = look.Bool("backpack");
 

@@ -13,11 +13,11 @@ platform::SkySettings ReadSky(const DataReader& r) {
   k.sunDirection = r.Vec3("sunDirection", k.sunDirection, Between(-1.0, 1.0));
   const platform::Vector3 d = k.sunDirection;
   if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < 0.01f) r.Fail("sunDirection", "must point somewhere");
-  k.sunColor = r.Colour("sunColor", k.sunColor);
+  k.sunColor = r.Color("sunColor", k.sunColor);
   k.sunIntensity = r.Number("sunIntensity", k.sunIntensity, Between(0.0, 4.0));
-  k.skyTopColor = r.Colour("skyTopColor", k.skyTopColor);
-  k.skyHorizonColor = r.Colour("skyHorizonColor", k.skyHorizonColor);
-  k.groundColor = r.Colour("groundColor", k.groundColor);
+  k.skyTopColor = r.Color("skyTopColor", k.skyTopColor);
+  k.skyHorizonColor = r.Color("skyHorizonColor", k.skyHorizonColor);
+  k.groundColor = r.Color("groundColor", k.groundColor);
   k.ambientIntensity = r.Number("ambientIntensity", k.ambientIntensity, Between(0.0, 4.0));
   k.fogStart = r.Number("fogStart", k.fogStart, Between(0.0, 2000.0));
   k.fogEnd = r.Number("fogEnd", k.fogEnd, Positive(2000.0));
@@ -31,8 +31,8 @@ TrackTheme ReadTheme(const DataReader& r) {
   TrackTheme t;
   if (r.Has("sky")) t.sky = ReadSky(r.At("sky"));
   const DataReader land = r.At("land");
-  t.flat = land.Colour("flat");
-  t.steep = land.Colour("steep");
+  t.flat = land.Color("flat");
+  t.steep = land.Color("steep");
   t.hills = land.Number("hills", Between(0.0, 100.0));
   t.sea = land.Bool("sea", false);
   t.night = r.Bool("night", false);
@@ -41,9 +41,9 @@ TrackTheme ReadTheme(const DataReader& r) {
             : flora == "cacti" ? TrackTheme::Flora::Cacti
             : flora == "pines" ? TrackTheme::Flora::Pines
                                : TrackTheme::Flora::None;
-  t.foliage = r.Colour("foliage", t.foliage);
-  t.trunk = r.Colour("trunk", t.trunk);
-  t.rock = r.Colour("rock", t.rock);
+  t.foliage = r.Color("foliage", t.foliage);
+  t.trunk = r.Color("trunk", t.trunk);
+  t.rock = r.Color("rock", t.rock);
   const DataReader s = r.At("scatter");
   t.scatter.reach = s.Number("reach", Between(9.0, 200.0));
   t.scatter.buildings = s.Number("buildings", 0.0f, Between(0.0, 1.0));

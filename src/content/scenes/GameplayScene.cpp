@@ -78,8 +78,8 @@ using platform::Vector3;
 
 namespace {
 
-constexpr Vector2 kTopLeft{0, 1}, kTopCentre{0.5f, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f};
-constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kBottomCentre{0.5f, 0};
+constexpr Vector2 kTopLeft{0, 1}, kTopCenter{0.5f, 1}, kTopRight{1, 1}, kCenter{0.5f, 0.5f};
+constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kBottomCenter{0.5f, 0};
 // The riding buttons' face: navy that reads on the pale track and the sky.
 constexpr Color kTranslucent = palette::WithAlpha(palette::kNavy, 0.38f);
 
@@ -110,7 +110,7 @@ MobileButtonHandler& RidingButton(Transform* parent, const std::string& name, co
   // A picture in the middle half; a word across most of the circle (set smaller if longer).
   const bool picture = icon.starts_with("icon:");
   GameObject& i =
-      Node("Icon", &g.transform(), kCentre, {0, 0}, {diameter * (picture ? 0.5f : 0.84f), diameter * 0.5f});
+      Node("Icon", &g.transform(), kCenter, {0, 0}, {diameter * (picture ? 0.5f : 0.84f), diameter * 0.5f});
   if (picture)
     AddImage(i, palette::WithAlpha(Color::White(), 0.85f), icon);
   else
@@ -147,10 +147,10 @@ platform::AudioSource& Sound(Transform* parent, const char* name, const char* cl
   return s;
 }
 
-MeshBurst& Burst(const std::string& name, Transform* parent, std::vector<Color> colours, bool loop) {
+MeshBurst& Burst(const std::string& name, Transform* parent, std::vector<Color> colors, bool loop) {
   GameObject& g = Hidden(GameObject::Create(name, parent));
   auto& b = g.AddComponent<MeshBurst>();
-  b.colours = std::move(colours);
+  b.colors = std::move(colors);
   b.loop = loop;
   return b;
 }
@@ -160,7 +160,7 @@ MeshBurst& Burst(const std::string& name, Transform* parent, std::vector<Color> 
 // new-best badge on the right.
 void BestAndMedal(Transform* box, platform::Ref<Label>& best, platform::Ref<GameObject>& medal,
                   platform::Ref<Label>& medalText) {
-  best = &AddLabel(Node("TrialBest", box, kTopCentre, {0, -128}, {820, 44}), "", 30.0f, palette::kGrey, true);
+  best = &AddLabel(Node("TrialBest", box, kTopCenter, {0, -128}, {820, 44}), "", 30.0f, palette::kGrey, true);
   GameObject& badge = Hidden(Node("Medal", box, kTopLeft, {120, -180}, {200, 56}));
   AddPanel(badge, palette::kGold, 28.0f);
   medalText = &AddLabel(Stretch("Text", &badge.transform()), "", 30.0f, palette::kNavySolid, true);
@@ -186,20 +186,20 @@ void BuildReplay(Transform* canvas, GameObject& camObject, ReplayPlayer& replay)
       .gameObject()
       .AddComponent<platform::Outline>()
       .color = palette::kNavySolid;
-  GameObject& bar = Node("ReplayBar", o, kBottomCentre, {0, 95}, {1600, 130});
+  GameObject& bar = Node("ReplayBar", o, kBottomCenter, {0, 95}, {1600, 130});
   AddPanel(bar, palette::kNavy, 30.0f);
   Transform* b = &bar.transform();
   const auto label = [](platform::Button& button) {
     return button.transform().Find("Text")->gameObject().GetComponent<Label>();
   };
   Btn(
-      b->gameObject(), "ReplayBack", kCentre, {-660, 0}, {160, 90}, palette::kGrey, "-5 s",
+      b->gameObject(), "ReplayBack", kCenter, {-660, 0}, {160, 90}, palette::kGrey, "-5 s",
       [&replay] { replay.Step(-ReplayPlayer::kStep); }, Caption(90), "", platform::Key::LeftArrow);
   replay.playText = label(Btn(
-      b->gameObject(), "ReplayPlay", kCentre, {-480, 0}, {180, 90}, palette::kOrange, "PAUSE",
+      b->gameObject(), "ReplayPlay", kCenter, {-480, 0}, {180, 90}, palette::kOrange, "PAUSE",
       [&replay] { replay.TogglePause(); }, Caption(90), "", platform::Key::P));
   Btn(
-      b->gameObject(), "ReplayForward", kCentre, {-300, 0}, {160, 90}, palette::kGrey, "+5 s",
+      b->gameObject(), "ReplayForward", kCenter, {-300, 0}, {160, 90}, palette::kGrey, "+5 s",
       [&replay] { replay.Step(ReplayPlayer::kStep); }, Caption(90), "", platform::Key::RightArrow);
   const std::tuple<const char*, const char*, float, platform::Key> speeds[] = {
       {"ReplaySlow", "0.25x", 0.25f, platform::Key::Alpha1},
@@ -208,13 +208,13 @@ void BuildReplay(Transform* canvas, GameObject& camObject, ReplayPlayer& replay)
   for (std::size_t i = 0; i < 3; ++i) {
     const auto& [name, text, speed, key] = speeds[i];
     replay.speedLabels[i] = label(Btn(
-        b->gameObject(), name, kCentre, {-110.0f + 140.0f * static_cast<float>(i), 0}, {130, 90},
+        b->gameObject(), name, kCenter, {-110.0f + 140.0f * static_cast<float>(i), 0}, {130, 90},
         palette::kTeal, text, [&replay, s = speed] { replay.SetSpeed(s); }, Caption(90), "", key));
   }
   replay.timeText =
-      &AddLabel(Node("ReplayTime", b, kCentre, {445, 0}, {420, 90}), "", 36.0f, Color::White(), true);
+      &AddLabel(Node("ReplayTime", b, kCenter, {445, 0}, {420, 90}), "", 36.0f, Color::White(), true);
   Btn(
-      b->gameObject(), "ReplayClose", kCentre, {700, 0}, {170, 90}, palette::kRed, "CLOSE",
+      b->gameObject(), "ReplayClose", kCenter, {700, 0}, {170, 90}, palette::kRed, "CLOSE",
       [&replay] { replay.Close(); }, Caption(90), "", platform::Key::Escape);
   // The controls in the order of their bits: forward, backward, left, right, sprint, hop, wheelie.
   GameObject& inputs = Node("ReplayInputs", o, kBottomLeft, {400, 250}, {720, 100});
@@ -247,21 +247,21 @@ void CheckpointButton(Transform* panel) {
 // The controls card: a box of ten rows (what, how) with a close button. Its behaviour sits
 // on `host` (always active) so that H can open it again.
 ControlsCard& BuildControlsCard(Transform* canvas, GameObject& host) {
-  GameObject& panel = Hidden(Node("ControlsCard", canvas, kCentre, {0, 10}, {1040, 760}));
+  GameObject& panel = Hidden(Node("ControlsCard", canvas, kCenter, {0, 10}, {1040, 760}));
   AddPanel(panel, palette::WithAlpha(palette::kNavy, 0.93f), 28.0f);
   panel.AddComponent<platform::Outline>().color = palette::kTeal;
   auto& card = host.AddComponent<ControlsCard>();
   card.panel = &panel;
   Transform* box = &panel.transform();
-  card.heading = &AddLabel(Node("Heading", box, kTopCentre, {0, -55}, {980, 70}), "CONTROLS", 50.0f,
+  card.heading = &AddLabel(Node("Heading", box, kTopCenter, {0, -55}, {980, 70}), "CONTROLS", 50.0f,
                            palette::kGold, true);
   constexpr int kRows = 10;
   for (int i = 0; i < kRows; ++i) {
     const float y = -125.0f - 52.0f * static_cast<float>(i);
-    Label& what = AddLabel(Node("What" + std::to_string(i), box, kTopCentre, {-250, y}, {460, 50}), "", 32.0f,
+    Label& what = AddLabel(Node("What" + std::to_string(i), box, kTopCenter, {-250, y}, {460, 50}), "", 32.0f,
                            palette::kPale);
     what.alignment = Label::Align::Right;
-    Label& how = AddLabel(Node("How" + std::to_string(i), box, kTopCentre, {250, y}, {460, 50}), "", 32.0f,
+    Label& how = AddLabel(Node("How" + std::to_string(i), box, kTopCenter, {250, y}, {460, 50}), "", 32.0f,
                           Color::White(), true);
     how.alignment = Label::Align::Left;
     card.actions.emplace_back(&what);
@@ -269,7 +269,7 @@ ControlsCard& BuildControlsCard(Transform* canvas, GameObject& host) {
   }
   platform::Ref<ControlsCard> ref(card);
   platform::Button& close = Btn(
-      box->gameObject(), "CloseControlsCard", kBottomCentre, {0, 65}, {380, 90}, palette::kTeal,
+      box->gameObject(), "CloseControlsCard", kBottomCenter, {0, 65}, {380, 90}, palette::kTeal,
       "GOT IT  (H)",
       [ref] {
         if (ref) ref->Close();
@@ -348,8 +348,8 @@ void BuildFinishEffects(GameManager& gm, GameObject& camObject, bool reducedMoti
     GameObject& jet = GameObject::Create(side, &flames.transform());
     MeshBurst& fire = jet.AddComponent<MeshBurst>();
     // Tongues that shine by themselves: a pale yellow core cooling through orange to red.
-    fire.colours = {Color::Hex(0xFFF3B0), palette::kGold, palette::kOrange, Color::Hex(0xE5381F)};
-    fire.colourByAge = true;
+    fire.colors = {Color::Hex(0xFFF3B0), palette::kGold, palette::kOrange, Color::Hex(0xE5381F)};
+    fire.colorByAge = true;
     fire.glow = 0.9f;
     fire.loop = true;
     fire.count = reducedMotion ? 12 : 40;
@@ -423,8 +423,8 @@ void BuildRidingControls(Hud& h) {
   AddImage(res, Color::Hex(0x4CFF7A, 0.35f), "circle");
   res.AddComponent<platform::TouchButton>();
   hud._respawnButton = &res.AddComponent<platform::SpriteAnimator>();
-  AddImage(Node("Icon", &res.transform(), kCentre, {0, 8}, {62, 62}), Color::White(), "icon:restart");
-  AddLabel(Node("Text", &res.transform(), kBottomCentre, {0, -18}, {170, 34}), "RESPAWN", 24.0f,
+  AddImage(Node("Icon", &res.transform(), kCenter, {0, 8}, {62, 62}), Color::White(), "icon:restart");
+  AddLabel(Node("Text", &res.transform(), kBottomCenter, {0, -18}, {170, 34}), "RESPAWN", 24.0f,
            Color::White(), true);
   CheckpointButton(&touchPanel.transform());
 }
@@ -437,21 +437,21 @@ void BuildTopBar(Hud& h, TimeManager& clock) {
   GameObject& coins = Node("Coins", c, kTopLeft, {190, -70}, {300, 84});
   AddPanel(coins, palette::kNavy, 42.0f);
   AddImage(Node("Icon", &coins.transform(), {0, 0.5f}, {45, 0}, {56, 56}), palette::kGold, "icon:coin");
-  Label& coinText = AddLabel(Node("CoinsText", &coins.transform(), kCentre, {25, 0}, {200, 70}), "0", 40.0f,
+  Label& coinText = AddLabel(Node("CoinsText", &coins.transform(), kCenter, {25, 0}, {200, 70}), "0", 40.0f,
                              Color::White(), true);
   coins.AddComponent<CurrencyUi>()._coinsText = &coinText;
 
   // The clock reads m:ss.t: a box for the minutes, a wider one for seconds and tenths.
-  GameObject& timer = Node("Timer", c, kTopCentre, {0, -70}, {340, 90});
+  GameObject& timer = Node("Timer", c, kTopCenter, {0, -70}, {340, 90});
   GameObject& mm = Node("Minutes", &timer.transform(), {0, 0.5f}, {55, 0}, {110, 90});
   AddPanel(mm, palette::kNavy, 18.0f);
   clock.mmText = &AddLabel(Stretch("Text", &mm.transform()), "0", 54.0f, Color::White(), true);
-  AddLabel(Node("Colon", &timer.transform(), kCentre, {-40, 4}, {40, 90}), ":", 54.0f, Color::White(), true);
+  AddLabel(Node("Colon", &timer.transform(), kCenter, {-40, 4}, {40, 90}), ":", 54.0f, Color::White(), true);
   GameObject& ss = Node("Seconds", &timer.transform(), {1, 0.5f}, {-95, 0}, {190, 90});
   AddPanel(ss, palette::kNavy, 18.0f);
   clock.ssText = &AddLabel(Stretch("Text", &ss.transform()), "00.0", 54.0f, Color::White(), true);
 
-  GameObject& progress = Hidden(Node("MegaModeProgress", c, kTopCentre, {0, -150}, {620, 40}));
+  GameObject& progress = Hidden(Node("MegaModeProgress", c, kTopCenter, {0, -150}, {620, 40}));
   auto& slider = progress.AddComponent<platform::Slider>();
   slider.maxValue = 30.0f;
   slider.wholeNumbers = true;
@@ -463,7 +463,7 @@ void BuildTopBar(Hud& h, TimeManager& clock) {
   GameObject& lives = Node("RespawnCounter", c, kTopRight, {-240, -70}, {160, 84});
   AddPanel(lives, palette::kNavy, 42.0f);
   AddImage(Node("Icon", &lives.transform(), {0, 0.5f}, {42, 0}, {48, 48}), palette::kRed, "icon:heart");
-  Label& livesText = AddLabel(Node("RespawnChancesText", &lives.transform(), kCentre, {20, 0}, {90, 70}), "3",
+  Label& livesText = AddLabel(Node("RespawnChancesText", &lives.transform(), kCenter, {20, 0}, {90, 70}), "3",
                               44.0f, Color(0, 1, 0, 1), true);
   livesText.gameObject().AddComponent<platform::Tween>();
   hud.RespawnChancesText = &livesText;
@@ -476,7 +476,7 @@ void BuildTopBar(Hud& h, TimeManager& clock) {
       Caption(96));
   pause.focusable = false;  // the pause bindings (Escape, Start) have it; A and B ride meanwhile
   pause.shortcutButton = platform::InputBindings::ButtonName(platform::InputAction::Pause);
-  AddImage(Node("Icon", &pause.transform(), kCentre, {0, 0}, {52, 52}), Color::White(), "icon:pause");
+  AddImage(Node("Icon", &pause.transform(), kCenter, {0, 0}, {52, 52}), Color::White(), "icon:pause");
   c->gameObject().AddComponent<FocusPause>().pauseButton = &pause;
 }
 
@@ -485,19 +485,19 @@ void BuildStartAndCheckpoint(Hud& h) {
   GameUIManager& hud = h.ui;
   Transform* c = h.canvas;
   platform::Button& skip = Btn(
-      c->gameObject(), "SkipIntro", kBottomCentre, {0, 110}, {380, 96}, palette::kOrange, "SKIP  (Enter)",
+      c->gameObject(), "SkipIntro", kBottomCenter, {0, 110}, {380, 96}, palette::kOrange, "SKIP  (Enter)",
       [&gm = h.gm] { gm.SkipIntro(); }, Caption(96), "", platform::Key::Return);
   skip.focusable = false;  // Enter has it
   hud.SkipButton = &Hidden(skip.gameObject());
   // The countdown and the praise sit in the sky above the rider, below the top bar.
-  GameObject& counter = Hidden(Node("StartCounter", c, kTopCentre, {0, -260}, {700, 200}));
+  GameObject& counter = Hidden(Node("StartCounter", c, kTopCenter, {0, -260}, {700, 200}));
   auto& countdown = counter.AddComponent<StartCountdown>();
   countdown.label = &AddLabel(counter, "3", 170.0f, palette::kGold, true);
   countdown.beep = &Sound(h.audio, "CountdownBeep", "CountdownBeep");
   countdown.goBeep = &Sound(h.audio, "CountdownGo", "CountdownGo");
   counter.AddComponent<platform::Outline>().color = palette::kNavySolid;
   hud.StartCounter = &counter;
-  GameObject& checkpoint = Hidden(Node("CheckPointImg", c, kTopCentre, {0, -230}, {520, 80}));
+  GameObject& checkpoint = Hidden(Node("CheckPointImg", c, kTopCenter, {0, -230}, {520, 80}));
   AddPanel(checkpoint, palette::kTeal, 40.0f);
   AddLabel(Stretch("Text", &checkpoint.transform()), "CHECKPOINT", 44.0f, Color::White(), true);
   checkpoint.AddComponent<AutoHide>().seconds = 1.5f;
@@ -506,7 +506,7 @@ void BuildStartAndCheckpoint(Hud& h) {
 
 // The split against the ghost at each checkpoint, under the checkpoint notice.
 void BuildSplitPanel(Hud& h, TimeTrialHud& trial) {
-  GameObject& split = Hidden(Node("SplitPanel", h.canvas, kTopCentre, {0, -330}, {400, 90}));
+  GameObject& split = Hidden(Node("SplitPanel", h.canvas, kTopCenter, {0, -330}, {400, 90}));
   AddPanel(split, palette::kNavy, 30.0f);
   trial.splitPanel = &split;
   // A down arrow for time gained, an up arrow for time lost: the meaning does not rest on
@@ -517,7 +517,7 @@ void BuildSplitPanel(Hud& h, TimeTrialHud& trial) {
   GameObject& slower = Node("Slower", &split.transform(), {0, 0.5f}, {50, 0}, {56, 56});
   AddImage(slower, palette::kSlower, "icon:arrow_up");
   trial.slowerArrow = &slower;
-  trial.splitText = &AddLabel(Node("SplitText", &split.transform(), kCentre, {30, 0}, {300, 80}), "", 48.0f,
+  trial.splitText = &AddLabel(Node("SplitText", &split.transform(), kCenter, {30, 0}, {300, 80}), "", 48.0f,
                               Color::White(), true);
 }
 
@@ -527,7 +527,7 @@ void BuildSplitPanel(Hud& h, TimeTrialHud& trial) {
 // Under it, after each run, the run against the best, or the fall. The ride's clock, its
 // checkpoint notice and its split stand aside meanwhile.
 void BuildSectionPracticeHud(Hud& h, SectionPractice& practice, TimeTrialHud& trial) {
-  GameObject& line = Hidden(Node("SectionPracticeHud", h.canvas, kTopCentre, {0, -70}, {1000, 90}));
+  GameObject& line = Hidden(Node("SectionPracticeHud", h.canvas, kTopCenter, {0, -70}, {1000, 90}));
   AddPanel(line, palette::kNavy, 24.0f);
   practice.hud = &line;
   Transform* l = &line.transform();
@@ -542,7 +542,7 @@ void BuildSectionPracticeHud(Hud& h, SectionPractice& practice, TimeTrialHud& tr
       l->gameObject(), "EndPracticeHud", kLeft, {862, 0}, {250, 70}, palette::kTeal, "END PRACTICE",
       [&practice] { practice.End(); }, Caption(70));
   end.focusable = false;
-  GameObject& result = Hidden(Node("PracticeResult", h.canvas, kTopCentre, {0, -160}, {600, 64}));
+  GameObject& result = Hidden(Node("PracticeResult", h.canvas, kTopCenter, {0, -160}, {600, 64}));
   AddPanel(result, palette::kNavy, 24.0f);
   practice.result = &result;
   practice.resultText = &AddLabel(Stretch("Text", &result.transform()), "", 36.0f, Color::White(), true);
@@ -551,7 +551,7 @@ void BuildSectionPracticeHud(Hud& h, SectionPractice& practice, TimeTrialHud& tr
 
 // The praise shown at the finish, in the sky above the rider.
 void BuildPraise(Hud& h) {
-  GameObject& praise = Hidden(Node("LevelCompDialogues", h.canvas, kTopCentre, {0, -260}, {1000, 160}));
+  GameObject& praise = Hidden(Node("LevelCompDialogues", h.canvas, kTopCenter, {0, -260}, {1000, 160}));
   AddLabel(praise, "AWESOME!", 120.0f, palette::kGold, true);
   praise.AddComponent<platform::Tween>().playOnEnable = true;
   praise.AddComponent<platform::Outline>().color = palette::kNavySolid;  // readable on the pale track
@@ -561,7 +561,7 @@ void BuildPraise(Hud& h) {
 // After a fall: the free respawn prompt (with the crash replay), and with no respawns left
 // the offer of one more for an ad.
 void BuildRespawnPanels(Hud& h) {
-  GameObject& free = Hidden(Node("FreeReSpawnPanel", h.canvas, kCentre, {0, -60}, {760, 120}));
+  GameObject& free = Hidden(Node("FreeReSpawnPanel", h.canvas, kCenter, {0, -60}, {760, 120}));
   AddPanel(free, palette::kNavy, 24.0f);
   NameBinding(AddLabel(Node("Text", &free.transform(), {0, 0.5f}, {290, 0}, {560, 110}),
                        "Tap RESPAWN (R) to ride on", 40.0f, Color::White(), true),
@@ -572,14 +572,14 @@ void BuildRespawnPanels(Hud& h) {
   h.ui.FreeReSpawnPanel = &free;
   GameObject& adOffer = EndPanel(h.canvas, "WatchAdToSpawnPanel", "OUT OF RESPAWNS", palette::kRed);
   Transform* box = adOffer.transform().Find("Box");
-  AddLabel(Node("Text", box, kTopCentre, {0, -170}, {820, 60}), "Watch an ad for one more life", 40.0f);
-  AddImage(Node("RingBack", box, kCentre, {0, -20}, {200, 200}), palette::kTrack, "circle");
+  AddLabel(Node("Text", box, kTopCenter, {0, -170}, {820, 60}), "Watch an ad for one more life", 40.0f);
+  AddImage(Node("RingBack", box, kCenter, {0, -20}, {200, 200}), palette::kTrack, "circle");
   platform::Image& ring =
-      AddImage(Node("AdFillTimerImg", box, kCentre, {0, -20}, {200, 200}), palette::kOrange, "circle");
+      AddImage(Node("AdFillTimerImg", box, kCenter, {0, -20}, {200, 200}), palette::kOrange, "circle");
   ring.fillMethod = platform::Image::FillMethod::Radial360;
   h.ui.AdFillTimerImg = &ring;
   Btn(
-      box->gameObject(), "WatchAd", kBottomCentre, {0, 90}, {420, 100}, palette::kTeal, "WATCH AD",
+      box->gameObject(), "WatchAd", kBottomCenter, {0, 90}, {420, 100}, palette::kTeal, "WATCH AD",
       [] {
         if (RewardedAdManager* ads = RewardedAdManager::instance.get()) ads->ShowRewardedAd(7);
       },
@@ -592,7 +592,7 @@ void BuildRespawnPanels(Hud& h) {
 // dimmed while there is no ride to set aside: the intro, a fall, the rider off the bicycle).
 void PractiseSectionButton(Transform* pauseBox, SectionPractice& practice) {
   platform::Button& b = Btn(
-      pauseBox->gameObject(), "PractiseSection", kCentre, {0, 45}, {480, 90}, palette::kTeal,
+      pauseBox->gameObject(), "PractiseSection", kCenter, {0, 45}, {480, 90}, palette::kTeal,
       "PRACTISE SECTION", [&practice] { practice.Toggle(); }, Caption(90));
   practice.pauseButton = &b;
   practice.pauseButtonText = b.transform().Find("Text")->gameObject().GetComponent<Label>();
@@ -606,7 +606,7 @@ void BuildPausePanel(Hud& h, SectionPractice& practice) {
   Transform* box = pause.transform().Find("Box");
   box->gameObject().GetComponent<platform::RectTransform>()->sizeDelta = {900, 760};  // five rows
   platform::Button& resume = Btn(
-      box->gameObject(), "Resume", kCentre, {0, 160}, {480, 100}, palette::kTeal, "RESUME",
+      box->gameObject(), "Resume", kCenter, {0, 160}, {480, 100}, palette::kTeal, "RESUME",
       [&hud, toggled = h.toggled] {
         if (Shown(hud.pausePanel) && OncePerFrame(*toggled)) hud.Resume();
       },
@@ -615,15 +615,15 @@ void BuildPausePanel(Hud& h, SectionPractice& practice) {
   resume.shortcutButton = platform::InputBindings::ButtonName(platform::InputAction::Pause);
   PractiseSectionButton(box, practice);
   Btn(
-      box->gameObject(), "Restart", kCentre, {0, -175}, {480, 90}, palette::kOrange, "RESTART",
+      box->gameObject(), "Restart", kCenter, {0, -175}, {480, 90}, palette::kOrange, "RESTART",
       [&gm = h.gm] { gm.Restart(); }, Caption(90));
   Btn(
-      box->gameObject(), "Home", kCentre, {0, -285}, {480, 90}, palette::kGrey, "MENU",
+      box->gameObject(), "Home", kCenter, {0, -285}, {480, 90}, palette::kGrey, "MENU",
       [&gm = h.gm] { gm.Home(); }, Caption(90));
   hud.pausePanel = &pause;
   platform::Ref<ControlsCard> card(BuildControlsCard(h.canvas, h.canvasObject));
   platform::Button& open = Btn(
-      box->gameObject(), "OpenControlsCard", kCentre, {0, -65}, {480, 90}, palette::kTrack, "CONTROLS  (H)",
+      box->gameObject(), "OpenControlsCard", kCenter, {0, -65}, {480, 90}, palette::kTrack, "CONTROLS  (H)",
       [card] {
         if (card) card->Open();
       },
@@ -652,13 +652,13 @@ void BuildCompletionPanel(Hud& h, TimeTrialHud& trial) {
       [&replay = h.replay] { replay.Open(); }, Caption(64));
   hud._NewBestText = &NewBestBadge(box);
   Btn(
-      box->gameObject(), "Home", kBottomCentre, {-280, 80}, {240, 100}, palette::kGrey, "MENU",
+      box->gameObject(), "Home", kBottomCenter, {-280, 80}, {240, 100}, palette::kGrey, "MENU",
       [&gm = h.gm] { gm.Home(); }, Caption(100));
   Btn(
-      box->gameObject(), "Restart", kBottomCentre, {0, 80}, {240, 100}, palette::kOrange, "RETRY",
+      box->gameObject(), "Restart", kBottomCenter, {0, 80}, {240, 100}, palette::kOrange, "RETRY",
       [&gm = h.gm] { gm.Restart(); }, Caption(100));
   platform::Button& next = Btn(
-      box->gameObject(), "NextLevel", kBottomCentre, {280, 80}, {240, 100}, palette::kTeal, "NEXT  (N)",
+      box->gameObject(), "NextLevel", kBottomCenter, {280, 80}, {240, 100}, palette::kTeal, "NEXT  (N)",
       [&gm = h.gm] { gm.NextLevel(); }, Caption(100), "", platform::Key::N);
   next.primary = true;
   hud.NextButton = &next.gameObject();
@@ -668,10 +668,10 @@ void BuildCompletionPanel(Hud& h, TimeTrialHud& trial) {
 // Menu and retry at the foot of a failure or stunt panel; retry is where the focus starts.
 void MenuAndRetry(Hud& h, Transform* box) {
   Btn(
-      box->gameObject(), "Home", kBottomCentre, {-160, 80}, {280, 100}, palette::kGrey, "MENU",
+      box->gameObject(), "Home", kBottomCenter, {-160, 80}, {280, 100}, palette::kGrey, "MENU",
       [&gm = h.gm] { gm.Home(); }, Caption(100));
   Btn(
-      box->gameObject(), "Restart", kBottomCentre, {160, 80}, {280, 100}, palette::kOrange, "RETRY",
+      box->gameObject(), "Restart", kBottomCenter, {160, 80}, {280, 100}, palette::kOrange, "RETRY",
       [&gm = h.gm] { gm.Restart(); }, Caption(100))
       .primary = true;
 }
@@ -707,7 +707,7 @@ void BuildStuntPanel(Hud& h, TimeTrialHud& trial) {
 // The career's last level finished: a banner between the top bar's clock and the end
 // panel's box.
 void BuildAllLevelsBanner(Hud& h) {
-  GameObject& all = Hidden(Node("AllLevelsCompPanel", h.canvas, kTopCentre, {0, -172}, {1100, 86}));
+  GameObject& all = Hidden(Node("AllLevelsCompPanel", h.canvas, kTopCenter, {0, -172}, {1100, 86}));
   AddPanel(all, palette::kTeal, 30.0f);
   AddLabel(Stretch("Text", &all.transform()),
            "ALL " + std::to_string(CareerLevelCount()) + " LEVELS COMPLETE!", 50.0f, Color::White(), true);
@@ -719,7 +719,7 @@ void BuildRewardOffers(Hud& h) {
   for (const auto& [name, text, id] :
        {std::tuple{"Reward2x", "2x REWARD  (ad)", 3}, {"Reward3x", "3x REWARD  (ad)", 4}}) {
     platform::Button& b = Btn(
-        h.canvas->gameObject(), name, kCentre, {0, -110}, {520, 100}, palette::kGold, text,
+        h.canvas->gameObject(), name, kCenter, {0, -110}, {520, 100}, palette::kGold, text,
         [id = id] {
           if (RewardedAdManager* ads = RewardedAdManager::instance.get()) ads->ShowRewardedAd(id);
         },

@@ -60,23 +60,23 @@ platform::CameraView Framing(const Bounds& box, Vector3 toCamera) {
   view.rotation = platform::LookRotation(-dir);
   const float tanV = std::tan(glm::radians(kFieldOfView) * 0.5f);
   const float tanH = tanV * static_cast<float>(GarageThumbnails::kWidth) / GarageThumbnails::kHeight;
-  const Vector3 centre = (box.min + box.max) * 0.5f;
+  const Vector3 center = (box.min + box.max) * 0.5f;
   const platform::Quaternion toView = glm::conjugate(view.rotation);
   float distance = 0.0f;
   for (int k = 0; k < 8; ++k) {
     const Vector3 corner{k & 1 ? box.max.x : box.min.x, k & 2 ? box.max.y : box.min.y,
                          k & 4 ? box.max.z : box.min.z};
-    const Vector3 v = toView * (corner - centre);  // x right, y up, z away from the camera
+    const Vector3 v = toView * (corner - center);  // x right, y up, z away from the camera
     distance = std::max({distance, std::abs(v.x) / tanH - v.z, std::abs(v.y) / tanV - v.z});
   }
-  view.position = centre + dir * (distance * 1.08f + 0.05f);
+  view.position = center + dir * (distance * 1.08f + 0.05f);
   return view;
 }
 
-// Moves `view` (looking at `centre`) so the drawn part of `rgba` (a kWidth x kHeight
+// Moves `view` (looking at `center`) so the drawn part of `rgba` (a kWidth x kHeight
 // picture from it) would fill about nine tenths of the frame, centred. False when the
 // picture is empty or already fills it.
-bool Refine(platform::CameraView& view, Vector3 centre, const std::vector<std::uint8_t>& rgba) {
+bool Refine(platform::CameraView& view, Vector3 center, const std::vector<std::uint8_t>& rgba) {
   const int w = GarageThumbnails::kWidth, h = GarageThumbnails::kHeight;
   int x0 = w, y0 = h, x1 = -1, y1 = -1;
   for (int y = 0; y < h; ++y)
@@ -94,11 +94,11 @@ bool Refine(platform::CameraView& view, Vector3 centre, const std::vector<std::u
   // Where the drawn part's middle lies, as fractions of the half-frame (x right, y up).
   const float mx = (static_cast<float>(x0 + x1 + 1) / w) - 1.0f;
   const float my = 1.0f - (static_cast<float>(y0 + y1 + 1) / h);
-  const float distance = glm::length(view.position - centre);
+  const float distance = glm::length(view.position - center);
   const float tanV = std::tan(glm::radians(view.fieldOfView) * 0.5f);
   const float tanH = tanV * static_cast<float>(w) / static_cast<float>(h);
   const Vector3 right = view.rotation * Vector3(1, 0, 0), up = view.rotation * Vector3(0, 1, 0);
-  const Vector3 aim = centre + right * (mx * tanH * distance) + up * (my * tanV * distance);
+  const Vector3 aim = center + right * (mx * tanH * distance) + up * (my * tanV * distance);
   view.position = aim - (view.rotation * Vector3(0, 0, 1)) * (distance / zoom);
   return true;
 }

@@ -91,7 +91,7 @@ void LevelTile(const MenuContext& m, GameObject& levelPanel, LevelSelManager& le
   GameObject& medalDisc = Node("Medal", &g.transform(), {0.0f, 1.0f}, {34, -34}, {48, 48});
   auto& medal = g.AddComponent<LevelMedalBadge>();
   medal.track = "career:" + std::to_string(n);
-  medal.disc = &AddImage(medalDisc, Medals::Colour(Medals::kNone), "circle");
+  medal.disc = &AddImage(medalDisc, Medals::Color(Medals::kNone), "circle");
   medal.disc->raycastTarget = false;
   medal.letter =
       &Text(medalDisc, "Letter", "", 26, {0.5f, 0.5f}, {0, 0}, {48, 48}, palette::kNavySolid, true);

@@ -35,7 +35,7 @@ PlayerBadge BuildTopBar(const MenuContext& m, const std::vector<platform::Sprite
     const char* name;
     std::string_view key;
     const char* icon;
-    Color colour;
+    Color color;
   };
   const Balance balances[] = {{"Gems", keys::kCrystals, "gem", palette::kTeal},
                               {"Xp", keys::kXp, "star", Color::Hex(0xB9A6FF)}};
@@ -44,12 +44,12 @@ PlayerBadge BuildTopBar(const MenuContext& m, const std::vector<platform::Sprite
     GameObject& panel = Node(b.name, &top.transform(), {1.0f, 0.5f},
                              {-290.0f + 200.0f * static_cast<float>(i), -93}, {180, 66});
     AddPanel(panel, palette::kNavy, 33);
-    AddImage(Node("Icon", &panel.transform(), {0.0f, 0.5f}, {36, 0}, {44, 44}), b.colour,
+    AddImage(Node("Icon", &panel.transform(), {0.0f, 0.5f}, {36, 0}, {44, 44}), b.color,
              "icon:" + std::string(b.icon));
     auto& ui = panel.AddComponent<CurrencyUi>();
     ui._currencyPref = std::string(b.key);
     ui._coinsText =
-        &Text(panel, std::string(b.name) + "Text", "0", 32, {0.5f, 0.5f}, {22, 0}, {120, 60}, b.colour, true);
+        &Text(panel, std::string(b.name) + "Text", "0", 32, {0.5f, 0.5f}, {22, 0}, {120, 60}, b.color, true);
   }
   GameObject& player = Node("Player", &top.transform(), {1.0f, 0.5f}, {-190, 0}, {380, 90});
   AddPanel(player, palette::kNavy, 45);

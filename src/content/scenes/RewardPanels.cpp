@@ -77,7 +77,7 @@ void WheelSectors(GameObject& wheelObject, const PrizeTable& table, SpinWheel& w
     // centred on the sector's axis.
     GameObject& wedge = Stretch("Wedge", &s.transform());
     wedge.transform().SetLocalRotation(platform::rot(0.0f, 0.0f, sector * 0.5f));
-    platform::Image& w = AddImage(wedge, table.sectorColours[i], "circle");
+    platform::Image& w = AddImage(wedge, table.sectorColors[i], "circle");
     w.fillMethod = platform::Image::FillMethod::Radial360;
     w.SetFillAmount(1.0f / static_cast<float>(count));
     w.raycastTarget = false;
@@ -152,9 +152,9 @@ void WheelHubAndPointer(GameObject& rim, GameObject& wheelObject) {
 // The wheel on the card's left: a gold rim and a dark ring, the turning disc with its
 // sectors, spokes and pegs, then the hub and the pointer on top.
 SpinWheel& BuildWheel(GameObject& card, const PrizeTable& table) {
-  const Vector2 centre{-330, -40};
+  const Vector2 center{-330, -40};
   GameObject& rim =
-      Node("WheelRim", &card.transform(), {0.5f, 0.5f}, centre, {kWheelDiameter + 56, kWheelDiameter + 56});
+      Node("WheelRim", &card.transform(), {0.5f, 0.5f}, center, {kWheelDiameter + 56, kWheelDiameter + 56});
   AddImage(rim, palette::kGold, "circle");
   GameObject& ring =
       Node("WheelRing", &rim.transform(), {0.5f, 0.5f}, {0, 0}, {kWheelDiameter + 24, kWheelDiameter + 24});

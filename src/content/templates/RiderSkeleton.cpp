@@ -76,21 +76,20 @@ struct Dresser {
   const RiderLook& look;
   float s, g;
 
-  void Add(platform::Transform& bone, std::shared_ptr<platform::Mesh> mesh, Color colour, Vector3 position,
+  void Add(platform::Transform& bone, std::shared_ptr<platform::Mesh> mesh, Color color, Vector3 position,
            platform::Quaternion rotation = platform::kIdentityRotation, Vector3 scale = {1, 1, 1}) {
     platform::GameObject& m = platform::GameObject::Create("mesh", &bone);
     m.transform().SetLocalPosition(position);
     m.transform().SetLocalRotation(rotation);
     m.transform().SetLocalScale(scale);
-    m.AddComponent<platform::MeshRenderer>(std::move(mesh), platform::Material::Create(colour));
+    m.AddComponent<platform::MeshRenderer>(std::move(mesh), platform::Material::Create(color));
   }
   // A capsule from the bone's origin to `toward` (its child's offset).
-  void Limb(platform::Transform& bone, Vector3 toward, float radius, Color colour) {
+  void Limb(platform::Transform& bone, Vector3 toward, float radius, Color color) {
     const float length = glm::length(toward);
     if (length <= 0.0f) return;
-    Add(bone,
-        platform::MeshBuilder::Capsule(radius, std::fmax(length + radius, 2.0f * radius), 10, 3, colour),
-        colour, 0.5f * toward, platform::FromToRotation({0, 1, 0}, toward / length));
+    Add(bone, platform::MeshBuilder::Capsule(radius, std::fmax(length + radius, 2.0f * radius), 10, 3, color),
+        color, 0.5f * toward, platform::FromToRotation({0, 1, 0}, toward / length));
   }
 };
 

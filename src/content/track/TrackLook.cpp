@@ -28,13 +28,13 @@ void AddTiledLook(GameObject& holder, const platform::Mesh& mesh,
   }
 }
 
-void AddQuad(platform::Mesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color colour) {
+void AddQuad(platform::Mesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color) {
   const auto base = static_cast<std::uint32_t>(m.positions.size());
   const Vector3 n = glm::normalize(glm::cross(b - a, d - a));
   for (const Vector3& v : {a, b, c, d}) {
     m.positions.push_back(v);
     m.normals.push_back(glm::length(n) > 0.0f ? n : Vector3(0, 1, 0));
-    m.colors.push_back(colour);
+    m.colors.push_back(color);
     m.uvs.emplace_back(0.0f, 0.0f);
   }
   for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);

@@ -38,7 +38,7 @@ void AddTiledLook(platform::GameObject& holder, const platform::Mesh& mesh,
 
 // A flat-shaded quad a-b-c-d, counter-clockwise seen from the front.
 void AddQuad(platform::Mesh& m, platform::Vector3 a, platform::Vector3 b, platform::Vector3 c,
-             platform::Vector3 d, platform::Color colour);
+             platform::Vector3 d, platform::Color color);
 
 platform::Matrix4 MakeMatrix(platform::Vector3 position, platform::Quaternion rotation,
                              platform::Vector3 scale);

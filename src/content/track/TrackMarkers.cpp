@@ -47,14 +47,14 @@ GameObject& Gate(GameObject& parent, const std::string& name, const std::string&
 }
 
 // An arch over the track: two posts and a beam, in one mesh.
-void Arch(GameObject& parent, const std::string& name, const Point& at, Color colour, Color beam, bool glow,
+void Arch(GameObject& parent, const std::string& name, const Point& at, Color color, Color beam, bool glow,
           bool chequered) {
   GameObject& g = GameObject::Create(name, &parent.transform());
   g.transform().SetLocalPosition(at.position);
   g.transform().SetLocalRotation(platform::rot(0.0f, at.yaw, 0.0f));
   const float half = at.width * 0.5f + 0.5f;
   auto look = std::make_shared<platform::Mesh>();
-  const auto post = platform::MeshBuilder::Cylinder(0.18f, 4.2f, 12, colour);
+  const auto post = platform::MeshBuilder::Cylinder(0.18f, 4.2f, 12, color);
   for (float s : {-1.0f, 1.0f})
     look->Append(*post, glm::translate(platform::Matrix4(1.0f), Vector3(s * half, 2.1f, 0.0f)));
   if (chequered) {
@@ -137,8 +137,8 @@ void WaterPool(GameObject& parent, const TrackLayout::Marker& gap, const Point& 
 
 void WindZone(GameObject& parent, const TrackLayout::Wind& w, int index) {
   GameObject& g = GameObject::Create("Wind" + std::to_string(index), &parent.transform());
-  const Vector3 centre = w.at.position + TrackForward(w.at.yaw) * (w.length * 0.5f);
-  g.transform().SetLocalPosition(centre);
+  const Vector3 center = w.at.position + TrackForward(w.at.yaw) * (w.length * 0.5f);
+  g.transform().SetLocalPosition(center);
   g.transform().SetLocalRotation(platform::rot(0.0f, w.at.yaw, 0.0f));
   auto& box = g.AddComponent<platform::BoxCollider>();
   box.SetIsTrigger(true);
@@ -167,9 +167,9 @@ void WindZone(GameObject& parent, const TrackLayout::Wind& w, int index) {
 // player turns by dragging to aim it. Its colliders turn with it.
 void Turntable(GameObject& parent, const TrackLayout::Turntable& t, int index) {
   GameObject& g = GameObject::Create("Turntable" + std::to_string(index), &parent.transform());
-  const Vector3 centre =
+  const Vector3 center =
       t.at.position + TrackRight(t.at.yaw) * (t.side * (t.at.width * 0.5f + t.radius + 3.0f));
-  g.transform().SetLocalPosition({centre.x, kTrackGroundY, centre.z});
+  g.transform().SetLocalPosition({center.x, kTrackGroundY, center.z});
   g.transform().SetLocalRotation(platform::rot(0.0f, t.at.yaw, 0.0f));
   const float deck = 0.25f;
   auto& disc = g.AddComponent<platform::CylinderCollider>();

@@ -289,12 +289,12 @@ class Scatter {
   }
 
   void Containers(Vector3 at, float lineYaw) {
-    const Color colours[] = {Color::Hex(0x1FB5AD), Color::Hex(0xE5484D), Color::Hex(0x3D6FD6),
-                             Color::Hex(0xFF9A2E)};
+    const Color colors[] = {Color::Hex(0x1FB5AD), Color::Hex(0xE5484D), Color::Hex(0x3D6FD6),
+                            Color::Hex(0xFF9A2E)};
     const int high = 1 + static_cast<int>(rng_.Next() * 3.0f);
     for (int h = 0; h < high; ++h) {
       auto box =
-          platform::MeshBuilder::Box({2.4f, 2.5f, 6.0f}, colours[static_cast<int>(rng_.Next() * 4.0f) % 4]);
+          platform::MeshBuilder::Box({2.4f, 2.5f, 6.0f}, colors[static_cast<int>(rng_.Next() * 4.0f) % 4]);
       statics->Append(*box, At(at + Vector3(0.0f, 1.25f + 2.5f * static_cast<float>(h), 0.0f), lineYaw));
     }
   }

@@ -33,7 +33,7 @@ constexpr float kRailingHeight = 1.0f;
 // (every body near the line would meet all of its boxes' tree in every step).
 constexpr std::size_t kRailsPerSet = 32;
 
-Color TopColour(const Point& a, int column, int index) {
+Color TopColor(const Point& a, int column, int index) {
   if (column == 0 || column == 2) {
     if (a.ramp) return (index / 2) % 2 ? TrackPalette::kRampOrange : TrackPalette::kKerbWhite;
     return (index / 2) % 2 ? TrackPalette::kKerbRed : TrackPalette::kKerbWhite;
@@ -74,7 +74,7 @@ void BuildRun(GameObject& root, const std::vector<Point>& pts, std::size_t from,
     for (int c = 0; c < 3; ++c) {
       AddQuad(*look, TrackAcross(a, cols[0][c]) + lift, TrackAcross(b, cols[1][c]) + lift,
               TrackAcross(b, cols[1][c + 1]) + lift, TrackAcross(a, cols[0][c + 1]) + lift,
-              TopColour(a, c, static_cast<int>(i)));
+              TopColor(a, c, static_cast<int>(i)));
     }
     // Sides down to the ground (or a slab's thickness below, on high parts).
     for (float s : {-1.0f, 1.0f}) {
@@ -153,10 +153,10 @@ void BuildRailings(GameObject& root, const std::vector<Point>& pts) {
 // lower; their triggers catch a fall before it reaches their floors.
 void Ground(GameObject& root, const TrackLayout& layout) {
   const Vector3 lo = layout.Lowest(), hi = layout.Highest();
-  const Vector3 centre = (lo + hi) * 0.5f;
+  const Vector3 center = (lo + hi) * 0.5f;
   const Vector3 size = hi - lo + Vector3(kTrackLandMargin * 2.0f);
   GameObject& ground = GameObject::Create("Ground", &root.transform());
-  ground.transform().SetLocalPosition({centre.x, kTrackGroundY - 2.5f, centre.z});
+  ground.transform().SetLocalPosition({center.x, kTrackGroundY - 2.5f, center.z});
   ground.AddComponent<platform::BoxCollider>().SetSize({size.x, 5.0f, size.z});
 }
 

@@ -42,10 +42,10 @@ inline constexpr platform::Color kCard = platform::Color::Hex(0x14213D, 0.96f);
 inline constexpr platform::Color kFaster = platform::Color::Hex(0x3DDC6E);
 inline constexpr platform::Color kSlower = platform::Color::Hex(0xFF4D4D);
 
-// `colour` with alpha `a` (a translucent palette colour).
-constexpr platform::Color WithAlpha(platform::Color colour, float a) {
-  colour.a = a;
-  return colour;
+// `color` with alpha `a` (a translucent palette colour).
+constexpr platform::Color WithAlpha(platform::Color color, float a) {
+  color.a = a;
+  return color;
 }
 }  // namespace palette
 

@@ -167,7 +167,7 @@ struct Renderer::Frame {
   // The shadow map covers a sphere of shadowRadius around shadowCentre, ahead of the eye.
   bool shadows = false;  // the quality level casts shadows: the shadow pass runs
   float shadowRadius = 0.0f;
-  Vector3 shadowCentre{0.0f};
+  Vector3 shadowCenter{0.0f};
   Matrix4 lightViewProjection{1.0f};
   int kernel = 0;  // PCF taps per side of the scene's lookup; 0: no shadow drawn
 };
@@ -304,7 +304,7 @@ void Renderer::SetView(Frame& f, const Camera& camera) const {
   const Vector3 forward = view.rotation * Vector3(0, 0, 1);
   f.shadows = f.quality->shadows && f.quality->shadowMapSize > 0;
   f.shadowRadius = std::max(5.0f, f.sky->shadowDistance * 0.6f);
-  f.shadowCentre = f.eye + forward * (f.sky->shadowDistance * 0.45f);
+  f.shadowCenter = f.eye + forward * (f.sky->shadowDistance * 0.45f);
 }
 
 void Renderer::CullPass(const Frame& f, const RenderRegistry& registry) {
@@ -317,7 +317,7 @@ void Renderer::CullPass(const Frame& f, const RenderRegistry& registry) {
     const float distance = DistanceToBox(f.eye, bounds);
     const bool inView = distance <= f.drawDistance && frustum.Overlaps(bounds);
     const bool casts =
-        r->castShadows && f.shadows && DistanceToBox(f.shadowCentre, bounds) <= f.shadowRadius * 1.5f;
+        r->castShadows && f.shadows && DistanceToBox(f.shadowCenter, bounds) <= f.shadowRadius * 1.5f;
     if (!inView && !casts) {
       ++stats_.objectsCulled;
       continue;
@@ -363,7 +363,7 @@ void Renderer::ShadowPass(Frame& f) {
   const int size = g.shadowMap.size();
   const Vector3 up = std::abs(f.toSun.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
   const glm::mat3 rot(glm::lookAt(Vector3(0.0f), -f.toSun, up));
-  Vector3 c = rot * f.shadowCentre;
+  Vector3 c = rot * f.shadowCenter;
   const float texel = 2.0f * f.shadowRadius / static_cast<float>(size);
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;

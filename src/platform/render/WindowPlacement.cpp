@@ -23,7 +23,7 @@ ScreenRect Overlap(const ScreenRect& a, const ScreenRect& b) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-ScreenRect Centred(int width, int height, const ScreenRect& display) {
+ScreenRect Centered(int width, int height, const ScreenRect& display) {
   width = std::min(width, display.width);
   height = std::min(height, display.height);
   return {display.x + (display.width - width) / 2, display.y + (display.height - height) / 2, width, height};
@@ -36,7 +36,7 @@ WindowPlacement PlaceWindow(const std::optional<ScreenRect>& stored, ScreenRect 
   WindowPlacement out;
   if (!stored) {
     out.rect =
-        displays.empty() ? fallbackSize : Centred(fallbackSize.width, fallbackSize.height, displays[0]);
+        displays.empty() ? fallbackSize : Centered(fallbackSize.width, fallbackSize.height, displays[0]);
     return out;
   }
   const std::string was = "display: stored window " + Text(*stored);
@@ -68,7 +68,7 @@ WindowPlacement PlaceWindow(const std::optional<ScreenRect>& stored, ScreenRect 
     }
   }
   if (!home) {
-    out.rect = Centred(want.width, want.height, displays[0]);
+    out.rect = Centered(want.width, want.height, displays[0]);
     if (why.empty()) why = "is off every display";
   } else if (want.width > home->width || want.height > home->height) {
     out.rect.width = std::min(want.width, home->width);

@@ -42,9 +42,9 @@ void FocusNavigator::Collect() {
     for (const auto& c : node.object->components()) {
       auto* target = dynamic_cast<PointerTarget*>(c.get());
       if (!target || target->destroyRequested() || !target->AcceptsFocus()) continue;
-      const Vector2 centre = node.window.center();
-      if (centre.x < 0.0f || centre.y < 0.0f || centre.x > window.x || centre.y > window.y) continue;
-      if (ui_->Reach(centre) != target) continue;
+      const Vector2 center = node.window.center();
+      if (center.x < 0.0f || center.y < 0.0f || center.x > window.x || center.y > window.y) continue;
+      if (ui_->Reach(center) != target) continue;
       candidates_.push_back({target, node.window});
     }
   }

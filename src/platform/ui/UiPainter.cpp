@@ -128,7 +128,7 @@ void UiPainter::DrawShadow(const UiRect& r, float radius, float alpha) {
   // whose inner corners carry the shadow's colour and outer corners none.
   constexpr int kArc = 6;  // segments per rounded corner
   const ImU32 inner = ToU32({0, 0, 0, a}), outer = ToU32({0, 0, 0, 0});
-  const ImVec2 centres[4] = {
+  const ImVec2 centers[4] = {
       {hi.x - rin, lo.y + rin}, {hi.x - rin, hi.y - rin}, {lo.x + rin, hi.y - rin}, {lo.x + rin, lo.y + rin}};
   constexpr int kPoints = 4 * (kArc + 1);
   list_.PrimReserve(kPoints * 6, kPoints * 4);
@@ -137,7 +137,7 @@ void UiPainter::DrawShadow(const UiRect& r, float radius, float alpha) {
     const int corner = i / (kArc + 1), step = i % (kArc + 1);
     const float angle = kPi * 0.5f * (static_cast<float>(corner) - 1.0f + static_cast<float>(step) / kArc);
     const float rr = rin + extra;
-    return ImVec2{centres[corner].x + std::cos(angle) * rr, centres[corner].y + std::sin(angle) * rr};
+    return ImVec2{centers[corner].x + std::cos(angle) * rr, centers[corner].y + std::sin(angle) * rr};
   };
   for (int i = 0; i < kPoints; ++i) {
     const int j = (i + 1) % kPoints;

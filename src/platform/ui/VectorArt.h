@@ -34,9 +34,9 @@ struct VectorArt {
   Shape& Polygon(std::vector<Vector2> corners, Color c) {
     return Add({Shape::Kind::Polygon, c, std::move(corners)});
   }
-  Shape& Circle(Vector2 centre, float r, Color c) { return Add({Shape::Kind::Circle, c, {centre}, r}); }
-  Shape& Ring(Vector2 centre, float r, float w, Color c) {
-    return Add({Shape::Kind::Ring, c, {centre}, r, w});
+  Shape& Circle(Vector2 center, float r, Color c) { return Add({Shape::Kind::Circle, c, {center}, r}); }
+  Shape& Ring(Vector2 center, float r, float w, Color c) {
+    return Add({Shape::Kind::Ring, c, {center}, r, w});
   }
   Shape& Rect(Vector2 a, Vector2 b, Color c, float rounding = 0.0f) {
     return Add({Shape::Kind::Rect, c, {a, b}, rounding});
@@ -44,8 +44,8 @@ struct VectorArt {
   Shape& Line(std::vector<Vector2> points, float w, Color c) {
     return Add({Shape::Kind::Line, c, std::move(points), 0.0f, w});
   }
-  Shape& Text(Vector2 centre, const std::string& text, float size, Color c, bool bold = true) {
-    return Add({Shape::Kind::Text, c, {centre}, size, 0.0f, text, bold});
+  Shape& Text(Vector2 center, const std::string& text, float size, Color c, bool bold = true) {
+    return Add({Shape::Kind::Text, c, {center}, size, 0.0f, text, bold});
   }
 
  private:

@@ -92,7 +92,7 @@ TEST_F(PhysicsTest, MaxAngularVelocityClampsUnlessUnlimited) {
   }
 }
 
-TEST_F(PhysicsTest, CentreOfMassShiftKeepsTheTransformAndAddsParallelAxisInertia) {
+TEST_F(PhysicsTest, CenterOfMassShiftKeepsTheTransformAndAddsParallelAxisInertia) {
   physics().SetGravity({0, 0, 0});
   platform::GameObject& g = Object("frame", {1, 2, 3});
   g.transform().SetRotation(glm::angleAxis(0.5f, Vector3{0, 1, 0}));

@@ -140,7 +140,7 @@ TEST(MeshBuilder, ShapesHaveTheirSizeCountsAndOutwardFacingTriangles) {
     ASSERT_EQ(mesh->colors.size(), mesh->vertexCount());
     ASSERT_EQ(mesh->uvs.size(), mesh->vertexCount());
     for (const Vector3& n : mesh->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
-    const Vector3 centre = mesh->bounds().center();
+    const Vector3 center = mesh->bounds().center();
     for (std::size_t i = 0; i < mesh->indices.size(); i += 3) {
       const std::uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
       const Vector3 face =
@@ -150,7 +150,7 @@ TEST(MeshBuilder, ShapesHaveTheirSizeCountsAndOutwardFacingTriangles) {
       ASSERT_GT(glm::dot(face, n), 0.0f) << "triangle " << i / 3 << " wound against its normal";
       if (s.convex) {
         const Vector3 mid = (mesh->positions[a] + mesh->positions[b] + mesh->positions[c]) / 3.0f;
-        ASSERT_GE(glm::dot(glm::normalize(face), mid - centre), -1e-5f)
+        ASSERT_GE(glm::dot(glm::normalize(face), mid - center), -1e-5f)
             << "triangle " << i / 3 << " faces inward";
       }
     }
@@ -263,10 +263,10 @@ TEST(MeshBuilder, AHeightfieldIsDrawnAsItsColliderHoldsIt) {
                        0.5f * cell * static_cast<float>(rows - 1));
   ASSERT_EQ(mesh->indices.size(), static_cast<std::size_t>((columns - 1) * (rows - 1) * 6));
   for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
-    const Vector3 centre = (mesh->positions[mesh->indices[i]] + mesh->positions[mesh->indices[i + 1]] +
+    const Vector3 center = (mesh->positions[mesh->indices[i]] + mesh->positions[mesh->indices[i + 1]] +
                             mesh->positions[mesh->indices[i + 2]]) /
                                3.0f +
                            offset;
-    EXPECT_NEAR(centre.y, collider.SampleHeight(centre.x, centre.z), 1e-3f) << "triangle " << i / 3;
+    EXPECT_NEAR(center.y, collider.SampleHeight(center.x, center.z), 1e-3f) << "triangle " << i / 3;
   }
 }

@@ -129,7 +129,7 @@ TEST(UiLayout, LayoutFollowsEveryChangeOfTheObjectsBetweenLayouts) {
 TEST(UiLayout, ATurnedWidgetTurnsTheDrawingOfItsWholeTree) {
   struct Case {
     float dial, knob;    // degrees, counter-clockwise
-    Vector2 knobCentre;  // where the knob's centre is drawn, reference pixels from the dial's
+    Vector2 knobCenter;  // where the knob's centre is drawn, reference pixels from the dial's
     Vector2 knobCorner;  // where the knob's unturned top-right corner is drawn, likewise
   };
   const Case cases[] = {
@@ -144,15 +144,15 @@ TEST(UiLayout, ATurnedWidgetTurnsTheDrawingOfItsWholeTree) {
     knob.transform().SetLocalRotation(platform::rot(0, 0, c.knob));
     const auto& nodes = UiSystem::Of(tw.world()).Layout();
     ASSERT_EQ(nodes.size(), 2u);
-    const Vector2 centre = At(960 + 100, 540 + 50);
+    const Vector2 center = At(960 + 100, 540 + 50);
     const auto drawn = [&](Vector2 windowPoint) {
       const Vector2 p = nodes[1].turn.Apply(windowPoint);
-      return Vector2{p.x - centre.x, centre.y - p.y};  // back to reference offsets, y up
+      return Vector2{p.x - center.x, center.y - p.y};  // back to reference offsets, y up
     };
     const platform::UiRect& w = nodes[1].window;
     const Vector2 mid = drawn(w.center()), corner = drawn({w.max.x, w.min.y});
-    EXPECT_NEAR(mid.x, c.knobCentre.x, 1e-3) << c.dial << " " << c.knob;
-    EXPECT_NEAR(mid.y, c.knobCentre.y, 1e-3) << c.dial << " " << c.knob;
+    EXPECT_NEAR(mid.x, c.knobCenter.x, 1e-3) << c.dial << " " << c.knob;
+    EXPECT_NEAR(mid.y, c.knobCenter.y, 1e-3) << c.dial << " " << c.knob;
     EXPECT_NEAR(corner.x, c.knobCorner.x, 1e-3) << c.dial << " " << c.knob;
     EXPECT_NEAR(corner.y, c.knobCorner.y, 1e-3) << c.dial << " " << c.knob;
     EXPECT_TRUE(nodes[0].turn.identity() == (c.dial == 0));

@@ -24,7 +24,7 @@ using platform::Color;
 using platform::RichText;
 using platform::TextRun;
 
-TEST(UiRichText, ParsesBoldAndColourTagsAndKeepsTyposVisible) {
+TEST(UiRichText, ParsesBoldAndColorTagsAndKeepsTyposVisible) {
   const Color w = Color::White();
   const Color red = Color::Hex(0xFF0000);
   const Color gold = Color::Hex(0xFFC83D);

@@ -52,14 +52,14 @@ void FixMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh, i
   const btTransform& tm = mesh->getWorldTransform();
   n = tm.getBasis() * n;
   if (cp.m_normalWorldOnB.dot(n) < 0.9999f) return;
-  const btVector3 centre = other->getWorldTransform().getOrigin();
+  const btVector3 center = other->getWorldTransform().getOrigin();
   const btScalar radius = static_cast<const btSphereShape*>(other->getCollisionShape())->getRadius();
-  const btScalar height = (centre - tm(tri->m_vertices1[0])).dot(n);
-  const btVector3 foot = centre - n * height;
+  const btScalar height = (center - tm(tri->m_vertices1[0])).dot(n);
+  const btVector3 foot = center - n * height;
   if ((cp.m_positionWorldOnB - foot).length2() < btScalar(1e-10)) return;
   cp.m_normalWorldOnB = n;
   cp.m_positionWorldOnB = foot;
-  cp.m_positionWorldOnA = centre - n * radius;
+  cp.m_positionWorldOnA = center - n * radius;
   cp.m_distance1 = height - radius;
   cp.m_localPointB = mesh->getCollisionObject()->getWorldTransform().invXform(foot);
   cp.m_localPointA = other->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
@@ -389,7 +389,7 @@ void WorldImpl::AttachCollider(Collider& c) {
       break;
     }
   }
-  const btTransform centre(btQuaternion::getIdentity(),
+  const btTransform center(btQuaternion::getIdentity(),
                            btVector3(d.center.x * sc.x, d.center.y * sc.y, d.center.z * sc.z));
   Rigidbody* owner = DesiredOwner(c);
   if (owner && !s.convex) {
@@ -406,7 +406,7 @@ void WorldImpl::AttachCollider(Collider& c) {
                     (c.isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
   if (owner) {
     BodyState& b = owner->EnsureState();
-    s.localPose = ObjectFrame(owner->transform()).inverse() * ObjectFrame(t) * centre;
+    s.localPose = ObjectFrame(owner->transform()).inverse() * ObjectFrame(t) * center;
     if (c.isTrigger()) {
       s.tag.collider = &c;
       s.object = std::make_unique<btCollisionObject>();
@@ -423,13 +423,13 @@ void WorldImpl::AttachCollider(Collider& c) {
     }
   } else {
     s.tag.collider = &c;
-    s.localPose = centre;
+    s.localPose = center;
     s.object = std::make_unique<btCollisionObject>();
     s.object->setCollisionShape(s.shape.get());
     s.object->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
     s.object->setActivationState(ISLAND_SLEEPING);  // static: never simulated, bounds kept
     s.object->setUserPointer(&s.tag);
-    s.object->setWorldTransform(ObjectFrame(t) * centre);  // (reading the pose arms the watch)
+    s.object->setWorldTransform(ObjectFrame(t) * center);  // (reading the pose arms the watch)
     world.addCollisionObject(s.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     s.staticOrder = nextStaticOrder++;
     WatchStatic(c);
