@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "content/loaders/DataReader.h"
 #include "content/loaders/RiderData.h"
 #include "content/loaders/TrackData.h"
+#include "race/Loading.h"
 #include "content/synth/SoundBank.h"
 #include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
@@ -126,6 +128,9 @@ int Index(const char* option, const std::string& text, std::size_t count, const 
 }
 }  // namespace
 
+// As near the process's start as the program can see: static initialisation, before main.
+const std::chrono::steady_clock::time_point kLaunched = std::chrono::steady_clock::now();
+
 int RunCommandLine(int argc, char** argv) {
   platform::QuitSignals::Install();
   CLI::App app{"Cranked: a bicycle stunt-racing game"};
@@ -180,6 +185,9 @@ int RunCommandLine(int argc, char** argv) {
   app.add_flag("--fullscreen", window.fullscreen, "start fullscreen this run (F11 toggles)");
   app.add_option("--screenshot", window.screenshotPath, "write a PNG of the frame on screen, then exit");
   app.add_option("--after", after, "seconds before --screenshot is taken (0 to 3600)");
+  bool exitWhenInteractive = false;
+  app.add_flag("--exit-when-interactive", exitWhenInteractive,
+               "end the run at the first frame the main menu takes input in, printing the seconds since launch");
   app.add_option("--report", report, "print a report when the run ends")
       ->check(CLI::IsMember({"json", "text"}));
 
@@ -225,6 +233,12 @@ int RunCommandLine(int argc, char** argv) {
       window.screenshotAfter = static_cast<float>(Number("--after", after, 0.0, kMaxScreenshotAfter));
     if (options.headless && app.count("--screenshot"))
       throw UsageError("--screenshot needs a window; it cannot be used with --headless");
+    if (options.headless && exitWhenInteractive)
+      throw UsageError("--exit-when-interactive needs a window; it cannot be used with --headless");
+    if (exitWhenInteractive) {
+      window.exitWhenSceneInteractive = kMainMenuScene;
+      window.launched = kLaunched;
+    }
     if (app.count("--bike") || app.count("--bike-test")) {
       const std::size_t bikes = LoadBicycles(DataFile("bicycles.json")).size();
       if (app.count("--bike")) options.bike = Index("--bike", bike, bikes, "bicycles");

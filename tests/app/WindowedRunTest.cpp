@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/CommandLineRun.h"
 #include "support/Picture.h"
 #include "support/TempDir.h"
@@ -41,6 +43,22 @@ TEST(WindowedRun, TheSplashThenTheMenu) {
   ASSERT_TRUE(m.loaded());
   // The splash is gone: the menu's frame is a different picture altogether.
   EXPECT_GT(m.MeanDifference(s), 12.0);
+}
+
+// The start-up benchmark's end: the run stops at the first frame the menu takes input in,
+// after the splash's one-second wait, and says when in one JSON line.
+TEST(WindowedRun, ExitWhenInteractiveStopsAtTheMenu) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  const cranked::test::TempDir temp("windowed-interactive");
+  testing::internal::CaptureStdout();
+  const int code = RunCli({"--data-dir", (temp / "data").string(), "--window", "1280x720", "--exit-when-interactive"});
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(code, 0);
+  const nlohmann::json line = nlohmann::json::parse(out, nullptr, false);
+  ASSERT_FALSE(line.is_discarded()) << out;
+  EXPECT_GE(line.value("interactiveSeconds", 0.0), 1.0) << out;
+  EXPECT_LT(line.value("interactiveSeconds", 0.0), 30.0) << out;
+  EXPECT_GT(line.value("frames", 0), 1) << "the splash and the menu's load draw frames first: " << out;
 }
 
 // A ride started from the command line, in its intro: the timer's two boxes at the top

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshots.h"
 #include "platform/render/Window.h"
+#include "platform/scenes/SceneManager.h"
 #include "platform/system/ApplicationInfo.h"
 #include "platform/system/QuitSignals.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 
@@ -38,6 +41,8 @@ int RunWindowLoop(World& world, const WindowOptions& options) {
   int code = 0;
   bool first = true;
   std::vector<std::uint8_t> pixels;
+  const int interactiveScene = options.exitWhenSceneInteractive;
+  long long framesShown = 0;
   while (!world.quitRequested() && !QuitSignals::Received()) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     window->PumpEvents();
@@ -47,7 +52,12 @@ int RunWindowLoop(World& world, const WindowOptions& options) {
     if (first) dt = 1.0f / static_cast<float>(target > 0 ? target : 60);
     first = false;
     last = frameStart;
+    // The scene takes input in this frame when it was already active and loaded as the frame
+    // began (its input pass ran) and it has a pointer target to take it.
+    const bool sceneReady = interactiveScene >= 0 && world.activeScene().buildIndex() == interactiveScene &&
+                            !SceneManager::Of(world).loading();
     world.Frame(dt);
+    const bool interactive = sceneReady && !UiSystem::Of(world).targets().empty();
 
     // The screenshot key: the frame just drawn, before it is shown.
     if (InputSystem::Of(world).GetKeyDown(Key::F12) && !window->minimized())
@@ -68,6 +78,13 @@ int RunWindowLoop(World& world, const WindowOptions& options) {
       continue;
     }
     window->Swap();
+    ++framesShown;
+    if (interactive) {
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - options.launched).count();
+      std::printf("{\"interactiveSeconds\":%.4f,\"frames\":%lld}\n", seconds, framesShown - 1);
+      std::fflush(stdout);
+      break;
+    }
     if (target > 0) {
       // Frame cap on top of vsync (which may be off or unsupported).
       const double budget = 1.0 / target;

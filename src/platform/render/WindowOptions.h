@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,13 @@ struct WindowOptions {
   // scripted keys nor pauses its ride.
   std::string screenshotPath;
   float screenshotAfter = 0.0f;
+  // When 0 or more: the run ends once the first frame in which this scene takes input is on
+  // screen (a frame that began with the scene active, its load finished, and at least one of
+  // its pointer targets enabled, shown by the swap), printing one JSON line on stdout:
+  // `interactiveSeconds`, from `launched` to then, and `frames`, the frames drawn before it.
+  // The start-up benchmark times launches with it.
+  int exitWhenSceneInteractive = -1;
+  std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
 };
 
 }  // namespace platform
