@@ -78,7 +78,8 @@ Launch RunToInteractive(const std::vector<std::string>& args, const std::vector<
   for (ssize_t n; out.find('\n') == std::string::npos && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
     out.append(buffer, static_cast<std::size_t>(n));
   launch.wallSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<std::size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   const bool exited = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -103,7 +104,8 @@ void BM_StartToInteractiveMenu(benchmark::State& state) {
     state.SkipWithError("no DISPLAY");
     return;
   }
-  const std::filesystem::path game = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cranked";
+  const std::filesystem::path game =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cranked";
   if (!std::filesystem::exists(game)) {
     state.SkipWithError(("no game program at " + game.string()).c_str());
     return;
@@ -114,9 +116,10 @@ void BM_StartToInteractiveMenu(benchmark::State& state) {
   const std::filesystem::path dataDir = scratch / "data";
   const std::filesystem::path cacheDir = scratch / "cache";
   const std::vector<std::string> args{game.string(), "--exit-when-interactive", "--window", "1280x720",
-                                      "--data-dir", dataDir.string()};
-  const std::vector<std::string> env =
-      coldCache ? std::vector<std::string>{"XDG_CACHE_HOME=" + cacheDir.string()} : std::vector<std::string>{};
+                                      "--data-dir",  dataDir.string()};
+  const std::vector<std::string> env = coldCache
+                                           ? std::vector<std::string>{"XDG_CACHE_HOME=" + cacheDir.string()}
+                                           : std::vector<std::string>{};
   if (!coldCache) {
     std::filesystem::remove_all(dataDir);
     if (Launch first = RunToInteractive(args, env); !first.error.empty()) {  // makes the cache when missing

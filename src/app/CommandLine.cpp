@@ -26,7 +26,6 @@
 #include "content/loaders/DataReader.h"
 #include "content/loaders/RiderData.h"
 #include "content/loaders/TrackData.h"
-#include "race/Loading.h"
 #include "content/synth/SoundBank.h"
 #include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
@@ -38,6 +37,7 @@
 #include "platform/system/QuitSignals.h"
 #include "race/GhostLibrary.h"
 #include "race/GhostRide.h"
+#include "race/Loading.h"
 #include "race/RaceTimeText.h"
 
 namespace cranked {
@@ -186,8 +186,9 @@ int RunCommandLine(int argc, char** argv) {
   app.add_option("--screenshot", window.screenshotPath, "write a PNG of the frame on screen, then exit");
   app.add_option("--after", after, "seconds before --screenshot is taken (0 to 3600)");
   bool exitWhenInteractive = false;
-  app.add_flag("--exit-when-interactive", exitWhenInteractive,
-               "end the run at the first frame the main menu takes input in, printing the seconds since launch");
+  app.add_flag(
+      "--exit-when-interactive", exitWhenInteractive,
+      "end the run at the first frame the main menu takes input in, printing the seconds since launch");
   app.add_option("--report", report, "print a report when the run ends")
       ->check(CLI::IsMember({"json", "text"}));
 

@@ -51,7 +51,8 @@ TEST(WindowedRun, ExitWhenInteractiveStopsAtTheMenu) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
   const cranked::test::TempDir temp("windowed-interactive");
   testing::internal::CaptureStdout();
-  const int code = RunCli({"--data-dir", (temp / "data").string(), "--window", "1280x720", "--exit-when-interactive"});
+  const int code =
+      RunCli({"--data-dir", (temp / "data").string(), "--window", "1280x720", "--exit-when-interactive"});
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(code, 0);
   const nlohmann::json line = nlohmann::json::parse(out, nullptr, false);

@@ -80,7 +80,8 @@ int RunWindowLoop(World& world, const WindowOptions& options) {
     window->Swap();
     ++framesShown;
     if (interactive) {
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - options.launched).count();
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - options.launched).count();
       std::printf("{\"interactiveSeconds\":%.4f,\"frames\":%lld}\n", seconds, framesShown - 1);
       std::fflush(stdout);
       break;
