@@ -86,6 +86,25 @@ bool InShadowBox(const Matrix4& lightViewProjection, const Bounds& b, float marg
   return true;
 }
 
+// The texels of a `size`-texel shadow map that drawing `b` may touch: the light-space hull of
+// its corners (the map's x and y are linear in the world under an orthographic light), a
+// texel wider on each side. [x0, x1) x [y0, y1), not clamped.
+std::array<int, 4> ShadowTexels(const Matrix4& lightViewProjection, const Bounds& b, int size) {
+  Vector2 lo(0.0f), hi(0.0f);
+  for (int c = 0; c < 8; ++c) {
+    const Vector3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y,
+                         (c & 4) ? b.max.z : b.min.z);
+    const Vector2 p(lightViewProjection * Vector4(corner, 1.0f));
+    lo = c == 0 ? p : glm::min(lo, p);
+    hi = c == 0 ? p : glm::max(hi, p);
+  }
+  const auto texel = [size](float ndc, float round) {
+    const float t = std::clamp((ndc * 0.5f + 0.5f) * static_cast<float>(size), -1.0f, size + 1.0f);
+    return static_cast<int>(round < 0.0f ? std::floor(t) : std::ceil(t)) + static_cast<int>(round);
+  };
+  return {texel(lo.x, -1.0f), texel(lo.y, -1.0f), texel(hi.x, 1.0f), texel(hi.y, 1.0f)};
+}
+
 float DistanceToBox(Vector3 p, const Bounds& b) {
   const Vector3 d = glm::max(glm::max(b.min - p, p - b.max), Vector3(0.0f));
   return glm::length(d);
@@ -375,7 +394,7 @@ void Renderer::ShadowPass(Frame& f) {
 
   glBindFramebuffer(GL_FRAMEBUFFER, g.shadowMap.framebuffer());
   glViewport(0, 0, size, size);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  g.shadowMap.ClearDrawn();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);  // single-sided planes and banners cast too
@@ -396,6 +415,8 @@ void Renderer::ShadowPass(Frame& f) {
     glUniformMatrix4fv(program.model, 1, GL_FALSE, &it.model[0][0]);
     DrawSubMesh(it.sub);
     ++stats_.drawCalls;
+    const std::array<int, 4> t = ShadowTexels(f.lightViewProjection, it.bounds, size);
+    g.shadowMap.MarkDrawn(t[0], t[1], t[2], t[3]);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, f.target);

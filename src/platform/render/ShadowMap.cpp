@@ -1,5 +1,7 @@
 #include "platform/render/ShadowMap.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void ShadowMap::Ensure(int size) {
@@ -8,6 +10,7 @@ void ShadowMap::Ensure(int size) {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   texture_ = fbo_ = 0;
   size_ = size;
+  drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
   if (size <= 0) return;
   glGenTextures(1, &texture_);
   glActiveTexture(GL_TEXTURE1);
@@ -29,6 +32,32 @@ void ShadowMap::Ensure(int size) {
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glActiveTexture(GL_TEXTURE0);
+  MarkDrawn(0, 0, size, size);  // a new texture's texels are undefined
+}
+
+void ShadowMap::ClearDrawn() {
+  if (drawnX0_ >= drawnX1_ || drawnY0_ >= drawnY1_) return;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(drawnX0_, drawnY0_, drawnX1_ - drawnX0_, drawnY1_ - drawnY0_);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
+}
+
+void ShadowMap::MarkDrawn(int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, size_);
+  y1 = std::min(y1, size_);
+  if (x0 >= x1 || y0 >= y1) return;
+  if (drawnX0_ >= drawnX1_ || drawnY0_ >= drawnY1_) {
+    drawnX0_ = x0, drawnY0_ = y0, drawnX1_ = x1, drawnY1_ = y1;
+    return;
+  }
+  drawnX0_ = std::min(drawnX0_, x0);
+  drawnY0_ = std::min(drawnY0_, y0);
+  drawnX1_ = std::max(drawnX1_, x1);
+  drawnY1_ = std::max(drawnY1_, y1);
 }
 
 }  // namespace platform

@@ -119,6 +119,53 @@ TEST(WindowLoop, ScreenshotShowsSkyAboveTheBoxInTheMiddleAndOverlaysOnTop) {
   }
 }
 
+// Moves the object named "Box" to `to` after a few drawn frames.
+class MoveBoxLater : public Behaviour {
+ public:
+  Vector3 to{0.0f};
+
+ protected:
+  void Start() override { StartRoutine(Move()); }
+
+ private:
+  Routine Move() {
+    for (int frame = 0; frame < 3; ++frame) co_await EndOfFrame{};
+    if (GameObject* box = GameObject::Find("Box")) box->transform().SetPosition(to);
+  }
+};
+
+TEST(WindowLoop, AShadowLeavesNoTraceWhereItsCasterWas) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  // The shadow map is cleared only where earlier frames drew into it: a box that casts onto
+  // the ground and then goes far away must leave the same picture as a box that was there
+  // all along.
+  const Vector3 away(60, 1, 60);
+  std::vector<std::string> paths;
+  for (const bool moves : {true, false}) {
+    cranked::test::TestWorld w;
+    BuildScene();
+    QualitySettings::SetQualityLevel(0);
+    if (moves) {
+      GameObject::Create("Mover").AddComponent<MoveBoxLater>().to = away;
+    } else {
+      GameObject::Find("Box")->transform().SetPosition(away);
+    }
+    paths.push_back((std::filesystem::temp_directory_path() /
+                     ("cranked-trace-" + std::to_string(::getpid()) + (moves ? "-moved" : "-still") + ".png"))
+                        .string());
+    WindowOptions options;
+    options.width = 320;
+    options.height = 180;
+    options.screenshotPath = paths.back();
+    options.screenshotAfter = 0.4f;
+    ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
+  }
+  const Picture moved(paths[0]), still(paths[1]);
+  ASSERT_TRUE(moved.loaded() && still.loaded());
+  EXPECT_LT(moved.MeanDifference(still), 0.01);
+  for (const auto& path : paths) std::filesystem::remove(path);
+}
+
 // A wall of `material` filling the view of a camera at z = -5 looking along +z (30 degrees),
 // drawn by the window loop into a 320x200 window: the picture on screen.
 Picture WallPicture(cranked::test::TestWorld& w, std::shared_ptr<Material> material) {
