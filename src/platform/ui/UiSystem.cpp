@@ -278,8 +278,11 @@ void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float k, Vec
   node.turn = turn;
   node.grow = grow;
   const Transform& tr = object.transform();
-  if (const float degrees = eul(tr.localRotation()).z;
-      !measure && std::abs(DeltaAngle(0.0f, degrees)) > 1e-4f) {
+  // Nearly every widget is unturned: its exact identity rotation needs no angles worked out.
+  const Quaternion q = tr.localRotation();
+  const bool unturned = q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f;
+  if (const float degrees = measure || unturned ? 0.0f : eul(q).z;
+      std::abs(DeltaAngle(0.0f, degrees)) > 1e-4f) {
     const Vector2 pivot = ReferenceToWindow(node.reference.min + node.reference.size() * rt->pivot);
     node.turn = turn.After(UiTurn::About(pivot, degrees));
   }
