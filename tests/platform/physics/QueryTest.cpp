@@ -129,67 +129,76 @@ TEST_F(PhysicsTest, RaycastMasksLayersAndSkipsTriggersAndTheShapeItStartsIn) {
 // riding surfaces have (a welded grid, long thin triangles on a diagonal, a ramp) and a wall
 // standing on edge, turned and moved; the rays come from every side.
 TEST_F(PhysicsTest, MeshRaysFindWhatBulletFinds) {
-  std::vector<Vector3> v;
-  std::vector<std::uint32_t> idx;
-  FlatGrid(8, 1.5f, 0.0f, v, idx);
-  auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d) {  // a b c d counter-clockwise from the front
-    const auto base = static_cast<std::uint32_t>(v.size());
-    v.insert(v.end(), {a, b, c, d});
-    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  };
-  for (int i = 0; i < 30; ++i) {  // a strip 7 m wide of 0.4 m slivers, 37 degrees off the axes
-    const float c = std::cos(0.65f), s = std::sin(0.65f), t0 = 0.4f * static_cast<float>(i), t1 = t0 + 0.4f;
-    auto at = [&](float along, float across) {
-      return Vector3(8 + along * s + across * c, 0.5f + 0.05f * along, along * c - across * s);
+  for (const bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse columns" : "dense columns");
+    std::vector<Vector3> v;
+    std::vector<std::uint32_t> idx;
+    FlatGrid(8, 1.5f, 0.0f, v, idx);
+    auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d) {  // a b c d counter-clockwise from the front
+      const auto base = static_cast<std::uint32_t>(v.size());
+      v.insert(v.end(), {a, b, c, d});
+      idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     };
-    quad(at(t0, -3.5f), at(t1, -3.5f), at(t1, 3.5f), at(t0, 3.5f));  // facing up
-  }
-  quad({-6, 0, 8}, {-6, 2.5f, 14}, {6, 2.5f, 14}, {6, 0, 8});  // a ramp rising along +z
-  quad({-6, 0, -8}, {-6, 3, -8}, {6, 3, -8}, {6, 0, -8});      // a wall facing -z
-  GameObject& shape = Object("shape", {2, 1, -3});
-  shape.transform().SetRotation(platform::rot(4.0f, 30.0f, -3.0f));
-  ASSERT_TRUE(shape.AddComponent<platform::MeshCollider>().SetMesh(v, idx));
-  Step();
+    for (int i = 0; i < 30; ++i) {  // a strip 7 m wide of 0.4 m slivers, 37 degrees off the axes
+      const float c = std::cos(0.65f), s = std::sin(0.65f), t0 = 0.4f * static_cast<float>(i), t1 = t0 + 0.4f;
+      auto at = [&](float along, float across) {
+        return Vector3(8 + along * s + across * c, 0.5f + 0.05f * along, along * c - across * s);
+      };
+      quad(at(t0, -3.5f), at(t1, -3.5f), at(t1, 3.5f), at(t0, 3.5f));  // facing up
+    }
+    quad({-6, 0, 8}, {-6, 2.5f, 14}, {6, 2.5f, 14}, {6, 0, 8});  // a ramp rising along +z
+    quad({-6, 0, -8}, {-6, 3, -8}, {6, 3, -8}, {6, 0, -8});      // a wall facing -z
+    GameObject& shape = Object("shape", {2, 1, -3});
+    shape.transform().SetRotation(platform::rot(4.0f, 30.0f, -3.0f));
+    // A pad 40 km off makes the columns sparse: the grid then sorts its lists instead of
+    // counting them out.
+    if (sparse) quad({40000, 0, 0}, {40000, 0, 1}, {40001, 0, 1}, {40001, 0, 0});
+    ASSERT_TRUE(shape.AddComponent<platform::MeshCollider>().SetMesh(v, idx));
+    Step();
 
-  struct TriangleCallback : btCollisionWorld::ClosestRayResultCallback {
-    using ClosestRayResultCallback::ClosestRayResultCallback;
-    int triangle = -1;
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world) override {
-      triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-      return ClosestRayResultCallback::addSingleResult(r, world);
+    struct TriangleCallback : btCollisionWorld::ClosestRayResultCallback {
+      using ClosestRayResultCallback::ClosestRayResultCallback;
+      int triangle = -1;
+      btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world) override {
+        triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, world);
+      }
+    };
+    std::uint32_t seed = 12345;
+    auto uniform = [&](float lo, float hi) {
+      seed = seed * 1664525u + 1013904223u;
+      return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const float length = 30.0f;
+    int hits = 0;
+    for (int i = 0; i < 600; ++i) {
+      const Vector3 from(uniform(-5, 12), uniform(-1, 6), uniform(-10, 12));
+      Vector3 dir(uniform(-1, 1), uniform(-1, -0.05f), uniform(-1, 1));
+      if (i % 3 == 0) dir = {uniform(-0.02f, 0.02f), -1, uniform(-0.02f, 0.02f)};  // as under a wheel
+      if (i % 5 == 0)
+        dir = {uniform(-0.5f, 0.5f), uniform(-0.2f, 0.2f), i % 2 ? 1.0f : -1.0f};  // at the wall
+      dir = glm::normalize(dir);
+      const btVector3 a(from.x, from.y, from.z), b = a + btVector3(dir.x, dir.y, dir.z) * length;
+      TriangleCallback bullet(a, b);
+      bullet.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+      physics().bulletWorld().rayTest(a, b, bullet);
+      RaycastHit hit;
+      const bool got = Physics::Raycast(from, dir, hit, length);
+      ASSERT_EQ(got, bullet.hasHit()) << "ray " << i;
+      if (!got) continue;
+      ++hits;
+      SCOPED_TRACE("ray " + std::to_string(i));
+      EXPECT_NEAR(hit.distance, bullet.m_closestHitFraction * length, 1e-4f);
+      const btVector3 n = bullet.m_hitNormalWorld;
+      EXPECT_GT(glm::dot(hit.normal, Vector3(n.x(), n.y(), n.z())), 0.9999f);
+      if (std::fabs(hit.distance - bullet.m_closestHitFraction * length) > 1e-5f) {
+        EXPECT_EQ(hit.triangleIndex, bullet.triangle);  // a tie on a shared edge may name either
+      }
     }
-  };
-  std::uint32_t seed = 12345;
-  auto uniform = [&](float lo, float hi) {
-    seed = seed * 1664525u + 1013904223u;
-    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-  };
-  const float length = 30.0f;
-  int hits = 0;
-  for (int i = 0; i < 600; ++i) {
-    const Vector3 from(uniform(-5, 12), uniform(-1, 6), uniform(-10, 12));
-    Vector3 dir(uniform(-1, 1), uniform(-1, -0.05f), uniform(-1, 1));
-    if (i % 3 == 0) dir = {uniform(-0.02f, 0.02f), -1, uniform(-0.02f, 0.02f)};  // as under a wheel
-    if (i % 5 == 0) dir = {uniform(-0.5f, 0.5f), uniform(-0.2f, 0.2f), i % 2 ? 1.0f : -1.0f};  // at the wall
-    dir = glm::normalize(dir);
-    const btVector3 a(from.x, from.y, from.z), b = a + btVector3(dir.x, dir.y, dir.z) * length;
-    TriangleCallback bullet(a, b);
-    bullet.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-    physics().bulletWorld().rayTest(a, b, bullet);
-    RaycastHit hit;
-    const bool got = Physics::Raycast(from, dir, hit, length);
-    ASSERT_EQ(got, bullet.hasHit()) << "ray " << i;
-    if (!got) continue;
-    ++hits;
-    SCOPED_TRACE("ray " + std::to_string(i));
-    EXPECT_NEAR(hit.distance, bullet.m_closestHitFraction * length, 1e-4f);
-    const btVector3 n = bullet.m_hitNormalWorld;
-    EXPECT_GT(glm::dot(hit.normal, Vector3(n.x(), n.y(), n.z())), 0.9999f);
-    if (std::fabs(hit.distance - bullet.m_closestHitFraction * length) > 1e-5f) {
-      EXPECT_EQ(hit.triangleIndex, bullet.triangle);  // a tie on a shared edge may name either
-    }
+    EXPECT_GT(hits, 150);  // the rays do meet the mesh, from many sides
+    shape.SetActive(false);
+    Step();
   }
-  EXPECT_GT(hits, 150);  // the rays do meet the mesh, from many sides
 }
 
 // The yes-or-no ray answers as the nearest-hit one does, for every kind of thing a ray can

@@ -74,8 +74,38 @@ MeshRayGrid::MeshRayGrid(const TriangleMesh& mesh, const btVector3& scale, btSca
       }
     }
   }
-  std::sort(entries.begin(), entries.end());
+  // Each column's triangles in rising order (the entries were made that way). A grid of
+  // columns not much bigger than the list is counted out in two passes; a sparse one sorts.
   lists_.reserve(entries.size());
+  std::int64_t x0 = std::numeric_limits<std::int64_t>::max(), x1 = std::numeric_limits<std::int64_t>::min();
+  std::int64_t z0 = x0, z1 = x1;
+  for (const auto& [key, t] : entries) {
+    const std::int64_t ix = static_cast<std::int32_t>(key >> 32),
+                       iz = static_cast<std::int32_t>(key & 0xffffffffu);
+    x0 = std::min(x0, ix), x1 = std::max(x1, ix), z0 = std::min(z0, iz), z1 = std::max(z1, iz);
+  }
+  const bool dense = !entries.empty() && x1 - x0 < (1 << 20) && z1 - z0 < (1 << 20) &&
+                     (x1 - x0 + 1) * (z1 - z0 + 1) <= 4 * static_cast<std::int64_t>(entries.size()) + 4096;
+  if (dense) {
+    const std::int64_t width = z1 - z0 + 1;
+    const auto slot = [&](std::uint64_t key) {
+      const std::int64_t ix = static_cast<std::int32_t>(key >> 32),
+                         iz = static_cast<std::int32_t>(key & 0xffffffffu);
+      return static_cast<std::size_t>((ix - x0) * width + (iz - z0));
+    };
+    std::vector<std::uint32_t> start(static_cast<std::size_t>((x1 - x0 + 1) * width) + 1, 0);
+    for (const auto& e : entries) ++start[slot(e.first) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    lists_.resize(entries.size());
+    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+    for (const auto& [key, t] : entries) {
+      const std::size_t c = slot(key);
+      if (next[c] == start[c]) cells_.emplace(key, Range{start[c], start[c + 1]});  // at its first triangle
+      lists_[next[c]++] = t;
+    }
+    return;
+  }
+  std::sort(entries.begin(), entries.end());
   for (std::size_t i = 0; i < entries.size();) {
     const std::uint64_t key = entries[i].first;
     const std::uint32_t begin = static_cast<std::uint32_t>(lists_.size());
