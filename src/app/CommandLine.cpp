@@ -316,6 +316,9 @@ int RunCommandLine(int argc, char** argv) {
 
   // A run with no audio device hears nothing: its clips need their lengths, not their samples.
   SoundBank::Shared().UseLengthsOnly(options.headless);
+  // A window's start reads the bank from its cache while it checks the data, opens the saved
+  // game and the window; the splash's audio manager then waits for what is left of it.
+  if (!options.headless) SoundBank::Shared().Prefetch();
 
   if (!options.headless) {
     try {

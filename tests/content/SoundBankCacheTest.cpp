@@ -56,6 +56,22 @@ TEST(SoundBankCache, ASecondStartReadsTheSameSoundsBack) {
   }
 }
 
+// Every scene's services ask for the whole bank; once it is made, asking again reads and
+// writes nothing (the cache file, gone meanwhile, is not made again) and keeps the clips.
+TEST(SoundBankCache, AskingForTheWholeBankAgainDoesNothing) {
+  const test::TempDir dir;
+  SoundBank bank;
+  bank.UseCache(dir.path());
+  bank.SynthesiseAll();
+  const std::filesystem::path file = dir / SoundBank::CacheFileName();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  const platform::AudioClipRef music = bank.Clip("MainMenu");
+  std::filesystem::remove(file);
+  bank.SynthesiseAll();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(bank.Clip("MainMenu"), music);
+}
+
 // A run with no audio device takes its clips' lengths from the cache's index; with no cache
 // it synthesises as ever; and a run that plays sound again gets the samples back.
 TEST(SoundBankCache, ARunThatHearsNothingReadsOnlyTheLengths) {

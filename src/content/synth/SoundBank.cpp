@@ -862,6 +862,7 @@ const std::vector<Recipe>& Recipes() {
 SoundBank::SoundBank() { ResetEntries(); }
 
 void SoundBank::ResetEntries() {
+  allMade_ = false;
   entries_.clear();
   for (std::size_t i = 0; i < Recipes().size(); ++i) entries_.push_back(std::make_unique<Entry>());
 }
@@ -929,12 +930,23 @@ platform::AudioClipRef SoundBank::Clip(std::string_view name) {
 
 std::string SoundBank::CacheFileName() { return std::string("sounds-") + CRANKED_SYNTH_VERSION + ".bin"; }
 
+void SoundBank::Prefetch() {
+  if (allMade_ || prefetch_.valid()) return;
+  prefetch_ = std::async(std::launch::async, [this] { MakeAll(); });
+}
+
 void SoundBank::SynthesiseAll() {
+  if (prefetch_.valid()) prefetch_.get();
+  if (!allMade_) MakeAll();
+}
+
+void SoundBank::MakeAll() {
   const auto& names = Names();
   const std::filesystem::path cacheFile =
       cacheFolder_.empty() ? std::filesystem::path() : cacheFolder_ / CacheFileName();
   if (lengthsOnly_ && FromIndex(0)) {
     for (std::size_t i = 0; i < names.size(); ++i) Clip(names[i]);
+    allMade_ = true;
     return;
   }
   if (!cacheFile.empty()) {
@@ -943,6 +955,7 @@ void SoundBank::SynthesiseAll() {
         Entry& e = *entries_[i];
         std::call_once(e.once, [&] { e.clip = std::move((*clips)[i]); });
       }
+      allMade_ = true;
       return;
     }
   }
@@ -956,6 +969,7 @@ void SoundBank::SynthesiseAll() {
     });
   }
   for (auto& t : pool) t.join();
+  allMade_ = true;
   if (!cacheFile.empty()) {
     std::vector<platform::AudioClipRef> clips;
     for (const std::string& name : names) clips.push_back(Clip(name));

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,7 +35,13 @@ class SoundBank {
   platform::AudioClipRef Clip(std::string_view name);
   // Makes every clip not made yet, in parallel; with a cache folder set, reads them from its
   // file for this version of the synthesis code instead, or writes that file once made.
+  // Once every clip is made, later calls (each scene's services ask) return at once.
   void SynthesiseAll();
+  // Starts SynthesiseAll on a thread of its own, so a start reads the cache (or synthesises)
+  // while it does other work; the next SynthesiseAll waits for it and rethrows what it threw.
+  // Set the cache folder and the lengths-only switch first; nothing else may touch the bank
+  // until that SynthesiseAll.
+  void Prefetch();
   // The folder the synthesised bank is kept in between runs (empty: none, the default).
   void UseCache(std::filesystem::path folder);
   // For a run that never plays a sound (no audio device): clips are made with their names,
@@ -69,8 +76,11 @@ class SoundBank {
   // The clip of Names()[i] from the cache's index, or nullptr.
   platform::AudioClipRef FromIndex(std::size_t i);
   void ResetEntries();
+  void MakeAll();
 
   std::vector<std::unique_ptr<Entry>> entries_;  // parallel to Names()
+  bool allMade_ = false;                         // SynthesiseAll has made every entry
+  std::future<void> prefetch_;                   // Prefetch's SynthesiseAll, until waited for
   std::filesystem::path cacheFolder_;
   bool lengthsOnly_ = false;
   std::unique_ptr<Index> index_ = std::make_unique<Index>();
