@@ -8,7 +8,7 @@ namespace cranked {
 
 // The start-up screen: waits a second, then loads the main menu (or, for a ride started
 // from the command line, the gameplay scene) with a filling bar, a filling logo and the
-// percent.
+// percent. In a window the load is under way during the second already.
 class Splash : public platform::Behaviour {
  public:
   static inline int sceneAfterSplash = 1;  // build index loaded when the splash ends

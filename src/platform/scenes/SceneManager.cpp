@@ -26,7 +26,7 @@ const SceneManager::Entry* SceneManager::Find(int buildIndex) const {
   return it == entries_.end() ? nullptr : &*it;
 }
 
-std::shared_ptr<const AsyncOperation> SceneManager::LoadAsync(int buildIndex) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadAsync(int buildIndex) {
   auto operation = std::make_shared<AsyncOperation>();
   operation->buildIndex = buildIndex;
   const Entry* entry = Find(buildIndex);
@@ -65,7 +65,7 @@ void SceneManager::LoadNow(int buildIndex) {
 void SceneManager::EndFrame() {
   if (!pending_) return;
   if (pending_->built) {
-    Activate();
+    if (pending_->operation->allowSceneActivation) Activate();
     return;
   }
   Pending& p = *pending_;
@@ -95,7 +95,7 @@ void SceneManager::Activate() {
   Log::Info("scene " + std::to_string(p->operation->buildIndex) + " loaded");
 }
 
-std::shared_ptr<const AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   return Of(World::Current()).LoadAsync(buildIndex);
 }
 

@@ -29,12 +29,12 @@ class SceneManager final : public WorldSystem {
   bool HasScene(int buildIndex) const;
 
   // Starts a load; a load already under way is abandoned for the new one.
-  std::shared_ptr<const AsyncOperation> LoadAsync(int buildIndex);
+  std::shared_ptr<AsyncOperation> LoadAsync(int buildIndex);
   // Builds the whole scene now and activates it at once (start-up, tests).
   void LoadNow(int buildIndex);
   bool loading() const { return pending_ != nullptr; }
 
-  static std::shared_ptr<const AsyncOperation> LoadSceneAsync(int buildIndex);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   static int GetActiveSceneBuildIndex();
 
   void EndFrame() override;

@@ -42,6 +42,26 @@ TEST(SceneManager, LoadSpreadsOverFramesHoldsAtNinetyThenSwapsKeepingSurvivors) 
   EXPECT_EQ(tw->activeScene().name(), "menu");
 }
 
+// A load told to wait builds as ever, then holds at 0.9 with the old scene on show for as
+// long as it is held, and takes over at the end of the frame it is let go in.
+TEST(SceneManager, AHeldLoadBuildsThenWaitsToBeLetGo) {
+  cranked::test::TestWorld tw;
+  SceneManager::Of(tw.world()).Register(1, "menu", ThreeSteps);
+  Ref<GameObject> old(GameObject::Create("old"));
+  auto op = SceneManager::LoadSceneAsync(1);
+  op->allowSceneActivation = false;
+  tw.Frames(10);
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_TRUE(old);
+  EXPECT_NE(SceneManager::GetActiveSceneBuildIndex(), 1);
+  op->allowSceneActivation = true;
+  tw.Frame();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_FALSE(old);
+  EXPECT_EQ(SceneManager::GetActiveSceneBuildIndex(), 1);
+}
+
 TEST(SceneManager, UnknownSceneIsReportedAndNothingChanges) {
   cranked::test::TestWorld tw;
   GameObject::Create("here");
