@@ -21,6 +21,7 @@
 #include "menu/MenuFixture.h"
 #include "menu/MenuStand.h"
 #include "menu/SelectionManager.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -517,6 +518,55 @@ TEST_F(MenuWithAds, WatchedAdsUnlockTheLevelTheBicycleCountAndGiveCoins) {
   Until([&] { return cranked::CurrencyManager::instance->GetCoins() > before; });
   EXPECT_EQ(cranked::CurrencyManager::instance->GetCoins(), before + cranked::RewardAdPanels::kFreeCoins);
   EXPECT_FALSE(Active("WatchAdToGetCoins"));
+}
+
+// The banner along the top draws over every panel: each modal card opens wholly below it,
+// its close button included, at the window shapes players use.
+TEST_F(MenuWithAds, ModalCardsOpenBelowTheBanner) {
+  struct Card {
+    std::vector<std::string> clicks;  // from the main menu
+    const char* root;
+    const char* card;
+  };
+  const std::vector<Card> cards = {
+      {{}, "DailyRewardPanel", "DailyRewardPanel/DailyRewardPanelCard"},
+      {{"SpinPanelOpen"}, "SpinPanel", "SpinPanel/SpinPanelCard"},
+      {{"OpenSettings"}, "SettingsPanel", "SettingsPanel/Box"},
+      {{"OpenSettings", "SettingsTabCONTROLS", "OpenControlsPanel"}, "ControlsPanel", "ControlsPanel/Box"},
+      {{"OpenProfile"}, "ProfilePanel", "ProfilePanel/Box"},
+      {{"OpenWatchAdPanel"}, "WatchAdToGetCoins", "WatchAdToGetCoins/Box"},
+  };
+  ToMenu();
+  Until([] { return Active("DailyRewardPanel"); });
+  auto* overlay = world().FindObjectOfType<platform::AdOverlay>();
+  ASSERT_NE(overlay, nullptr);
+  for (const Card& card : cards) {
+    SCOPED_TRACE(card.root);
+    for (const std::string& c : card.clicks) Click(c);
+    GameObject* box = Lookup(card.card);
+    ASSERT_NE(box, nullptr) << card.card << " is not showing";
+    for (const platform::Vector2 size : {platform::Vector2{1280, 720}, platform::Vector2{1920, 1080},
+                                         platform::Vector2{1280, 1024}, platform::Vector2{2560, 1080}}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+      platform::InputSystem::Of(world()).SetWindowSize(static_cast<int>(size.x), static_cast<int>(size.y));
+      Frames(1);
+      const std::vector<GameObject*> strips = overlay->bannerStrips();
+      ASSERT_EQ(strips.size(), 1u) << "the banner is not showing";
+      const platform::UiRect* banner = nullptr;
+      const platform::UiRect* cardRect = nullptr;
+      for (const platform::UiSystem::Node& node : platform::UiSystem::Of(world()).Layout()) {
+        if (node.object == strips[0]) banner = &node.window;
+        if (node.object == box) cardRect = &node.window;
+      }
+      ASSERT_TRUE(banner && cardRect);
+      EXPECT_LE(banner->max.y, cardRect->min.y) << "the card's top at " << cardRect->min.y
+                                                << " px lies under the banner, down to " << banner->max.y;
+    }
+    platform::InputSystem::Of(world()).SetWindowSize(1920, 1080);
+    for (const char* root : {card.root, "SettingsPanel"})
+      if (GameObject* g = Lookup(root)) g->SetActive(false);
+    Frames(2);
+  }
 }
 
 }  // namespace
