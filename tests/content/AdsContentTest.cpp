@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,6 +19,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
 #include "platform/system/UrlOpener.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -169,6 +171,29 @@ TEST(AdsBuilder, TappingTheHouseAdBannerOpensTheGameOnShow) {
   w.Frame();
   platform::UrlOpener::SetHandlerForTests({});
   EXPECT_EQ(opened, (std::vector<std::string>{settings.storeUrlPrefix + house.data->_ads[0]._link}));
+}
+
+// The name bar and the icon on it both take each entry's colour: the icon must lie on
+// something of another colour, or it vanishes into the bar.
+TEST(AdsBuilder, TheHouseAdIconStaysInSightInEveryEntrysColour) {
+  TestWorld w;
+  const AdSettings settings = LoadAdSettings(DataFile("ads.json"));
+  const HouseAds house = LoadHouseAds(DataFile("house-ads.json"));
+  Vorr_CustomAdManager& banner = BuildHouseAdBanner(nullptr, {0.5f, 0.5f}, {0, 0}, house, settings);
+  w.Frame();
+  ASSERT_TRUE(banner.AdIcon && banner.NameBG);
+  const platform::Transform* under = banner.AdIcon->gameObject().transform().parent();
+  ASSERT_NE(under, nullptr);
+  const auto* backing = under->gameObject().GetComponent<platform::Image>();
+  ASSERT_NE(backing, nullptr);
+  const auto luma = [](const platform::Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+  for (std::size_t i = 0; i < house.data->_ads.size(); ++i) {
+    SCOPED_TRACE(house.data->_ads[i]._name);
+    EXPECT_EQ(banner.NameText->text, house.data->_ads[i]._name);
+    EXPECT_GT(std::abs(luma(banner.AdIcon->color) - luma(backing->color)), 0.3f)
+        << "the icon has the colour of what it lies on";
+    banner.ChangeAd();
+  }
 }
 
 }  // namespace

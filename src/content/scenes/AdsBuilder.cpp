@@ -112,8 +112,13 @@ Vorr_CustomAdManager& BuildHouseAdBanner(platform::Transform* parent, Vector2 an
 
     GameObject& nameBg = ui::Node("NameBG", &root.transform(), {0.5f, 0.0f}, {0, 28}, {kBannerSize.x, 56});
     manager->NameBG = &ui::AddImage(nameBg, ui::palette::kOrange, "rounded:12");
-    GameObject& icon = ui::Node("AdIcon", &nameBg.transform(), {0.0f, 0.5f}, {30, 0}, {40, 40});
+    // The icon takes the entry's colour, as the name bar does: a dark disc under it keeps it
+    // in sight on the bar.
+    GameObject& iconBack = ui::Node("AdIconBack", &nameBg.transform(), {0.0f, 0.5f}, {32, 0}, {44, 44});
+    ui::AddImage(iconBack, ui::palette::kNavySolid, "circle").raycastTarget = false;
+    GameObject& icon = ui::Node("AdIcon", &iconBack.transform(), {0.5f, 0.5f}, {2, 0}, {26, 26});
     manager->AdIcon = &ui::AddImage(icon, ui::palette::kOrange, "icon:play");
+    manager->AdIcon->raycastTarget = false;
     GameObject& name = ui::Stretch("NameText", &nameBg.transform());
     manager->NameText = &ui::AddLabel(name, "", 30, platform::Color::White(), true);
 
