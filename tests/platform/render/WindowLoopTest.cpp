@@ -24,6 +24,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Renderer.h"
@@ -241,15 +242,44 @@ TEST(WindowLoop, TheSunsHighlightShowsOnSmoothMaterialsAndNotOnMatteOnes) {
   }
 }
 
-// Sets the fullscreen choice once, after a few frames, as the settings screen or F11 does.
+// The window's picture of the frame just drawn, written to `path` (at the end of a frame,
+// before it is shown, as the run's own screenshot is).
+bool WriteWindowPicture(World& world, const std::string& path) {
+  const Renderer* renderer = Renderer::Find(world);
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  std::string error;
+  return renderer && renderer->ReadPixels(rgba, width, height) &&
+         PngFile::Write(path, rgba, width, height, error);
+}
+
+// How long a run waits for what a test waits for, in unscaled seconds; the run's own
+// screenshot ends it there, so a window that never gets there fails the test instead of
+// hanging it. The window events come from the X server, later under load: the tests wait
+// for them to arrive rather than for a time that is usually enough.
+constexpr float kDeadline = 20.0f;
+
+// Sets the fullscreen choice a few frames in, as the settings screen or F11 does, waits until
+// the window is wider than `windowedWidth` (the display's size has arrived), writes that frame
+// to `path` and ends the run.
 class GoFullscreen : public Behaviour {
+ public:
+  int windowedWidth = 0;
+  std::string path;
+
  protected:
-  void Update() override {
-    if (++frames_ == 5) DisplaySettings::Of(gameObject().world()).SetFullscreen(true);
-  }
+  void Start() override { StartRoutine(Choose()); }
 
  private:
-  int frames_ = 0;
+  Routine Choose() {
+    World& world = gameObject().world();
+    for (int frame = 0; frame < 5; ++frame) co_await NextFrame{};
+    DisplaySettings::Of(world).SetFullscreen(true);
+    co_await WaitUntil{[&world, this] { return InputSystem::Of(world).windowSize().x > windowedWidth; }};
+    co_await EndOfFrame{};
+    WriteWindowPicture(world, path);
+    world.RequestQuit();
+  }
 };
 
 // The window opens at the stored size and place (unless the run gives a size), follows a
@@ -278,19 +308,24 @@ TEST(WindowLoop, TheWindowOpensAsStoredFollowsTheFullscreenChoiceAndStoresItsGeo
     cranked::test::TestWorld w;
     BuildScene();
     if (c.stored) DisplaySettings::Of(w.world()).StoreWindow(*c.stored);
-    if (c.goFullscreen) GameObject::Create("Chooser").AddComponent<GoFullscreen>();
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("cranked-geometry-" + std::to_string(::getpid()) + ".png"))
-            .string();
+    cranked::test::TempDir dir;
+    const std::string path = (dir / "window.png").string();
     WindowOptions options;
     options.width = 320;
     options.height = 200;
     options.sizeGiven = c.sizeGiven;
     options.screenshotPath = path;
     options.screenshotAfter = 0.5f;
+    if (c.goFullscreen) {
+      auto& chooser = GameObject::Create("Chooser").AddComponent<GoFullscreen>();
+      chooser.windowedWidth = c.stored->width;
+      chooser.path = path;
+      options.screenshotPath = (dir / "deadline.png").string();
+      options.screenshotAfter = kDeadline;
+    }
     ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
     Picture pic(path);
-    ASSERT_TRUE(pic.loaded());
+    ASSERT_TRUE(pic.loaded()) << "the window did not grow within " << kDeadline << " s";
     if (c.goFullscreen) {
       EXPECT_GT(pic.width(), 400) << "the whole display";
       EXPECT_EQ(PreferenceFile::Of(w.world()).ReadInt(DisplaySettings::kFullscreenKey), 1);
@@ -300,21 +335,31 @@ TEST(WindowLoop, TheWindowOpensAsStoredFollowsTheFullscreenChoiceAndStoresItsGeo
     }
     // The windowed geometry at the end (fullscreen keeps the windowed one).
     EXPECT_EQ(DisplaySettings::Of(w.world()).storedWindow(), c.storedAfter);
-    std::filesystem::remove(path);
   }
 }
 
-// Presses F12 once, a few frames in, as a player would.
+// Presses F12 once, a few frames in, as a player would; once the screenshot is written, waits
+// for the next frame (the first with the note) and writes it to `path` before ending the run.
 class PressF12 : public Behaviour {
+ public:
+  std::string path;
+
  protected:
-  void Update() override {
-    auto& input = InputSystem::Of(gameObject().world());
-    if (++frames_ == 5) input.SetKey(Key::F12, true);
-    if (frames_ == 6) input.SetKey(Key::F12, false);
-  }
+  void Start() override { StartRoutine(Press()); }
 
  private:
-  int frames_ = 0;
+  Routine Press() {
+    World& world = gameObject().world();
+    auto& input = InputSystem::Of(world);
+    for (int frame = 0; frame < 5; ++frame) co_await NextFrame{};
+    input.SetKey(Key::F12, true);
+    co_await NextFrame{};
+    input.SetKey(Key::F12, false);
+    co_await WaitUntil{[&world] { return !Screenshots::Of(world).lastPath().empty(); }};
+    co_await EndOfFrame{};
+    WriteWindowPicture(world, path);
+    world.RequestQuit();
+  }
 };
 
 // F12 writes the frame on screen to the screenshot folder, and the note saying where shows
@@ -324,17 +369,17 @@ TEST(WindowLoop, F12SavesTheFrameAndANoteSaysWhere) {
   cranked::test::TempDir dir;
   cranked::test::TestWorld w;
   BuildScene();
-  GameObject::Create("Player").AddComponent<PressF12>();
-  Screenshots::Of(w.world()).folder = dir / "Cranked";
   const auto path = dir / "window.png";
+  GameObject::Create("Player").AddComponent<PressF12>().path = path.string();
+  Screenshots::Of(w.world()).folder = dir / "Cranked";
   WindowOptions options;
   options.width = 640;
   options.height = 360;
-  options.screenshotPath = path.string();
-  options.screenshotAfter = 1.0f;
+  options.screenshotPath = (dir / "deadline.png").string();
+  options.screenshotAfter = kDeadline;
   ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
   const std::filesystem::path shot = Screenshots::Of(w.world()).lastPath();
-  ASSERT_FALSE(shot.empty());
+  ASSERT_FALSE(shot.empty()) << "no screenshot within " << kDeadline << " s";
   EXPECT_EQ(shot.parent_path(), dir / "Cranked");
   EXPECT_EQ(Screenshots::Of(w.world()).note(), "Screenshot saved to " + shot.string());
   // The dark note along the top of the window; none in the file F12 wrote.
