@@ -83,53 +83,20 @@ float Autopilot::TargetSpeed(float along, float topSpeed) const {
   return target;
 }
 
+void Autopilot::ReleaseKeys(platform::InputSystem& input) {
+  if (steer_ != 0) Press(input, steer_ > 0 ? Action::SteerRight : Action::SteerLeft, false);
+  if (throttle_ != 0) Press(input, throttle_ > 0 ? Action::Pedal : Action::Brake, false);
+  steer_ = throttle_ = 0;
+}
+
 void Autopilot::Step(platform::InputSystem& input, float gameTime) {
-  auto release = [&] {
-    if (steer_ != 0) Press(input, steer_ > 0 ? Action::SteerRight : Action::SteerLeft, false);
-    if (throttle_ != 0) Press(input, throttle_ > 0 ? Action::Pedal : Action::Brake, false);
-    steer_ = throttle_ = 0;
-  };
   platform::World& world = platform::World::Current();
   if (!Find(world)) {
-    release();
+    ReleaseKeys(input);
     return;
   }
-
-  // In the gameplay scene the ride starts when the race clock runs: until then the pilot
-  // taps the intro's skip key (Enter) once and waits through the countdown.
-  if (skipHeld_) {
-    input.SetKey(Key::Return, false);
-    skipHeld_ = false;
-  }
-  if (const GameManager* gm = GameManager::instance.get(); gm && !gm->_isGameCompleted) {
-    const TimeManager* clock = TimeManager::Instance.get();
-    if (clock && !clock->_timeStart) {
-      release();
-      const GameUIManager* hud = GameUIManager::Instance.get();
-      if (!skipped_ && hud && hud->SkipButton && hud->SkipButton->ActiveInHierarchy()) {
-        input.SetKey(Key::Return, true);
-        skipHeld_ = skipped_ = true;
-      }
-      return;
-    }
-  }
-
-  // Thrown off: wait for the respawn prompt, then press "Respawn" (a tap).
-  if (respawnHeld_) {
-    input.HoldNamedButton("Respawn", false);
-    respawnHeld_ = false;
-  }
-  if (status_ && status_->dislodged) {
-    release();
-    if (thrownSince_ < 0.0f) thrownSince_ = gameTime;
-    if (gameTime - thrownSince_ > 2.5f) {
-      input.HoldNamedButton("Respawn", true);
-      respawnHeld_ = true;
-      thrownSince_ = gameTime;  // try again later if the first tap was too early
-    }
-    return;
-  }
-  thrownSince_ = -1.0f;
+  if (WaitForStart(input)) return;
+  if (WaitForRespawn(input, gameTime)) return;
 
   const Vector3 position = bike_->transform().position();
   const Vector3 velocity = bike_->rb->velocity();
@@ -143,6 +110,56 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
   const float along = std::max(0.0f, near.distance + glm::dot(fromNear, path_->WorldDirection(near.forward)));
   progress_ = std::max(progress_, along);
 
+  const float dt = std::max(platform::Time::unscaledDeltaTime(), 1e-3f);
+  const float error = Steer(input, position, velocity, speed, along, dt);
+  Pace(input, speed, along, error, gameTime);
+  HopHurdles(input, speed, along, dt);
+}
+
+bool Autopilot::WaitForStart(platform::InputSystem& input) {
+  // In the gameplay scene the ride starts when the race clock runs: until then the pilot
+  // taps the intro's skip key (Enter) once and waits through the countdown.
+  if (skipHeld_) {
+    input.SetKey(Key::Return, false);
+    skipHeld_ = false;
+  }
+  if (const GameManager* gm = GameManager::instance.get(); gm && !gm->_isGameCompleted) {
+    const TimeManager* clock = TimeManager::Instance.get();
+    if (clock && !clock->_timeStart) {
+      ReleaseKeys(input);
+      const GameUIManager* hud = GameUIManager::Instance.get();
+      if (!skipped_ && hud && hud->SkipButton && hud->SkipButton->ActiveInHierarchy()) {
+        input.SetKey(Key::Return, true);
+        skipHeld_ = skipped_ = true;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Autopilot::WaitForRespawn(platform::InputSystem& input, float gameTime) {
+  // Thrown off: wait for the respawn prompt, then press "Respawn" (a tap).
+  if (respawnHeld_) {
+    input.HoldNamedButton("Respawn", false);
+    respawnHeld_ = false;
+  }
+  if (status_ && status_->dislodged) {
+    ReleaseKeys(input);
+    if (thrownSince_ < 0.0f) thrownSince_ = gameTime;
+    if (gameTime - thrownSince_ > 2.5f) {
+      input.HoldNamedButton("Respawn", true);
+      respawnHeld_ = true;
+      thrownSince_ = gameTime;  // try again later if the first tap was too early
+    }
+    return true;
+  }
+  thrownSince_ = -1.0f;
+  return false;
+}
+
+float Autopilot::Steer(platform::InputSystem& input, Vector3 position, Vector3 velocity, float speed,
+                       float along, float dt) {
   // Steering: pure pursuit of a point ahead on the line, a little farther at speed. The
   // wanted steer comes from the arc through that point; the keys are pulsed so the bicycle's
   // smoothed steer axis (it follows a held key at the bicycle's steerSensitivity per second
@@ -161,7 +178,6 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
   const float lock = std::max(bike_->steerAngle.Evaluate(glm::length(velocity)), 1.0f);
   const float wantedAxis = std::clamp(wheelAngle / lock, -1.0f, 1.0f);
   const float axis = bike_->customSteerAxis;
-  const float dt = std::max(platform::Time::unscaledDeltaTime(), 1e-3f);
   auto next = [&](int key) {
     if (key != 0)
       return std::clamp(axis + static_cast<float>(key) * bike_->steerSensitivity * dt, -1.0f, 1.0f);
@@ -176,13 +192,17 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
     if (steer != 0) Press(input, steer > 0 ? Action::SteerRight : Action::SteerLeft, true);
     steer_ = steer;
   }
+  return error;
+}
 
+void Autopilot::Pace(platform::InputSystem& input, float speed, float along, float headingError,
+                     float gameTime) {
   // Pace: pedal below the target, coast a little above it, brake well above it.
   // Far off its heading (thrown off line by a landing), slow down: steering has more
   // authority the slower the bicycle goes.
   float wanted = TargetSpeed(along, bike_->topSpeed);
-  if (std::abs(error) > 20.0f)
-    wanted = std::min(wanted, std::max(3.5f, 9.0f - 0.15f * (std::abs(error) - 20.0f)));
+  if (std::abs(headingError) > 20.0f)
+    wanted = std::min(wanted, std::max(3.5f, 9.0f - 0.15f * (std::abs(headingError) - 20.0f)));
   int throttle = speed < wanted - 0.3f ? 1 : speed > wanted + 2.5f ? -1 : 0;
   // Stuck against something (a track edge after running wide): back off for a moment,
   // then try again.
@@ -206,7 +226,9 @@ void Autopilot::Step(platform::InputSystem& input, float gameTime) {
     Press(input, Action::Sprint, sprint);
     sprint_ = sprint;
   }
+}
 
+void Autopilot::HopHurdles(platform::InputSystem& input, float speed, float along, float dt) {
   // Hurdles: charge the hop on the approach and let go just before the bar.
   bool hop = false;
   for (const TrackPath::Marker& m : path_->markers) {

@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "platform/core/Ref.h"
+#include "platform/math/Types.h"
 
 namespace platform {
 class InputSystem;
@@ -32,6 +33,19 @@ class Autopilot {
  private:
   bool Find(platform::World& world);
   float TargetSpeed(float along, float topSpeed) const;
+  // Lets go of the steering and pace keys.
+  void ReleaseKeys(platform::InputSystem& input);
+  // The pieces of a step, in the order Step runs them. The two waits return true while the
+  // pilot waits (for the race clock, for the respawn prompt) and rides no further this step.
+  bool WaitForStart(platform::InputSystem& input);
+  bool WaitForRespawn(platform::InputSystem& input, float gameTime);
+  // Pulses the steer keys toward a point ahead on the line (`along` metres in, `dt` the
+  // frame time); returns the heading error to that point, degrees, + to the right.
+  float Steer(platform::InputSystem& input, platform::Vector3 position, platform::Vector3 velocity,
+              float speed, float along, float dt);
+  // Pedal, coast, brake or back off, and sprint, for the speed wanted here.
+  void Pace(platform::InputSystem& input, float speed, float along, float headingError, float gameTime);
+  void HopHurdles(platform::InputSystem& input, float speed, float along, float dt);
 
   platform::Ref<BicycleController> bike_;
   platform::Ref<BicycleStatus> status_;
