@@ -100,12 +100,31 @@ void ProceduralIKHandler::Update() {
 void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
   const Vector3 e = platform::eul(bike.rotation);
   const float speed = cyclistAnimController ? cyclistAnimController->speed : 0.0f;
+  SetConstraintWeights(bike, speed);
+  StepIdleNoise(dt);
+  DampBody(bike, dt);
+  ReadAttitude(e);
+  // Air blends: the body's ground pose fades out in the air, the held rotation fades in.
+  stuntModeBody = Lerp(stuntModeBody, bike.isAirborne ? 0.0f : 1.0f, 5.0f * dt);
+  stuntModeRotation = Lerp(stuntModeRotation, bike.isAirborne ? 1.5f : 0.0f, 5.0f * dt);
+  const float holdRotation = Clamp01(stuntModeRotation);
+  const float push = bodyDampingProperties.impactIntensity;
+  PoseChest(bike, e, holdRotation, push);
+  PoseHip(bike, e, holdRotation, push);
+  PoseHead(bike, dt, push);
+  PoseFeet(bike);
+  RaiseHipBobOnClimbs(e);
+  StepBunnyHopCounterweight(bike, dt);
+}
 
+void ProceduralIKHandler::SetConstraintWeights(const BicycleReading& bike, float speed) {
   // Constraint weights: follow the pick-up speed (head: the forward speed).
   if (chestRange) chestRange->SetWeight(Clamp(bike.pickUpSpeed, chestIKRange.x, chestIKRange.y));
   if (hipRange) hipRange->SetWeight(Clamp(bike.pickUpSpeed, hipIKRange.x, hipIKRange.y));
   if (headRange) headRange->SetWeight(Clamp(speed, headIKRange.x, headIKRange.y));
+}
 
+void ProceduralIKHandler::StepIdleNoise(float dt) {
   // Idle noise: the target alternates between rest (0) and a value in ±range/2.
   if (noiseProperties.useNoise) {
     animatedNoise = Lerp(animatedNoise, perlinNoise, 5.0f * dt);
@@ -124,9 +143,11 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
       snapTime = 0.0f;
     }
   }
+}
 
-  // Suspension sink (limited to ±5 mm) and the smoothed impact push.
+void ProceduralIKHandler::DampBody(const BicycleReading& bike, float dt) {
   const BodyDampingProperties& bd = bodyDampingProperties;
+  // Suspension sink (limited to ±5 mm) and the smoothed impact push.
   if (bd.useBodyDamping) {
     yCurrentPosChest = bike.lowerForkHeight;
     yDampChestCurrent = yLastPosChest - yCurrentPosChest;
@@ -140,19 +161,19 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
                                   platform::kInfinity, dt);
     impactDirection = transform().InverseTransformDirection(impact);
   }
+}
 
+void ProceduralIKHandler::ReadAttitude(platform::Vector3 e) {
   // Attitude of the frame, signed (roll and pitch in (-180, 180]).
   turnAngleZ = Signed(e.z);
   distanceToAlignmentZ = 1.2f * TanDeg(turnAngleZ);
   turnAngleX = Signed(e.x);
   distanceToAlignmentX = Clamp(0.1f * TanDeg(turnAngleX), -1.0f, 1.0f);
+}
 
-  // Air blends: the body's ground pose fades out in the air, the held rotation fades in.
-  stuntModeBody = Lerp(stuntModeBody, bike.isAirborne ? 0.0f : 1.0f, 5.0f * dt);
-  stuntModeRotation = Lerp(stuntModeRotation, bike.isAirborne ? 1.5f : 0.0f, 5.0f * dt);
-  const float holdRotation = Clamp01(stuntModeRotation);
-  const float push = bd.impactIntensity;
-
+void ProceduralIKHandler::PoseChest(const BicycleReading& bike, platform::Vector3 e, float holdRotation,
+                                    float push) {
+  const BodyDampingProperties& bd = bodyDampingProperties;
   // Chest: bob at twice the crank frequency, sway at the crank frequency.
   cVOsc = chestVerticalOscillation * bike.oscillationAmount * SinDeg(2.0f * bike.crankSpeed + 90.0f);
   cHCOsc = bike.oscillationAmount * SinDeg(bike.crankSpeed + 90.0f) * chestHorizontalCounterRotation;
@@ -172,7 +193,11 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
                                                   bike.turnLeanAmount - bike.cycleOscillation);
     t.SetRotation(platform::Nlerp(rc, t.rotation(), holdRotation));
   }
+}
 
+void ProceduralIKHandler::PoseHip(const BicycleReading& bike, platform::Vector3 e, float holdRotation,
+                                  float push) {
+  const BodyDampingProperties& bd = bodyDampingProperties;
   // Hip: the noise turns it against the chest.
   hVOsc = hipVerticalOscillation * bike.oscillationAmount * SinDeg(2.0f * bike.crankSpeed + 90.0f);
   hHCOsc = bike.oscillationAmount * SinDeg(bike.crankSpeed + 90.0f) * hipHorizontalCounterRotation;
@@ -191,7 +216,9 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
                       bike.turnLeanAmount + 0.1f * bike.cycleOscillation * hipMovementAggression);
     t.SetRotation(platform::Nlerp(rh, t.rotation(), holdRotation));
   }
+}
 
+void ProceduralIKHandler::PoseHead(const BicycleReading& bike, float dt, float push) {
   // Head offset from the frame's velocity during free-style air time.
   if (bike.isAirborne && bike.freestyle) {
     stuntModeHead = transform().InverseTransformDirection(bike.velocity);
@@ -217,7 +244,9 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
                              3.0f * animatedNoise + stuntModeHead.z - 3.0f * wheelieFactor +
                                  0.5f * push * impactDirection.z));
   }
+}
 
+void ProceduralIKHandler::PoseFeet(const BicycleReading& bike) {
   // Feet: pitch together with the frame's oscillation.
   if (platform::GameObject* left = leftFootIKTarget.get()) {
     const Vector3 f = initialLeftFootEuler;
@@ -227,12 +256,16 @@ void ProceduralIKHandler::Pose(const BicycleReading& bike, float dt) {
     const Vector3 f = initialRightFootEuler;
     right->transform().SetLocalRotation(platform::rot(f.x - bike.cycleOscillation, f.y, f.z));
   }
+}
 
+void ProceduralIKHandler::RaiseHipBobOnClimbs(platform::Vector3 e) {
   // Hip bob on climbs: nose-up raises the hip bob up to 1.5 times; nose-down never lowers it.
   xCycleAngle = platform::Repeat(e.x + 180.0f, 360.0f) - 180.0f;
   hipVerticalOscillation = Clamp(initialHipVerticalOscillation - xCycleAngle, initialHipVerticalOscillation,
                                  1.5f * initialHipVerticalOscillation);
+}
 
+void ProceduralIKHandler::StepBunnyHopCounterweight(const BicycleReading& bike, float dt) {
   // Bunny-hop counterweight: up at 7/s for about 1/7 s after a release, then down at 1.2/s.
   if (bike.bunnyHopInputState == -1 && !bike.isAirborne) {
     delayBunnyHopCounterWeight = 1.0f;

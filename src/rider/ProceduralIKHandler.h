@@ -111,6 +111,17 @@ class ProceduralIKHandler final : public platform::Behaviour {
 
  private:
   BicycleReading ReadBicycle() const;
+  // The pieces of Pose, in the order it runs them.
+  void SetConstraintWeights(const BicycleReading& bike, float speed);
+  void StepIdleNoise(float dt);
+  void DampBody(const BicycleReading& bike, float dt);
+  void ReadAttitude(platform::Vector3 e);  // e: the frame's Euler angles, degrees
+  void PoseChest(const BicycleReading& bike, platform::Vector3 e, float holdRotation, float push);
+  void PoseHip(const BicycleReading& bike, platform::Vector3 e, float holdRotation, float push);
+  void PoseHead(const BicycleReading& bike, float dt, float push);
+  void PoseFeet(const BicycleReading& bike);
+  void RaiseHipBobOnClimbs(platform::Vector3 e);
+  void StepBunnyHopCounterweight(const BicycleReading& bike, float dt);
   bool setUp_ = false;
 };
 
