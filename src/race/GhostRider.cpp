@@ -68,6 +68,9 @@ void GhostRider::LateUpdate() {
       return;
     }
   }
+  // A headless run draws nothing: the model stays hidden and unposed (where the ghost is
+  // comes from PoseAt, which reads the ride and not the model).
+  if (gameObject().world().headless()) return;
   TimeManager* clock = TimeManager::Instance.get();
   ShowAt(clock ? clock->_totalTime : 0.0f);
 }
