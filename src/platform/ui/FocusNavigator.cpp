@@ -31,6 +31,7 @@ float Gap(float a0, float a1, float b0, float b1) { return std::max({0.0f, b0 - 
 
 FocusNavigator::FocusNavigator(UiSystem& ui) : ui_(&ui) {
   candidates_.reserve(64);
+  targetTypes_.reserve(64);
   candidateTargets_.reserve(64);
   history_.reserve(kHistory + 1);
 }
@@ -40,6 +41,7 @@ void FocusNavigator::Collect() {
   const Vector2 window = ui_->windowSize();
   for (const UiSystem::Node& node : ui_->Layout()) {
     for (const auto& c : node.object->components()) {
+      if (!TargetType(*c)) continue;
       auto* target = dynamic_cast<PointerTarget*>(c.get());
       if (!target || target->destroyRequested() || !target->AcceptsFocus()) continue;
       const Vector2 center = node.window.center();
@@ -48,6 +50,15 @@ void FocusNavigator::Collect() {
       candidates_.push_back({target, node.window});
     }
   }
+}
+
+bool FocusNavigator::TargetType(const Component& c) {
+  const std::type_info* type = &typeid(c);
+  for (const auto& [known, target] : targetTypes_)
+    if (known == type) return target;
+  const bool target = dynamic_cast<const PointerTarget*>(&c) != nullptr;
+  targetTypes_.emplace_back(type, target);
+  return target;
 }
 
 const std::vector<PointerTarget*>& FocusNavigator::Candidates() {

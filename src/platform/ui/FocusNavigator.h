@@ -1,4 +1,6 @@
 #pragma once
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -7,6 +9,7 @@
 
 namespace platform {
 
+class Component;
 class InputSystem;
 class PointerTarget;
 class UiSystem;
@@ -59,6 +62,7 @@ class FocusNavigator {
     UiRect rect;  // window pixels
   };
   void Collect();
+  bool TargetType(const Component& c);
   const Candidate* Find(const PointerTarget* target) const;
   void Validate();
   void Move(Vector2 direction);
@@ -70,6 +74,10 @@ class FocusNavigator {
 
   UiSystem* ui_;
   std::vector<Candidate> candidates_;
+  // Whether components of each dynamic type met so far are pointer targets: the layout's
+  // nodes are mostly labels and images, and a cast of each of their components every frame
+  // cost more than the rest of the search.
+  std::vector<std::pair<const std::type_info*, bool>> targetTypes_;
   std::vector<PointerTarget*> candidateTargets_;
   std::vector<Ref<PointerTarget>> history_;  // earlier foci, latest last
   Ref<PointerTarget> focus_;
