@@ -85,8 +85,13 @@ void LevelTile(const MenuContext& m, GameObject& levelPanel, LevelSelManager& le
   AddImage(lock, palette::kRed, "icon:lock").raycastTarget = false;
   GameObject& badge = Node("Reward", &g.transform(), {0.5f, 0.0f}, {0, 34}, {200, 44});
   AddImage(badge, palette::kGold, "rounded").raycastTarget = false;
+  // A coin before the amount says what the number is; a dark ring sets it off the gold.
+  GameObject& coinRing = Node("CoinRing", &badge.transform(), {0.5f, 0.5f}, {-50, 0}, {34, 34});
+  AddImage(coinRing, palette::kNavySolid, "circle").raycastTarget = false;
+  AddImage(Node("Coin", &coinRing.transform(), {0.5f, 0.5f}, {0, 0}, {28, 28}), palette::kGold, "icon:coin")
+      .raycastTarget = false;
   updater.LevelRewardTxt =
-      &Text(badge, "LevelRewardTxt", "", 28, {0.5f, 0.5f}, {0, 0}, {200, 44}, palette::kNavySolid, true);
+      &Text(badge, "LevelRewardTxt", "", 28, {0.5f, 0.5f}, {16, 0}, {130, 44}, palette::kNavySolid, true);
   updater.levelRewardImg = &badge;
   GameObject& medalDisc = Node("Medal", &g.transform(), {0.0f, 1.0f}, {34, -34}, {48, 48});
   auto& medal = g.AddComponent<LevelMedalBadge>();
