@@ -311,6 +311,14 @@ GarageTabs BuildGaragePanel(const MenuContext& m, GameObject& dataHolder, Garage
   ridersTab._characterbtnprefab =
       ItemButtonTemplate<CharacterBtn>("Character", garage.characters._weapons, menu);
   cw.description->gameObject().SetActive(false);
+  // Riders carry no description: their box holds the name alone, its top where the bicycle
+  // box's is.
+  if (platform::Transform* info = riderTabPanel.transform().Find("CharacterInfo")) {
+    auto* rect = info->gameObject().GetComponent<platform::RectTransform>();
+    rect->sizeDelta = {560, 140};
+    rect->anchoredPosition = {330, 210};
+    cw.name->gameObject().GetComponent<platform::RectTransform>()->anchoredPosition = {0, -70};
+  }
   riderTabPanel.AddComponent<RiderPreviewFollower>().tab = &ridersTab;
   auto& thumbnails = dataHolder.AddComponent<GarageThumbnails>();
   thumbnails.bicycles = &garage.bicycles;
