@@ -463,7 +463,8 @@ void KeysAndButtonsRow(GameObject& page, float y, const std::function<void()>& c
 
 GameObject& BuildSettingsPanel(GameObject& canvas, const std::function<void()>& click) {
   platform::World& world = platform::World::Current();
-  GameObject& settingsPanel = Dialog(canvas, "SettingsPanel", "SETTINGS", "", {1100, 820});
+  // Tall enough that DONE stands clear of the last row of the longest page (GAME's).
+  GameObject& settingsPanel = Dialog(canvas, "SettingsPanel", "SETTINGS", "", {1100, 850});
   GameObject& sbox = settingsPanel.transform().Find("Box")->gameObject();
   auto& settings = sbox.AddComponent<SettingsManager>();
   settings._OnBtnSprite = platform::Sprites::Shape("rounded", palette::kOrange);
