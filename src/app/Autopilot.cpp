@@ -42,7 +42,6 @@ constexpr float kHopLead = 0.3f;     // s
 constexpr float kFrontReach = 0.5f;  // m, front wheel ahead of the frame's origin
 constexpr float kHopCharge = 0.12f;  // s of holding before letting go
 constexpr float kWheelbase = 1.05f;  // metres, near enough for every shipped bicycle
-constexpr float kDegToRad = platform::kPi / 180.0f;
 
 float SignedYaw(Vector3 from, Vector3 to) {
   const float cross = from.z * to.x - from.x * to.z;  // +: `to` lies to the right
@@ -173,8 +172,8 @@ float Autopilot::Steer(platform::InputSystem& input, Vector3 position, Vector3 v
   toTarget.y = 0.0f;
   const float error = SignedYaw(heading, toTarget);
   const float reach = std::max(glm::length(toTarget), 1.0f);
-  const float curvature = 2.0f * std::sin(error * kDegToRad) / reach;  // 1/m, + turns right
-  const float wheelAngle = std::atan(curvature * kWheelbase) / kDegToRad;
+  const float curvature = 2.0f * std::sin(error * platform::kDeg2Rad) / reach;  // 1/m, + turns right
+  const float wheelAngle = std::atan(curvature * kWheelbase) / platform::kDeg2Rad;
   const float lock = std::max(bike_->steerAngle.Evaluate(glm::length(velocity)), 1.0f);
   const float wantedAxis = std::clamp(wheelAngle / lock, -1.0f, 1.0f);
   const float axis = bike_->customSteerAxis;

@@ -83,11 +83,6 @@ constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kBottomCenter{0.5f, 0};
 // The riding buttons' face: navy that reads on the pale track and the sky.
 constexpr Color kTranslucent = palette::WithAlpha(palette::kNavy, 0.38f);
 
-GameObject& Hidden(GameObject& g) {
-  g.SetActive(false);
-  return g;
-}
-
 // The HUD's button captions are 42% of their button's height.
 float Caption(float height) { return height * 0.42f; }
 

@@ -4,7 +4,7 @@
 namespace cranked {
 
 // Scene 2, the ride: spawn points, the gameplay camera, the race controller with the
-// bicycles, the 15 career levels and the stunt track, the race clock, the HUD with its panels,
+// bicycles, the career levels and the stunt track, the race clock, the HUD with its panels,
 // the finish effects, the loader and the rewarded ads. The race controller places the chosen
 // track and bicycle on its first frame.
 platform::SceneBuild BuildGameplayScene(platform::Scene& scene);

@@ -27,8 +27,8 @@ void BuildModeSelection(const MenuContext& m) {
   GameObject& career = Node("CareerCard", &modePanel.transform(), {0.5f, 0.5f}, {-320, -10}, {560, 560});
   AddPanel(career, palette::kNavy);
   Text(career, "Title", "CAREER", 56, {0.5f, 1.0f}, {0, -70}, {500, 80}, Color::White(), true);
-  Text(career, "Body", "15 tracks, each harder than the last.", 30, {0.5f, 0.5f}, {0, 40}, {480, 140},
-       palette::kGrey)
+  Text(career, "Body", std::to_string(CareerLevelCount()) + " tracks, each harder than the last.", 30,
+       {0.5f, 0.5f}, {0, 40}, {480, 140}, palette::kGrey)
       .wrap = true;
   Btn(
       career, "OpenLevelSel", {0.5f, 0.0f}, {0, 90}, {380, 110}, palette::kOrange, "LEVELS",

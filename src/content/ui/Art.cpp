@@ -3,17 +3,18 @@
 #include <cmath>
 
 #include "content/ui/UiBuilder.h"
+#include "platform/math/Math.h"
 
 namespace cranked::art {
 
 namespace palette = ui::palette;
 using platform::Color;
+using platform::kPi;
 using platform::Vector2;
 using platform::VectorArt;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr Color kWhite = Color::White();
 constexpr Color kTyre = Color::Hex(0x1B1B22);
 constexpr Color kSteel = Color::Hex(0xC8CDD8);

@@ -15,6 +15,11 @@ GameObject& Node(const std::string& name, platform::Transform* parent, platform:
   return g;
 }
 
+GameObject& Hidden(GameObject& object) {
+  object.SetActive(false);
+  return object;
+}
+
 GameObject& Stretch(const std::string& name, platform::Transform* parent) {
   GameObject& g = GameObject::Create(name, parent);
   auto& rt = g.AddComponent<platform::RectTransform>();

@@ -17,6 +17,8 @@ platform::GameObject& Node(const std::string& name, platform::Transform* parent,
                            platform::Vector2 position, platform::Vector2 size);
 // An object stretched over its parent's whole rectangle.
 platform::GameObject& Stretch(const std::string& name, platform::Transform* parent);
+// Switches `object` off and returns it: for what is built hidden and shown later.
+platform::GameObject& Hidden(platform::GameObject& object);
 platform::Label& AddLabel(platform::GameObject& node, const std::string& text, float fontSize,
                           platform::Color color = platform::Color::White(), bool bold = false);
 platform::Image& AddImage(platform::GameObject& node, platform::Color color, const std::string& shape = "");

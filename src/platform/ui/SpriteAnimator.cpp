@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "platform/core/Time.h"
+#include "platform/math/Math.h"
 
 namespace platform {
 
 float SpriteAnimator::currentScale() const {
   if (!isActiveAndEnabled() || period <= 0.0f) return 1.0f;
   const float x = phase_ / usedPeriod();
-  return 1.0f + amplitude * 0.5f * (1.0f - std::cos(6.2831853f * x));
+  return 1.0f + amplitude * 0.5f * (1.0f - std::cos(2.0f * kPi * x));
 }
 
 void SpriteAnimator::Update() {
