@@ -139,6 +139,8 @@ platform::Routine GarageThumbnails::BakeCo() {
     platform::Ref<GameObject> model;
   };
   std::vector<Job> jobs;
+  // The menu's first frame is drawn and takes input before the models are made.
+  co_await platform::NextFrame{};
   // Far below the menu's floor, out of every camera's view and shadow, a few metres apart.
   Vector3 at{0, -300, 0};
   for (auto [records, rider] : {std::pair{bicycles, false}, std::pair{riders, true}}) {
