@@ -98,7 +98,7 @@ SpinReminder BuildMainMenuPanel(const MenuContext& m, const HouseAds& houseAds,
       [&menu] { menu.DailyRewardPanelOpen(); }, 30, "star");
   Btn(
       mainPanel, "SpinPanelOpen", {0.0f, 0.5f}, {200, -90}, {300, 100}, palette::kOrange, "SPIN",
-      [&menu] { menu.SpinPanelOpen(); }, 30, "flag");
+      [&menu] { menu.SpinPanelOpen(); }, 30, "wheel");
   platform::Label& spinNow = Text(mainPanel, "SpinNowText", "SPIN NOW !", 30, {0.0f, 0.5f}, {200, -165},
                                   {300, 44}, palette::kGold, true);
   auto& spinPulse = spinNow.gameObject().AddComponent<platform::SpriteAnimator>();

@@ -10,10 +10,10 @@
 namespace platform {
 namespace {
 
-constexpr std::array<std::string_view, 21> kNames = {
-    "play",       "pause", "home",  "restart", "arrow_left", "arrow_right", "arrow_up",
-    "arrow_down", "lock",  "coin",  "gem",     "gear",       "star",        "check",
-    "cross",      "plus",  "minus", "sound",   "mute",       "heart",       "flag"};
+constexpr std::array<std::string_view, 22> kNames = {
+    "play",  "pause", "home", "restart", "arrow_left", "arrow_right", "arrow_up", "arrow_down",
+    "lock",  "coin",  "gem",  "gear",    "star",       "check",       "cross",    "plus",
+    "minus", "sound", "mute", "heart",   "flag",       "wheel"};
 
 // Icon space: x right, y down, [-1, 1] on both axes; `rot` turns it (radians).
 struct Pen {
@@ -173,6 +173,22 @@ bool UiIcons::Draw(ImDrawList& l, std::string_view n, Vector2 center, float size
   } else if (n == "flag") {
     p.Box(-0.72f, -0.85f, -0.56f, 0.9f);
     p.Poly({p.P(-0.56f, -0.85f), p.P(0.75f, -0.55f), p.P(-0.56f, -0.1f)}, p.col);
+  } else if (n == "wheel") {
+    // A prize wheel: eight sectors shaded in turn inside a rim, a hub, the pointer on top.
+    constexpr float kCy = 0.12f, kR = 0.74f;
+    for (int i = 0; i < 8; ++i) {
+      const float a0 = -kPi / 2 - kPi / 8 + static_cast<float>(i) * kPi / 4;
+      ImVec2 fan[6];
+      fan[0] = p.P(0, kCy);
+      for (int k = 0; k < 5; ++k) {
+        const float a = a0 + static_cast<float>(k) * kPi / 16;
+        fan[k + 1] = p.P(kR * std::cos(a), kCy + kR * std::sin(a));
+      }
+      l.AddConvexPolyFilled(fan, 6, i % 2 == 0 ? p.col : p.Shade(0.62f));
+    }
+    l.AddCircle(p.P(0, kCy), 0.8f * p.s, p.col, 40, 0.12f * p.s);
+    p.Disc(0, kCy, 0.18f, p.Shade(0.62f));
+    p.Poly({p.P(-0.22f, -0.98f), p.P(0.22f, -0.98f), p.P(0.0f, -0.6f)}, p.col);
   } else {
     return false;
   }
