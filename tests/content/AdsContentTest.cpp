@@ -175,7 +175,7 @@ TEST(AdsBuilder, TappingTheHouseAdBannerOpensTheGameOnShow) {
 
 // The name bar and the icon on it both take each entry's colour: the icon must lie on
 // something of another colour, or it vanishes into the bar.
-TEST(AdsBuilder, TheHouseAdIconStaysInSightInEveryEntrysColour) {
+TEST(AdsBuilder, TheHouseAdIconStaysInSightInEveryEntrysColor) {
   TestWorld w;
   const AdSettings settings = LoadAdSettings(DataFile("ads.json"));
   const HouseAds house = LoadHouseAds(DataFile("house-ads.json"));
