@@ -10,6 +10,7 @@
 #include "platform/math/Math.h"
 #include "platform/render/CameraDirector.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Palette.h"
 #include "race/GameManager.h"
 #include "race/GhostLibrary.h"
 #include "race/GhostRider.h"
@@ -23,9 +24,7 @@ using platform::Vector3;
 
 namespace {
 constexpr float kSpeeds[3] = {0.25f, 1.0f, 4.0f};
-constexpr platform::Color kLit = platform::Color::Hex(0xFF8A00);
 constexpr platform::Color kUnlit{1.0f, 1.0f, 1.0f, 0.22f};
-constexpr platform::Color kCurrent = platform::Color::Hex(0xFFC83D);
 
 Vector3 Flat(Vector3 v) {
   v.y = 0.0f;
@@ -203,9 +202,10 @@ void ReplayPlayer::ShowOverlay() {
   if (timeText) timeText->text = RaceTimeText::Hundredths(time_) + " / " + RaceTimeText::Hundredths(end_);
   if (playText) playText->text = paused_ ? "PLAY" : "PAUSE";
   for (std::size_t i = 0; i < speedLabels.size(); ++i)
-    if (speedLabels[i]) speedLabels[i]->color = speed_ == kSpeeds[i] ? kCurrent : platform::Color::White();
+    if (speedLabels[i])
+      speedLabels[i]->color = speed_ == kSpeeds[i] ? platform::palette::kGold : platform::Color::White();
   for (std::size_t i = 0; i < controls.size(); ++i)
-    if (controls[i]) controls[i]->color = (held_ >> i) & 1 ? kLit : kUnlit;
+    if (controls[i]) controls[i]->color = (held_ >> i) & 1 ? platform::palette::kOrange : kUnlit;
 }
 
 void ReplayPlayer::LateUpdate() {

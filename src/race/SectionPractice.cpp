@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Palette.h"
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
 #include "race/GhostRider.h"
@@ -30,8 +31,6 @@ using platform::PreferenceStore;
 
 namespace {
 constexpr std::string_view kCheckpointName = "CheckPoint";  // + 1-based number, under the track's "Gates"
-constexpr platform::Color kBetter = platform::Color::Hex(0x3DDC6E);
-constexpr platform::Color kWorse = platform::Color::Hex(0xFF4D4D);
 
 // The number k of a gate named "CheckPoint<k>", 0 for any other name.
 int CheckpointNumber(std::string_view name) {
@@ -262,11 +261,12 @@ void SectionPractice::Reached(const platform::Transform& zone) {
   ++runsFinished_;
   state_ = State::Over;
   if (best && previous < 0)
-    SetResult(*this, "NEW BEST", kBetter);
+    SetResult(*this, "NEW BEST", platform::palette::kFaster);
   else if (best)
-    SetResult(*this, "NEW BEST  " + TimeTrialHud::SignedTime(lastRunMs_ - previous), kBetter);
+    SetResult(*this, "NEW BEST  " + TimeTrialHud::SignedTime(lastRunMs_ - previous),
+              platform::palette::kFaster);
   else if (previous >= 0)
-    SetResult(*this, TimeTrialHud::SignedTime(lastRunMs_ - previous), kWorse);
+    SetResult(*this, TimeTrialHud::SignedTime(lastRunMs_ - previous), platform::palette::kSlower);
   if (GameManager* gm = GameManager::instance.get()) Play(gm->_CheckPoint);
   SetText(runText, RaceTimeText::HundredthsMs(lastRunMs_));
   ShowBest();
@@ -277,7 +277,7 @@ void SectionPractice::Fell() {
   if (!practising_ || state_ == State::Over) return;
   ++falls_;
   state_ = State::Over;
-  SetResult(*this, "FALL  -  AGAIN", kWorse);
+  SetResult(*this, "FALL  -  AGAIN", platform::palette::kSlower);
   StartRoutine(NextRunCo());
 }
 

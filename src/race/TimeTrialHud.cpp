@@ -6,6 +6,7 @@
 #include "platform/core/NullSafe.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/Panel.h"
 #include "player/PrefKeys.h"
 #include "race/AppController.h"
@@ -21,8 +22,6 @@ namespace cranked {
 using platform::PreferenceStore;
 
 namespace {
-constexpr platform::Color kFaster = platform::Color::Hex(0x3DDC6E);
-constexpr platform::Color kSlower = platform::Color::Hex(0xFF4D4D);
 
 // The best time stored for the track, in milliseconds: the finer key, else an older save's
 // whole seconds; -1 when the track was never finished.
@@ -69,7 +68,7 @@ void TimeTrialHud::ShowSplit(std::int32_t ms) {
   const bool faster = ms < 0;
   if (splitText) {
     splitText->text = SignedTime(ms);
-    splitText->color = faster ? kFaster : kSlower;
+    splitText->color = faster ? platform::palette::kFaster : platform::palette::kSlower;
   }
   SetActive(fasterArrow, faster);
   SetActive(slowerArrow, !faster);

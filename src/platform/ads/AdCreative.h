@@ -3,6 +3,7 @@
 
 #include "platform/ads/AdTypes.h"
 #include "platform/math/Types.h"
+#include "platform/ui/Palette.h"
 
 namespace platform {
 
@@ -15,8 +16,8 @@ struct AdCreative {
   std::string title;
   std::string tagline;
   std::string callToAction;
-  Color background = Color::Hex(0x14213D);
-  Color accent = Color::Hex(0xFF8A00);
+  Color background = palette::WithAlpha(palette::kNavy, 1.0f);
+  Color accent = palette::kOrange;
   std::string shape = "circle";
   bool test = false;  // served for a published test unit: the overlay marks it "Test ad"
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/math/Types.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/PointerTarget.h"
 
 namespace platform {
@@ -17,7 +18,7 @@ class Slider : public PointerTarget {
   bool wholeNumbers = false;
   bool interactable = true;
   Color trackColor = Color::Hex(0x0B1426, 0.9f);
-  Color fillColor = Color::Hex(0xFF8A00);
+  Color fillColor = palette::kOrange;
   Color handleColor = Color::White();
   std::vector<std::function<void(float)>> onValueChanged;
 

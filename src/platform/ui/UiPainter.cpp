@@ -1,4 +1,5 @@
 #include "platform/ui/UiPainter.h"
+#include "platform/ui/Palette.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -67,7 +68,7 @@ void UiPainter::DrawFocusRing(const UiRect& r) {
   const float gap = 6.0f * scale_, band = std::max(2.0f, 5.0f * scale_), edge = std::max(1.0f, 2.0f * scale_);
   const float radius = 20.0f * scale_;
   const ImVec2 a{r.min.x - gap, r.min.y - gap}, b{r.max.x + gap, r.max.y + gap};
-  const ImU32 dark = ToU32(Color::Hex(0x05080F, 0.9f));
+  const ImU32 dark = ToU32(palette::WithAlpha(palette::kDim, 0.9f));
   list_.AddRect({a.x - band * 0.5f - edge * 0.5f, a.y - band * 0.5f - edge * 0.5f},
                 {b.x + band * 0.5f + edge * 0.5f, b.y + band * 0.5f + edge * 0.5f}, dark, radius + band, 0,
                 edge);
@@ -376,7 +377,7 @@ void UiPainter::DrawSlider(const Slider& slider, const UiRect& r) {
 void UiPainter::DrawInputField(const InputField& field, const UiRect& r) {
   const float radius = std::min(12.0f * scale_, r.height() * 0.5f);
   list_.AddRectFilled(V(r.min), V(r.max), ToU32(field.backgroundColor), radius);
-  const ImU32 border = ToU32(field.focused() ? Color::Hex(0xFF8A00) : Color{1, 1, 1, 0.25f});
+  const ImU32 border = ToU32(field.focused() ? palette::kOrange : Color{1, 1, 1, 0.25f});
   list_.AddRect(V(r.min), V(r.max), border, radius, 0, std::max(1.0f, 2.0f * scale_));
   const float px = field.fontSize * scale_;
   ImFont* font = UiFonts::Get(px, false);
