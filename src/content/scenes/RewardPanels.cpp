@@ -444,7 +444,7 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
   if (spin) {
     platform::Ref<SpinManager> s = spin;
     CardButton("OpenSpinPanel", card->transform(), {1.0f, 0.0f}, {-190, 110}, {300, 96}, palette::kTeal,
-               "SPIN", "star", 40.0f)
+               "SPIN", "wheel", 40.0f)
         .AddListener([s, panelRef] {
           if (panelRef) panelRef->SetActive(false);
           if (s) s->OpenSpinPanel();
