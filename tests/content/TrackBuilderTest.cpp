@@ -60,34 +60,47 @@ int Count(const std::vector<std::string>& v, const std::string& s) {
 }  // namespace
 
 TEST(TrackBuilder, EveryTrackFileLoadsWithOneFinishAndCheckpointsInOrder) {
+  // Each built track is compared with its own file: the checkpoints the designer placed are
+  // exactly the ones the built track holds, so a level added or edited needs no test change.
   struct Case {
+    std::string label;  // names the track in failure messages
     Template tmpl;
     bool stunt;
     int checkpoints;
   };
-  std::vector<Case> cases = {{StuntTrackTemplate(), true, 29}};
-  const int checkpoints[] = {1, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6};
-  for (int level = 1; level <= 15; ++level)
-    cases.push_back({CareerLevelTemplate(level), false, checkpoints[level - 1]});
+  std::vector<Case> cases;
+  {
+    const TrackDefinition def = LoadTrackDefinition(StuntTrackFile());
+    cases.push_back({"stunt track (" + StuntTrackFile().string() + ")", StuntTrackTemplate(), true,
+                     def.checkpointCount()});
+  }
+  for (int level = 1; level <= CareerLevelCount(); ++level) {
+    const TrackDefinition def = LoadTrackDefinition(CareerLevelFile(level));
+    cases.push_back({"level " + std::to_string(level) + " (" + CareerLevelFile(level).string() + ")",
+                     CareerLevelTemplate(level), false, def.checkpointCount()});
+  }
   for (const Case& c : cases) {
+    EXPECT_GT(c.checkpoints, 0) << c.label << ": the file places no checkpoint";
     Built b(c.tmpl);
-    ASSERT_NE(b.path, nullptr) << c.tmpl.name;
+    ASSERT_NE(b.path, nullptr) << c.label;
     const auto tags = b.Tags();
-    EXPECT_EQ(Count(tags, "CheckPoint"), c.checkpoints) << c.tmpl.name;
-    EXPECT_EQ(Count(tags, c.stunt ? "MegaFinishLine" : "FinishLine"), 1) << c.tmpl.name;
-    EXPECT_EQ(Count(tags, "StuntTrack"), Count(tags, "StuntFalse")) << c.tmpl.name;
+    EXPECT_EQ(Count(tags, "CheckPoint"), c.checkpoints)
+        << c.label << ": checkpoint triggers built vs. in the file";
+    EXPECT_EQ(Count(tags, c.stunt ? "MegaFinishLine" : "FinishLine"), 1) << c.label;
+    EXPECT_EQ(Count(tags, "StuntTrack"), Count(tags, "StuntFalse")) << c.label;
     // Checkpoints come before the finish along the line, in order.
     float last = -1.0f;
     int seen = 0;
     for (const auto& m : b.path->markers) {
       if (m.kind == TrackPath::Marker::Kind::Checkpoint) {
-        EXPECT_GT(m.distance, last);
+        EXPECT_GT(m.distance, last) << c.label << ": checkpoint " << seen + 1 << " out of order";
         last = m.distance;
         ++seen;
       }
       if (m.kind == TrackPath::Marker::Kind::Finish) {
-        EXPECT_GT(m.distance, last);
-        EXPECT_EQ(seen, c.checkpoints);
+        EXPECT_GT(m.distance, last) << c.label << ": finish before the last checkpoint";
+        EXPECT_EQ(seen, c.checkpoints)
+            << c.label << ": checkpoints on the line before the finish vs. in the file";
       }
     }
     if (c.stunt) {
