@@ -1,7 +1,8 @@
 // Every screen and panel of the game at the window sizes players use and every interface
-// size: no label's text is cut off, no two controls or visible labels overlap, and every
-// control stays on screen. Rectangles, not pixels: the layout the UI system computes and the
-// text metrics the painter sets labels with.
+// size: no label's text is cut off, no two controls or visible labels overlap, every control
+// stays on screen, and every box (a panel with a visible background) keeps a margin from the
+// screen's edges and from every other box it was clear of at 100%. Rectangles, not pixels: the
+// layout the UI system computes and the text metrics the painter sets labels with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +41,8 @@ constexpr struct { int w, h; } kWindows[] = {{960, 540}, {1280, 720}, {1920, 108
 constexpr int kSizes[] = {100, 125, 150, 175, 200};
 // Text may be set this much smaller than its size to fit its box, and no smaller.
 constexpr float kLegible = 0.8f;
+// Window pixels a box keeps from the screen's edges and from other boxes (where it did at 100%).
+constexpr float kBoxMargin = 4.0f;
 // Panels whose screen hides everything else of their canvas while they show.
 const std::string kWholeScreen[] = {"ReplayOverlay"};
 
@@ -85,16 +88,24 @@ bool Covers(const UiSystem::Node& n, Vector2 canvas) {
   return p && p->isActiveAndEnabled() && p->raycastTarget;
 }
 
-// One widget the checks look at: a control (its rectangle) or a label (where its text sits).
+// One widget the checks look at: a control (its rectangle), a label (where its text sits) or
+// a box (a panel's rectangle).
 struct Item {
   const UiSystem::Node* node;
   UiRect rect;  // window pixels
   bool control;
   std::vector<std::size_t> covers;  // node indices of the covers it is drawn on
+  bool box = false;
 };
 
+UiRect Grown(const UiRect& r, float by) { return {r.min - Vector2{by, by}, r.max + Vector2{by, by}}; }
+
 // Checks the layout as it stands; `where` names the screen, window and size for messages.
-void CheckLayout(platform::World& world, const std::string& where, std::set<std::string>& reported) {
+// `close` holds the boxes near the screen's edge or near each other at 100% (filled when the
+// interface size is 100%): they may stay so when it grows.
+void CheckLayout(platform::World& world, const std::string& where, std::set<std::string>& reported,
+                 std::set<std::string>& close) {
+  const bool at100 = UiSystem::Of(world).interfaceScale() <= 1.0f;
   UiSystem& ui = UiSystem::Of(world);
   const auto& nodes = ui.Layout();
   const float fit = ui.scale();
@@ -118,6 +129,9 @@ void CheckLayout(platform::World& world, const std::string& where, std::set<std:
         (g.GetComponent<platform::InputField>() &&
          g.GetComponent<platform::InputField>()->isActiveAndEnabled());
     if (control) items.push_back({&n, n.window, true, under});
+    if (const auto* p = g.GetComponent<platform::Panel>();
+        p && p->isActiveAndEnabled() && p->color.a > 0.01f && !Covers(n, canvas))
+      items.push_back({&n, n.window, false, under, true});
     const auto* label = g.GetComponent<platform::Label>();
     if (!label || !label->isActiveAndEnabled() || label->text.empty() || label->color.a <= 0.01f) continue;
     const float px = label->fontSize * fit * n.grow;
@@ -144,9 +158,45 @@ void CheckLayout(platform::World& world, const std::string& where, std::set<std:
     items.push_back({&n, r, false, under});
   }
   const UiRect screen{{0, 0}, window};
+  const UiRect inner = Grown(screen, -kBoxMargin);
+  const auto beneath = [&](const Item& lower, const Item& upper) {
+    return std::any_of(upper.covers.begin(), upper.covers.end(), [&](std::size_t c) {
+      return std::find(lower.covers.begin(), lower.covers.end(), c) == lower.covers.end();
+    });
+  };
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& a = items[i];
     const GameObject& ga = *a.node->object;
+    if (a.box) {
+      const std::string edge = "edge " + PathOf(ga);
+      if (!(a.rect.min.x >= inner.min.x && a.rect.min.y >= inner.min.y && a.rect.max.x <= inner.max.x &&
+            a.rect.max.y <= inner.max.y)) {
+        if (at100) {
+          close.insert(edge);
+        } else if (!close.count(edge) && reported.insert(edge).second) {
+          ADD_FAILURE() << where << ": the box " << PathOf(ga) << " " << Text(a.rect)
+                        << " runs to the screen's edge";
+        }
+      }
+      for (std::size_t j = 0; j < items.size(); ++j) {
+        const Item& b = items[j];
+        if (!b.box || j <= i) continue;
+        const GameObject& gb = *b.node->object;
+        if (IsAncestor(ga, gb) || IsAncestor(gb, ga) || beneath(a, b) || beneath(b, a)) continue;
+        if (!Overlap(Grown(a.rect, kBoxMargin * 0.5f), Grown(b.rect, kBoxMargin * 0.5f))) continue;
+        // Boxes close at 100% may stay close, but not run into each other.
+        const std::string key = "near " + PathOf(ga) + " & " + PathOf(gb);
+        const bool wasClose = close.count(key) > 0 || close.count("overlap " + key) > 0;
+        if (at100) {
+          close.insert((Overlap(a.rect, b.rect) ? "overlap " : "") + key);
+        } else if ((!wasClose || (!close.count("overlap " + key) && Overlap(a.rect, b.rect))) &&
+                   reported.insert(key).second) {
+          ADD_FAILURE() << where << ": the box " << PathOf(ga) << " " << Text(a.rect) << " touches "
+                        << PathOf(gb) << " " << Text(b.rect);
+        }
+      }
+      continue;
+    }
     if (a.rect.min.x < -1.0f || a.rect.min.y < -1.0f || a.rect.max.x > screen.max.x + 1.0f ||
         a.rect.max.y > screen.max.y + 1.0f) {
       if (reported.insert("off " + PathOf(ga)).second)
@@ -155,14 +205,10 @@ void CheckLayout(platform::World& world, const std::string& where, std::set<std:
     for (std::size_t j = i + 1; j < items.size(); ++j) {
       const Item& b = items[j];
       const GameObject& gb = *b.node->object;
+      if (b.box) continue;
       if (&ga == &gb || IsAncestor(ga, gb) || IsAncestor(gb, ga)) continue;  // a caption in its button
       if (!Overlap(a.rect, b.rect)) continue;
       // One drawn on a cover the other lies beneath.
-      const auto beneath = [&](const Item& lower, const Item& upper) {
-        return std::any_of(upper.covers.begin(), upper.covers.end(), [&](std::size_t c) {
-          return std::find(lower.covers.begin(), lower.covers.end(), c) == lower.covers.end();
-        });
-      };
       if (beneath(a, b) || beneath(b, a)) continue;
       const std::string key = "overlap " + PathOf(ga) + " & " + PathOf(gb);
       if (reported.insert(key).second)
@@ -177,13 +223,14 @@ void CheckEverySize(platform::World& world, const std::string& screen, std::set<
   UiSystem& ui = UiSystem::Of(world);
   auto& input = platform::InputSystem::Of(world);
   for (const auto& w : kWindows) {
+    std::set<std::string> close;
     for (int size : kSizes) {
       input.SetWindowSize(w.w, w.h);
       ui.SetInterfaceSize(size);
       CheckLayout(world,
                   screen + " at " + std::to_string(w.w) + "x" + std::to_string(w.h) + ", " +
                       std::to_string(size) + "%",
-                  reported);
+                  reported, close);
     }
   }
   input.SetWindowSize(1920, 1080);

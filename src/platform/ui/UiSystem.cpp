@@ -80,6 +80,21 @@ bool Overlaps(const UiRect& a, const UiRect& b) {
   return a.min.x < b.max.x - kTouch && b.min.x < a.max.x - kTouch && a.min.y < b.max.y - kTouch &&
          b.min.y < a.max.y - kTouch;
 }
+// Reference pixels a grown widget keeps from the screen's edges and from widgets it was clear
+// of by as much at 100%: grown boxes do not run to the edge or butt against each other.
+constexpr float kMargin = 20.0f;
+UiRect Grown(const UiRect& r, float by) { return {r.min - Vector2{by, by}, r.max + Vector2{by, by}}; }
+// How far apart two rectangles are (negative where they overlap).
+float Gap(const UiRect& a, const UiRect& b) {
+  return std::max(std::max(b.min.x - a.max.x, a.min.x - b.max.x),
+                  std::max(b.min.y - a.max.y, a.min.y - b.max.y));
+}
+// Whether two widgets at `a1`, `b1` at 100% crowd each other at `a`, `b`: those clear by the
+// margin keep it, those closer come no closer; those overlapping at 100% may.
+bool Crowds(const UiRect& a1, const UiRect& b1, const UiRect& a, const UiRect& b) {
+  const float was = Gap(a1, b1);
+  return !Overlaps(a1, b1) && Gap(a, b) < std::min(was, kMargin) - 0.01f;
+}
 bool Inside(const UiRect& r, const UiRect& bounds) {
   return r.min.x >= bounds.min.x - kTouch && r.min.y >= bounds.min.y - kTouch &&
          r.max.x <= bounds.max.x + kTouch && r.max.y <= bounds.max.y + kTouch;
@@ -356,20 +371,23 @@ float UiSystem::FitFactor(const GameObject* owner, std::size_t begin, std::size_
     if (entries_[i].owner == owner) mine_.push_back(i);
   if (mine_.empty()) return asked;
   const UiRect screen{{0.0f, 0.0f}, canvasSize()};
+  const UiRect inner = Grown(screen, -kMargin);
   const std::size_t n = mine_.size();
   const auto fits = [&](float s) {
     Measure(begin, end, parent, s, rectsS_);
     if (rectsS_.size() != n) return false;
     for (std::size_t a = 0; a < n; ++a) {
       const Entry& e = entries_[mine_[a]];
-      if (Inside(e.at1, screen) && !Inside(rectsS_[a], screen)) return false;
+      if (Inside(e.at1, inner) ? !Inside(rectsS_[a], inner)
+                               : Inside(e.at1, screen) && !Inside(rectsS_[a], screen))
+        return false;
       for (std::size_t b = a + 1; b < n; ++b) {
-        if (!Overlaps(e.at1, entries_[mine_[b]].at1) && Overlaps(rectsS_[a], rectsS_[b])) return false;
+        if (Crowds(e.at1, entries_[mine_[b]].at1, rectsS_[a], rectsS_[b])) return false;
       }
       // The others on the same layer: as fitted already, or where they are at 100% still.
       for (const Entry& o : entries_) {
         if (o.owner == owner || o.layer != e.layer) continue;
-        if (!Overlaps(e.at1, o.at1) && Overlaps(rectsS_[a], o.now)) return false;
+        if (Crowds(e.at1, o.at1, rectsS_[a], o.now)) return false;
       }
     }
     return true;

@@ -211,19 +211,19 @@ TEST(UiLayout, InterfaceSizeGrowsGroupsAboutTheirAnchorsAsFarAsTheyFit) {
        },
        {{48, 872}, {208, 1032}},
        0.01f},
-      {"a centred panel grows until it fills the height",
+      {"a centred panel grows until it fills the height but for the margin",
        200,
        [&]() -> RectTransform& { return box(nullptr); },
-       {{240, 0}, {1680, 1080}},
+       {{266.67f, 20}, {1653.33f, 1060}},
        1.5f},
-      {"two top corners of one screen grow alike until they meet",
+      {"two top corners of one screen grow alike until the margin parts them",
        200,
        [&]() -> RectTransform& {
          GameObject& screen = stretched("Screen");
          labelled("Right", {1, 1}, {0, 0}, {800, 100}, &screen.transform());
          return labelled("Left", {0, 1}, {0, 0}, {800, 100}, &screen.transform());
        },
-       {{0, 0}, {960, 120}},
+       {{0, 0}, {950, 118.75f}},
        1.5f},
       {"of two screens the one on top grows first, up to the other as it stands",
        200,
@@ -231,7 +231,7 @@ TEST(UiLayout, InterfaceSizeGrowsGroupsAboutTheirAnchorsAsFarAsTheyFit) {
          labelled("Right", {1, 1}, {0, 0}, {800, 100});
          return labelled("Left", {0, 1}, {0, 0}, {800, 100});
        },
-       {{0, 0}, {1120, 140}},
+       {{0, 0}, {1100, 137.5f}},
        1.5f},
       {"a bar stretched along the top keeps its span and grows in height",
        200,
@@ -254,7 +254,7 @@ TEST(UiLayout, InterfaceSizeGrowsGroupsAboutTheirAnchorsAsFarAsTheyFit) {
          shade.AddComponent<platform::Image>();
          return box(&shade);
        },
-       {{240, 0}, {1680, 1080}},
+       {{266.67f, 20}, {1653.33f, 1060}},
        1.5f},
       {"what lies beside the grown box keeps clear of it",
        200,
@@ -263,7 +263,7 @@ TEST(UiLayout, InterfaceSizeGrowsGroupsAboutTheirAnchorsAsFarAsTheyFit) {
          box(&stretched("Layer"));  // no shade: the corner stays in view beside the box
          return corner;
        },
-       {{55.2f, 840.8f}, {239.2f, 1024.8f}},
+       {{56.9f, 833.3f}, {246.7f, 1023.1f}},
        2.0f},
       {"an ad slot keeps its size",
        200,
