@@ -34,6 +34,26 @@ using platform::GameObject;
 
 namespace {
 
+// The lit button of a row: the chosen one wears the settings' "on" sprite, the others "off".
+// Copies share the buttons, so each button's click can hold one.
+class LitChoice {
+ public:
+  explicit LitChoice(const SettingsManager& settings)
+      : on_(settings._OnBtnSprite), off_(settings._OffBtnSprite) {}
+  void Add(platform::Button& button) const { images_->emplace_back(button.image()); }
+  // Lights button `chosen` (none when it is out of range).
+  void Show(int chosen) const {
+    for (std::size_t i = 0; i < images_->size(); ++i)
+      if (platform::Image* image = (*images_)[i].get())
+        image->sprite = static_cast<int>(i) == chosen ? on_ : off_;
+  }
+
+ private:
+  std::shared_ptr<std::vector<platform::Ref<platform::Image>>> images_ =
+      std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  platform::SpriteRef on_, off_;
+};
+
 // A settings row of two choices, highlighted like the sound rows: buttons "Set" + name +
 // label, captioned in capitals; `pick(i)` stores choice i (0 left, 1 right); `chosen` is the
 // stored one when the row is built.
@@ -41,12 +61,7 @@ void ChoiceRow(GameObject& box, const std::string& name, const std::string& capt
                std::array<const char*, 2> labels, const SettingsManager& settings,
                const std::function<void()>& click, std::function<void(int)> pick, int chosen) {
   Text(box, name + "Caption", caption, 30, {0.5f, 1.0f}, {-260, y}, {300, 60}, Color::White(), true);
-  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
-  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](int choice) {
-    for (std::size_t i = 0; i < images->size(); ++i)
-      if (platform::Image* image = (*images)[i].get())
-        image->sprite = static_cast<int>(i) == choice ? on : off;
-  };
+  const LitChoice lit(settings);
   for (int i = 0; i < 2; ++i) {
     const std::string label = labels[static_cast<std::size_t>(i)];
     std::string shown = label;
@@ -54,15 +69,15 @@ void ChoiceRow(GameObject& box, const std::string& name, const std::string& capt
     platform::Button& b = Btn(
         box, "Set" + name + label, {0.5f, 1.0f}, {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70},
         Color::White(), shown,
-        [click, show, pick, i] {
+        [click, lit, pick, i] {
           click();
           pick(i);
-          show(i);
+          lit.Show(i);
         },
         28);
-    images->emplace_back(b.image());
+    lit.Add(b);
   }
-  show(chosen);
+  lit.Show(chosen);
 }
 
 // The "Ghost" row of the settings: whether the track's best ride rides along (on by default).
@@ -99,14 +114,12 @@ GameObject& SettingsPage(GameObject& box, const std::string& name, std::vector<G
 void SettingsTabs(GameObject& box, const std::vector<GameObject*>& pages,
                   const std::vector<std::string>& captions, const SettingsManager& settings,
                   const std::function<void()>& click) {
-  auto tabs = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
+  const LitChoice lit(settings);
   const float width = 900.0f / static_cast<float>(pages.size());
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    const auto show = [pages, tabs, i, on = settings._OnBtnSprite, off = settings._OffBtnSprite] {
-      for (std::size_t j = 0; j < pages.size(); ++j) {
-        pages[j]->SetActive(j == i);
-        if (platform::Image* image = (*tabs)[j].get()) image->sprite = j == i ? on : off;
-      }
+    const auto show = [pages, lit, i] {
+      for (std::size_t j = 0; j < pages.size(); ++j) pages[j]->SetActive(j == i);
+      lit.Show(static_cast<int>(i));
     };
     platform::Button& tab = Btn(
         box, "SettingsTab" + captions[i], {0.5f, 1.0f},
@@ -117,9 +130,9 @@ void SettingsTabs(GameObject& box, const std::vector<GameObject*>& pages,
           show();
         },
         28);
-    tab.image()->sprite = i == 0 ? settings._OnBtnSprite : settings._OffBtnSprite;
-    tabs->emplace_back(tab.image());
+    lit.Add(tab);
   }
+  lit.Show(0);
 }
 
 // A riding button's HOLD / TOGGLE row, stored under `key` (1 toggle) and lit like the sound
@@ -128,25 +141,21 @@ void HoldToggleRow(GameObject& page, float y, const std::string& caption, std::s
                    const SettingsManager& settings, const std::function<void()>& click) {
   Text(page, caption + "ModeCaption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
       .alignment = platform::Label::Align::Left;
-  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
-  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](bool toggle) {
-    for (std::size_t i = 0; i < images->size(); ++i)
-      if (platform::Image* image = (*images)[i].get()) image->sprite = (i == 1) == toggle ? on : off;
-  };
+  const LitChoice lit(settings);
   for (int i = 0; i < 2; ++i) {
     platform::Button& b = Btn(
         page, caption + (i == 0 ? "Hold" : "Toggle"), {0.5f, 1.0f},
         {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "HOLD" : "TOGGLE",
-        [click, show, i, key = std::string(key)] {
+        [click, lit, i, key = std::string(key)] {
           click();
           platform::PreferenceStore::WriteInt(key, i);
           platform::PreferenceStore::Flush();
-          show(i == 1);
+          lit.Show(i);
         },
         28);
-    images->emplace_back(b.image());
+    lit.Add(b);
   }
-  show(platform::PreferenceStore::ReadInt(key, 0) == 1);
+  lit.Show(platform::PreferenceStore::ReadInt(key, 0) == 1 ? 1 : 0);
 }
 
 // The pad's rumble strength (0 off to 100% full), stored as it moves; a short rumble lets
@@ -175,25 +184,21 @@ void BalanceAssistRow(GameObject& page, float y, const SettingsManager& settings
                       const std::function<void()>& click) {
   Text(page, "BalanceAssistCaption", "ASSIST", 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
       .alignment = platform::Label::Align::Left;
-  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
-  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](int step) {
-    for (std::size_t i = 0; i < images->size(); ++i)
-      if (platform::Image* image = (*images)[i].get()) image->sprite = static_cast<int>(i) == step ? on : off;
-  };
+  const LitChoice lit(settings);
   for (int i = 0; i <= BicycleController::kBalanceAssistSteps; ++i) {
     platform::Button& b = Btn(
         page, "BalanceAssist" + std::to_string(i), {0.5f, 1.0f}, {-50.0f + 130.0f * static_cast<float>(i), y},
         {116, 70}, Color::White(), i == 0 ? "OFF" : std::to_string(i),
-        [click, show, i] {
+        [click, lit, i] {
           click();
           platform::PreferenceStore::WriteInt(keys::kBalanceAssist, i);
           platform::PreferenceStore::Flush();
-          show(i);
+          lit.Show(i);
         },
         28);
-    images->emplace_back(b.image());
+    lit.Add(b);
   }
-  show(BicycleController::StoredBalanceAssist());
+  lit.Show(BicycleController::StoredBalanceAssist());
 }
 
 // REDUCED MOTION: ON or OFF (default), stored for the next ride, lit like the sound rows.
@@ -202,25 +207,21 @@ void ReducedMotionRow(GameObject& page, float y, const SettingsManager& settings
   Text(page, "ReducedMotionCaption", "REDUCED MOTION", 30, {0.5f, 1.0f}, {-280, y}, {360, 60}, Color::White(),
        true)
       .alignment = platform::Label::Align::Left;
-  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
-  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](bool reduced) {
-    for (std::size_t i = 0; i < images->size(); ++i)
-      if (platform::Image* image = (*images)[i].get()) image->sprite = (i == 0) == reduced ? on : off;
-  };
+  const LitChoice lit(settings);
   for (int i = 0; i < 2; ++i) {
     platform::Button& b = Btn(
         page, std::string("SetReducedMotion") + (i == 0 ? "On" : "Off"), {0.5f, 1.0f},
         {80.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
-        [click, show, i] {
+        [click, lit, i] {
           click();
           platform::PreferenceStore::WriteInt(keys::kReducedMotion, i == 0 ? 1 : 0);
           platform::PreferenceStore::Flush();
-          show(i == 0);
+          lit.Show(i);
         },
         28);
-    images->emplace_back(b.image());
+    lit.Add(b);
   }
-  show(platform::PreferenceStore::ReadInt(keys::kReducedMotion, 0) == 1);
+  lit.Show(platform::PreferenceStore::ReadInt(keys::kReducedMotion, 0) == 1 ? 0 : 1);
 }
 
 // A comfort row of `labels.size()` choices, lit like the other rows: caption on the left, the
@@ -230,12 +231,7 @@ void ComfortChoiceRow(GameObject& page, const std::string& name, const std::stri
                       const std::function<void()>& click, std::function<void(int)> pick, int chosen) {
   Text(page, name + "Caption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
       .alignment = platform::Label::Align::Left;
-  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
-  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](int choice) {
-    for (std::size_t i = 0; i < images->size(); ++i)
-      if (platform::Image* image = (*images)[i].get())
-        image->sprite = static_cast<int>(i) == choice ? on : off;
-  };
+  const LitChoice lit(settings);
   constexpr float kLeft = -130.0f, kRight = 500.0f;
   const float pitch = (kRight - kLeft) / static_cast<float>(labels.size());
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -243,15 +239,15 @@ void ComfortChoiceRow(GameObject& page, const std::string& name, const std::stri
     platform::Button& b = Btn(
         page, name + labels[i], {0.5f, 1.0f}, {kLeft + pitch * (static_cast<float>(i) + 0.5f), y},
         {pitch - 14.0f, 70}, Color::White(), labels[i],
-        [click, show, pick, choice] {
+        [click, lit, pick, choice] {
           click();
           pick(choice);
-          show(choice);
+          lit.Show(choice);
         },
         labels.size() > 3 ? 24.0f : 28.0f);
-    images->emplace_back(b.image());
+    lit.Add(b);
   }
-  show(chosen);
+  lit.Show(chosen);
 }
 
 // CAMERA: the chase camera's framing, NEAR, CLASSIC (default) or FAR, for the next ride.
@@ -283,11 +279,7 @@ void InterfaceSizeRow(GameObject& page, float y, const SettingsManager& settings
   Text(page, "InterfaceSizeCaption", "INTERFACE SIZE", 30, {0.5f, 1.0f}, {-240, y}, {440, 60}, Color::White(),
        true)
       .alignment = platform::Label::Align::Left;
-  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
-  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](std::size_t chosen) {
-    for (std::size_t i = 0; i < images->size(); ++i)
-      if (platform::Image* image = (*images)[i].get()) image->sprite = i == chosen ? on : off;
-  };
+  const LitChoice lit(settings);
   const auto& choices = InterfaceSize::kChoices;
   const float step = 146.0f;
   for (std::size_t i = 0; i < choices.size(); ++i) {
@@ -300,16 +292,16 @@ void InterfaceSizeRow(GameObject& page, float y, const SettingsManager& settings
         {0.5f, 1.0f},
         {step * (static_cast<float>(i) - 0.5f * static_cast<float>(choices.size() - 1)), y - 80},
         {step - 16, 70}, Color::White(), caption,
-        [click, show, i, choice] {
+        [click, lit, i, choice] {
           click();
           InterfaceSize::Choose(platform::World::Current(), choice);
-          show(i);
+          lit.Show(static_cast<int>(i));
         },
         28);
-    images->emplace_back(b.image());
+    lit.Add(b);
   }
   const auto stored = std::find(choices.begin(), choices.end(), InterfaceSize::Stored());
-  show(static_cast<std::size_t>(stored - choices.begin()));
+  lit.Show(static_cast<int>(stored - choices.begin()));
 }
 
 // A volume slider row: caption, slider (0 to 100%), the percentage; applied and stored as it
@@ -394,12 +386,7 @@ void DisplayChoiceRow(GameObject& page, const std::string& name, const std::stri
                       std::function<void(int)> pick, std::function<int()> current) {
   Text(page, name + "Caption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
       .alignment = platform::Label::Align::Left;
-  auto images = std::make_shared<std::vector<platform::Ref<platform::Image>>>();
-  const auto show = [images, on = settings._OnBtnSprite, off = settings._OffBtnSprite](int choice) {
-    for (std::size_t i = 0; i < images->size(); ++i)
-      if (platform::Image* image = (*images)[i].get())
-        image->sprite = static_cast<int>(i) == choice ? on : off;
-  };
+  const LitChoice lit(settings);
   const float left = -60.0f + buttonWidth / 2.0f;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     platform::Button& b = Btn(
@@ -411,13 +398,13 @@ void DisplayChoiceRow(GameObject& page, const std::string& name, const std::stri
           pick(static_cast<int>(i));
         },
         28);
-    images->emplace_back(b.image());
+    lit.Add(b);
   }
   auto& follower = page.AddComponent<RowFollower>();
   follower.current = std::move(current);
-  follower.show = show;
+  follower.show = [lit](int choice) { lit.Show(choice); };
   follower.shown = follower.current();
-  show(follower.shown);
+  lit.Show(follower.shown);
 }
 
 // The DISPLAY page: fullscreen, vsync and the frame cap, each applied at once and stored for
