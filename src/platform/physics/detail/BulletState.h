@@ -17,6 +17,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/TriangleMesh.h"
+#include "platform/physics/detail/LazyTriangleInfoMap.h"
 #include "platform/physics/detail/MeshRayGrid.h"
 
 namespace platform {
@@ -56,7 +57,7 @@ struct ColliderState {
   std::unique_ptr<btCollisionShape> shape;
   std::vector<std::unique_ptr<btBoxShape>> boxes;  // a box set's children, in its compound `shape`
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-  std::unique_ptr<btTriangleInfoMap> infoMap;
+  std::unique_ptr<LazyTriangleInfoMap> infoMap;
   std::shared_ptr<const TriangleMesh> mesh;      // keeps the arrays Bullet points into alive
   mutable std::unique_ptr<MeshRayGrid> rayGrid;  // the mesh's ray columns, made at its first ray
   float rayCell = 0.0f;                          // their width (0: MeshRayGrid's own)

@@ -43,6 +43,10 @@ void SwapSides(btManifoldPoint& cp) {
 // carry the point into a predicted penetration that kicks the wheel up.
 void FixMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh, int part, int index,
                     const btCollisionObjectWrapper* other) {
+  // Every mesh shape of ours carries a LazyTriangleInfoMap.
+  const auto* shape = static_cast<const btBvhTriangleMeshShape*>(mesh->getCollisionObject()->getCollisionShape());
+  if (auto* edges = static_cast<LazyTriangleInfoMap*>(const_cast<btTriangleInfoMap*>(shape->getTriangleInfoMap())))
+    edges->Prepare(part, index);
   btAdjustInternalEdgeContacts(cp, mesh, other, part, index);
   if (other->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return;
   if (mesh->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE) return;
@@ -371,8 +375,7 @@ void WorldImpl::AttachCollider(Collider& c) {
           static_cast<int>(sizeof(Vector3)));
       auto mesh = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true, true);
       if (sc != Vector3{1, 1, 1}) mesh->setLocalScaling(btVector3(sc.x, sc.y, sc.z));  // rebuilds the tree
-      s.infoMap = std::make_unique<btTriangleInfoMap>();
-      btGenerateInternalEdgeInfo(mesh.get(), s.infoMap.get());
+      s.infoMap = std::make_unique<LazyTriangleInfoMap>(*mesh);  // each triangle's at its first contact
       s.shape = std::move(mesh);
       break;
     }
