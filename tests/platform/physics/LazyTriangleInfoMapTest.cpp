@@ -47,11 +47,12 @@ Mesh Bumpy(int n) {
 // vertices.
 Mesh Fins() {
   Mesh m;
-  m.xyz = {0, 0, 0,  1, 0, 0,  0.5f, 1, 0,  0.5f, -0.5f, 1,  0.5f, -0.5f, -1,  // 0-4
-           2, 0, 0,  3, 0, 0,                                                  // 5-6 (degenerate)
-           0.00005f, 0, 0,  0.5f, 1.00003f, 0,  -1, 0.5f, 0.2f,                // 7-9
-           1, 0.0001f, 0.0f};                                                  // 10 (sliver)
-  m.indices = {0, 1, 2,  1, 0, 3,  0, 1, 4,  2, 1, 0,  5, 6, 5,  7, 9, 8,  0, 10, 1};
+  m.xyz = {0,        0,       0,   1,    0,        0,  0.5f, 1,    0,
+           0.5f,     -0.5f,   1,   0.5f, -0.5f,    -1,                    // 0-4
+           2,        0,       0,   3,    0,        0,                     // 5-6 (degenerate)
+           0.00005f, 0,       0,   0.5f, 1.00003f, 0,  -1,   0.5f, 0.2f,  // 7-9
+           1,        0.0001f, 0.0f};                                      // 10 (sliver)
+  m.indices = {0, 1, 2, 1, 0, 3, 0, 1, 4, 2, 1, 0, 5, 6, 5, 7, 9, 8, 0, 10, 1};
   return m;
 }
 
@@ -75,7 +76,8 @@ struct Shape {
 
 bool Same(const btTriangleInfo* a, const btTriangleInfo* b) {
   if (!a || !b) return a == b;
-  return a->m_flags == b->m_flags && std::memcmp(&a->m_edgeV0V1Angle, &b->m_edgeV0V1Angle, sizeof(btScalar)) == 0 &&
+  return a->m_flags == b->m_flags &&
+         std::memcmp(&a->m_edgeV0V1Angle, &b->m_edgeV0V1Angle, sizeof(btScalar)) == 0 &&
          std::memcmp(&a->m_edgeV1V2Angle, &b->m_edgeV1V2Angle, sizeof(btScalar)) == 0 &&
          std::memcmp(&a->m_edgeV2V0Angle, &b->m_edgeV2V0Angle, sizeof(btScalar)) == 0;
 }
@@ -122,7 +124,8 @@ TEST(LazyTriangleInfoMap, IgnoresTrianglesOutsideTheMesh) {
   Mesh m = Bumpy(2);
   Shape s(m, {1, 1, 1});
   LazyTriangleInfoMap lazy(*s.shape);
-  for (auto [part, triangle] : {std::pair{0, -1}, {0, m.triangles()}, {1, 0}, {-1, 0}}) lazy.Prepare(part, triangle);
+  for (auto [part, triangle] : {std::pair{0, -1}, {0, m.triangles()}, {1, 0}, {-1, 0}})
+    lazy.Prepare(part, triangle);
   EXPECT_EQ(lazy.prepared(), 0u);
   EXPECT_EQ(lazy.size(), 0);
 }

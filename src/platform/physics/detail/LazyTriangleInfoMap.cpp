@@ -35,8 +35,8 @@ class OneTriangleMesh final : public btStridingMeshInterface {
                                         int& stride, const unsigned char** indexbase, int& indexstride,
                                         int& numfaces, PHY_ScalarType& indicestype,
                                         int /*subpart*/) const override {
-    whole_.getLockedReadOnlyVertexIndexBase(vertexbase, numverts, type, stride, indexbase, indexstride, numfaces,
-                                            indicestype, part_);
+    whole_.getLockedReadOnlyVertexIndexBase(vertexbase, numverts, type, stride, indexbase, indexstride,
+                                            numfaces, indicestype, part_);
     *indexbase += static_cast<std::ptrdiff_t>(triangle_) * indexstride;
     numfaces = 1;
   }
@@ -103,7 +103,8 @@ struct ScratchMap : btTriangleInfoMap {
 
 class LazyTriangleInfoMap::OneTriangle {
  public:
-  explicit OneTriangle(btBvhTriangleMeshShape& whole) : mesh_(*whole.getMeshInterface()), shape_(mesh_, whole) {}
+  explicit OneTriangle(btBvhTriangleMeshShape& whole)
+      : mesh_(*whole.getMeshInterface()), shape_(mesh_, whole) {}
 
   // Runs Bullet's edge routine on `triangle` alone and moves its entry (if it has one) into
   // `into`.
@@ -158,7 +159,8 @@ LazyTriangleInfoMap::~LazyTriangleInfoMap() = default;
 void LazyTriangleInfoMap::Prepare(int part, int triangle) {
   if (part < 0 || static_cast<std::size_t>(part) >= done_.size()) return;
   std::vector<std::uint8_t>& done = done_[static_cast<std::size_t>(part)];
-  if (triangle < 0 || static_cast<std::size_t>(triangle) >= done.size() || done[static_cast<std::size_t>(triangle)])
+  if (triangle < 0 || static_cast<std::size_t>(triangle) >= done.size() ||
+      done[static_cast<std::size_t>(triangle)])
     return;
   done[static_cast<std::size_t>(triangle)] = 1;
   ++preparedCount_;

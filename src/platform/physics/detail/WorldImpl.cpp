@@ -44,8 +44,10 @@ void SwapSides(btManifoldPoint& cp) {
 void FixMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh, int part, int index,
                     const btCollisionObjectWrapper* other) {
   // Every mesh shape of ours carries a LazyTriangleInfoMap.
-  const auto* shape = static_cast<const btBvhTriangleMeshShape*>(mesh->getCollisionObject()->getCollisionShape());
-  if (auto* edges = static_cast<LazyTriangleInfoMap*>(const_cast<btTriangleInfoMap*>(shape->getTriangleInfoMap())))
+  const auto* shape =
+      static_cast<const btBvhTriangleMeshShape*>(mesh->getCollisionObject()->getCollisionShape());
+  if (auto* edges =
+          static_cast<LazyTriangleInfoMap*>(const_cast<btTriangleInfoMap*>(shape->getTriangleInfoMap())))
     edges->Prepare(part, index);
   btAdjustInternalEdgeContacts(cp, mesh, other, part, index);
   if (other->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return;
