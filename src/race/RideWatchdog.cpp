@@ -68,8 +68,12 @@ void RideWatchdog::Update() {
     const auto* status = bike.gameObject().GetComponent<BicycleStatus>();
     if (status && status->dislodged) armed_ = true;
     Clear();
+    watched_ = false;
     return;
   }
+  // A respawn put the bicycle back behind where it fell: its way is counted from here.
+  if (!watched_) Clear();
+  watched_ = true;
 
   if (platform::TouchInput::GetButtonDown("BackToCheckpoint")) {
     if (gm->BackToCheckpoint()) {

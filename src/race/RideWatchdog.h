@@ -47,6 +47,9 @@ class RideWatchdog final : public platform::Behaviour {
   float stuck_ = 0.0f;    // scaled seconds of pedalling without progress
   float wayMark_ = 0.0f;  // distance along the line where the bicycle last made way
   bool armed_ = true;     // false from a reset until the bicycle is back and moving
+  // Watched at the last look. The first look after a pause in watching (a respawn, getting
+  // back on) counts from where the bicycle is then, not from where the watching stopped.
+  bool watched_ = false;
   int resets_ = 0;
 };
 

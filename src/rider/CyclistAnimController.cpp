@@ -105,11 +105,14 @@ void CyclistAnimController::Update() {
     anim->SetBool("isAirborne", isAirborne);
   }
 
-  // Thrown rider: stays hidden until "Respawn" with a chance left.
+  // Thrown rider: stays hidden until "Respawn" with a chance left, one respawn a press.
+  const bool respawnHeld = ButtonHeld("Respawn");
+  if (!respawnHeld) respawnPressSpent_ = false;
   if (bicycleStatus && bicycleStatus->dislodged) {
     if (cyclist) cyclist->SetActive(false);
     GameManager* gm = GameManager::instance.get();
-    if (ButtonHeld("Respawn") && gm && gm->RespawnChances >= 1) {
+    if (respawnHeld && !respawnPressSpent_ && gm && gm->RespawnChances >= 1) {
+      respawnPressSpent_ = true;
       if (cyclist) cyclist->SetActive(true);
       bicycleStatus->dislodged = false;
       gm->_isdidislodgedinWater = false;

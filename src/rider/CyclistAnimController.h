@@ -58,6 +58,10 @@ class CyclistAnimController final : public platform::Behaviour {
 
  private:
   float ForwardSpeed() const;
+  // A press of "Respawn" brings the rider back once: after it has, the button must be let go
+  // before it brings back a rider thrown again, so holding it (or a fall in the moment after
+  // a respawn) never spends a second chance.
+  bool respawnPressSpent_ = false;
   // The named button "Return" or "Respawn": the touch button, or the key or pad button
   // bound to it. Neither reaches a rider outside a ride (no race controller in the scene).
   bool ButtonHeld(const char* name) const;

@@ -22,39 +22,6 @@ using platform::Vector3;
 
 constexpr float kFrame = test::TestWorld::kFrameTime;
 
-// A career level whose clock runs (intro skipped, countdown over), with the bicycle at its
-// start.
-struct Riding {
-  explicit Riding(int level, int chances = 3) : ride(0, level) {
-    ride.gm().SkipIntro();
-    EXPECT_GE(ride.Until([&] { return ride.clock()._timeStart; }, 10.0f), 0.0f);
-    ride.gm().RespawnChances = chances;
-    ride.hud().UpdateRespawnText(chances);
-  }
-  BicycleController& bike() { return *ride.gm()._currentCycle; }
-  BicycleStatus& status() { return *bike().gameObject().GetComponent<BicycleStatus>(); }
-  RideWatchdog& watchdog() { return *ride.gm().gameObject().GetComponent<RideWatchdog>(); }
-  TrackPath& path() { return *ride.tw().world().FindObjectOfType<TrackPath>(); }
-  void Key(platform::Key key, bool down) { platform::InputSystem::Of(ride.tw().world()).SetKey(key, down); }
-  // Puts the bicycle on the line at `distance`, heading along it turned by `turn` degrees,
-  // shifted `side` metres to the right and moving forward at `speed`.
-  void Put(float distance, float turn, float side, float speed) {
-    const TrackPath::Sample s = path().At(distance);
-    const Vector3 f = path().WorldDirection(s.forward);
-    const Vector3 right(f.z, 0.0f, -f.x);
-    const float yaw = std::atan2(f.x, f.z) * platform::kRad2Deg + turn;
-    platform::Transform& t = bike().transform();
-    t.SetPositionAndRotation(path().WorldPosition(s) + right * side + Vector3(0.0f, 0.05f, 0.0f),
-                             platform::rot(0.0f, yaw, 0.0f));
-    for (platform::Rigidbody* b : bike().gameObject().GetComponentsInChildren<platform::Rigidbody>(true)) {
-      b->SetVelocity(t.forward() * speed);
-      b->SetAngularVelocity(Vector3(0.0f));
-    }
-  }
-  float StartDistance() { return path().samples[path().Nearest(bike().transform().position())].distance; }
-  Ride ride;
-};
-
 // The bicycle is sent back once, `within` seconds of `from` (a moment the test names), to the
 // start with a chance used and counted as a fall; then it is left alone.
 void ExpectOneReset(Riding& r, const std::function<bool()>& from, float within, float atLeast) {
