@@ -13,6 +13,7 @@
 #include "content/scenes/AdsBuilder.h"
 #include "content/scenes/GameScenes.h"
 #include "menu/LevelSelManager.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceFile.h"
@@ -76,6 +77,9 @@ GameRun::GameRun(const RunOptions& options) : options_(options) {
   } else if (options.headless) {
     platform::LocalClock::Of(*world_).SetStart(platform::DateTime(2026, 6, 1, 12, 0, 0));
   }
+  // Nothing draws a headless run's rider: its rig's constraints are evaluated only when the
+  // ghost recorder or the ragdoll reads the pose.
+  if (options.headless) platform::AnimationSystem::Of(*world_).SetRigsOnDemand(true);
   if (options.offline) {
     platform::Reachability::SetOverride(false);
   } else if (options.headless) {

@@ -7,6 +7,7 @@
 #include "bicycle/BicycleStatus.h"
 #include "bicycle/MobileButtonHandler.h"
 #include "menu/LevelSelManager.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -86,6 +87,7 @@ void RideRecorder::Take(float time, std::uint8_t extraState) {
   BicycleController* bike = gm ? gm->_currentCycle.get() : nullptr;
   GhostRide::Sample& s = ride_.samples.emplace_back();
   s.time = time;
+  platform::AnimationSystem::Of(gameObject().world()).PoseRigs();  // the rider's bones as drawn
   parts_.Capture(s);
   if (bike) {
     s.steer = Axis(bike->customSteerAxis);

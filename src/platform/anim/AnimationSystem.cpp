@@ -35,7 +35,16 @@ void AnimationSystem::Animate() {
   const float dt = Time::deltaTime();
   for (RigBuilder* b : builders_) b->RestorePose();
   for (Animator* a : animators_) a->Evaluate(dt);
-  for (RigBuilder* b : builders_) b->Evaluate();
+  for (RigBuilder* b : builders_) {
+    if (rigsOnDemand_)
+      b->Defer();
+    else
+      b->Evaluate();
+  }
+}
+
+void AnimationSystem::PoseRigs() {
+  for (RigBuilder* b : builders_) b->Settle();
 }
 
 }  // namespace platform

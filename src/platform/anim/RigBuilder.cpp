@@ -42,9 +42,14 @@ void RigBuilder::OnEnable() {
   if (!built_) Build();
 }
 
-void RigBuilder::OnDisable() { AnimationSystem::Of(gameObject().world()).Unregister(*this); }
+void RigBuilder::OnDisable() {
+  // A rider hidden when thrown keeps the pose its ragdoll copies: the pending frame's.
+  Settle();
+  AnimationSystem::Of(gameObject().world()).Unregister(*this);
+}
 
 void RigBuilder::RestorePose() {
+  pending_ = false;
   for (const Driven& d : driven_) {
     if (Transform* t = d.transform.get()) {
       // Constraints mostly turn bones and leave them where they are: a part already at its
@@ -55,21 +60,47 @@ void RigBuilder::RestorePose() {
   }
 }
 
+float RigBuilder::WeightNow(Entry& e) {
+  RigConstraint* c = e.constraint.get();
+  if (!c || e.layer >= layers.size()) return 0.0f;
+  const RigLayer& layer = layers[e.layer];
+  Rig* rig = layer.rig.get();
+  if (!layer.active || !rig || !rig->gameObject().ActiveInHierarchy()) return 0.0f;
+  if (!c->enabled() || !c->gameObject().ActiveInHierarchy()) return 0.0f;
+  std::size_t signature = c->Signature();
+  if (signature != e.signature) {
+    c->Bind();
+    e.signature = signature;
+  }
+  return c->weight() * rig->weight();
+}
+
 void RigBuilder::Evaluate() {
   for (Entry& e : entries_) {
-    RigConstraint* c = e.constraint.get();
-    if (!c || e.layer >= layers.size()) continue;
-    const RigLayer& layer = layers[e.layer];
-    Rig* rig = layer.rig.get();
-    if (!layer.active || !rig || !rig->gameObject().ActiveInHierarchy()) continue;
-    if (!c->enabled() || !c->gameObject().ActiveInHierarchy()) continue;
-    std::size_t signature = c->Signature();
-    if (signature != e.signature) {
-      c->Bind();
-      e.signature = signature;
+    const float w = WeightNow(e);
+    if (w > 0.0f) e.constraint->Evaluate(w);
+  }
+}
+
+void RigBuilder::Defer() {
+  // A constraint whose sources changed rebinds from the pose the constraints before it left:
+  // such a frame is evaluated now, as Evaluate would.
+  for (const Entry& e : entries_) {
+    if (const RigConstraint* c = e.constraint.get(); c && c->Signature() != e.signature) {
+      Evaluate();
+      return;
     }
-    float w = c->weight() * rig->weight();
-    if (w > 0.0f) c->Evaluate(w);
+  }
+  for (Entry& e : entries_) e.deferredWeight = WeightNow(e);
+  pending_ = true;
+}
+
+void RigBuilder::Settle() {
+  if (!pending_) return;
+  pending_ = false;
+  for (Entry& e : entries_) {
+    if (e.deferredWeight <= 0.0f) continue;
+    if (RigConstraint* c = e.constraint.get()) c->Evaluate(e.deferredWeight);
   }
 }
 

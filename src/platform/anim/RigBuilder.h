@@ -34,6 +34,13 @@ class RigBuilder final : public Component {
   // The AnimationSystem calls these, in this order, every frame.
   void RestorePose();
   void Evaluate();
+  // Instead of Evaluate (rigs on demand): decides what Evaluate would evaluate now (the
+  // constraints that are on, and their weights) and leaves it pending until Settle; a frame
+  // in which a constraint must rebind is evaluated at once. RestorePose drops what is pending.
+  void Defer();
+  // Evaluates what Defer left pending, with the weights it found; nothing otherwise.
+  void Settle();
+  bool pending() const { return pending_; }
 
  protected:
   void OnEnable() override;
@@ -44,6 +51,7 @@ class RigBuilder final : public Component {
     Ref<RigConstraint> constraint;
     std::size_t layer = 0;
     std::size_t signature = 0;
+    float deferredWeight = 0.0f;  // what Defer found (0: left out)
   };
   struct Driven {
     Ref<Transform> transform;
@@ -53,6 +61,10 @@ class RigBuilder final : public Component {
   std::vector<Entry> entries_;
   std::vector<Driven> driven_;
   bool built_ = false;
+  bool pending_ = false;
+  // The weight Evaluate applies to an entry this frame (0: it is left out), rebinding it
+  // first when its sources changed.
+  float WeightNow(Entry& e);
 };
 
 }  // namespace platform

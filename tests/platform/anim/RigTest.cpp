@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/anim/AnimationSystem.h"
 #include "platform/anim/MultiAimConstraint.h"
 #include "platform/anim/MultiParentConstraint.h"
 #include "platform/anim/Rig.h"
@@ -198,4 +201,66 @@ TEST(TwoBoneIK, KeptRotationOffsetAddsTheTargetsTurnsToTheTipsPose) {
   f.target.transform().SetRotation(rot(0, 90, 0));
   f.tw.Frame();
   EXPECT_LT(Angle(f.tip.transform().rotation(), rot(0, 90, 0) * rot(30, 0, 0)), 0.05f);
+}
+
+// Rigs on demand: a frame's constraints, evaluated when something reads the pose, give bit for
+// bit the pose the animation phase gives them (with the weights of that frame, not later
+// ones); a frame nobody reads is never evaluated; a builder switched off with a frame pending
+// keeps that frame's constrained pose.
+TEST(RigBuilder, OnDemandGivesTheEagerPoseWheneverItIsRead) {
+  enum Read { kNone, kPose, kSwitchOff };
+  struct Step {
+    Vector3 target;
+    float weight;
+    Read read;
+  };
+  const std::vector<Step> steps = {
+      {{1, 1, 0}, 1.0f, kPose},
+      {{0.9f, 1.1f, 0.2f}, 1.0f, kNone},
+      {{0.5f, 1.2f, 0.3f}, 0.6f, kPose},
+      {{-1, 0.5f, 0.4f}, 1.0f, kNone},
+      {{-1.2f, 0.4f, -0.9f}, 0.8f, kSwitchOff},
+      {{0.2f, 1.5f, 1}, 1.0f, kPose},
+      {{3, 3, 0}, 1.0f, kSwitchOff},
+  };
+  struct Pose {
+    Quaternion root, mid, tip;
+    bool operator==(const Pose&) const = default;
+  };
+  const auto ride = [&](bool onDemand) {
+    ArmFixture f;
+    AnimationSystem::Of(f.tw.world()).SetRigsOnDemand(onDemand);
+    f.ik.data.targetRotationWeight = 1.0f;
+    const auto pose = [&] {
+      return Pose{f.root.transform().localRotation(), f.mid.transform().localRotation(),
+                  f.tip.transform().localRotation()};
+    };
+    std::vector<Pose> read;
+    for (const Step& s : steps) {
+      f.target.transform().SetPosition(s.target);
+      f.target.transform().SetRotation(rot(20.0f * s.target.x, 10, 5.0f * s.target.z));
+      f.ik.SetWeight(s.weight);
+      f.tw.Frame();
+      f.ik.SetWeight(0.3f);  // after the frame: the pose read is still the frame's
+      if (s.read == kPose) {
+        AnimationSystem::Of(f.tw.world()).PoseRigs();
+        read.push_back(pose());
+      } else if (s.read == kSwitchOff) {
+        f.character.SetActive(false);
+        read.push_back(pose());
+        f.character.SetActive(true);
+      } else if (onDemand) {
+        EXPECT_TRUE(f.builder->pending());
+        EXPECT_EQ(f.root.transform().localRotation(), kIdentityRotation)
+            << "an unread frame is left unevaluated";
+      }
+    }
+    return read;
+  };
+  const std::vector<Pose> eager = ride(false), onDemand = ride(true);
+  ASSERT_EQ(eager.size(), onDemand.size());
+  for (std::size_t i = 0; i < eager.size(); ++i) {
+    EXPECT_TRUE(eager[i] == onDemand[i]) << "read " << i;
+    EXPECT_NE(eager[i].root, kIdentityRotation) << "read " << i << " was evaluated at all";
+  }
 }
