@@ -5,13 +5,22 @@
 // run at each quality level; and the heaviest level's scenery alone from a fixed camera
 // against the sky alone (BM_HeaviestLevelFrame). The drawing benchmarks need DISPLAY (Xvfb
 // in CI) and skip without one.
+//
+// With CRANKED_BENCH_SHOTS=DIR in the environment, BM_GameplayFrame also writes the last frame
+// of each case to DIR/gameplay-L<level>-Q<quality>.png: the rides are deterministic, so two
+// builds' pictures of the same case show the same moment and can be compared pixel by pixel.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchWindow.h"
 #include "app/GameRun.h"
@@ -20,6 +29,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Window.h"
 #include "race/GameManager.h"
@@ -104,6 +114,18 @@ struct GameplayStage {
     run->world().Frame(1.0f / 60.0f);
     window->Swap();
   }
+  // One more frame, written to `path` before it is swapped away (errors go to stderr: the
+  // pictures are for looking at, the timings stand without them).
+  void Shot(const std::filesystem::path& path) {
+    window->PumpEvents();
+    run->world().Frame(1.0f / 60.0f);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string why;
+    if (!renderer->ReadPixels(rgba, w, h) || !PngFile::Write(path, rgba, w, h, why))
+      std::fprintf(stderr, "bench_career: no picture %s: %s\n", path.c_str(), why.c_str());
+    window->Swap();
+  }
   // Mean wall time of `frames` frames, in milliseconds; `cpuMs` gets their mean CPU time of
   // the whole process (every thread: the software rasteriser's too).
   double TimeFrames(int frames, double* cpuMs = nullptr) {
@@ -163,6 +185,10 @@ void BM_GameplayFrame(benchmark::State& state) {
   const double n = static_cast<double>(std::max(frames, 1L));
   const double frame = std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / n;
   const double frameCpu = (GameplayStage::ProcessCpuMs() - cpuBegin) / n;
+  if (const char* folder = std::getenv("CRANKED_BENCH_SHOTS")) {
+    s.Shot(std::filesystem::path(folder) /
+           ("gameplay-L" + std::to_string(level) + "-Q" + std::to_string(state.range(1)) + ".png"));
+  }
   state.counters["clear_hud_ms"] = clearHud;
   state.counters["gameplay_ms"] = frame;
   state.counters["vs_clear_hud"] = frame / clearHud;

@@ -1,17 +1,18 @@
 #pragma once
 // GLSL 3.30 sources of the renderer's three programs. Colours arrive linear; the scene and
-// sky write sRGB-encoded colour to an ordinary (non-sRGB) framebuffer. The scene's fragment
-// shader is built once per shadow kernel, texturing and highlight: kSceneFragment follows a
-// header that defines SHADOW_TAPS (taps per side, 0 = no shadows), TEXTURED (0: the material
-// has no texture) and SPECULAR (0: the material's smoothness is 0, so it has no highlight),
-// so the kernel is unrolled at compile time rather than looped over a uniform (a software
-// rasteriser pays dearly for the loop, and runs both sides of a branch), and a pixel does no
-// lookup or highlight whose result it would throw away. Both fragment shaders follow
-// kEncodeGamma.
+// sky write sRGB-encoded colour to an ordinary (non-sRGB) framebuffer. The scene's program
+// is built once per shadow kernel, texturing and highlight: both its shaders follow a header
+// (the #version line and the defines) that defines SHADOW_TAPS (taps per side, 0 = no
+// shadows), TEXTURED (0: the material has no texture) and SPECULAR (0: the material's
+// smoothness is 0, so it has no highlight), so the kernel is unrolled at compile time rather
+// than looped over a uniform (a software rasteriser pays dearly for the loop, and runs both
+// sides of a branch), and a pixel does no lookup or highlight whose result it would throw
+// away. Without a highlight the sun and ambient light are reckoned per vertex, with one per
+// pixel. Both fragment shaders follow kEncodeGamma (in their header).
 
 namespace platform::shaders {
 
-inline constexpr const char* kSceneVertex = R"(#version 330 core
+inline constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -22,18 +23,45 @@ uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec4 uUvTransform;   // xy scale, zw offset
 uniform float uNormalOffset; // metres: pushes the shadow lookup off the surface
+uniform vec4 uColor;          // linear
+uniform bool uUseVertexColor;
+uniform vec3 uToSun;          // unit, toward the sun
+uniform vec3 uSunColor;       // linear, times intensity
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform bool uReceiveShadows;
+uniform float uShadowStrength;
 out vec3 vWorld;
+out vec2 vUv;
+out vec3 vLight;  // the shadow map's uv and depth (the sun's box is orthographic: w is 1)
+#if SPECULAR
 out vec3 vNormal;
 out vec4 vColor;
-out vec2 vUv;
-out vec4 vLight;
+#else
+out vec4 vLit;    // rgb: the colour under ambient light and the sun's share no shadow takes; a: alpha
+out vec3 vSun;    // the colour under the sun's share a shadow takes away
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = normalize(uNormalMatrix * aNormal);
-  vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);  // sRGB vertex colours, made linear
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec4 color = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);  // sRGB vertex colours, made linear
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-  vLight = uLightViewProjection * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
+  vLight = (uLightViewProjection * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz * 0.5 + 0.5;
+#if SPECULAR
+  vNormal = n;
+  vColor = color;
+#else
+  // Lit here, once a vertex: the art is flat shaded (a face's vertices share its normal), so
+  // the sun and the ambient light are the same all over a face, and the colour interpolated
+  // across it is what each of its pixels computed before.
+  vec4 base = uUseVertexColor ? uColor * color : uColor;
+  float facing = max(dot(n, uToSun), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  float shadowed = uReceiveShadows ? uShadowStrength : 0.0;
+  vLit = vec4(base.rgb * (ambient + uSunColor * (facing * (1.0 - shadowed))), base.a);
+  vSun = base.rgb * uSunColor * (facing * shadowed);
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
@@ -51,10 +79,15 @@ vec3 EncodeGamma(vec3 c) {
 
 inline constexpr const char* kSceneFragment = R"(
 in vec3 vWorld;
+in vec2 vUv;
+in vec3 vLight;
+#if SPECULAR
 in vec3 vNormal;
 in vec4 vColor;
-in vec2 vUv;
-in vec4 vLight;
+#else
+in vec4 vLit;
+in vec3 vSun;
+#endif
 out vec4 fragColor;
 uniform vec4 uColor;          // linear
 uniform bool uUseVertexColor;
@@ -76,7 +109,7 @@ uniform float uShadowTexel;   // one texel in shadow-map uv
 
 #if SHADOW_TAPS > 0
 float SunVisibility() {
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  vec3 p = vLight;
   if (p.z >= 1.0) return 1.0;
   vec2 edge = min(p.xy, 1.0 - p.xy);
   if (edge.x <= 0.0 || edge.y <= 0.0) return 1.0;
@@ -103,6 +136,8 @@ void main() {
   vec4 texel = texture(uTexture, vUv);
 #endif
   float visible = SunVisibility();
+#if SPECULAR
+  // Lit per pixel: the highlight follows the view across a face.
   if (!uReceiveShadows) visible = 1.0;
   vec4 base = uColor;
   if (uUseVertexColor) base *= vColor;
@@ -110,22 +145,29 @@ void main() {
   if (uUseTexture) base *= texel;
 #endif
   vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
   float facing = max(dot(n, uToSun), 0.0);
   float direct = facing * mix(1.0 - uShadowStrength, 1.0, visible);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-#if SPECULAR
   vec3 toEye = normalize(uCameraPosition - vWorld);
   vec3 halfway = normalize(uToSun + toEye);
   float shine = pow(max(dot(n, halfway), 0.0), mix(8.0, 128.0, uSmoothness));
   vec3 highlight = uSunColor * shine * uSmoothness * facing * visible * 0.35;
-#else
-  vec3 highlight = vec3(0.0);
-#endif
   vec3 color = base.rgb * (ambient + uSunColor * direct) + highlight + uEmission;
+  float alpha = base.a;
+#else
+  vec3 color = vLit.rgb + vSun * visible;
+  float alpha = vLit.a;
+#if TEXTURED
+  if (uUseTexture) {
+    color *= texel.rgb;
+    alpha *= texel.a;
+  }
+#endif
+  color += uEmission;
+#endif
   float fog = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPosition));
   color = mix(color, uFogColor, fog);
-  fragColor = vec4(EncodeGamma(color), base.a);
+  fragColor = vec4(EncodeGamma(color), alpha);
 }
 )";
 

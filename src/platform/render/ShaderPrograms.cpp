@@ -24,8 +24,9 @@ GLuint Compile(GLenum type, const char* source, std::string& error, const char* 
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error, const char* fragmentHeader = "") {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+GLuint Link(const char* vs, const char* fs, std::string& error, const char* fragmentHeader = "",
+            const char* vertexHeader = "") {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error, vertexHeader);
   if (!v) return 0;
   GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error, fragmentHeader);
   if (!f) {
@@ -56,10 +57,12 @@ bool ShaderPrograms::Build(std::string& error) {
   bool linked = true;
   for (int v = 0; v < kKernels * 4 && linked; ++v) {
     const int k = v / 4, textured = (v / 2) % 2, specular = v % 2;
-    const std::string header = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(k) +
-                               "\n#define TEXTURED " + std::to_string(textured) + "\n#define SPECULAR " +
-                               std::to_string(specular) + "\n" + shaders::kEncodeGamma;
-    const GLuint program = Link(shaders::kSceneVertex, shaders::kSceneFragment, error, header.c_str());
+    const std::string defines = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(k) +
+                                "\n#define TEXTURED " + std::to_string(textured) + "\n#define SPECULAR " +
+                                std::to_string(specular) + "\n";
+    const std::string header = defines + shaders::kEncodeGamma;
+    const GLuint program =
+        Link(shaders::kSceneVertex, shaders::kSceneFragment, error, header.c_str(), defines.c_str());
     scenes_[k][textured][specular].id = program;
     linked = program != 0;
     if (!linked) break;
