@@ -150,16 +150,28 @@ MeshBurst& Burst(const std::string& name, Transform* parent, std::vector<Color> 
   return b;
 }
 
+// An end panel's rows, each centre this far below the box's top: the time trial's best line
+// under the title, then the value rows (a grey caption left of the centre line, the value
+// right of it), then the medal and REPLAY, the badge under the captions and the button
+// under the values.
+constexpr float kBestLineY = -125.0f, kFirstRowY = -178.0f, kRowPitch = 62.0f;
+float EndRowY(int row) { return kFirstRowY - kRowPitch * static_cast<float>(row); }
+
 // The time trial's lines on an end panel: the previous best with the difference under the
-// title, and the medal won as a badge left of the time (hidden without one), mirroring the
-// new-best badge on the right.
-void BestAndMedal(Transform* box, platform::Ref<Label>& best, platform::Ref<GameObject>& medal,
-                  platform::Ref<Label>& medalText) {
-  best = &AddLabel(Node("TrialBest", box, kTopCenter, {0, -128}, {820, 44}), "", 30.0f, palette::kGrey, true);
-  GameObject& badge = Hidden(Node("Medal", box, kTopLeft, {120, -180}, {200, 56}));
-  AddPanel(badge, palette::kGold, 28.0f);
+// title, and on row `row` the medal won as a badge (hidden without one) beside REPLAY.
+void BestMedalAndReplay(Transform* box, int row, platform::Ref<Label>& best, platform::Ref<GameObject>& medal,
+                        platform::Ref<Label>& medalText, ReplayPlayer& replay) {
+  best = &AddLabel(Node("TrialBest", box, kTopCenter, {0, kBestLineY}, {820, 44}), "", 30.0f, palette::kGrey,
+                   true);
+  constexpr Vector2 kItem{200, 60};
+  constexpr float kOffCentre = 20.0f + kItem.x / 2;  // the columns' inner edges 20 from the centre line
+  GameObject& badge = Hidden(Node("Medal", box, kTopCenter, {-kOffCentre, EndRowY(row)}, kItem));
+  AddPanel(badge, palette::kGold, kItem.y / 2);
   medalText = &AddLabel(Stretch("Text", &badge.transform()), "", 30.0f, palette::kNavySolid, true);
   medal = &badge;
+  Btn(
+      box->gameObject(), "Replay", kTopCenter, {kOffCentre, EndRowY(row)}, kItem, palette::kTeal, "REPLAY",
+      [&replay] { replay.Open(); }, Caption(kItem.y));
 }
 
 bool Shown(const platform::Ref<GameObject>& g) { return g && g->ActiveSelf(); }
@@ -243,13 +255,12 @@ void CheckpointButton(Transform* panel) {
 // on `host` (always active) so that H can open it again.
 ControlsCard& BuildControlsCard(Transform* canvas, GameObject& host) {
   GameObject& panel = Hidden(Node("ControlsCard", canvas, kCenter, {0, 10}, {1040, 760}));
-  AddPanel(panel, palette::WithAlpha(palette::kNavy, 0.93f), 28.0f);
-  panel.AddComponent<platform::Outline>().color = palette::kTeal;
+  ModalCard(panel);
   auto& card = host.AddComponent<ControlsCard>();
   card.panel = &panel;
   Transform* box = &panel.transform();
-  card.heading = &AddLabel(Node("Heading", box, kTopCenter, {0, -55}, {980, 70}), "CONTROLS", 50.0f,
-                           palette::kGold, true);
+  card.heading = &CardTitle(panel, "CONTROLS", -55.0f);
+  card.heading->gameObject().SetName("Heading");
   constexpr int kRows = 10;
   for (int i = 0; i < kRows; ++i) {
     const float y = -125.0f - 52.0f * static_cast<float>(i);
@@ -628,7 +639,7 @@ void BuildPausePanel(Hud& h, SectionPractice& practice) {
 
 // A "NEW BEST" badge right of an end panel's time, hidden until a ride beats the best.
 GameObject& NewBestBadge(Transform* box) {
-  GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, -180}, {200, 56}));
+  GameObject& best = Hidden(Node("NewBest", box, kTopRight, {-120, EndRowY(0)}, {200, 56}));
   AddPanel(best, palette::kRed, 28.0f);
   AddLabel(Stretch("Text", &best.transform()), "NEW BEST", 30.0f, Color::White(), true);
   return best;
@@ -639,12 +650,9 @@ void BuildCompletionPanel(Hud& h, TimeTrialHud& trial) {
   GameUIManager& hud = h.ui;
   GameObject& comp = EndPanel(h.canvas, "LevelCompPanel", "LEVEL COMPLETE", palette::kGold);
   Transform* box = comp.transform().Find("Box");
-  hud.LevelCompTime = &EndPanelRow(box, "LevelCompTime", "Time", -180, "0:00.00");
-  hud.LevelCompRewardText = &EndPanelRow(box, "LevelCompRewardText", "Reward", -250, "0");
-  BestAndMedal(box, trial.compBestText, trial.compMedal, trial.compMedalText);
-  Btn(
-      box->gameObject(), "Replay", kTopRight, {-120, -320}, {200, 64}, palette::kTeal, "REPLAY",
-      [&replay = h.replay] { replay.Open(); }, Caption(64));
+  hud.LevelCompTime = &EndPanelRow(box, "LevelCompTime", "Time", EndRowY(0), "0:00.00");
+  hud.LevelCompRewardText = &EndPanelRow(box, "LevelCompRewardText", "Reward", EndRowY(1), "0");
+  BestMedalAndReplay(box, 2, trial.compBestText, trial.compMedal, trial.compMedalText, h.replay);
   hud._NewBestText = &NewBestBadge(box);
   Btn(
       box->gameObject(), "Home", kBottomCenter, {-280, 80}, {240, 100}, palette::kGrey, "MENU",
@@ -674,8 +682,8 @@ void MenuAndRetry(Hud& h, Transform* box) {
 void BuildFailurePanel(Hud& h) {
   GameObject& failed = EndPanel(h.canvas, "LevelFailedPanel", "LEVEL FAILED", palette::kRed);
   Transform* box = failed.transform().Find("Box");
-  h.ui.levelFailTime = &EndPanelRow(box, "levelFailTime", "Time", -180, "0:00.00");
-  h.ui.LvlFailRewardTxt = &EndPanelRow(box, "LvlFailRewardTxt", "Reward", -250, "100");
+  h.ui.levelFailTime = &EndPanelRow(box, "levelFailTime", "Time", EndRowY(0), "0:00.00");
+  h.ui.LvlFailRewardTxt = &EndPanelRow(box, "LvlFailRewardTxt", "Reward", EndRowY(1), "100");
   MenuAndRetry(h, box);
   h.ui.LevelFailedPanel = &failed;
 }
@@ -687,13 +695,10 @@ void BuildStuntPanel(Hud& h, TimeTrialHud& trial) {
   GameObject& mega = EndPanel(h.canvas, "MegaModePanel", "", palette::kGold);
   Transform* box = mega.transform().Find("Box");
   hud._MegaModeTitleTxt = box->Find("Title")->gameObject().GetComponent<Label>();
-  hud._megaStuntTime = &EndPanelRow(box, "_megaStuntTime", "Time", -180, "0:00.00");
-  hud.MegaRewardTxt = &EndPanelRow(box, "MegaRewardTxt", "Reward", -250, "0");
-  hud._compPanelText = &EndPanelRow(box, "_compPanelText", "Progress", -320, "0%");
-  BestAndMedal(box, trial.megaBestText, trial.megaMedal, trial.megaMedalText);
-  Btn(
-      box->gameObject(), "Replay", kTopRight, {-120, -320}, {200, 64}, palette::kTeal, "REPLAY",
-      [&replay = h.replay] { replay.Open(); }, Caption(64));
+  hud._megaStuntTime = &EndPanelRow(box, "_megaStuntTime", "Time", EndRowY(0), "0:00.00");
+  hud.MegaRewardTxt = &EndPanelRow(box, "MegaRewardTxt", "Reward", EndRowY(1), "0");
+  hud._compPanelText = &EndPanelRow(box, "_compPanelText", "Progress", EndRowY(2), "0%");
+  BestMedalAndReplay(box, 3, trial.megaBestText, trial.megaMedal, trial.megaMedalText, h.replay);
   hud._newBestForMegaMode = &NewBestBadge(box);
   MenuAndRetry(h, box);
   hud._megaModePanel = &mega;
@@ -714,7 +719,7 @@ void BuildRewardOffers(Hud& h) {
   for (const auto& [name, text, id] :
        {std::tuple{"Reward2x", "2x REWARD  (ad)", 3}, {"Reward3x", "3x REWARD  (ad)", 4}}) {
     platform::Button& b = Btn(
-        h.canvas->gameObject(), name, kCenter, {0, -110}, {520, 100}, palette::kGold, text,
+        h.canvas->gameObject(), name, kCenter, {0, -150}, {520, 100}, palette::kGold, text,
         [id = id] {
           if (RewardedAdManager* ads = RewardedAdManager::instance.get()) ads->ShowRewardedAd(id);
         },

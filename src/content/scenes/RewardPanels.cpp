@@ -291,10 +291,7 @@ SpinParts BuildSpinPanel(Transform& canvas, platform::Label* spinNowLabel,
                          platform::SpriteAnimator* spinNowPulse) {
   SpinParts parts;
   GameObject* card = nullptr;
-  // Below the banner strip along the top (90 reference pixels), with room to spare: the
-  // card's close button sits in its top corner.
   GameObject& panel = CardModal("SpinPanel", canvas, {1560, 900}, card);
-  card->GetComponent<platform::RectTransform>()->anchoredPosition = {0, -20};
   parts.panel = &panel;
   CardTitle(*card, "LUCKY SPIN", -70);
 

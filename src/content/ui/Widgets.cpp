@@ -13,6 +13,19 @@ using platform::Color;
 using platform::GameObject;
 using platform::Vector2;
 
+namespace {
+
+// Every button's caption: bold white with a soft dark shadow that keeps it readable on the
+// light accents (gold, grey) without muddying the dark ones.
+void ButtonCaption(GameObject& node, const std::string& caption, float fontSize) {
+  AddLabel(node, caption, fontSize, Color::White(), true);
+  auto& o = node.AddComponent<platform::Outline>();
+  o.color = Color::Hex(0x000000, 0.35f);
+  o.distance = {1.5f, 1.5f};
+}
+
+}  // namespace
+
 platform::Label& Text(GameObject& parent, const std::string& name, const std::string& text, float size,
                       Vector2 anchor, Vector2 pos, Vector2 box, Color color, bool bold) {
   GameObject& g = Node(name, &parent.transform(), anchor, pos, box);
@@ -40,9 +53,8 @@ platform::Button& Btn(GameObject& parent, const std::string& name, Vector2 ancho
     textX = s * 0.5f;
   }
   if (!caption.empty()) {
-    auto& label = Text(g, "Text", caption, fontSize, {0.5f, 0.5f}, {textX, 0}, {size.x - 2 * textX, size.y},
-                       Color::White(), true);
-    (void)label;
+    GameObject& text = Node("Text", &g.transform(), {0.5f, 0.5f}, {textX, 0}, {size.x - 2 * textX, size.y});
+    ButtonCaption(text, caption, fontSize);
   }
   return button;
 }
@@ -61,12 +73,10 @@ platform::Button& CloseBtn(GameObject& parent, const std::string& name, Vector2 
 
 GameObject& Dialog(GameObject& parent, const std::string& name, const std::string& title,
                    const std::string& body, Vector2 size) {
-  GameObject& shade = Stretch(name, &parent.transform());
-  AddImage(shade, Color::Hex(0x000000, 0.55f));
-  GameObject& box = Node("Box", &shade.transform(), {0.5f, 0.5f}, {0, 0}, size);
-  AddPanel(box, palette::kNavySolid);
-  Text(box, "Title", title, 52, {0.5f, 1.0f}, {0, -60}, {size.x - 60, 70}, palette::kGold, true);
-  platform::Label& b = Text(box, "Body", body, 32, {0.5f, 0.5f}, {0, 10}, {size.x - 80, 140});
+  GameObject* box = nullptr;
+  GameObject& shade = ModalShade(name, parent.transform(), "Box", size, box);
+  CardTitle(*box, title, kModalTitleY);
+  platform::Label& b = Text(*box, "Body", body, 32, {0.5f, 0.5f}, {0, 10}, {size.x - 80, 140});
   b.wrap = true;
   shade.SetActive(false);
   return shade;
@@ -108,19 +118,34 @@ platform::SpriteRef IconSprite(const std::string& icon) {
   return platform::Sprites::Icon(icon);
 }
 
+GameObject& ModalShade(const std::string& name, platform::Transform& parent, const std::string& boxName,
+                       Vector2 size, GameObject*& box) {
+  GameObject& shade = Stretch(name, &parent);
+  AddPanel(shade, palette::kDim, 0.0f).shadow = false;
+  // A box taller than the room between the banner strip and the screen's foot drops until
+  // its top keeps the margin under the banner.
+  constexpr float kHalfCanvas = 540.0f, kBanner = 90.0f, kMargin = 20.0f;
+  const float y = std::min(0.0f, kHalfCanvas - kBanner - kMargin - size.y * 0.5f);
+  box = &Node(boxName, &shade.transform(), {0.5f, 0.5f}, {0, y}, size);
+  ModalCard(*box);
+  return shade;
+}
+
+void ModalCard(GameObject& node) {
+  AddPanel(node, palette::kCard, kModalRadius);
+  node.AddComponent<platform::Outline>().color = Color::Hex(0xFFFFFF, 0.10f);
+}
+
 GameObject& CardModal(const std::string& name, platform::Transform& parent, Vector2 cardSize,
                       GameObject*& card) {
-  GameObject& root = Stretch(name, &parent);
-  AddPanel(root, palette::kDim, 0.0f).shadow = false;
-  card = &Node(name + "Card", &root.transform(), {0.5f, 0.5f}, {0, 0}, cardSize);
-  AddPanel(*card, palette::kCard, 24.0f);
-  card->AddComponent<platform::Outline>().color = Color::Hex(0xFFFFFF, 0.10f);
-  return root;
+  return ModalShade(name, parent, name + "Card", cardSize, card);
 }
 
 platform::Label& CardTitle(GameObject& card, const std::string& text, float y, Color color) {
-  GameObject& t = Node("Title", &card.transform(), {0.5f, 1.0f}, {0, y}, {1200, 90});
-  platform::Label& label = AddLabel(t, text, 64.0f, color, true);
+  // Clear of the corner close button on either side.
+  const float width = card.GetComponent<platform::RectTransform>()->sizeDelta.x - 2.0f * 110.0f;
+  GameObject& t = Node("Title", &card.transform(), {0.5f, 1.0f}, {0, y}, {width, 80});
+  platform::Label& label = AddLabel(t, text, kModalTitleSize, color, true);
   t.AddComponent<platform::Outline>().color = Color::Hex(0x000000, 0.6f);
   return label;
 }
@@ -130,7 +155,7 @@ platform::Button& CardButton(const std::string& name, platform::Transform& paren
                              const std::string& icon, float fontSize) {
   GameObject& g = Node(name, &parent, anchor, position, size);
   auto& image = g.AddComponent<platform::Image>();
-  image.sprite = platform::Sprites::Shape("rounded:18");
+  image.sprite = platform::Sprites::Shape("rounded");
   image.color = color;
   auto& button = g.AddComponent<platform::Button>();
   const float iconSide = size.y * 0.62f;
@@ -148,7 +173,7 @@ platform::Button& CardButton(const std::string& name, platform::Transform& paren
       rt->anchoredPosition = {size.y * 0.4f, 0};
       rt->sizeDelta = {-size.y * 0.8f, 0};
     }
-    OutlinedLabel(c, caption, fontSize, Color::White(), true);
+    ButtonCaption(c, caption, fontSize);
   }
   return button;
 }
@@ -173,14 +198,12 @@ void CardNotice(GameObject& card, const std::string& text) {
 
 GameObject& EndPanel(platform::Transform* canvas, const std::string& name, const std::string& title,
                      Color accent) {
-  GameObject& shade = Stretch(name, canvas);
+  GameObject* box = nullptr;
+  GameObject& shade = ModalShade(name, *canvas, "Box", {900, 700}, box);
+  // A little below the centre: the ride's clock and the banners under it stay clear above.
+  box->GetComponent<platform::RectTransform>()->anchoredPosition = {0, -30};
   shade.SetActive(false);
-  AddImage(shade, Color::Hex(0x000000, 0.45f));
-  GameObject& box = Node("Box", &shade.transform(), {0.5f, 0.5f}, {0, 0}, {900, 640});
-  AddPanel(box, palette::kNavy, 28.0f);
-  box.AddComponent<platform::Outline>().color = accent;
-  GameObject& t = Node("Title", &box.transform(), {0.5f, 1.0f}, {0, -70}, {860, 90});
-  AddLabel(t, title, 64.0f, accent, true);
+  CardTitle(*box, title, kModalTitleY, accent);
   return shade;
 }
 

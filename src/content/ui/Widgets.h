@@ -27,8 +27,27 @@ platform::Button& CloseBtn(platform::GameObject& parent, const std::string& name
                            platform::Vector2 size, platform::Color color, const std::string& caption,
                            const std::function<void()>& click, platform::GameObject& panel);
 
-// A modal: a shade over the whole screen and a box of `size` with a title and a wrapped
-// body text; built hidden. The box is the shade's child "Box".
+// The game's one modal look, for the menu's dialogues, the reward cards and the ride's pause
+// and end panels alike: a dimmed screen that takes the pointer, a rounded card with a faint
+// rim, an outlined title, buttons as Btn draws them and, where a card closes without a
+// choice, the round close button in its corner.
+
+// Where a modal's title sits (its centre, below the card's top) and its size.
+inline constexpr float kModalTitleY = -70.0f;
+inline constexpr float kModalTitleSize = 56.0f;
+inline constexpr float kModalRadius = 24.0f;
+
+// The dimmed layer `name` over `parent` with the card `boxName` of `size` in its middle
+// (lowered where it is too tall to keep its margin under the banner strip).
+platform::GameObject& ModalShade(const std::string& name, platform::Transform& parent,
+                                 const std::string& boxName, platform::Vector2 size,
+                                 platform::GameObject*& box);
+
+// Gives `node` the modal card's fill and rim (for a card that shows without a shade).
+void ModalCard(platform::GameObject& node);
+
+// A menu dialogue: a modal with a title and a wrapped body text; built hidden. The card is
+// the shade's child "Box".
 platform::GameObject& Dialog(platform::GameObject& parent, const std::string& name, const std::string& title,
                              const std::string& body, platform::Vector2 size = {820, 420});
 
@@ -40,9 +59,6 @@ platform::GameObject& Window(platform::GameObject& canvas, const std::string& na
 // on its colour alone.
 void MarkWhenLit(platform::Button& button, const platform::SpriteRef& lit);
 
-// The reward cards' look: a dimmed screen with a rounded card, an outlined title, squarer
-// buttons with outlined captions, and a round close button in the card's corner.
-
 // A label with the dark outline that keeps it readable on any colour.
 platform::Label& OutlinedLabel(platform::GameObject& node, const std::string& text, float size,
                                platform::Color color, bool bold);
@@ -50,17 +66,16 @@ platform::Label& OutlinedLabel(platform::GameObject& node, const std::string& te
 // The game's icons in the colour of what they stand for: gold coins, teal gems (others white).
 platform::SpriteRef IconSprite(const std::string& icon);
 
-// A full-screen dimmed layer that takes the pointer, with a rounded card of `cardSize` in
-// the middle (`card`, named `name` + "Card").
+// A reward card: the modal `name` with its card `card`, named `name` + "Card".
 platform::GameObject& CardModal(const std::string& name, platform::Transform& parent,
                                 platform::Vector2 cardSize, platform::GameObject*& card);
 
-// A card's outlined title, `y` from its top.
+// A modal's outlined title, `y` from its card's top, clear of the corner close button.
 platform::Label& CardTitle(platform::GameObject& card, const std::string& text, float y,
                            platform::Color color = palette::kGold);
 
-// A card's button named after what it does, with an outlined caption and an optional icon
-// (coloured as IconSprite says) left of it.
+// A card's button named after what it does, drawn as Btn draws its buttons, with an
+// optional icon (coloured as IconSprite says) left of the caption.
 platform::Button& CardButton(const std::string& name, platform::Transform& parent, platform::Vector2 anchor,
                              platform::Vector2 position, platform::Vector2 size, platform::Color color,
                              const std::string& caption, const std::string& icon = "",
@@ -72,9 +87,8 @@ platform::Button& CornerCloseButton(const std::string& name, platform::GameObjec
 // A wrapped grey note in the middle of a card (what could not be shown, and why).
 void CardNotice(platform::GameObject& card, const std::string& text);
 
-// The ride's end and pause panels: a shade, a navy box of 900 x 640 outlined in `accent`
-// and a title in it; built hidden. The box is the shade's child "Box", the title its
-// child "Title".
+// The ride's end and pause panels: a modal with a card of 900 x 700 and a title in
+// `accent`; built hidden. The card is the shade's child "Box", the title its child "Title".
 platform::GameObject& EndPanel(platform::Transform* canvas, const std::string& name, const std::string& title,
                                platform::Color accent);
 
