@@ -54,21 +54,51 @@ class LitChoice {
   platform::SpriteRef on_, off_;
 };
 
+// The settings' grid, in the box's coordinates from its top centre: every row's caption
+// starts at one left edge, and its controls fill one column right of the captions from one
+// left edge. A row of many choices puts them on a line under its caption, across both.
+constexpr float kCaptionLeft = -490.0f, kCaptionWidth = 350.0f;
+constexpr float kControlLeft = -120.0f, kRight = 490.0f;
+constexpr float kRowTop = -245.0f, kRowPitch = 90.0f, kUnderCaption = 68.0f;
+constexpr float kButtonGap = 14.0f, kButtonHeight = 70.0f;
+
+// Row `row`'s y on a page (the first row 0).
+float RowY(int row) { return kRowTop - kRowPitch * static_cast<float>(row); }
+
+// A row's caption, left-aligned at the captions' edge.
+void RowCaption(GameObject& page, const std::string& name, const std::string& caption, float y) {
+  Text(page, name, caption, 30, {0.5f, 1.0f}, {kCaptionLeft + kCaptionWidth / 2, y}, {kCaptionWidth, 60},
+       Color::White(), true)
+      .alignment = platform::Label::Align::Left;
+}
+
+// Where button `i` of `n` in a row sits (its centre's x) and how wide it is: the row's
+// buttons share the span from `left` to the right edge, so every row ends at one edge too.
+struct ButtonSlot {
+  float x, width;
+};
+ButtonSlot SlotOf(std::size_t i, std::size_t n, float left = kControlLeft) {
+  const auto count = static_cast<float>(n);
+  const float width = (kRight - left - kButtonGap * (count - 1.0f)) / count;
+  return {left + (width + kButtonGap) * static_cast<float>(i) + width / 2, width};
+}
+
 // A settings row of two choices, highlighted like the sound rows: buttons "Set" + name +
 // label, captioned in capitals; `pick(i)` stores choice i (0 left, 1 right); `chosen` is the
 // stored one when the row is built.
 void ChoiceRow(GameObject& box, const std::string& name, const std::string& caption, float y,
                std::array<const char*, 2> labels, const SettingsManager& settings,
                const std::function<void()>& click, std::function<void(int)> pick, int chosen) {
-  Text(box, name + "Caption", caption, 30, {0.5f, 1.0f}, {-260, y}, {300, 60}, Color::White(), true);
+  RowCaption(box, name + "Caption", caption, y);
   const LitChoice lit(settings);
   for (int i = 0; i < 2; ++i) {
     const std::string label = labels[static_cast<std::size_t>(i)];
     std::string shown = label;
     for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const ButtonSlot slot = SlotOf(static_cast<std::size_t>(i), 2);
     platform::Button& b = Btn(
-        box, "Set" + name + label, {0.5f, 1.0f}, {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70},
-        Color::White(), shown,
+        box, "Set" + name + label, {0.5f, 1.0f}, {slot.x, y}, {slot.width, kButtonHeight}, Color::White(),
+        shown,
         [click, lit, pick, i] {
           click();
           pick(i);
@@ -115,7 +145,7 @@ void SettingsTabs(GameObject& box, const std::vector<GameObject*>& pages,
                   const std::vector<std::string>& captions, const SettingsManager& settings,
                   const std::function<void()>& click) {
   const LitChoice lit(settings);
-  const float width = 900.0f / static_cast<float>(pages.size());
+  const float width = (kRight - kCaptionLeft + 20.0f) / static_cast<float>(pages.size());
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const auto show = [pages, lit, i] {
       for (std::size_t j = 0; j < pages.size(); ++j) pages[j]->SetActive(j == i);
@@ -123,8 +153,8 @@ void SettingsTabs(GameObject& box, const std::vector<GameObject*>& pages,
     };
     platform::Button& tab = Btn(
         box, "SettingsTab" + captions[i], {0.5f, 1.0f},
-        {-450.0f + width * (static_cast<float>(i) + 0.5f), -140}, {width - 20, 64}, Color::White(),
-        captions[i],
+        {kCaptionLeft - 10.0f + width * (static_cast<float>(i) + 0.5f), -150}, {width - 20, 64},
+        Color::White(), captions[i],
         [click, show] {
           click();
           show();
@@ -139,13 +169,13 @@ void SettingsTabs(GameObject& box, const std::vector<GameObject*>& pages,
 // rows; the next ride reads it.
 void HoldToggleRow(GameObject& page, float y, const std::string& caption, std::string_view key,
                    const SettingsManager& settings, const std::function<void()>& click) {
-  Text(page, caption + "ModeCaption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
-      .alignment = platform::Label::Align::Left;
+  RowCaption(page, caption + "ModeCaption", caption, y);
   const LitChoice lit(settings);
   for (int i = 0; i < 2; ++i) {
+    const ButtonSlot slot = SlotOf(static_cast<std::size_t>(i), 2);
     platform::Button& b = Btn(
-        page, caption + (i == 0 ? "Hold" : "Toggle"), {0.5f, 1.0f},
-        {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "HOLD" : "TOGGLE",
+        page, caption + (i == 0 ? "Hold" : "Toggle"), {0.5f, 1.0f}, {slot.x, y}, {slot.width, kButtonHeight},
+        Color::White(), i == 0 ? "HOLD" : "TOGGLE",
         [click, lit, i, key = std::string(key)] {
           click();
           platform::PreferenceStore::WriteInt(key, i);
@@ -158,16 +188,27 @@ void HoldToggleRow(GameObject& page, float y, const std::string& caption, std::s
   lit.Show(platform::PreferenceStore::ReadInt(key, 0) == 1 ? 1 : 0);
 }
 
+// A row's slider in the controls' column, its percentage right of it (SliderValue).
+constexpr float kValueWidth = 130.0f, kSliderWidth = kRight - kControlLeft - kValueWidth - 20.0f;
+GameObject& SliderNode(GameObject& page, const std::string& name, float y) {
+  return Node(name, &page.transform(), {0.5f, 1.0f}, {kControlLeft + kSliderWidth / 2, y},
+              {kSliderWidth, 44});
+}
+platform::Label& SliderValue(GameObject& page, const std::string& name, float value, float y) {
+  platform::Label& label = Text(page, name, SettingsManager::VolumeText(value), 30, {0.5f, 1.0f},
+                                {kRight - kValueWidth / 2, y}, {kValueWidth, 60}, palette::kGold, true);
+  label.alignment = platform::Label::Align::Right;
+  return label;
+}
+
 // The pad's rumble strength (0 off to 100% full), stored as it moves; a short rumble lets
 // the player feel the new strength.
 void RumbleSettingRow(GameObject& page, float y) {
-  Text(page, "RumbleCaption", "RUMBLE", 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
-      .alignment = platform::Label::Align::Left;
-  GameObject& g = Node("RumbleStrength", &page.transform(), {0.5f, 1.0f}, {60, y}, {480, 44});
+  RowCaption(page, "RumbleCaption", "RUMBLE", y);
+  GameObject& g = SliderNode(page, "RumbleStrength", y);
   auto& slider = g.AddComponent<platform::Slider>();
   slider.SetValueWithoutNotify(PadWatch::StoredStrength());
-  platform::Label& value = Text(page, "RumbleStrengthText", SettingsManager::VolumeText(slider.value()), 30,
-                                {0.5f, 1.0f}, {380, y}, {140, 60}, palette::kGold, true);
+  platform::Label& value = SliderValue(page, "RumbleStrengthText", slider.value(), y);
   platform::Ref<platform::Label> valueRef = &value;
   slider.onValueChanged.push_back([valueRef](float v) {
     platform::PreferenceStore::WriteFloat(keys::kRumbleStrength, v);
@@ -182,13 +223,14 @@ void RumbleSettingRow(GameObject& page, float y) {
 // BALANCE ASSIST: OFF or steps 1 to 3, stored for the next ride and lit like the other rows.
 void BalanceAssistRow(GameObject& page, float y, const SettingsManager& settings,
                       const std::function<void()>& click) {
-  Text(page, "BalanceAssistCaption", "ASSIST", 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
-      .alignment = platform::Label::Align::Left;
+  RowCaption(page, "BalanceAssistCaption", "ASSIST", y);
   const LitChoice lit(settings);
+  constexpr auto kChoices = static_cast<std::size_t>(BicycleController::kBalanceAssistSteps + 1);
   for (int i = 0; i <= BicycleController::kBalanceAssistSteps; ++i) {
+    const ButtonSlot slot = SlotOf(static_cast<std::size_t>(i), kChoices);
     platform::Button& b = Btn(
-        page, "BalanceAssist" + std::to_string(i), {0.5f, 1.0f}, {-50.0f + 130.0f * static_cast<float>(i), y},
-        {116, 70}, Color::White(), i == 0 ? "OFF" : std::to_string(i),
+        page, "BalanceAssist" + std::to_string(i), {0.5f, 1.0f}, {slot.x, y}, {slot.width, kButtonHeight},
+        Color::White(), i == 0 ? "OFF" : std::to_string(i),
         [click, lit, i] {
           click();
           platform::PreferenceStore::WriteInt(keys::kBalanceAssist, i);
@@ -204,14 +246,13 @@ void BalanceAssistRow(GameObject& page, float y, const SettingsManager& settings
 // REDUCED MOTION: ON or OFF (default), stored for the next ride, lit like the sound rows.
 void ReducedMotionRow(GameObject& page, float y, const SettingsManager& settings,
                       const std::function<void()>& click) {
-  Text(page, "ReducedMotionCaption", "REDUCED MOTION", 30, {0.5f, 1.0f}, {-280, y}, {360, 60}, Color::White(),
-       true)
-      .alignment = platform::Label::Align::Left;
+  RowCaption(page, "ReducedMotionCaption", "REDUCED MOTION", y);
   const LitChoice lit(settings);
   for (int i = 0; i < 2; ++i) {
+    const ButtonSlot slot = SlotOf(static_cast<std::size_t>(i), 2);
     platform::Button& b = Btn(
-        page, std::string("SetReducedMotion") + (i == 0 ? "On" : "Off"), {0.5f, 1.0f},
-        {80.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
+        page, std::string("SetReducedMotion") + (i == 0 ? "On" : "Off"), {0.5f, 1.0f}, {slot.x, y},
+        {slot.width, kButtonHeight}, Color::White(), i == 0 ? "ON" : "OFF",
         [click, lit, i] {
           click();
           platform::PreferenceStore::WriteInt(keys::kReducedMotion, i == 0 ? 1 : 0);
@@ -229,16 +270,14 @@ void ReducedMotionRow(GameObject& page, float y, const SettingsManager& settings
 void ComfortChoiceRow(GameObject& page, const std::string& name, const std::string& caption, float y,
                       const std::vector<std::string>& labels, const SettingsManager& settings,
                       const std::function<void()>& click, std::function<void(int)> pick, int chosen) {
-  Text(page, name + "Caption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
-      .alignment = platform::Label::Align::Left;
+  RowCaption(page, name + "Caption", caption, y);
   const LitChoice lit(settings);
-  constexpr float kLeft = -130.0f, kRight = 500.0f;
-  const float pitch = (kRight - kLeft) / static_cast<float>(labels.size());
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const int choice = static_cast<int>(i);
+    const ButtonSlot slot = SlotOf(i, labels.size());
     platform::Button& b = Btn(
-        page, name + labels[i], {0.5f, 1.0f}, {kLeft + pitch * (static_cast<float>(i) + 0.5f), y},
-        {pitch - 14.0f, 70}, Color::White(), labels[i],
+        page, name + labels[i], {0.5f, 1.0f}, {slot.x, y}, {slot.width, kButtonHeight}, Color::White(),
+        labels[i],
         [click, lit, pick, choice] {
           click();
           pick(choice);
@@ -276,22 +315,18 @@ void FieldOfViewRow(GameObject& page, float y, const SettingsManager& settings,
 // as it is pressed (this panel grows with it) and at the next start.
 void InterfaceSizeRow(GameObject& page, float y, const SettingsManager& settings,
                       const std::function<void()>& click) {
-  Text(page, "InterfaceSizeCaption", "INTERFACE SIZE", 30, {0.5f, 1.0f}, {-240, y}, {440, 60}, Color::White(),
-       true)
-      .alignment = platform::Label::Align::Left;
+  RowCaption(page, "InterfaceSizeCaption", "INTERFACE SIZE", y);
   const LitChoice lit(settings);
   const auto& choices = InterfaceSize::kChoices;
-  const float step = 146.0f;
   for (std::size_t i = 0; i < choices.size(); ++i) {
+    const ButtonSlot slot = SlotOf(i, choices.size(), kCaptionLeft);
     const int choice = choices[i];
     const std::string caption = choice == InterfaceSize::kAutomatic ? "AUTO" : std::to_string(choice) + "%";
     platform::Button& b = Btn(
         page,
         "InterfaceSize" +
             (choice == InterfaceSize::kAutomatic ? std::string("Auto") : std::to_string(choice)),
-        {0.5f, 1.0f},
-        {step * (static_cast<float>(i) - 0.5f * static_cast<float>(choices.size() - 1)), y - 80},
-        {step - 16, 70}, Color::White(), caption,
+        {0.5f, 1.0f}, {slot.x, y - kUnderCaption}, {slot.width, kButtonHeight}, Color::White(), caption,
         [click, lit, i, choice] {
           click();
           InterfaceSize::Choose(platform::World::Current(), choice);
@@ -308,27 +343,23 @@ void InterfaceSizeRow(GameObject& page, float y, const SettingsManager& settings
 // moves.
 void VolumeSettingRow(GameObject& page, float y, const std::string& caption, SettingsManager::Volume which,
                       SettingsManager& settings) {
-  Text(page, "Volume" + caption + "Caption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(),
-       true)
-      .alignment = platform::Label::Align::Left;
-  GameObject& g = Node("Volume" + caption, &page.transform(), {0.5f, 1.0f}, {60, y}, {480, 44});
+  RowCaption(page, "Volume" + caption + "Caption", caption, y);
+  GameObject& g = SliderNode(page, "Volume" + caption, y);
   auto& slider = g.AddComponent<platform::Slider>();
   slider.SetValueWithoutNotify(SettingsManager::StoredVolume(which));
   platform::Ref<SettingsManager> ref = &settings;
   slider.onValueChanged.push_back([ref, which](float v) {
     if (ref) ref->SetVolume(which, v);
   });
-  platform::Label& value =
-      Text(page, "Volume" + caption + "Text", SettingsManager::VolumeText(slider.value()), 30, {0.5f, 1.0f},
-           {380, y}, {140, 60}, palette::kGold, true);
+  platform::Label& value = SliderValue(page, "Volume" + caption + "Text", slider.value(), y);
   settings.volumeSliders.emplace_back(&slider);
   settings.volumeTexts.emplace_back(&value);
 }
 
 // The GRAPHICS row: one button per quality level, cheapest first (NO SHADOWS, then LOW to
 // HIGH); `settings.QualityImage` stays indexed by level.
-void QualityRow(GameObject& page, SettingsManager& settings, const std::function<void()>& click) {
-  Text(page, "QualityCaption", "GRAPHICS", 30, {0.5f, 1.0f}, {0, -230}, {800, 40}, palette::kGrey, true);
+void QualityRow(GameObject& page, float y, SettingsManager& settings, const std::function<void()>& click) {
+  RowCaption(page, "QualityCaption", "GRAPHICS", y);
   std::vector<int> order;
   if (platform::QualitySettings::levelCount() > platform::QualitySettings::kNoShadowsLevel)
     order.push_back(platform::QualitySettings::kNoShadowsLevel);
@@ -343,13 +374,12 @@ void QualityRow(GameObject& page, SettingsManager& settings, const std::function
   };
   settings.QualityImage.resize(static_cast<std::size_t>(platform::QualitySettings::levelCount()));
   platform::Ref<SettingsManager> settingsRef = &settings;
-  const float width = 960.0f / static_cast<float>(order.size());
-  for (std::size_t slot = 0; slot < order.size(); ++slot) {
-    const int q = order[slot];
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const int q = order[i];
+    const ButtonSlot slot = SlotOf(i, order.size(), kCaptionLeft);
     platform::Button& b = Btn(
-        page, "SetQuality" + std::to_string(q), {0.5f, 1.0f},
-        {-480.0f + width * (static_cast<float>(slot) + 0.5f), -295}, {width - 16, 76}, Color::White(),
-        label(q),
+        page, "SetQuality" + std::to_string(q), {0.5f, 1.0f}, {slot.x, y - kUnderCaption},
+        {slot.width, kButtonHeight}, Color::White(), label(q),
         [click, settingsRef, q] {
           click();
           if (settingsRef) settingsRef->SetQuality(q);
@@ -381,18 +411,16 @@ class RowFollower : public platform::Behaviour {
 // `labels`, lit like the sound rows; `pick(i)` applies and stores choice i and `current()`
 // says which choice is in force (the row follows it).
 void DisplayChoiceRow(GameObject& page, const std::string& name, const std::string& caption, float y,
-                      const std::vector<std::string>& labels, float buttonWidth,
-                      const SettingsManager& settings, const std::function<void()>& click,
-                      std::function<void(int)> pick, std::function<int()> current) {
-  Text(page, name + "Caption", caption, 30, {0.5f, 1.0f}, {-330, y}, {260, 60}, Color::White(), true)
-      .alignment = platform::Label::Align::Left;
+                      const std::vector<std::string>& labels, const SettingsManager& settings,
+                      const std::function<void()>& click, std::function<void(int)> pick,
+                      std::function<int()> current) {
+  RowCaption(page, name + "Caption", caption, y);
   const LitChoice lit(settings);
-  const float left = -60.0f + buttonWidth / 2.0f;
   for (std::size_t i = 0; i < labels.size(); ++i) {
+    const ButtonSlot slot = SlotOf(i, labels.size());
     platform::Button& b = Btn(
-        page, "Set" + name + std::to_string(i), {0.5f, 1.0f},
-        {left + (buttonWidth + 14.0f) * static_cast<float>(i), y}, {buttonWidth, 70}, Color::White(),
-        labels[i],
+        page, "Set" + name + std::to_string(i), {0.5f, 1.0f}, {slot.x, y}, {slot.width, kButtonHeight},
+        Color::White(), labels[i],
         [click, pick, i] {
           click();
           pick(static_cast<int>(i));
@@ -412,17 +440,17 @@ void DisplayChoiceRow(GameObject& page, const std::string& name, const std::stri
 void DisplayPage(GameObject& page, const SettingsManager& settings, const std::function<void()>& click) {
   const auto display = [] { return &platform::DisplaySettings::Of(platform::World::Current()); };
   DisplayChoiceRow(
-      page, "Fullscreen", "FULLSCREEN", -250, {"ON", "OFF"}, 180, settings, click,
+      page, "Fullscreen", "FULLSCREEN", RowY(0), {"ON", "OFF"}, settings, click,
       [display](int i) { display()->SetFullscreen(i == 0); },
       [display] { return display()->fullscreen() ? 0 : 1; });
   DisplayChoiceRow(
-      page, "Vsync", "VSYNC", -350, {"ON", "OFF"}, 180, settings, click,
+      page, "Vsync", "VSYNC", RowY(1), {"ON", "OFF"}, settings, click,
       [display](int i) { display()->SetVsync(i == 0); }, [display] { return display()->vsync() ? 0 : 1; });
   std::vector<std::string> caps;
   for (const int cap : platform::DisplaySettings::kFrameCaps)
     caps.push_back(cap > 0 ? std::to_string(cap) : "OFF");
   DisplayChoiceRow(
-      page, "FrameCap", "FRAME CAP", -450, caps, 100, settings, click,
+      page, "FrameCap", "FRAME CAP", RowY(2), caps, settings, click,
       [display](int i) {
         display()->SetFrameCap(platform::DisplaySettings::kFrameCaps[static_cast<std::size_t>(i)]);
       },
@@ -430,15 +458,18 @@ void DisplayPage(GameObject& page, const SettingsManager& settings, const std::f
         const auto& all = platform::DisplaySettings::kFrameCaps;
         return static_cast<int>(std::find(all.begin(), all.end(), display()->frameCap()) - all.begin());
       });
-  Text(page, "DisplayKeysHint", "F11 FULLSCREEN     F12 SCREENSHOT", 24, {0.5f, 1.0f}, {0, -560}, {800, 40},
-       palette::kGrey, true);
+  Text(page, "DisplayKeysHint", "F11 FULLSCREEN     F12 SCREENSHOT", 24, {0.5f, 1.0f},
+       {(kCaptionLeft + kRight) / 2, RowY(3)}, {kRight - kCaptionLeft, 40}, palette::kGrey, true)
+      .alignment = platform::Label::Align::Left;
 }
 
-// KEYS AND BUTTONS: opens the controls screen over the settings.
+// KEYS AND BUTTONS: opens the controls screen over the settings; in the controls' column,
+// under the rows above it, where the arrow keys reach it.
 void KeysAndButtonsRow(GameObject& page, float y, const std::function<void()>& click,
                        GameObject& controlsPanel) {
   Btn(
-      page, "OpenControlsPanel", {0.5f, 1.0f}, {0, y}, {460, 70}, palette::kTrack, "KEYS AND BUTTONS",
+      page, "OpenControlsPanel", {0.5f, 1.0f}, {kControlLeft + 230.0f, y}, {460, kButtonHeight},
+      palette::kTrack, "KEYS AND BUTTONS",
       [click, &controlsPanel] {
         click();
         controlsPanel.SetActive(true);
@@ -465,15 +496,17 @@ GameObject& BuildSettingsPanel(GameObject& canvas, const std::function<void()>& 
   GameObject& controlsPage = SettingsPage(sbox, "SettingsControls", pages);
   GameObject& comfortPage = SettingsPage(sbox, "SettingsComfort", pages);
   GameObject& displayPage = SettingsPage(sbox, "SettingsDisplay", pages);
-  QualityRow(gamePage, settings, click);
+  QualityRow(gamePage, RowY(0), settings, click);
+  // The GAME page's rows under the quality choices, a row lower than the caption.
+  const auto gameRowY = [](int row) { return RowY(row) - kUnderCaption; };
   auto row = [&](const std::string& caption, float y, std::vector<platform::Ref<platform::Image>>& images,
                  std::function<void(bool)> set) {
-    Text(gamePage, caption + "Caption", caption == "Sfx" ? "SOUND" : "MUSIC", 30, {0.5f, 1.0f}, {-260, y},
-         {300, 60}, Color::White(), true);
+    RowCaption(gamePage, caption + "Caption", caption == "Sfx" ? "SOUND" : "MUSIC", y);
     for (int i = 0; i < 2; ++i) {
+      const ButtonSlot slot = SlotOf(static_cast<std::size_t>(i), 2);
       platform::Button& b = Btn(
-          gamePage, "Set" + caption + (i == 0 ? "On" : "Off"), {0.5f, 1.0f},
-          {40.0f + 200.0f * static_cast<float>(i), y}, {180, 70}, Color::White(), i == 0 ? "ON" : "OFF",
+          gamePage, "Set" + caption + (i == 0 ? "On" : "Off"), {0.5f, 1.0f}, {slot.x, y},
+          {slot.width, kButtonHeight}, Color::White(), i == 0 ? "ON" : "OFF",
           [click, set, i] {
             click();
             set(i == 0);
@@ -482,32 +515,31 @@ GameObject& BuildSettingsPanel(GameObject& canvas, const std::function<void()>& 
       images.emplace_back(b.image());
     }
   };
-  row("Sfx", -400, settings.sfxImage, [settingsRef](bool on) {
+  row("Sfx", gameRowY(1), settings.sfxImage, [settingsRef](bool on) {
     if (settingsRef) settingsRef->SetSFX(on);
   });
-  row("Music", -490, settings.musicImage, [settingsRef](bool on) {
+  row("Music", gameRowY(2), settings.musicImage, [settingsRef](bool on) {
     if (settingsRef) settingsRef->SetMusic(on);
   });
-  GhostSettingRow(gamePage, -580, settings, click);
-  TouchButtonsRow(gamePage, -670, settings, click);
+  GhostSettingRow(gamePage, gameRowY(3), settings, click);
+  TouchButtonsRow(gamePage, gameRowY(4), settings, click);
   const char* volumeNames[] = {"MASTER", "MUSIC", "EFFECTS", "VOICES"};
   for (int i = 0; i < SettingsManager::kVolumes; ++i)
-    VolumeSettingRow(soundPage, -250.0f - 100.0f * static_cast<float>(i), volumeNames[i],
-                     static_cast<SettingsManager::Volume>(i), settings);
-  HoldToggleRow(controlsPage, -250, "SPRINT", keys::kSprintToggle, settings, click);
-  HoldToggleRow(controlsPage, -350, "WHEELIE", keys::kWheelieToggle, settings, click);
-  RumbleSettingRow(controlsPage, -450);
-  BalanceAssistRow(controlsPage, -550, settings, click);
-  ReducedMotionRow(comfortPage, -250, settings, click);
-  CameraPresetRow(comfortPage, -350, settings, click);
-  FieldOfViewRow(comfortPage, -450, settings, click);
-  InterfaceSizeRow(comfortPage, -560, settings, click);
+    VolumeSettingRow(soundPage, RowY(i), volumeNames[i], static_cast<SettingsManager::Volume>(i), settings);
+  HoldToggleRow(controlsPage, RowY(0), "SPRINT", keys::kSprintToggle, settings, click);
+  HoldToggleRow(controlsPage, RowY(1), "WHEELIE", keys::kWheelieToggle, settings, click);
+  RumbleSettingRow(controlsPage, RowY(2));
+  BalanceAssistRow(controlsPage, RowY(3), settings, click);
+  ReducedMotionRow(comfortPage, RowY(0), settings, click);
+  CameraPresetRow(comfortPage, RowY(1), settings, click);
+  FieldOfViewRow(comfortPage, RowY(2), settings, click);
+  InterfaceSizeRow(comfortPage, RowY(3), settings, click);
   DisplayPage(displayPage, settings, click);
   SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS", "COMFORT", "DISPLAY"}, settings, click);
   // Every button so far is a choice of a row or a tab: each lit one also shows a check mark.
   for (platform::Button* b : sbox.GetComponentsInChildren<platform::Button>(true))
     MarkWhenLit(*b, settings._OnBtnSprite);
-  KeysAndButtonsRow(controlsPage, -650, click, BuildControlsPanel(canvas, click));
+  KeysAndButtonsRow(controlsPage, RowY(4), click, BuildControlsPanel(canvas, click));
   CloseBtn(sbox, "CloseSettingsPanel", {0, 70}, {260, 80}, palette::kOrange, "DONE", click, settingsPanel);
   return settingsPanel;
 }
