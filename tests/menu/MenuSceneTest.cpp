@@ -171,6 +171,27 @@ TEST_F(MenuScene, GarageOnAFreshInstallOwnsAndSelectsTheFirstItems) {
   EXPECT_EQ(cranked::AppController::SelectedCharacter, 0);
 }
 
+// The mode choice's cards and the level list's tiles fill the middle of the screen, where
+// the menu camera sees the stand: its model hides while either is up, through the swap
+// between them too, and shows again on the main menu.
+TEST_F(MenuScene, TheMenuStandsModelHidesBehindTheModeChoiceAndTheLevelList) {
+  ToMenu();
+  auto* stand = world().FindObjectOfType<cranked::MenuStand>();
+  ASSERT_NE(stand, nullptr);
+  ASSERT_NE(stand->shown(), nullptr);
+  EXPECT_TRUE(stand->shown()->ActiveInHierarchy()) << "on the main menu";
+  const struct {
+    const char* click;
+    bool shown;
+  } steps[] = {{"PlayBtn", false},       {"OpenLevelSel", false}, {"LevelBackBtn", false},
+               {"modeSelBackBtn", true}, {"PlayBtn", false},      {"modeSelBackBtn", true}};
+  for (const auto& step : steps) {
+    Click(step.click);
+    ASSERT_NE(stand->shown(), nullptr) << step.click;
+    EXPECT_EQ(stand->shown()->ActiveInHierarchy(), step.shown) << "after " << step.click;
+  }
+}
+
 TEST_F(MenuScene, TheMenuStandShowsTheBicycleChosenInTheGarageInTheChosenSkin) {
   PreferenceStore::WriteInt("uWeapon3", 1);
   PreferenceStore::WriteInt("selectedSkin", 1);

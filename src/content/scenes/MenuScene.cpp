@@ -30,6 +30,7 @@
 #include "menu/CarSelectionManager.h"
 #include "menu/LevelSelManager.h"
 #include "menu/MainMenu.h"
+#include "menu/MenuStandCover.h"
 #include "menu/SelectionManagerForCharacter.h"
 #include "platform/core/Behaviour.h"
 #include "platform/physics/Rigidbody.h"
@@ -187,6 +188,9 @@ platform::SceneBuild BuildMenuScene(platform::Scene&) {
   menu.DailyRewardPanel = rewards.dailyRewardPanel;
   menu.dailyRewardManager = rewards.dailyRewards;
   BuildMenuRewardedAds(m, adSettings, levels, garage);
+  auto& cover = m.canvas.AddComponent<MenuStandCover>();
+  cover.stand = &set.showStand;
+  cover.panels = {menu.ModeSelPanel, menu.LevelSelPanel};
   co_yield 1.0f;
 }
 
