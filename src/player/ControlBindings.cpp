@@ -49,13 +49,15 @@ InputBindings ControlBindings::Load() {
   InputBindings out;
   std::set<Key> keysUsed;
   std::set<GamepadButton> padsUsed;
-  bool rewrote = false;
+  // The store is written again (only what differs from the defaults) after a repair, or when
+  // it holds a binding equal to its default: builds before this one stored every binding, and
+  // dropping those lets a later change of a default reach the player.
+  bool rewrite = false;
   const auto reset = [&](const std::string& key, const std::string& value, const std::string& why,
                          const std::string& now) {
     platform::Log::Warning("controls: the stored binding " + key + " = \"" + value + "\" " + why +
                            "; it is back to " + now);
-    PreferenceStore::WriteString(key, now);
-    rewrote = true;
+    rewrite = true;
   };
   for (std::size_t a = 0; a < InputBindings::kActions; ++a) {
     const auto action = static_cast<InputAction>(a);
@@ -70,6 +72,7 @@ InputBindings ControlBindings::Load() {
           reset(key, value, "names no key", std::string(platform::KeyName(def.keys[i])));
         } else {
           b.keys[i] = *k;
+          rewrite = rewrite || *k == def.keys[i];
         }
       }
       if (b.keys[i] != Key::None && keysUsed.contains(b.keys[i])) {
@@ -88,6 +91,7 @@ InputBindings ControlBindings::Load() {
         reset(key, value, "names no pad button", std::string(platform::GamepadButtonName(def.pad)));
       } else {
         b.pad = *p;
+        rewrite = rewrite || *p == def.pad;
       }
     }
     if (b.pad != GamepadButton::Count && padsUsed.contains(b.pad)) {
@@ -99,18 +103,44 @@ InputBindings ControlBindings::Load() {
     if (b.pad != GamepadButton::Count) padsUsed.insert(b.pad);
     out.Set(action, b);
   }
-  if (rewrote) PreferenceStore::Flush();
+  // A needed action (Pause) left with no key or no pad button gets its default back, taken
+  // from whichever control held it.
+  while (const auto missing = out.Stranded()) {
+    const InputAction action = missing->action;
+    const platform::ActionBinding def = InputBindings::Default(action);
+    const std::string caption(InputBindings::Caption(action));
+    if (missing->key) {
+      platform::Log::Warning("controls: the stored bindings leave " + caption +
+                             " without a key; it is back to " + std::string(platform::KeyName(def.keys[0])));
+      out.Bind(action, BindingSlot::Key1, def.keys[0]);
+    } else {
+      platform::Log::Warning("controls: the stored bindings leave " + caption +
+                             " without a pad button; it is back to " +
+                             std::string(platform::GamepadButtonName(def.pad)));
+      out.Bind(action, def.pad);
+    }
+    rewrite = true;
+  }
+  if (rewrite) Save(out);
   return out;
 }
 
 void ControlBindings::Save(const InputBindings& bindings) {
+  // Only what differs from the defaults: a binding left at its default follows the game's
+  // default, also when a later version changes it.
+  const auto put = [](const std::string& key, bool isDefault, std::string_view value) {
+    if (isDefault)
+      PreferenceStore::DeleteKey(key);
+    else
+      PreferenceStore::WriteString(key, value);
+  };
   for (std::size_t a = 0; a < InputBindings::kActions; ++a) {
     const auto action = static_cast<InputAction>(a);
+    const platform::ActionBinding def = InputBindings::Default(action);
+    const platform::ActionBinding& b = bindings[action];
     for (std::size_t i = 0; i < 2; ++i)
-      PreferenceStore::WriteString(StoreKey(action, kKeySlots[i]),
-                                   platform::KeyName(bindings[action].keys[i]));
-    PreferenceStore::WriteString(StoreKey(action, BindingSlot::Pad),
-                                 platform::GamepadButtonName(bindings[action].pad));
+      put(StoreKey(action, kKeySlots[i]), b.keys[i] == def.keys[i], platform::KeyName(b.keys[i]));
+    put(StoreKey(action, BindingSlot::Pad), b.pad == def.pad, platform::GamepadButtonName(b.pad));
   }
   PreferenceStore::Flush();
 }

@@ -38,22 +38,33 @@ class ControlsScreen : public MenuScene {
     ASSERT_EQ(Focus(), name);
   }
   const platform::InputBindings& Bindings() { return platform::InputSystem::Of(world()).bindings(); }
+  void PadTap(platform::GamepadButton b) {
+    auto& in = platform::InputSystem::Of(world());
+    in.SetGamepadButton(b, true);
+    Frames(2);
+    in.SetGamepadButton(b, false);
+    Frames(10);
+  }
+  // From the menu's arrival to the controls screen, by keys alone.
+  void OpenControls() {
+    ToMenu();
+    Tap(Key::Escape);  // the daily reward open on arrival
+    MoveTo(Key::UpArrow, "GarageBtn");
+    MoveTo(Key::LeftArrow, "SpinPanelOpen");
+    MoveTo(Key::DownArrow, "OpenSkins");
+    MoveTo(Key::LeftArrow, "OpenSettings");
+    Tap(Key::Return);
+    MoveTo(Key::RightArrow, "SettingsTabCONTROLS");
+    Tap(Key::Return);
+    MoveTo(Key::DownArrow, "OpenControlsPanel");
+    Tap(Key::Return);
+    ASSERT_TRUE(Active("ControlsPanel"));
+    ASSERT_EQ(Focus(), "BindSteerLeftKey1") << "the screen starts on its first binding";
+  }
 };
 
 TEST_F(ControlsScreen, KeysAloneRebindAnActionSwapAndCancel) {
-  ToMenu();
-  Tap(Key::Escape);  // the daily reward open on arrival
-  MoveTo(Key::UpArrow, "GarageBtn");
-  MoveTo(Key::LeftArrow, "SpinPanelOpen");
-  MoveTo(Key::DownArrow, "OpenSkins");
-  MoveTo(Key::LeftArrow, "OpenSettings");
-  Tap(Key::Return);
-  MoveTo(Key::RightArrow, "SettingsTabCONTROLS");
-  Tap(Key::Return);
-  MoveTo(Key::DownArrow, "OpenControlsPanel");
-  Tap(Key::Return);
-  ASSERT_TRUE(Active("ControlsPanel"));
-  ASSERT_EQ(Focus(), "BindSteerLeftKey1") << "the screen starts on its first binding";
+  OpenControls();
 
   const Key U = Key::UpArrow, D = Key::DownArrow, L = Key::LeftArrow, R = Key::RightArrow;
   struct Step {
@@ -62,7 +73,7 @@ TEST_F(ControlsScreen, KeysAloneRebindAnActionSwapAndCancel) {
     Key key;                 // then this key (Key::None: the pad button)
     const char* note;        // what the screen says after it
     const char* storeKey;
-    const char* stored;
+    const char* stored;  // nullptr: nothing stored (the default)
     platform::GamepadButton pad = platform::GamepadButton::Count;
   };
   const Step steps[] = {
@@ -82,7 +93,7 @@ TEST_F(ControlsScreen, KeysAloneRebindAnActionSwapAndCancel) {
        "bindBrakeKey2",
        "None"},
       // Escape cancels the wait without closing the screen.
-      {{L, D, D, D, D, D}, "BindPauseKey1", Key::Escape, "Nothing changed.", "bindPauseKey1", "Escape"},
+      {{L, D, D, D, D, D}, "BindPauseKey1", Key::Escape, "Nothing changed.", "bindPauseKey1", nullptr},
       // The pad slot takes a pad button; the pad's Start is Pause's, so Pause gets LB instead.
       {{R, R},
        "BindPausePad",
@@ -97,7 +108,7 @@ TEST_F(ControlsScreen, KeysAloneRebindAnActionSwapAndCancel) {
        Key::None,
        "Nothing changed.",
        "bindPauseKey1",
-       "Escape",
+       nullptr,
        platform::GamepadButton::B},
   };
   for (const Step& s : steps) {
@@ -106,19 +117,17 @@ TEST_F(ControlsScreen, KeysAloneRebindAnActionSwapAndCancel) {
     ASSERT_EQ(Focus(), s.slot);
     Tap(Key::Return);
     EXPECT_EQ(Text(std::string("ControlsPanel/Box/") + s.slot), "...");
-    if (s.key != Key::None) {
+    if (s.key != Key::None)
       Tap(s.key);
-    } else {
-      auto& in = platform::InputSystem::Of(world());
-      in.SetGamepadButton(s.pad, true);
-      Frames(2);
-      in.SetGamepadButton(s.pad, false);
-      Frames(10);
-    }
+    else
+      PadTap(s.pad);
     EXPECT_EQ(Focus(), s.slot);
     EXPECT_TRUE(Active("ControlsPanel"));
     EXPECT_EQ(Text("ControlsPanel/Box/ControlsNote"), s.note);
-    EXPECT_EQ(PreferenceStore::ReadString(s.storeKey), s.stored);
+    EXPECT_EQ(PreferenceStore::HasKey(s.storeKey), s.stored != nullptr);
+    if (s.stored) {
+      EXPECT_EQ(PreferenceStore::ReadString(s.storeKey), s.stored);
+    }
   }
   EXPECT_EQ(Bindings()[InputAction::Wheelie].keys[0], Key::J);
   EXPECT_EQ(Bindings()[InputAction::Hop].keys[0], Key::LeftControl);
@@ -130,10 +139,80 @@ TEST_F(ControlsScreen, KeysAloneRebindAnActionSwapAndCancel) {
   MoveTo(Key::DownArrow, "ResetControls");
   Tap(Key::Return);
   EXPECT_EQ(Bindings(), platform::InputBindings());
-  EXPECT_EQ(PreferenceStore::ReadString("bindHopKey1"), "Space");
+  for (const char* key : {"bindHopKey1", "bindWheelieKey1", "bindBrakeKey2", "bindPausePad"})
+    EXPECT_FALSE(PreferenceStore::HasKey(key)) << key;
   Tap(Key::Escape);
   EXPECT_FALSE(Active("ControlsPanel"));
   EXPECT_EQ(Focus(), "OpenControlsPanel");
+}
+
+// Backspace or Delete on a focused binding, or Delete while the screen waits for one, clears
+// it; Pause keeps a key and a pad button whatever is cleared or rebound, and the note says
+// why a change was refused.
+TEST_F(ControlsScreen, ABindingIsClearedButPauseKeepsAKeyAndAPadButton) {
+  OpenControls();
+  const Key D = Key::DownArrow, L = Key::LeftArrow, R = Key::RightArrow;
+  using platform::GamepadButton;
+  struct Step {
+    std::vector<Key> moves;  // arrows from the focus before
+    const char* slot;
+    bool waitFirst;  // press the binding (Enter), then Delete; else Backspace on the focus
+    const char* note;
+    const char* shown;   // the binding's caption afterwards
+    const char* stored;  // nullptr: nothing stored
+  };
+  const Step steps[] = {
+      {{D, D, D, D, D}, "BindHopKey1", false, "Jump: key cleared", "-", "None"},
+      {{R, R}, "BindHopPad", true, "Jump: pad button cleared", "-", "None"},
+      {{D, D, D, D, D},
+       "BindPausePad",
+       false,
+       "Pause must keep a pad button: give it another one first",
+       "Start",
+       nullptr},
+      {{L, L}, "BindPauseKey1", true, "Pause must keep a key: give it another one first", "Esc", nullptr},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.slot);
+    for (Key k : s.moves) Tap(k);
+    ASSERT_EQ(Focus(), s.slot);
+    if (s.waitFirst) {
+      Tap(Key::Return);
+      EXPECT_EQ(Text(std::string("ControlsPanel/Box/") + s.slot), "...");
+      Tap(Key::Delete);
+    } else {
+      Tap(Key::Backspace);
+    }
+    EXPECT_EQ(Focus(), s.slot);
+    EXPECT_TRUE(Active("ControlsPanel"));
+    EXPECT_EQ(Text("ControlsPanel/Box/ControlsNote"), s.note);
+    EXPECT_EQ(Text(std::string("ControlsPanel/Box/") + s.slot), s.shown);
+    const std::string key = "bind" + std::string(s.slot).substr(4);
+    EXPECT_EQ(PreferenceStore::HasKey(key), s.stored != nullptr) << key;
+    if (s.stored) {
+      EXPECT_EQ(PreferenceStore::ReadString(key), s.stored);
+    }
+  }
+  EXPECT_EQ(Bindings()[InputAction::Hop].keys[0], Key::None);
+  EXPECT_EQ(Bindings()[InputAction::Hop].pad, GamepadButton::Count);
+
+  // Taking Start for another control would leave Pause without a pad button: the screen
+  // says so and waits on for another button.
+  Tap(D);
+  Tap(D);
+  Tap(R);
+  Tap(R);
+  ASSERT_EQ(Focus(), "BindLookLeftPad");
+  Tap(Key::Return);
+  PadTap(GamepadButton::Start);
+  EXPECT_EQ(Text("ControlsPanel/Box/ControlsNote"),
+            "Start stays with Pause, which must keep a pad button; press another  (Esc cancels)");
+  EXPECT_EQ(Text("ControlsPanel/Box/BindLookLeftPad"), "...");
+  PadTap(GamepadButton::LeftShoulder);
+  EXPECT_EQ(Text("ControlsPanel/Box/ControlsNote"), "Look left: LB");
+  EXPECT_EQ(Bindings()[InputAction::Pause].pad, GamepadButton::Start);
+  EXPECT_EQ(Bindings()[InputAction::LookLeft].pad, GamepadButton::LeftShoulder);
+  EXPECT_TRUE(Active("ControlsPanel"));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ GameObject& BuildControlsPanel(GameObject& canvas, const std::function<void()>& 
           26);
       if (a == 0 && c == 0) b.primary = true;
       remapper.slots.push_back(
-          {action, slot, b.transform().Find("Text")->gameObject().GetComponent<platform::Label>()});
+          {action, slot, b.transform().Find("Text")->gameObject().GetComponent<platform::Label>(), &b});
     }
   }
   remapper.note =

@@ -79,6 +79,18 @@ std::optional<InputBindings::Moved> InputBindings::Bind(InputAction action, Game
   return moved;
 }
 
+bool InputBindings::Needed(InputAction action) { return action == InputAction::Pause; }
+
+std::optional<InputBindings::Missing> InputBindings::Stranded() const {
+  for (std::size_t a = 0; a < kActions; ++a) {
+    const auto action = static_cast<InputAction>(a);
+    if (!Needed(action)) continue;
+    if (FirstKey(action) == Key::None) return Missing{action, true};
+    if (bindings_[a].pad == GamepadButton::Count) return Missing{action, false};
+  }
+  return std::nullopt;
+}
+
 Key InputBindings::FirstKey(InputAction action) const {
   for (Key k : bindings_[Index(action)].keys) {
     if (k != Key::None) return k;

@@ -74,6 +74,17 @@ class InputBindings {
   // The first bound key of an action (Key::None when it has none).
   Key FirstKey(InputAction action) const;
 
+  // An action a player cannot do without: Pause, the way out of a ride (the pause panel leads
+  // to every other screen). It keeps a key and a pad button whatever is rebound or cleared;
+  // the menus' own keys (arrows, Enter, Escape; the pad's d-pad, A and B) are not bindings.
+  static bool Needed(InputAction action);
+  // What a needed action is missing in these bindings.
+  struct Missing {
+    InputAction action;
+    bool key;  // it has no key, else it has no pad button
+  };
+  std::optional<Missing> Stranded() const;
+
  private:
   static std::size_t Index(InputAction a) { return static_cast<std::size_t>(a); }
   std::array<ActionBinding, kActions> bindings_;

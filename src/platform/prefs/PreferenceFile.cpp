@@ -36,6 +36,7 @@ constexpr const char* kSchema =
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 
 // Runs a statement that takes no parameters and returns the first column of every row.
 // Answers SQLite's result code (SQLITE_OK when every row was read).
@@ -418,6 +419,7 @@ void PreferenceFile::Put(std::vector<PrefRow> rows, bool dirty) {
     auto it = values_.find(row.key);
     if (it == values_.end()) it = values_.emplace(std::move(row.key), Entry{}).first;
     it->second.value = std::move(row.value);
+    it->second.deleted = false;
     if (dirty && !it->second.dirty) {
       it->second.dirty = true;
       dirty_.push_back(it->first);
@@ -451,7 +453,7 @@ bool PreferenceFile::MoveAside(std::string& target, std::string& error) {
 
 const PreferenceFile::Value* PreferenceFile::Find(std::string_view key) const {
   auto it = values_.find(key);
-  return it == values_.end() ? nullptr : &it->second.value;
+  return it == values_.end() || it->second.deleted ? nullptr : &it->second.value;
 }
 
 std::int32_t PreferenceFile::ReadInt(std::string_view key, std::int32_t defaultValue) const {
@@ -484,6 +486,17 @@ void PreferenceFile::Write(std::string_view key, Value value) {
   auto it = values_.find(key);
   if (it == values_.end()) it = values_.emplace(std::string(key), Entry{}).first;
   it->second.value = std::move(value);
+  it->second.deleted = false;
+  if (!it->second.dirty) {
+    it->second.dirty = true;
+    dirty_.push_back(it->first);
+  }
+}
+
+void PreferenceFile::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end() || it->second.deleted) return;
+  it->second.deleted = true;
   if (!it->second.dirty) {
     it->second.dirty = true;
     dirty_.push_back(it->first);
@@ -495,7 +508,12 @@ bool PreferenceFile::Flush() {
   if (dirty_.empty()) return true;
   auto markClean = [this] {
     for (const std::string& key : dirty_) {
-      if (auto it = values_.find(key); it != values_.end()) it->second.dirty = false;
+      auto it = values_.find(key);
+      if (it == values_.end()) continue;
+      if (it->second.deleted)
+        values_.erase(it);
+      else
+        it->second.dirty = false;
     }
     dirty_.clear();
   };
@@ -506,14 +524,31 @@ bool PreferenceFile::Flush() {
 
   std::string error;
   sqlite3_stmt* stmt = nullptr;
+  sqlite3_stmt* drop = nullptr;
   bool ok = Exec(db_, "BEGIN IMMEDIATE", error) == SQLITE_OK;
-  if (ok && sqlite3_prepare_v2(db_, kUpsert, -1, &stmt, nullptr) != SQLITE_OK) {
+  if (ok && (sqlite3_prepare_v2(db_, kUpsert, -1, &stmt, nullptr) != SQLITE_OK ||
+             sqlite3_prepare_v2(db_, kDelete, -1, &drop, nullptr) != SQLITE_OK)) {
     error = sqlite3_errmsg(db_);
     ok = false;
   }
+  // Runs one bound statement and readies it for the next row.
+  const auto run = [&](sqlite3_stmt* s) {
+    if (sqlite3_step(s) != SQLITE_DONE) {
+      error = sqlite3_errmsg(db_);
+      ok = false;
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+  };
   for (std::size_t i = 0; ok && i < dirty_.size(); ++i) {
     const std::string& key = dirty_[i];
-    const Value& value = values_.at(key).value;
+    const Entry& entry = values_.at(key);
+    if (entry.deleted) {
+      sqlite3_bind_text(drop, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      run(drop);
+      continue;
+    }
+    const Value& value = entry.value;
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (const auto* iv = std::get_if<std::int32_t>(&value)) {
       sqlite3_bind_text(stmt, 2, "int", -1, SQLITE_STATIC);
@@ -526,14 +561,10 @@ bool PreferenceFile::Flush() {
       sqlite3_bind_text(stmt, 2, "string", -1, SQLITE_STATIC);
       sqlite3_bind_text(stmt, 3, sv.data(), static_cast<int>(sv.size()), SQLITE_STATIC);
     }
-    if (sqlite3_step(stmt) != SQLITE_DONE) {
-      error = sqlite3_errmsg(db_);
-      ok = false;
-    }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    run(stmt);
   }
   sqlite3_finalize(stmt);
+  sqlite3_finalize(drop);
   if (ok) ok = Exec(db_, "COMMIT", error) == SQLITE_OK;
   if (!ok) {
     std::string ignored;
@@ -555,6 +586,7 @@ bool PreferenceFile::Flush() {
 std::string PreferenceFile::DumpJson() const {
   nlohmann::json out = nlohmann::json::object();
   for (const auto& [key, entry] : values_) {
+    if (entry.deleted) continue;
     nlohmann::json typed = nlohmann::json::object();
     if (const auto* i = std::get_if<std::int32_t>(&entry.value)) {
       typed["int"] = *i;

@@ -66,6 +66,9 @@ class PreferenceFile : public WorldSystem {
   void WriteFloat(std::string_view key, float value);
   void WriteString(std::string_view key, std::string_view value);
   bool HasKey(std::string_view key) const;
+  // Removes the key: it reads as absent at once and is gone from the file after the next
+  // Flush. Nothing happens for an absent key.
+  void DeleteKey(std::string_view key);
 
   // Commits every pending write in one transaction. True when nothing is left pending (or
   // the store is in memory by choice). On failure (a full disk) the writes stay pending for
@@ -94,6 +97,7 @@ class PreferenceFile : public WorldSystem {
   struct Entry {
     Value value;
     bool dirty = false;
+    bool deleted = false;  // removed in this run; its row goes at the next flush
   };
   struct KeyHash {
     using is_transparent = void;
@@ -118,7 +122,7 @@ class PreferenceFile : public WorldSystem {
   bool flushFailing_ = false;  // the last flush failed (its warning is out)
   std::size_t salvaged_ = 0;
   std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> values_;
-  std::vector<std::string> dirty_;  // keys written since the last successful flush
+  std::vector<std::string> dirty_;  // keys written or deleted since the last successful flush
 };
 
 }  // namespace platform

@@ -24,6 +24,7 @@ void PreferenceStore::WriteString(std::string_view key, std::string_view value) 
   Current().WriteString(key, value);
 }
 bool PreferenceStore::HasKey(std::string_view key) { return Current().HasKey(key); }
+void PreferenceStore::DeleteKey(std::string_view key) { Current().DeleteKey(key); }
 bool PreferenceStore::Flush() { return Current().Flush(); }
 
 }  // namespace platform

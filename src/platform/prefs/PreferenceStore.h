@@ -17,6 +17,8 @@ class PreferenceStore {
   static std::string ReadString(std::string_view key, std::string_view defaultValue = {});
   static void WriteString(std::string_view key, std::string_view value);
   static bool HasKey(std::string_view key);
+  // The key reads as absent from now on; its row is gone after the next Flush.
+  static void DeleteKey(std::string_view key);
   // Makes every write so far durable; false (with a warning line) when it could not.
   static bool Flush();
 };

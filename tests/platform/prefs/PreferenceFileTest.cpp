@@ -157,6 +157,34 @@ TEST_F(PrefsDir, OnlyFlushedWritesReachTheFile) {
   EXPECT_EQ(other.ReadInt("b"), 3);
 }
 
+// A deleted key reads as absent at once and its row leaves the file at the flush; written
+// again it is back, whatever happened in between.
+TEST_F(PrefsDir, ADeletedKeyLeavesTheFileAtTheFlush) {
+  PreferenceFile prefs(path_);
+  for (const char* k : {"kept", "gone", "back"}) prefs.WriteString(k, k);
+  ASSERT_TRUE(prefs.Flush());
+  prefs.WriteInt("new", 1);
+  for (const char* k : {"gone", "back", "new", "absent"}) prefs.DeleteKey(k);
+  prefs.WriteString("back", "again");
+  EXPECT_FALSE(prefs.HasKey("gone"));
+  EXPECT_EQ(prefs.ReadString("gone", "default"), "default");
+  EXPECT_FALSE(prefs.HasKey("new"));
+  EXPECT_EQ(PreferenceFile(path_).ReadString("gone"), "gone") << "not before the flush";
+  EXPECT_EQ(prefs.DumpJson().find("\"gone\""), std::string::npos);
+  ASSERT_TRUE(prefs.Flush());
+  EXPECT_EQ(prefs.pendingWrites(), 0u);
+  PreferenceFile reopened(path_);
+  EXPECT_EQ(reopened.ReadString("kept"), "kept");
+  EXPECT_FALSE(reopened.HasKey("gone"));
+  EXPECT_FALSE(reopened.HasKey("new"));
+  EXPECT_FALSE(reopened.HasKey("absent"));
+  EXPECT_EQ(reopened.ReadString("back"), "again");
+  // Deleted, flushed, written again and flushed: a row once more.
+  prefs.WriteString("gone", "returns");
+  ASSERT_TRUE(prefs.Flush());
+  EXPECT_EQ(PreferenceFile(path_).ReadString("gone"), "returns");
+}
+
 TEST_F(PrefsDir, TheWorldFlushesOnSceneLoadAndQuit) {
   cranked::test::TestWorld w;
   w->AddSystem<PreferenceFile>(path_);
