@@ -79,6 +79,33 @@ TEST_F(MenuScene, ModeSelectionBackLeadsWhereTheModeSelectionWasEnteredFrom) {
   }
 }
 
+// Each dialogue's corner cross closes it as its foot button does, and only it: a dialogue
+// over another leaves the one beneath open.
+TEST_F(MenuScene, EachDialoguesCornerCrossClosesItAlone) {
+  struct Case {
+    std::vector<std::string> path;  // clicks that open the dialogue
+    std::string dialog;
+    std::vector<std::string> stillShown;
+  };
+  const std::vector<Case> cases = {
+      {{"OpenSettings"}, "SettingsPanel", {"MainMenuPanel"}},
+      {{"OpenProfile"}, "ProfilePanel", {"MainMenuPanel"}},
+      {{"OpenWatchAdPanel"}, "WatchAdToGetCoins", {"MainMenuPanel"}},
+      {{"OpenSettings", "SettingsTabCONTROLS", "OpenControlsPanel"}, "ControlsPanel", {"SettingsPanel"}},
+  };
+  ToMenu();
+  Click("CloseDailyRewardPanel");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    for (const auto& name : c.path) Click(name);
+    ASSERT_TRUE(Active(c.dialog));
+    Click(c.dialog + "Cross");
+    EXPECT_FALSE(Active(c.dialog));
+    for (const auto& name : c.stillShown) EXPECT_TRUE(Active(name)) << name;
+    if (Active("SettingsPanel")) Click("CloseSettingsPanel");
+  }
+}
+
 TEST_F(MenuScene, ArrivalRestoresTimeAndStartsTheMenuMusic) {
   ToMenu();
   // A fresh install has a daily reward waiting: it opens over the main menu.

@@ -63,12 +63,7 @@ void BuildProfilePanel(const MenuContext& m, const std::vector<platform::SpriteR
     AddImage(pic, Color::White()).sprite = avatars[i];
     pic.GetComponent<platform::Image>()->raycastTarget = false;
   }
-  Btn(pbox, "CloseProfilePanel", {0.5f, 0.0f}, {0, 60}, {260, 80}, palette::kOrange, "DONE",
-      [click, &profilePanel] {
-        click();
-        profilePanel.SetActive(false);
-      })
-      .cancel = true;
+  CloseBtn(pbox, "CloseProfilePanel", {0, 60}, {260, 80}, palette::kOrange, "DONE", click, profilePanel);
 }
 
 }  // namespace cranked

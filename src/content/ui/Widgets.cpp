@@ -68,6 +68,14 @@ platform::Button& CloseBtn(GameObject& parent, const std::string& name, Vector2 
     panel.SetActive(false);
   });
   b.cancel = true;
+  // The cards' round cross in the corner closes it too, for the pointer: the keys and the
+  // pad keep Escape, B and the focus on the caption.
+  platform::Button& cross = CornerCloseButton(panel.name() + "Cross", parent);
+  cross.cancel = false;
+  cross.focusable = false;
+  cross.AddListener([closer = platform::Ref<platform::Button>(&b)] {
+    if (closer) closer->Click();
+  });
   return b;
 }
 

@@ -23,6 +23,7 @@ platform::Button& Btn(platform::GameObject& parent, const std::string& name, pla
                       const std::string& icon = "", platform::Key shortcut = platform::Key::None);
 
 // A button that closes `panel` with the click sound; Escape and the pad's B press it too.
+// `parent`, the panel's card, gets the round close button in its corner as well, pressing it.
 platform::Button& CloseBtn(platform::GameObject& parent, const std::string& name, platform::Vector2 pos,
                            platform::Vector2 size, platform::Color color, const std::string& caption,
                            const std::function<void()>& click, platform::GameObject& panel);
