@@ -14,6 +14,7 @@
 #include "platform/math/PerlinNoise.h"
 #include "platform/physics/Rigidbody.h"
 #include "rider/CyclistAnimController.h"
+#include "rider/_CyclistRigs.h"
 
 namespace cranked {
 
@@ -57,6 +58,7 @@ void ProceduralIKHandler::SetUp() {
   headRange = head;
   if (hipIKTarget) hipOffset = hipIKTarget->transform().localPosition();
   if (chestIKTarget) chestOffset = chestIKTarget->transform().localPosition();
+  FitChestToReach();
   if (headIKTarget) headOffset = headIKTarget->transform().localPosition();
   initialHipVerticalOscillation = hipVerticalOscillation;
   if (chestIKTarget) initialChestRotationX = platform::eul(chestIKTarget->transform().rotation()).x;
@@ -65,6 +67,19 @@ void ProceduralIKHandler::SetUp() {
   if (rightFootIKTarget) initialRightFootRot = rightFootIKTarget->transform().localRotation();
   initialLeftFootEuler = platform::eul(initialLeftFootRot);
   initialRightFootEuler = platform::eul(initialRightFootRot);
+}
+
+void ProceduralIKHandler::FitChestToReach() {
+  const _CyclistRigs* rigs = gameObject().GetComponent<_CyclistRigs>();
+  const platform::TwoBoneIKConstraint* hand = rigs ? rigs->LefthandIkCons.get() : nullptr;
+  const platform::Transform* grip = hand ? hand->data.target.get() : nullptr;
+  if (!grip || !hipIKTarget || !chestIKTarget || reachBody.arm <= 0.0f) return;
+  // The hip and chest targets share the bicycle's space; the grip is read in it too.
+  platform::Transform& chest = chestIKTarget->transform();
+  const platform::Transform* space = chest.parent();
+  const Vector3 g = space ? space->InverseTransformPoint(grip->position()) : grip->position();
+  chestOffset = reachBody.ChestTarget(hipOffset, g);
+  chest.SetLocalPosition(chestOffset);
 }
 
 ProceduralIKHandler::BicycleReading ProceduralIKHandler::ReadBicycle() const {

@@ -5,6 +5,7 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Types.h"
 #include "rider/IkProperties.h"
+#include "rider/ReachBody.h"
 
 namespace platform {
 class GameObject;
@@ -65,6 +66,9 @@ class ProceduralIKHandler final : public platform::Behaviour {
   float hVOsc = 0.0f, hHCOsc = 0.0f, cHCOsc = 0.0f, cVOsc = 0.0f;
 
   platform::Vector3 hipOffset{0, 0, 0}, chestOffset{0, 0, 0}, headOffset{0, 0, 0};
+  // The rider's build: at set-up the chest target moves to where this rider's back leans to
+  // reach the left grip (the left hand's target). Left at zero arm length, the target stays.
+  ReachBody reachBody;
   float centered = 0.0f;  // gain of the sideways centring over a rolled frame
 
   NoiseProperties noiseProperties;
@@ -111,6 +115,7 @@ class ProceduralIKHandler final : public platform::Behaviour {
 
  private:
   BicycleReading ReadBicycle() const;
+  void FitChestToReach();
   // The pieces of Pose, in the order it runs them.
   void SetConstraintWeights(const BicycleReading& bike, float speed);
   void StepIdleNoise(float dt);

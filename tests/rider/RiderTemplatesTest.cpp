@@ -9,6 +9,7 @@
 #include "platform/anim/MultiParentConstraint.h"
 #include "platform/anim/TwoBoneIKConstraint.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/MeshRenderer.h"
 #include "rider/RiderFixture.h"
 #include "rider/_CyclistRigs.h"
@@ -119,6 +120,66 @@ TEST(RiderTemplates, EveryRiderSitsOnEveryBicycleWithHandsAndFeetOnItsTargets) {
       EXPECT_LT(dist(rigs->RighthandIkCons->data.tip, rigs->RighthandIkCons->data.target), 0.05f);
       EXPECT_LT(dist(rigs->RightfootIkCons->data.tip, rigs->RightfootIkCons->data.target), 0.01f);
       EXPECT_LT(dist(rigs->ChestIkConstraint->data.tip, rigs->ChestIkConstraint->data.target), 0.05f);
+    }
+  }
+}
+
+// Seen from behind the bicycle, a rider's upper arms slope from the shoulders down toward the
+// bars with the elbows a little bent, pointing back and down more than out; the knees track
+// over the pedals rather than folding in toward the top tube. Checked every frame standing
+// still, pedalling and steering to either side, for every rider on every bicycle.
+TEST(RiderTemplates, ArmsReachDownToTheGripsAndKneesTrackOverThePedals) {
+  for (std::size_t b = 0; b < cranked::test::ShippedBicycles().size(); ++b) {
+    for (std::size_t i = 0; i < ShippedRiders().size(); ++i) {
+      SCOPED_TRACE(cranked::test::ShippedBicycles()[b].name + " / " + ShippedRiders()[i].name);
+      RiderFixture f(i, b);
+      Transform& bike = f.bike().transform();
+      auto at = [&](const std::string& bone) {
+        Transform* t = FindDeep(f.rider().transform(), cranked::kRigPrefix + bone);
+        return bike.InverseTransformPoint(t->position());
+      };
+      auto check = [&](const char* phase) {
+        SCOPED_TRACE(phase);
+        for (const std::string side : {"Left", "Right"}) {
+          SCOPED_TRACE(side);
+          const float out = side == "Left" ? -1.0f : 1.0f;  // the rider's outward x
+          const Vector3 shoulder = at(side + "Arm"), elbow = at(side + "ForeArm"), hand = at(side + "Hand");
+          const float arm = glm::length(elbow - shoulder) + glm::length(hand - elbow);
+          // Not folded up short (elbows thrown out like wings), not stretched past the arm.
+          const float reach = glm::length(hand - shoulder) / arm;
+          ASSERT_GT(reach, 0.85f);
+          ASSERT_LE(reach, 1.0f + 1e-4f);
+          ASSERT_GT(shoulder.y - elbow.y, 0.25f * glm::length(elbow - shoulder));
+          // Where the elbow points, away from the shoulder-to-hand line.
+          const Vector3 line = glm::normalize(hand - shoulder);
+          const Vector3 off = elbow - shoulder - line * glm::dot(elbow - shoulder, line);
+          if (glm::length(off) > 0.01f) {
+            ASSERT_LT(out * glm::normalize(off).x, 0.75f);
+          }
+          const float kneeOut = out * (at(side + "Leg").x - at(side + "UpLeg").x);
+          ASSERT_GT(kneeOut, -0.06f);
+        }
+      };
+      auto& input = InputSystem::Of(f.tw().world());
+      struct Phase {
+        const char* name;
+        float pedal, steer;
+        int frames;
+      };
+      const Phase phases[] = {{"standing still", 0.0f, 0.0f, 60},
+                              {"pedalling", 1.0f, 0.0f, 180},
+                              {"steering right", 1.0f, 1.0f, 40},
+                              {"steering left", 1.0f, -1.0f, 80}};
+      for (const Phase& phase : phases) {
+        input.SetAxisOverride("Vertical", phase.pedal);
+        input.SetAxisOverride("Horizontal", phase.steer);
+        for (int frame = 0; frame < phase.frames; ++frame) {
+          f.tw().Frame();
+          // From the second half of each phase: the pose has settled by then.
+          if (2 * frame >= phase.frames) check(phase.name);
+          if (HasFailure()) return;
+        }
+      }
     }
   }
 }

@@ -496,7 +496,7 @@ void BuildStartAndCheckpoint(Hud& h) {
   skip.focusable = false;  // Enter has it
   hud.SkipButton = &Hidden(skip.gameObject());
   // The countdown and the praise sit in the sky above the rider, below the top bar.
-  GameObject& counter = Hidden(Node("StartCounter", c, kTopCenter, {0, -260}, {700, 200}));
+  GameObject& counter = Hidden(Node("StartCounter", c, kTopCenter, {0, -225}, {700, 200}));
   auto& countdown = counter.AddComponent<StartCountdown>();
   countdown.label = &AddLabel(counter, "3", 170.0f, palette::kGold, true);
   countdown.beep = &Sound(h.audio, "CountdownBeep", "CountdownBeep");
@@ -557,7 +557,7 @@ void BuildSectionPracticeHud(Hud& h, SectionPractice& practice, TimeTrialHud& tr
 
 // The praise shown at the finish, in the sky above the rider.
 void BuildPraise(Hud& h) {
-  GameObject& praise = Hidden(Node("LevelCompDialogues", h.canvas, kTopCenter, {0, -260}, {1000, 160}));
+  GameObject& praise = Hidden(Node("LevelCompDialogues", h.canvas, kTopCenter, {0, -235}, {1000, 160}));
   AddLabel(praise, "AWESOME!", 120.0f, palette::kGold, true);
   praise.AddComponent<platform::Tween>().playOnEnable = true;
   praise.AddComponent<platform::Outline>().color = palette::kNavySolid;  // readable on the pale track

@@ -13,6 +13,7 @@
 #include "content/loaders/DataPaths.h"
 #include "content/synth/SoundBank.h"
 #include "content/templates/BicycleSoundsBuilder.h"
+#include "content/templates/RiderSkeleton.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -325,13 +326,17 @@ GameObject& AddInactiveColliders(const BicycleDef& d, GameObject& root) {
 // The rider's seat (kept in `parts`) and the rig's targets.
 RigTargets AddRigTargets(const BicycleDef& d, GameObject& root, BuiltParts& parts) {
   parts.seat = &Holder(root, "CyclistSpawn", d.saddle);
-  GameObject& hip = Holder(root, "HipIk", d.saddle + Vector3(0.0f, 0.08f, -0.02f));
-  GameObject& chest = Holder(root, "ChestIk", (d.saddle + d.headTop) * 0.5f + Vector3(0.0f, 0.35f, 0.0f));
+  const Vector3 hipTarget = d.saddle + Vector3(0.0f, 0.08f, -0.02f);
+  const Vector3 bar = d.headTop + Vector3(0.0f, d.barRise, 0.06f);
+  const Vector3 leftGrip = bar + Vector3(-d.barWidth * 0.5f + 0.05f, 0.02f, 0.0f);
+  GameObject& hip = Holder(root, "HipIk", hipTarget);
+  // The back leans to a rider of average build's reach; the rider's IK handler fits it to
+  // the rider seated.
+  GameObject& chest = Holder(root, "ChestIk", ReachBodyOf(RiderLook{}).ChestTarget(hipTarget, leftGrip));
   // Feet ride on the pedals, hands on the grips: the targets move with them.
   GameObject& rFoot = Holder(*parts.rPedal, "RightFootIk", Vector3(0.06f, 0.03f, 0.0f));
   GameObject& lFoot = Holder(*parts.lPedal, "LeftFootIk", Vector3(-0.06f, 0.03f, 0.0f));
   GameObject& lFootIdle = Holder(root, "LeftfootIdleIk", {-0.35f, 0.0f, d.bottomBracket.z + 0.1f});
-  const Vector3 bar = d.headTop + Vector3(0.0f, d.barRise, 0.06f);
   GameObject& rHand = Holder(*parts.handles, "RighthandIk",
                              bar - d.headTop + Vector3(d.barWidth * 0.5f - 0.05f, 0.02f, 0.0f));
   GameObject& lHand = Holder(*parts.handles, "LeftHandIk",

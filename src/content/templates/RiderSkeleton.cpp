@@ -61,6 +61,24 @@ std::vector<platform::Transform*> BuildSkeleton(platform::Transform& parent, con
   return bones;
 }
 
+ReachBody ReachBodyOf(const RiderLook& look) {
+  const auto bones = RiderBones(look);
+  auto offset = [&](const char* name) {
+    for (const BoneDef& b : bones) {
+      if (b.name == name) return b.offset;
+    }
+    return Vector3(0.0f);
+  };
+  ReachBody body;
+  body.spineRoot = offset("Spine");
+  const float back = glm::length(offset("Spine1")) + glm::length(offset("Spine2"));
+  body.toNeck = back + glm::length(offset("Neck"));
+  body.toShoulder = back + offset("LeftShoulder").y;
+  body.shoulderX = std::fabs(offset("LeftShoulder").x + offset("LeftArm").x);
+  body.arm = glm::length(offset("LeftForeArm")) + glm::length(offset("LeftHand"));
+  return body;
+}
+
 platform::Transform* Bone(const std::vector<platform::Transform*>& bones, const RiderLook& look,
                           const std::string& name) {
   const auto defs = RiderBones(look);

@@ -8,6 +8,7 @@
 
 #include "content/loaders/RiderData.h"
 #include "platform/math/Types.h"
+#include "rider/ReachBody.h"
 
 namespace platform {
 class GameObject;
@@ -32,6 +33,9 @@ std::vector<BoneDef> RiderBones(const RiderLook& look);
 std::vector<platform::Transform*> BuildSkeleton(platform::Transform& parent, const RiderLook& look,
                                                 const std::string& prefix, platform::Vector3 hipsPosition,
                                                 const std::string& tag = {});
+
+// The lengths of this build that decide its lean over the bars, read off RiderBones.
+ReachBody ReachBodyOf(const RiderLook& look);
 
 // Gives every bone the look's meshes (capsules, boxes and spheres rigidly attached as child
 // objects named "<bone>/mesh...").

@@ -67,13 +67,16 @@ void BuildRider(GameObject& root, const RiderDef& def) {
   DressSkeleton(bones, look);
   auto bone = [&](const char* name) { return Bone(bones, look, name); };
 
-  // Bend hints ride on the body: knees forward, elbows back and out.
+  // Bend hints ride on the body: the knees forward and in line with the pedals, the elbows
+  // down the back and a little out, so the upper arms slope from the shoulders to the bars.
   Transform& hips = *bone("Hips");
   Transform& chest = *bone("Spine2");
-  Transform& leftKnee = Hint("LeftKneeHint", hips, {-0.5f * look.hipWidth, -0.1f * s, 0.7f * s});
-  Transform& rightKnee = Hint("RightKneeHint", hips, {0.5f * look.hipWidth, -0.1f * s, 0.7f * s});
-  Transform& leftElbow = Hint("LeftElbowHint", chest, {-0.45f * s, -0.15f * s, -0.3f * s});
-  Transform& rightElbow = Hint("RightElbowHint", chest, {0.45f * s, -0.15f * s, -0.3f * s});
+  const float kneeX = 0.5f * look.hipWidth + 0.06f * s;
+  Transform& leftKnee = Hint("LeftKneeHint", hips, {-kneeX, -0.1f * s, 0.7f * s});
+  Transform& rightKnee = Hint("RightKneeHint", hips, {kneeX, -0.1f * s, 0.7f * s});
+  const float elbowX = 0.5f * look.shoulderWidth + 0.05f * s;
+  Transform& leftElbow = Hint("LeftElbowHint", chest, {-elbowX, -0.25f * s, -0.1f * s});
+  Transform& rightElbow = Hint("RightElbowHint", chest, {elbowX, -0.25f * s, -0.1f * s});
 
   // The rig: hip, chest, feet, hands and head, evaluated in this order.
   GameObject& rigObject = GameObject::Create("Rig", &root.transform());
@@ -167,6 +170,7 @@ void BuildRider(GameObject& root, const RiderDef& def) {
   ik.centered = t.centered;
   ik.noiseProperties = t.noise;
   ik.bodyDampingProperties = t.bodyDamping;
+  ik.reachBody = ReachBodyOf(look);
 }
 
 void SetLayerRecursively(Transform& t, int layer) {
