@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchWindow.h"
+#include "GameplayStage.h"
 #include "app/GameRun.h"
 #include "content/track/TrackBuilder.h"
 #include "platform/core/GameObject.h"
@@ -60,92 +61,10 @@ void BM_BuildLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildLevel)->DenseRange(0, 15)->ArgName("level")->Unit(benchmark::kMillisecond);
 
-// A windowed run of the game on one ride, the autopilot riding.
-struct GameplayStage {
-  int level = 0;
-  std::unique_ptr<cranked::GameRun> run;
-  std::unique_ptr<Window> window;
-  Renderer* renderer = nullptr;
-  std::string error;
-
-  explicit GameplayStage(int levelNumber) : level(levelNumber) {
-    cranked::RunOptions options;
-    options.ride = "career:" + std::to_string(level);
-    options.autopilot = true;
-    options.dataDir = "/tmp/cranked-bench-career";
-    run = std::make_unique<cranked::GameRun>(options);
-    WindowOptions w;
-    w.width = 1280;
-    w.height = 720;
-    w.vsync = false;
-    Window::Failure failure{};
-    window = Window::Open(run->world(), w, failure, error);
-    if (!window) return;
-    renderer = Renderer::Find(run->world());
-    if (!renderer) renderer = &run->world().AddSystem<Renderer>(run->world());
-    if (!renderer->Attach(*window, error)) {
-      window.reset();
-      return;
-    }
-    // Through the splash to the ride, then a second of riding.
-    for (int i = 0; i < 60 * 30 && !cranked::GameManager::instance; ++i) Frame();
-    if (!cranked::GameManager::instance) {
-      error = "the ride did not start";
-      renderer->Detach();
-      window.reset();
-      return;
-    }
-    for (int i = 0; i < 60; ++i) Frame();
-  }
-  ~GameplayStage() {
-    if (renderer && window) renderer->Detach();
-    window.reset();
-    run.reset();
-  }
-  GameplayStage(const GameplayStage&) = delete;
-  GameplayStage& operator=(const GameplayStage&) = delete;
-
-  bool open() const { return window != nullptr; }
-  bool riding() const {
-    return cranked::GameManager::instance && !cranked::GameManager::instance->_isGameCompleted;
-  }
-  void Frame() {
-    window->PumpEvents();
-    run->world().Frame(1.0f / 60.0f);
-    window->Swap();
-  }
-  // One more frame, written to `path` before it is swapped away (errors go to stderr: the
-  // pictures are for looking at, the timings stand without them).
-  void Shot(const std::filesystem::path& path) {
-    window->PumpEvents();
-    run->world().Frame(1.0f / 60.0f);
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    std::string why;
-    if (!renderer->ReadPixels(rgba, w, h) || !PngFile::Write(path, rgba, w, h, why))
-      std::fprintf(stderr, "bench_career: no picture %s: %s\n", path.c_str(), why.c_str());
-    window->Swap();
-  }
-  // Mean wall time of `frames` frames, in milliseconds; `cpuMs` gets their mean CPU time of
-  // the whole process (every thread: the software rasteriser's too).
-  double TimeFrames(int frames, double* cpuMs = nullptr) {
-    const double cpuBegin = ProcessCpuMs();
-    const auto begin = Clock::now();
-    for (int i = 0; i < frames; ++i) Frame();
-    if (cpuMs) *cpuMs = (ProcessCpuMs() - cpuBegin) / frames;
-    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / frames;
-  }
-  static double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-  }
-};
-
 // One gameplay run at a time (the game's state is one per process); the level's run is kept
 // across its quality levels.
-std::unique_ptr<GameplayStage>& TheGameplay() {
-  static std::unique_ptr<GameplayStage> stage;
+std::unique_ptr<bench::GameplayStage>& TheGameplay() {
+  static std::unique_ptr<bench::GameplayStage> stage;
   return stage;
 }
 
@@ -161,21 +80,18 @@ void BM_GameplayFrame(benchmark::State& state) {
   auto& stage = TheGameplay();
   if (!stage || stage->level != level) {
     stage.reset();
-    stage = std::make_unique<GameplayStage>(level);
+    stage = std::make_unique<bench::GameplayStage>(level);
   }
-  GameplayStage& s = *stage;
+  bench::GameplayStage& s = *stage;
   if (!s.open()) {
     state.SkipWithError(("no gameplay window: " + s.error).c_str());
     return;
   }
   QualitySettings::Of(s.run->world()).SetLevel(static_cast<int>(state.range(1)));
-  s.renderer->clearOnly = true;
-  s.TimeFrames(10);
   double clearHudCpu = 0.0;
-  const double clearHud = s.TimeFrames(30, &clearHudCpu);
-  s.renderer->clearOnly = false;
+  const double clearHud = s.ClearAndHudMs(&clearHudCpu);
   s.TimeFrames(10);  // shadow map and framebuffers of the new level, shader variants
-  const double cpuBegin = GameplayStage::ProcessCpuMs();
+  const double cpuBegin = bench::GameplayStage::ProcessCpuMs();
   const auto begin = Clock::now();
   long frames = 0;
   for (auto _ : state) {
@@ -184,7 +100,7 @@ void BM_GameplayFrame(benchmark::State& state) {
   }
   const double n = static_cast<double>(std::max(frames, 1L));
   const double frame = std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / n;
-  const double frameCpu = (GameplayStage::ProcessCpuMs() - cpuBegin) / n;
+  const double frameCpu = (bench::GameplayStage::ProcessCpuMs() - cpuBegin) / n;
   if (const char* folder = std::getenv("CRANKED_BENCH_SHOTS")) {
     s.Shot(std::filesystem::path(folder) /
            ("gameplay-L" + std::to_string(level) + "-Q" + std::to_string(state.range(1)) + ".png"));

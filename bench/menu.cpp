@@ -1,8 +1,10 @@
 // The main menu's frame as a player sits in it, in a real window at 1280x720 (Xvfb + llvmpipe
 // in CI): the menu scene from the splash on, with the daily-reward modal open over it (as on
-// a first launch) and with it closed, and beside them in the same run a bare clear-and-swap.
-// Reports milliseconds per frame and heap allocations per steady frame (the target is none).
-// Needs DISPLAY; skips without one.
+// a first launch) and with it closed, against the ride's clear-and-HUD frame measured in the
+// same run (`vs_clear_hud`, the target at most 2) and, apart, a bare clear-and-swap. Reports
+// milliseconds per frame, the same frame drawn whole every time (`whole_ms`: the renderer's
+// mending off) and heap allocations per steady frame (the target is none). Needs DISPLAY;
+// skips without one.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchWindow.h"
+#include "GameplayStage.h"
 #include "app/GameRun.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -63,9 +66,22 @@ struct MenuWindow {
   }
 };
 
+// The ride's clear-and-HUD frame (level 1, the quality the game starts at), measured once
+// before the first menu frame, its own game run gone before the menu's starts; 0 without a
+// window.
+double ClearAndHudMs() {
+  static double ms = -1.0;
+  if (ms < 0.0) {
+    bench::GameplayStage stage(1);
+    ms = stage.open() ? stage.ClearAndHudMs() : 0.0;
+  }
+  return ms;
+}
+
 // 0: the daily-reward modal open over the menu; 1: the plain main menu. The second argument
 // is the interface size in percent (above 100 every layout fits each panel's growth).
 void BM_MenuFrame(benchmark::State& state) {
+  const double clearHud = ClearAndHudMs();
   MenuWindow m;
   if (!m.window) {
     state.SkipWithError(("no window: " + m.error).c_str());
@@ -86,9 +102,20 @@ void BM_MenuFrame(benchmark::State& state) {
     seconds += std::chrono::duration<double>(Clock::now() - t0).count();
     ++frames;
   }
-  state.counters["ms_per_frame"] = 1000.0 * seconds / static_cast<double>(frames);
+  const double ms = 1000.0 * seconds / static_cast<double>(frames);
+  state.counters["ms_per_frame"] = ms;
   state.counters["allocations_per_frame"] =
       static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+  state.counters["clear_hud_ms"] = clearHud;
+  state.counters["vs_clear_hud"] = clearHud > 0.0 ? ms / clearHud : 0.0;
+  // The same menu drawn whole every frame, as before mending.
+  m.renderer->mendFrames = false;
+  for (int i = 0; i < 5; ++i) m.Frame();
+  const auto t0 = Clock::now();
+  constexpr int kWhole = 20;
+  for (int i = 0; i < kWhole; ++i) m.Frame();
+  state.counters["whole_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / kWhole;
+  m.renderer->mendFrames = true;
 }
 BENCHMARK(BM_MenuFrame)
     ->Args({0, 100})

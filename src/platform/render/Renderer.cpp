@@ -28,6 +28,7 @@
 #include "platform/render/SceneTarget.h"
 #include "platform/render/ShaderPrograms.h"
 #include "platform/render/ShadowMap.h"
+#include "platform/render/StillFrame.h"
 #include "platform/render/Window.h"
 
 namespace platform {
@@ -147,6 +148,69 @@ void BindMaterial(const SceneUniforms& su, const Material& m, GpuResourceCache& 
   glUniform1f(su.smoothness, std::clamp(m.smoothness, 0.0f, 1.0f));
 }
 
+// FNV-1a over the bytes of what is added: a key for "the same as in the last frame".
+class KeyHash {
+ public:
+  template <typename T>
+  KeyHash& Add(const T& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (std::size_t i = 0; i < sizeof(T); ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001B3ull;
+    return *this;
+  }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xCBF29CE484222325ull;
+};
+
+using Rect = StillFrame::Rect;
+
+// The pixels (GL's rows) of a w x h picture that `points` may cover seen through
+// `viewProjection`, a pixel wider each side; the whole picture when one is behind the eye.
+Rect ScreenRect(const Matrix4& viewProjection, const Vector3* points, int count, int w, int h) {
+  float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+  for (int i = 0; i < count; ++i) {
+    const Vector4 c = viewProjection * Vector4(points[i], 1.0f);
+    if (c.w <= 1e-4f) return {0, 0, w, h};
+    for (int a = 0; a < 2; ++a) {
+      const float px = (c[a] / c.w * 0.5f + 0.5f) * static_cast<float>(a == 0 ? w : h);
+      lo[a] = std::min(lo[a], px);
+      hi[a] = std::max(hi[a], px);
+    }
+  }
+  const auto clampTo = [](float v, int n) { return static_cast<int>(std::clamp(v, -1.0f, n + 1.0f)); };
+  return {std::max(0, clampTo(std::floor(lo[0]), w) - 1), std::max(0, clampTo(std::floor(lo[1]), h) - 1),
+          std::min(w, clampTo(std::ceil(hi[0]), w) + 1), std::min(h, clampTo(std::ceil(hi[1]), h) + 1)};
+}
+
+// Merges overlapping or touching rectangles, clipped to the w x h picture, until none
+// overlap; more than a handful become their bounding box.
+void MergeRects(std::vector<Rect>& rects, int w, int h) {
+  for (Rect& r : rects) r = {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, w), std::min(r.y1, h)};
+  std::erase_if(rects, [](const Rect& r) { return r.empty(); });
+  constexpr int kNear = 8;  // pixels: a rectangle this close to another joins it
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+        Rect& a = rects[i];
+        const Rect& b = rects[j];
+        if (a.x0 <= b.x1 + kNear && b.x0 <= a.x1 + kNear && a.y0 <= b.y1 + kNear && b.y0 <= a.y1 + kNear) {
+          a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+        }
+      }
+    }
+  }
+  if (rects.size() > 6) {
+    Rect all = rects[0];
+    for (const Rect& r : rects)
+      all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1)};
+    rects.assign(1, all);
+  }
+}
+
 void SetModel(const SceneUniforms& su, const Matrix4& model) {
   const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
   glUniformMatrix4fv(su.model, 1, GL_FALSE, &model[0][0]);
@@ -191,6 +255,14 @@ struct Renderer::Frame {
   int kernel = 0;  // PCF taps per side of the scene's lookup; 0: no shadow drawn
 };
 
+// What an item was drawn as, for telling whether it changed since the last frame.
+struct Renderer::ItemState {
+  const MeshRenderer* renderer;
+  std::uint64_t key;  // of mesh, sub-mesh, material and placement
+  Bounds bounds;
+  bool casts;  // into the shadow map
+};
+
 struct Renderer::Gpu {
   GpuResourceCache resources;
   ShaderPrograms programs;
@@ -198,6 +270,11 @@ struct Renderer::Gpu {
   SceneTarget target;
   std::vector<Item> items;  // the frame's, opaque first (see SortPass)
   std::size_t opaqueCount = 0;
+  // The last frame's picture, and what its scene was made of, for mending the next frame.
+  StillFrame still;
+  std::uint64_t lastViewKey = 0;
+  std::vector<ItemState> states, lastStates;
+  std::vector<StillFrame::Rect> damage;
   Material fallback{Color::Hex(0xD8D8D8), "Default"};
   std::uint64_t frames = 0;
   bool reportedError = false;
@@ -207,6 +284,7 @@ struct Renderer::Gpu {
     programs.Release();
     shadowMap.Release();
     target.Release();
+    still.Release();
   }
 };
 
@@ -246,6 +324,9 @@ bool Renderer::Attach(Window& window, std::string& error) {
   }
   g.target.LimitSamples(maxSamples);
   g.items.reserve(4096);
+  g.states.reserve(4096);
+  g.lastStates.reserve(4096);
+  g.damage.reserve(64);
   gpu_ = std::move(gpu);
   window_ = &window;
   return true;
@@ -277,18 +358,57 @@ void Renderer::Render() {
 
   Camera* camera = Camera::MainOf(*world_);
   const bool drawScene = camera && !clearOnly;
-  BeginTarget(f, drawScene);
+  // The overlays' lists first: whether the last frame's picture can be mended into this one
+  // depends on them.
+  BuildOverlays(registry);
+  ImDrawData& overlay = *ImGui::GetDrawData();
+  ImDrawList& list = *ImGui::GetBackgroundDrawList();
   if (drawScene) {
     SetView(f, *camera);
     CullPass(f, registry);
-    SortPass();
-    ShadowPass(f);
-    OpaquePass(f);
-    SkyPass(f);
-    TransparentPass(f);
+  } else {
+    g.items.clear();
   }
-  ResolvePass();
-  OverlayPass(registry);
+  g.target.Ensure(f.quality->msaaSamples, f.width, f.height);
+  // A baseline frame (clearOnly) is drawn whole, every time. A mended frame needs the scene
+  // drawn straight into the window's framebuffer and window units that are its pixels.
+  g.damage.clear();
+  bool shadowsChanged = false;
+  const bool mending = mendFrames && !clearOnly;
+  const bool still = mending && SceneDamage(f, drawScene, shadowsChanged);
+  const bool mendable = still && g.target.framebuffer() == 0 && overlay.DisplayPos.x == 0.0f &&
+                        overlay.DisplayPos.y == 0.0f && overlay.FramebufferScale.x == 1.0f &&
+                        overlay.FramebufferScale.y == 1.0f &&
+                        overlay.DisplaySize.x == static_cast<float>(f.width) &&
+                        overlay.DisplaySize.y == static_cast<float>(f.height);
+  if (mendable && g.still.kept() && g.still.OverlayDamage(list, f.height, g.damage)) {
+    MendFrame(f, drawScene, shadowsChanged, overlay);
+    stats_.mendedRects = static_cast<int>(g.damage.size());
+  } else {
+    BeginTarget(f, drawScene);
+    if (drawScene) {
+      SortPass();
+      ShadowPass(f);
+      OpaquePass(f);
+      SkyPass(f);
+      TransparentPass(f);
+    }
+    ResolvePass();
+    ImGui_ImplOpenGL3_RenderDrawData(&overlay);
+    // Kept while the view stands still (a moving one changes every pixel anyway).
+    if (mendable) {
+      g.still.Keep(f.width, f.height);
+    } else {
+      g.still.Forget();
+    }
+  }
+  if (!mending) {
+    g.still.Forget();
+    g.lastViewKey = 0;
+    g.lastStates.clear();
+  } else {
+    g.still.Remember(list);
+  }
   // A GL error is a bug in the renderer; say so once instead of drawing wrong in silence.
   if (const GLenum e = glGetError(); e != GL_NO_ERROR && !g.reportedError) {
     g.reportedError = true;
@@ -373,7 +493,7 @@ void Renderer::SortPass() {
       g.items.begin());
 }
 
-void Renderer::ShadowPass(Frame& f) {
+void Renderer::ShadowPass(Frame& f, bool drawMap) {
   Gpu& g = *gpu_;
   g.shadowMap.Ensure(f.shadows ? f.quality->shadowMapSize : 0);
   if (!g.shadowMap.exists()) return;
@@ -391,6 +511,7 @@ void Renderer::ShadowPass(Frame& f) {
   const float r = f.shadowRadius;
   f.lightViewProjection = glm::ortho(-r, r, -r, r, 0.1f, r * 6.0f) * lightView;
   f.kernel = std::clamp(f.quality->shadowTaps, 1, ShaderPrograms::kKernels - 1);
+  if (!drawMap) return;  // the map of the last frame still holds
 
   glBindFramebuffer(GL_FRAMEBUFFER, g.shadowMap.framebuffer());
   glViewport(0, 0, size, size);
@@ -541,7 +662,99 @@ void Renderer::ResolvePass() {
   glDisable(GL_CULL_FACE);
 }
 
-void Renderer::OverlayPass(const RenderRegistry& registry) {
+bool Renderer::SceneDamage(const Frame& f, bool drawScene, bool& shadowsChanged) {
+  Gpu& g = *gpu_;
+  std::vector<Rect>& rects = g.damage;
+  KeyHash view;
+  view.Add(f.width).Add(f.height).Add(drawScene).Add(*f.sky).Add(*f.quality);
+  view.Add(f.viewProjection).Add(f.eye).Add(f.drawDistance);
+  const bool sameView = view.value() == g.lastViewKey;
+  g.lastViewKey = view.value();
+  g.states.clear();
+  if (!sameView) {
+    // A moving view changes the picture whatever else does; its items are not kept.
+    g.lastStates.clear();
+    return false;
+  }
+  for (const Item& it : g.items) {
+    const MeshRenderer& r = *it.renderer;
+    const Material& m = *it.material;
+    KeyHash key;
+    key.Add(it.mesh).Add(r.sharedMesh->version()).Add(it.sub.indexStart).Add(it.sub.indexCount).Add(it.model);
+    key.Add(it.distance < 0.0f).Add(r.receiveShadows).Add(it.material).Add(m.color).Add(m.useVertexColors);
+    key.Add(m.texture.get()).Add(m.texture ? m.texture->version() : std::uint64_t{0}).Add(m.textureScale);
+    key.Add(m.textureOffset()).Add(m.emission).Add(m.smoothness);
+    g.states.push_back({it.renderer, key.value(), it.bounds, r.castShadows && !it.transparent && f.shadows});
+  }
+  bool comparable = g.states.size() == g.lastStates.size();
+  for (std::size_t i = 0; comparable && i < g.states.size(); ++i)
+    comparable = g.states[i].renderer == g.lastStates[i].renderer;
+  if (comparable) {
+    // Where a changed item was and is, and where its shadow may fall: down the sun's rays to
+    // the lowest thing in view.
+    float floor = f.eye.y;
+    for (const Item& it : g.items) floor = std::min(floor, it.bounds.min.y);
+    const float texel = 2.0f * f.shadowRadius / static_cast<float>(std::max(1, f.quality->shadowMapSize));
+    const float margin = 8.0f * texel;  // the lookup's kernel and its push along the normal
+    for (std::size_t i = 0; i < g.states.size(); ++i) {
+      if (g.states[i].key == g.lastStates[i].key) continue;
+      for (const ItemState* s : {&g.states[i], &g.lastStates[i]}) {
+        const Bounds& b = s->bounds;
+        Vector3 corners[16];
+        for (int c = 0; c < 8; ++c)
+          corners[c] =
+              Vector3((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y, (c & 4) ? b.max.z : b.min.z);
+        rects.push_back(ScreenRect(f.viewProjection, corners, 8, f.width, f.height));
+        if (!s->casts) continue;
+        shadowsChanged = true;
+        if (f.toSun.y < 0.05f) {
+          rects.push_back({0, 0, f.width, f.height});  // a low sun throws shadows anywhere
+          continue;
+        }
+        for (int c = 0; c < 8; ++c) {
+          corners[c] += Vector3(c & 1 ? margin : -margin, c & 2 ? margin : -margin, c & 4 ? margin : -margin);
+          corners[c + 8] = corners[c] - f.toSun * ((corners[c].y - floor + margin) / f.toSun.y);
+        }
+        rects.push_back(ScreenRect(f.viewProjection, corners, 16, f.width, f.height));
+      }
+    }
+  }
+  std::swap(g.states, g.lastStates);
+  return comparable;
+}
+
+void Renderer::MendFrame(Frame& f, bool drawScene, bool shadowsChanged, ImDrawData& overlay) {
+  Gpu& g = *gpu_;
+  MergeRects(g.damage, f.width, f.height);
+  g.still.Restore();
+  if (g.damage.empty()) return;
+  if (drawScene) {
+    SortPass();
+    ShadowPass(f, shadowsChanged);
+  }
+  const Color clear = f.sky->skyHorizonColor;
+  for (const Rect& r : g.damage) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, f.width, f.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear((drawScene ? 0u : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (drawScene) {
+      OpaquePass(f);
+      SkyPass(f);
+      TransparentPass(f);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    ResolvePass();
+    g.still.DrawClipped(overlay, r, f.height);
+    g.still.KeepRect(r);
+  }
+}
+
+void Renderer::BuildOverlays(const RenderRegistry& registry) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
@@ -553,7 +766,6 @@ void Renderer::OverlayPass(const RenderRegistry& registry) {
     if (overlay.draw) overlay.draw(list, uiW, uiH);
   }
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {

@@ -8,6 +8,8 @@
 #include "platform/core/WorldSystem.h"
 #include "platform/render/RenderRegistry.h"
 
+struct ImDrawData;
+
 namespace platform {
 
 class Camera;
@@ -28,8 +30,10 @@ struct CameraView;
 // shadow box): cull (what is in view or casts into it), sort (opaque near to far, then
 // transparent far to near), shadow (the sun's depth map), opaque, sky (only where the
 // opaque scene left the far plane), transparent, resolve (multisampled picture into the
-// window's) and overlay. The GL objects live in classes of their own: GpuResourceCache
-// (meshes, textures), ShaderPrograms, ShadowMap and SceneTarget.
+// window's) and overlay. The overlays' lists are built first: a frame whose view stands
+// still is mended from the last one's picture (StillFrame) where only some objects or
+// widgets changed. The GL objects live in classes of their own: GpuResourceCache (meshes,
+// textures), ShaderPrograms, ShadowMap, SceneTarget and StillFrame.
 class Renderer final : public WorldSystem {
  public:
   struct Stats {
@@ -37,6 +41,7 @@ class Renderer final : public WorldSystem {
     int objectsCulled = 0;  // beyond the draw distance or outside the view
     int shadowCasters = 0;
     int drawCalls = 0;
+    int mendedRects = -1;  // rectangles drawn anew in a mended frame; -1: drawn whole
   };
 
   explicit Renderer(World& world);
@@ -50,8 +55,14 @@ class Renderer final : public WorldSystem {
   bool attached() const { return window_ != nullptr; }
 
   void Render() override;
-  // For a baseline: clears to the sky colour and draws nothing else.
+  // For a baseline: clears to the sky colour and draws nothing else (every frame whole).
   bool clearOnly = false;
+  // Whether a frame much like the last is mended from the last one's picture, kept for it:
+  // only the rectangles where the scene (an object's mesh, material or place, its shadow)
+  // or the overlay changed are drawn anew, pixel for pixel as a whole frame draws them.
+  // Only while the view stands still, without multisampling, one window unit a pixel.
+  // False: every frame drawn whole.
+  bool mendFrames = true;
 
   // Shorthand for RenderRegistry::AddOverlay of this World.
   int AddOverlay(int order, RenderRegistry::Overlay draw);
@@ -72,12 +83,14 @@ class Renderer final : public WorldSystem {
   struct Gpu;
   struct Frame;
   struct Item;
+  struct ItemState;
 
   void BeginTarget(Frame& f, bool drawScene);
   void SetView(Frame& f, const Camera& camera) const;
   void CullPass(const Frame& f, const RenderRegistry& registry);
   void SortPass();
-  void ShadowPass(Frame& f);
+  // `drawMap` false: only the sun's box is worked out; the map drawn last still holds.
+  void ShadowPass(Frame& f, bool drawMap = true);
   void OpaquePass(const Frame& f);
   void SkyPass(const Frame& f);
   void TransparentPass(const Frame& f);
@@ -85,7 +98,15 @@ class Renderer final : public WorldSystem {
   // (depth, blending, culling) is the caller's.
   void DrawItems(const Frame& f, std::size_t begin, std::size_t end);
   void ResolvePass();
-  void OverlayPass(const RenderRegistry& registry);
+  // The overlays' ImGui frame, drawn into its lists (not yet on screen).
+  void BuildOverlays(const RenderRegistry& registry);
+  // Whether this frame's scene may be mended from the last one's (the same view, window,
+  // quality and sky, and the same items in view), adding the pixels where a changed item
+  // was or is, or casts its shadow, to the frame's damage; `shadowsChanged` when a changed
+  // item casts. Keeps this frame's items for the next.
+  bool SceneDamage(const Frame& f, bool drawScene, bool& shadowsChanged);
+  // The last frame's picture with the damaged rectangles drawn anew: scene and overlay.
+  void MendFrame(Frame& f, bool drawScene, bool shadowsChanged, ImDrawData& overlay);
   // RenderObject's drawing into its (bound) w x h framebuffer.
   void DrawObject(const GameObject& root, const CameraView& view, int w, int h);
 

@@ -1,0 +1,233 @@
+#include "platform/render/StillFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+#include "platform/math/Math.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Environment.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderRegistry.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/WindowLoop.h"
+#include "platform/render/WindowOptions.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr int kHeight = 200;  // of the frame the lists are drawn in
+
+// One filled rectangle of a hand-made draw list: four vertices, two triangles, in a command
+// of its own unless the last one has the same texture and clip.
+struct Quad {
+  float x0, y0, x1, y1;
+  ImU32 color = IM_COL32(255, 255, 255, 255);
+  std::uintptr_t texture = 1;
+  ImVec4 clip{0, 0, 400, 200};
+};
+
+void Build(ImDrawList& list, const std::vector<Quad>& quads) {
+  list.CmdBuffer.resize(0);
+  list.IdxBuffer.resize(0);
+  list.VtxBuffer.resize(0);
+  for (const Quad& q : quads) {
+    const auto texture = reinterpret_cast<ImTextureID>(q.texture);
+    const bool join =
+        !list.CmdBuffer.empty() && list.CmdBuffer.back().TextureId == texture &&
+        list.CmdBuffer.back().ClipRect.x == q.clip.x && list.CmdBuffer.back().ClipRect.y == q.clip.y &&
+        list.CmdBuffer.back().ClipRect.z == q.clip.z && list.CmdBuffer.back().ClipRect.w == q.clip.w;
+    if (!join) {
+      ImDrawCmd cmd;
+      cmd.ClipRect = q.clip;
+      cmd.TextureId = texture;
+      cmd.IdxOffset = static_cast<unsigned>(list.IdxBuffer.Size);
+      list.CmdBuffer.push_back(cmd);
+    }
+    const auto base = static_cast<ImDrawIdx>(list.VtxBuffer.Size);
+    for (const ImVec2 p : {ImVec2(q.x0, q.y0), ImVec2(q.x1, q.y0), ImVec2(q.x1, q.y1), ImVec2(q.x0, q.y1)}) {
+      ImDrawVert v;
+      v.pos = p;
+      v.uv = ImVec2(0, 0);
+      v.col = q.color;
+      list.VtxBuffer.push_back(v);
+    }
+    for (const int k : {0, 1, 2, 0, 2, 3}) list.IdxBuffer.push_back(static_cast<ImDrawIdx>(base + k));
+    list.CmdBuffer.back().ElemCount += 6;
+  }
+}
+
+// Whether a rectangle holds the pixel at window point (x, y) (rows from the top).
+bool Covered(const std::vector<StillFrame::Rect>& rects, float x, float y) {
+  const int px = static_cast<int>(x), py = kHeight - 1 - static_cast<int>(y);
+  for (const StillFrame::Rect& r : rects)
+    if (px >= r.x0 && px < r.x1 && py >= r.y0 && py < r.y1) return true;
+  return false;
+}
+
+TEST(StillFrame, TheOverlayIsDrawnAnewWhereItsTrianglesChangedAndNowhereElse) {
+  const Quad a{10, 10, 50, 50}, b{100, 10, 140, 50}, c{200, 10, 240, 50}, d{300, 10, 340, 50};
+  const std::vector<Quad> base{a, b, c};
+  Quad recoloured = b, moved = b, clipped = b, textured = b;
+  recoloured.color = IM_COL32(255, 0, 0, 255);
+  moved.y0 += 100, moved.y1 += 100;
+  clipped.clip = {0, 0, 120, 200};
+  textured.texture = 2;
+  struct Case {
+    const char* what;
+    std::vector<Quad> now;
+    std::vector<Quad> changed;  // whose pixels, before or after, are drawn anew
+    std::vector<Quad> kept;     // whose pixels are not
+  };
+  const Case cases[] = {
+      {"nothing changed", base, {}, {a, b, c}},
+      {"the middle one's colour", {a, recoloured, c}, {b}, {a, c}},
+      {"the middle one moved", {a, moved, c}, {b, moved}, {a, c}},
+      {"the middle one gone", {a, c}, {b}, {a, c}},
+      {"one more in the middle", {a, d, b, c}, {d}, {a, b, c}},
+      {"the middle one's clip rectangle", {a, clipped, c}, {b}, {a, c}},
+      {"the middle one's texture", {a, textured, c}, {b}, {a, c}},
+      {"the first one's colour", {recoloured, c}, {a, b}, {c}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    StillFrame still;
+    ImDrawList last(nullptr), now(nullptr);
+    Build(last, base);
+    Build(now, t.now);
+    std::vector<StillFrame::Rect> rects;
+    EXPECT_FALSE(still.OverlayDamage(now, kHeight, rects)) << "nothing to compare with yet";
+    still.Remember(last);
+    ASSERT_TRUE(still.OverlayDamage(now, kHeight, rects));
+    for (const Quad& q : t.changed) {
+      for (const auto& [x, y] : {std::pair{q.x0, q.y0}, std::pair{q.x1 - 0.5f, q.y1 - 0.5f}})
+        EXPECT_TRUE(Covered(rects, x, y)) << "drawn anew at " << x << "," << y;
+    }
+    for (const Quad& q : t.kept) {
+      EXPECT_FALSE(Covered(rects, (q.x0 + q.x1) / 2, (q.y0 + q.y1) / 2)) << "kept at " << q.x0 << "," << q.y0;
+    }
+  }
+}
+
+// ---- Mended frames against frames drawn whole, in a window ----
+
+// Turns and slides the object named "Spinner" a step each frame, by the frame's count alone,
+// and after `frames` frames ends the run; from frame `from` on, keeps each frame's picture.
+class FrameRecorder : public Behaviour {
+ public:
+  bool mend = true;
+  int from = 12, frames = 20;
+  int count = 0;
+  std::vector<std::vector<std::uint8_t>> pictures;
+  std::vector<int> mended;
+
+ protected:
+  void Start() override { StartRoutine(Record()); }
+  void Update() override {
+    if (Renderer* r = Renderer::Find(gameObject().world())) r->mendFrames = mend;
+    ++count;
+    if (GameObject* s = GameObject::Find("Spinner")) {
+      s->transform().SetPosition({-1.5f + 0.05f * static_cast<float>(count), 1.2f, -1.0f});
+      s->transform().SetRotation(AngleAxis(9.0f * static_cast<float>(count), {0, 1, 0}));
+    }
+  }
+
+ private:
+  Routine Record() {
+    World& world = gameObject().world();
+    for (int frame = 0; frame < frames; ++frame) {
+      co_await EndOfFrame{};
+      if (frame < from) continue;
+      const Renderer* renderer = Renderer::Find(world);
+      std::vector<std::uint8_t> rgba;
+      int width = 0, height = 0;
+      if (renderer && renderer->ReadPixels(rgba, width, height)) pictures.push_back(std::move(rgba));
+      mended.push_back(renderer ? renderer->stats().mendedRects : -1);
+    }
+    world.RequestQuit();
+  }
+};
+
+// A still camera over a ground, a still box and a spinning one casting shadows, and two
+// overlay widgets, one still and one sliding each frame over it.
+void BuildStillScene(const FrameRecorder& recorder) {
+  GameObject::Create("Environment").AddComponent<Environment>().settings.sunDirection = {-0.4f, -0.8f, 0.45f};
+  GameObject::Create("Ground").AddComponent<MeshRenderer>(MeshBuilder::Plane(40, 40, 4, 4),
+                                                          Material::Create(Color::Hex(0xE8E4D8), "Ground"));
+  auto& box = GameObject::Create("Box");
+  box.transform().SetPosition({1.5f, 1, 0});
+  box.AddComponent<MeshRenderer>(MeshBuilder::Box({1, 2, 1}), Material::Create(Color::Hex(0x3060FF), "Box"));
+  GameObject::Create("Spinner").AddComponent<MeshRenderer>(MeshBuilder::Box({1.2f, 0.6f, 0.3f}),
+                                                           Material::Create(Color::Hex(0xFF8A00), "Spinner"));
+  auto& cam = GameObject::Create("Camera");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 3, 7});
+  cam.transform().LookAt({0, 0.8f, 0});
+  cam.AddComponent<Camera>().fieldOfView = 50;
+  const FrameRecorder* r = &recorder;
+  RenderRegistry::Of(GameObject::Find("Camera")->world()).AddOverlay(0, [r](ImDrawList& list, int, int) {
+    list.AddRectFilled(ImVec2(20, 20), ImVec2(140, 90), IM_COL32(20, 30, 60, 200), 12.0f);
+    const float x = 30.0f + 4.0f * static_cast<float>(r->count % 20);
+    list.AddCircleFilled(ImVec2(x, 55), 14.0f, IM_COL32(255, 220, 0, 255));
+    list.AddRectFilled(ImVec2(200, 120), ImVec2(300, 160), IM_COL32(255, 255, 255, 120), 6.0f);
+  });
+}
+
+TEST(StillFrame, AMendedFrameIsPixelForPixelTheFrameDrawnWhole) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  std::vector<std::vector<std::uint8_t>> pictures[2];
+  std::vector<int> mended[2];
+  for (const bool mend : {true, false}) {
+    cranked::test::TestWorld w;
+    auto& recorder = GameObject::Create("Recorder").AddComponent<FrameRecorder>();
+    recorder.mend = mend;
+    BuildStillScene(recorder);
+    QualitySettings::SetQualityLevel(0);  // shadows, no multisampling
+    WindowOptions options;
+    options.width = 320;
+    options.height = 200;
+    // A deadline: the recorder ends the run long before.
+    const std::filesystem::path deadline =
+        std::filesystem::temp_directory_path() / ("cranked-still-" + std::to_string(::getpid()) + ".png");
+    options.screenshotPath = deadline.string();
+    options.screenshotAfter = 30.0f;
+    ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
+    std::filesystem::remove(deadline);
+    pictures[mend ? 0 : 1] = recorder.pictures;
+    mended[mend ? 0 : 1] = recorder.mended;
+  }
+  ASSERT_EQ(pictures[0].size(), 8u);
+  ASSERT_EQ(pictures[1].size(), 8u);
+  int mendedFrames = 0;
+  for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    EXPECT_EQ(mended[1][i], -1) << "drawn whole when asked";
+    mendedFrames += mended[0][i] > 0;
+    ASSERT_EQ(pictures[0][i].size(), pictures[1][i].size());
+    std::size_t differing = 0;
+    for (std::size_t k = 0; k < pictures[0][i].size(); ++k)
+      differing += pictures[0][i][k] != pictures[1][i][k];
+    EXPECT_EQ(differing, 0u) << "bytes differ between the mended frame and the whole one";
+    if (i > 0) {
+      EXPECT_NE(pictures[1][i], pictures[1][i - 1]) << "the scene moves from frame to frame";
+    }
+  }
+  EXPECT_GE(mendedFrames, 6) << "most frames were mended";
+}
+
+}  // namespace
