@@ -50,10 +50,13 @@ void TimeManager::Update() {
   if (!_timeStart) return;
   _totalTime += platform::Time::deltaTime();
   RemainingTime = _totalTime;
+  // The clock shows tenths: its texts change ten times a second, not every frame.
+  if (RaceTimeText::Milliseconds(_totalTime) / 100 == shownTenths_) return;
   UpdateTime();
 }
 
 void TimeManager::UpdateTime() {
+  shownTenths_ = RaceTimeText::Milliseconds(_totalTime) / 100;
   const std::int32_t secs = WholeSeconds(_totalTime);
   s = secs % 60;
   m = secs / 60;

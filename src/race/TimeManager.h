@@ -37,6 +37,7 @@ class TimeManager : public platform::Behaviour {
  private:
   std::int32_t m = 0;
   std::int32_t s = 0;
+  std::int32_t shownTenths_ = -1;  // what the labels show, in tenths of a second (-1: not yet)
 };
 
 }  // namespace cranked
