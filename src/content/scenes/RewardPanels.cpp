@@ -258,9 +258,7 @@ void BuildPrizePanel(GameObject& card, SpinWheel& wheel) {
   GameObject& prize = Stretch("rewardPanel", &card.transform());
   AddPanel(prize, palette::WithAlpha(palette::kDim, 0.80f), 24.0f).shadow = false;
   GameObject& prizeCard = Node("PrizeCard", &prize.transform(), {0.5f, 0.5f}, {0, 0}, {720, 600});
-  AddPanel(prizeCard, palette::kCard, 24.0f);
-  prizeCard.AddComponent<platform::Outline>().color = palette::kGold;
-  prizeCard.GetComponent<platform::Outline>()->distance = {4.0f, 4.0f};
+  ModalCard(prizeCard);
   CardTitle(prizeCard, "YOU WON!", -70);
   GameObject& glow = Node("Glow", &prizeCard.transform(), {0.5f, 0.5f}, {0, 55}, {220, 220});
   AddImage(glow, palette::WithAlpha(palette::kGold, 0.22f), "circle").raycastTarget = false;
@@ -454,8 +452,6 @@ DailyParts BuildDailyPanel(Transform& canvas, SpinManager* spin) {
 RewardBox& BuildRewardBox(Transform& canvas) {
   GameObject* card = nullptr;
   GameObject& panel = CardModal("RewardBoxPanel", canvas, {920, 700}, card);
-  card->GetComponent<platform::Outline>()->color = palette::kGold;
-  card->GetComponent<platform::Outline>()->distance = {4.0f, 4.0f};
   RewardBox& box = panel.AddComponent<RewardBox>();
   CardTitle(*card, "REWARD!", -70);
 
