@@ -155,6 +155,100 @@ float BicycleController::WayPointInput(float instruction, float& axis, float sen
   return Smooth(instruction, axis, sensitivity, gravity, isRaw);
 }
 
+namespace {
+template <typename F>
+void ForEachPart(const CycleGeometry& g, F&& f) {
+  for (const platform::Ref<platform::GameObject>* part :
+       {&g.handles, &g.lowerFork, &g.fWheelVisual, &g.RWheel, &g.crank, &g.lPedal, &g.rPedal, &g.fGear,
+        &g.rGear})
+    f(part->get());
+}
+template <typename F>
+void ForEachButton(const MobileControls& m, F&& f) {
+  for (const platform::Ref<MobileButtonHandler>* b :
+       {&m.forward, &m.backward, &m.right, &m.left, &m.sprint, &m.bHop, &m.wheelie})
+    f(b->get());
+}
+}  // namespace
+
+// The fields a RideState shares with the bicycle, by name, from one to the other.
+template <typename From, typename To>
+void BicycleController::CopyRideState(const From& from, To& to) {
+  to.isReversing = from.isReversing;
+  to.isAirborne = from.isAirborne;
+  to.stuntMode = from.stuntMode;
+  to.cycleOscillation = from.cycleOscillation;
+  to.crankSpeed = from.crankSpeed;
+  to.crankCurrentQuat = from.crankCurrentQuat;
+  to.crankLastQuat = from.crankLastQuat;
+  to.restingCrank = from.restingCrank;
+  to.turnLeanAmount = from.turnLeanAmount;
+  to.customSteerAxis = from.customSteerAxis;
+  to.customLeanAxis = from.customLeanAxis;
+  to.customAccelerationAxis = from.customAccelerationAxis;
+  to.rawCustomAccelerationAxis = from.rawCustomAccelerationAxis;
+  to.wheelieInput = from.wheelieInput;
+  to.wheeliePower = from.wheeliePower;
+  to.wheelieToggle = from.wheelieToggle;
+  to.bunnyHopInputState = from.bunnyHopInputState;
+  to.currentTopSpeed = from.currentTopSpeed;
+  to.pickUpSpeed = from.pickUpSpeed;
+  to.groundConformity = from.groundConformity;
+  to.inelasticCollision = from.inelasticCollision;
+  to.lastVelocity = from.lastVelocity;
+  to.deceleration = from.deceleration;
+  to.lastDeceleration = from.lastDeceleration;
+  to.bunnyHopAmount = from.bunnyHopAmount;
+  to.oscillationSteerEffect = from.oscillationSteerEffect;
+  to.xQuat = from.xQuat;
+  to.zQuat = from.zQuat;
+  to.hit = from.hit;
+  to.sprint = from.sprint;
+  to.groundZ = from.groundZ;
+  to.impactFrames = from.impactFrames;
+  to.isBunnyHopping = from.isBunnyHopping;
+  to._randomNumDone = from._randomNumDone;
+  to.LeftorRightFlipValue = from.LeftorRightFlipValue;
+  to.FrontOrBAckFlipVAlue = from.FrontOrBAckFlipVAlue;
+}
+
+BicycleController::RideState BicycleController::SaveRideState() const {
+  RideState s;
+  CopyRideState(*this, s);
+  s.enabled = enabled();
+  s.prevBHopInput = mobileControls.prevBHopInput;
+  ForEachPart(cycleGeometry, [&](const platform::GameObject* part) {
+    RideState::Part p;
+    if (part) {
+      p.localPosition = part->transform().localPosition();
+      p.localRotation = part->transform().localRotation();
+    }
+    s.parts.push_back(p);
+  });
+  ForEachButton(mobileControls,
+                [&](const MobileButtonHandler* b) { s.buttons.push_back(b ? b->buttonPressed : 0); });
+  return s;
+}
+
+void BicycleController::RestoreRideState(const RideState& s) {
+  SetEnabled(s.enabled);
+  CopyRideState(s, *this);
+  mobileControls.prevBHopInput = s.prevBHopInput;
+  std::size_t i = 0;
+  ForEachPart(cycleGeometry, [&](platform::GameObject* part) {
+    if (part && i < s.parts.size()) {
+      part->transform().SetLocalPosition(s.parts[i].localPosition);
+      part->transform().SetLocalRotation(s.parts[i].localRotation);
+    }
+    ++i;
+  });
+  i = 0;
+  ForEachButton(mobileControls, [&](MobileButtonHandler* b) {
+    if (b && b->toggle && i < s.buttons.size()) b->buttonPressed = s.buttons[i];
+    ++i;
+  });
+}
+
 void BicycleController::Update() {
   InputStep();
   BunnyHopStep();

@@ -6,6 +6,7 @@
 // Frame of reference: x right, y up, z forward; angles in degrees; distances in metres.
 // The root carries the frame body; the front and rear physics wheels are jointed to it.
 #include <cstdint>
+#include <vector>
 
 #include "bicycle/BicycleRecords.h"
 #include "platform/core/Behaviour.h"
@@ -112,6 +113,46 @@ class BicycleController : public platform::Behaviour {
   // For tests that start a step from a given state.
   void SetImpactFrames(std::int32_t n) { impactFrames = n; }
 
+  // Everything the bicycle integrates over frames and steps, without its tuning: the
+  // smoothed input axes, sprint, hop and wheelie states, crank and sway, landing and stunt
+  // state, the last ground hit, and the poses of the parts it turns (bars, fork, wheels,
+  // crank, pedals, gears). Section practice takes it when it sets the ride aside and puts it
+  // back when it gives the ride back, so the ride goes on as if it had not been left.
+  struct RideState {
+    bool enabled = true;
+    bool isReversing = false, isAirborne = false, stuntMode = false;
+    float cycleOscillation = 0.0f, crankSpeed = 0.0f, crankCurrentQuat = 0.0f, crankLastQuat = 0.0f;
+    float restingCrank = 0.0f, turnLeanAmount = 0.0f;
+    float customSteerAxis = 0.0f, customLeanAxis = 0.0f, customAccelerationAxis = 0.0f;
+    float rawCustomAccelerationAxis = 0.0f;
+    bool wheelieInput = false;
+    float wheeliePower = 0.0f;
+    bool wheelieToggle = false;
+    std::int32_t bunnyHopInputState = 0;
+    float currentTopSpeed = 0.0f, pickUpSpeed = 0.0f;
+    bool groundConformity = false, inelasticCollision = false;
+    platform::Vector3 lastVelocity{0.0f}, deceleration{0.0f}, lastDeceleration{0.0f};
+    float bunnyHopAmount = 0.0f;
+    std::int32_t prevBHopInput = 0;
+    float oscillationSteerEffect = 0.0f, xQuat = 0.0f, zQuat = 0.0f;
+    platform::RaycastHit hit;
+    bool sprint = false;
+    float groundZ = 0.0f;
+    std::int32_t impactFrames = 0;
+    bool isBunnyHopping = false, _randomNumDone = false;
+    std::int32_t LeftorRightFlipValue = 0, FrontOrBAckFlipVAlue = 0;
+    struct Part {
+      platform::Vector3 localPosition{0.0f};
+      platform::Quaternion localRotation = platform::kIdentityRotation;
+    };
+    std::vector<Part> parts;  // the cycleGeometry objects, in their declared order
+    // The touch buttons' states, in mobileControls order; only a toggle button's is put
+    // back (a held one follows the finger or key holding it now).
+    std::vector<std::int32_t> buttons;
+  };
+  RideState SaveRideState() const;
+  void RestoreRideState(const RideState& state);
+
   // The per-frame work outside Update, callable on its own: input, then hop.
   void InputStep();
   void BunnyHopStep();
@@ -125,6 +166,8 @@ class BicycleController : public platform::Behaviour {
   void FixedUpdate() override;
 
  private:
+  template <typename From, typename To>
+  static void CopyRideState(const From& from, To& to);
   void Level();
   void DriftDamping(platform::Rigidbody& wheel, platform::GameObject& wheelObject,
                     platform::Vector2 friction);

@@ -54,6 +54,11 @@ class BicycleStatus final : public platform::Behaviour {
   // whatever the speed; nothing without a ragdoll template.
   void ThrowRider();
 
+  // An automatic air stunt ran in the jump now ending (its landing's wheel hits are the
+  // game's); kept and put back with the ride by section practice.
+  bool stuntJump() const { return stuntJump_; }
+  void SetStuntJump(bool on) { stuntJump_ = on; }
+
   // A collision that began on the frame body.
   void OnCollisionEnter(const platform::Collision& collision) override;
   // A collision that began on one of the physics wheels (relayed by WheelImpactRelay).

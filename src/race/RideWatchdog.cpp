@@ -39,6 +39,15 @@ void RideWatchdog::Moved() {
   armed_ = false;
 }
 
+void RideWatchdog::RestoreCounts(const Counts& c) {
+  progress_ = c.progress;
+  offArea_ = c.offArea;
+  stuck_ = c.stuck;
+  wayMark_ = c.wayMark;
+  armed_ = c.armed;
+  watched_ = c.watched;
+}
+
 void RideWatchdog::Reset() {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;

@@ -29,6 +29,16 @@ class RideWatchdog final : public platform::Behaviour {
   // back after practice): the counts start afresh from where it is now.
   void Moved();
 
+  // Its counts as they stand, to put back when a ride set aside is given back (section
+  // practice): the ride goes on watched exactly as if it had not been left.
+  struct Counts {
+    RideProgress progress;
+    float offArea = 0.0f, stuck = 0.0f, wayMark = 0.0f;
+    bool armed = true, watched = false;
+  };
+  Counts SaveCounts() const { return {progress_, offArea_, stuck_, wayMark_, armed_, watched_}; }
+  void RestoreCounts(const Counts& c);
+
   // Automatic resets so far in this ride.
   int resets() const { return resets_; }
   const RideProgress& progress() const { return progress_; }

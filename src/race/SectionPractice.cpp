@@ -141,6 +141,21 @@ void SectionPractice::TakeSnapshot() {
   raceTime_ = clock._totalTime;
   remainingTime_ = clock.RemainingTime;
   performStunt_ = gm._performStunt;
+  bicycle_ = gm._currentCycle->SaveRideState();
+  if (const BicycleStatus* status = StatusOf(gm)) stuntJump_ = status->stuntJump();
+  if (const auto* rider =
+          gm._currentCycle->gameObject().GetComponentInChildren<CyclistAnimController>(true)) {
+    riderWait_ = rider->waitTime;
+    riderLocalX_ = rider->prevLocalPosX;
+    riderClip_ = rider->clipInfoCurrent;
+    riderLastClip_ = rider->clipInfoLast;
+  }
+  if (const RideWatchdog* watchdog = gameObject().world().FindObjectOfType<RideWatchdog>())
+    watchdog_ = watchdog->SaveCounts();
+  platform::World& world = gameObject().world();
+  random_ = world.random();
+  gameTime_ = world.clock().time;
+  fixedTime_ = world.clock().fixedTime;
 }
 
 void SectionPractice::PutBack() {
@@ -161,7 +176,24 @@ void SectionPractice::PutBack() {
     clock->UpdateTime();
   }
   if (gm) gm->_performStunt = performStunt_;
-  if (RideWatchdog* watchdog = gameObject().world().FindObjectOfType<RideWatchdog>()) watchdog->Moved();
+  if (gm && gm->_currentCycle) {
+    gm->_currentCycle->RestoreRideState(bicycle_);
+    if (BicycleStatus* status = StatusOf(*gm)) status->SetStuntJump(stuntJump_);
+    if (auto* rider = gm->_currentCycle->gameObject().GetComponentInChildren<CyclistAnimController>(true)) {
+      rider->waitTime = riderWait_;
+      rider->prevLocalPosX = riderLocalX_;
+      rider->clipInfoCurrent = riderClip_;
+      rider->clipInfoLast = riderLastClip_;
+    }
+  }
+  platform::World& world = gameObject().world();
+  if (RideWatchdog* watchdog = world.FindObjectOfType<RideWatchdog>()) watchdog->RestoreCounts(watchdog_);
+  world.random() = random_;
+  // The game clock as it stood when the ride was set aside (it does not run while a ride is
+  // paused): the practice's game time is taken out and the fixed steps fall between the
+  // same frames as before.
+  world.clock().time = gameTime_;
+  world.clock().fixedTime = fixedTime_;
 }
 
 void SectionPractice::Seat() {

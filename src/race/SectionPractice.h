@@ -4,13 +4,16 @@
 #include <string_view>
 #include <vector>
 
+#include "bicycle/BicycleController.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Types.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "race/RideWatchdog.h"
 
 namespace platform {
 class Rigidbody;
@@ -34,8 +37,11 @@ namespace cranked {
 // the start to checkpoint 1, section k from checkpoint k on.
 //
 // End() puts the ride back as it was paused: every body of the bicycle where it was with
-// the velocity it had, the race clock, the respawn chances and the last checkpoint
-// untouched, and the ride paused again so the player picks up from the pause panel.
+// the velocity it had, the bicycle controller's integrated state (input smoothing, sprint,
+// hop, wheelie, crank, stunt), the crash detection's and the rider controller's timers and
+// flags, the watchdog's counts, the game clock with its fixed-step phase and the World's
+// random numbers, the race clock, the respawn chances and the last checkpoint untouched,
+// and the ride paused again so the player picks up from the pause panel.
 class SectionPractice : public platform::Behaviour {
  public:
   static inline platform::Ref<SectionPractice> instance;
@@ -128,6 +134,13 @@ class SectionPractice : public platform::Behaviour {
   std::int32_t bestMs_ = -1, lastRunMs_ = -1;
   // The ride as it was paused.
   std::vector<Body> bodies_;
+  BicycleController::RideState bicycle_;
+  bool stuntJump_ = false;
+  float riderWait_ = 0.0f, riderLocalX_ = 0.0f;
+  std::string riderClip_, riderLastClip_;
+  RideWatchdog::Counts watchdog_;
+  platform::Random random_;
+  double gameTime_ = 0.0, fixedTime_ = 0.0;
   float raceTime_ = 0.0f, remainingTime_ = 0.0f;
   bool performStunt_ = false;
   std::vector<platform::Ref<platform::GameObject>> hidden_;

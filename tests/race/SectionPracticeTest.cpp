@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "RideScene.h"
 #include "app/GameRun.h"
 #include "bicycle/BicycleController.h"
 #include "bicycle/BicycleStatus.h"
+#include "bicycle/MobileButtonHandler.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
@@ -137,8 +139,6 @@ nlohmann::json RideKeys(platform::World& world) {
   }
   return rows;
 }
-
-bool Shown(const platform::Ref<platform::GameObject>& g) { return g && g->ActiveInHierarchy(); }
 
 RunOptions AutopilotRide(const std::filesystem::path& dir) {
   RunOptions options;
@@ -303,6 +303,127 @@ TEST(SectionPractice, AScriptedPracticeRidesTheSameEveryTime) {
     hash = report["stateHash"];
   }
   EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+}  // namespace
+}  // namespace cranked
+
+namespace cranked {
+namespace {
+
+using platform::Key;
+
+// What a rider holds from frame to frame, as the bicycle integrates it.
+struct Carried {
+  float steer, lean, accel, crank, topSpeed, pickUp, hop;
+  bool sprint;
+  std::int32_t sprintButton;
+  static Carried Of(const BicycleController& b) {
+    return {b.customSteerAxis, b.customLeanAxis,  b.customAccelerationAxis,
+            b.crankSpeed,      b.currentTopSpeed, b.pickUpSpeed,
+            b.bunnyHopAmount,  b.sprintOn(),      b.mobileControls.sprint->buttonPressed};
+  }
+  bool operator==(const Carried&) const = default;
+};
+
+// The same ride twice, once with a section practice while it is paused: after END PRACTICE
+// and RESUME it goes on as the ride without the practice does. What the ride carries comes
+// back at END PRACTICE (the bicycle's smoothed input, its sprint toggle and hop charge, its
+// crank, the watchdog's counts, the game clock and its fixed-step phase, the random numbers).
+// The physics engine's contact caches (the warm-started impulses of the bicycle's contacts
+// and joints) are not state the game can take and give back: the contacts are found again
+// at the restored pose, so the two rides start a micrometre apart, not bit for bit.
+TEST(SectionPractice, EndPracticeGivesTheRideBackAsIfItHadNotBeenLeft) {
+  struct Case {
+    const char* what;
+    std::vector<Key> held;  // at the pause and again at RESUME
+    bool sprintToggle;      // sprint is a toggle, switched on before the pause
+    int practiceFrames;
+    bool fall;  // the rider falls in practice
+  };
+  const Case cases[] = {
+      {"pedalling into a right turn", {Key::W, Key::D}, false, 90, false},
+      {"sprint toggled on and a jump charging, a long practice with a fall",
+       {Key::W, Key::Space},
+       true,
+       420,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<platform::Vector3> path[2];
+    float clock[2] = {0, 0};
+    for (int practise = 0; practise < 2; ++practise) {
+      Riding r(1);
+      BicycleController& bike = r.bike();
+      const auto press = [&](const std::vector<Key>& keys) {
+        for (Key k : {Key::W, Key::A, Key::D, Key::Space, Key::LeftShift}) r.Key(k, false);
+        for (Key k : keys) r.Key(k, true);
+      };
+      const auto tap = [&](Key k) {
+        r.Key(k, true);
+        r.ride.tw().Frame();
+        r.Key(k, false);
+      };
+      bike.mobileControls.sprint->toggle = c.sprintToggle;
+      if (c.sprintToggle) tap(Key::LeftShift);
+      // Down the level's first straight, with a touch of steering.
+      for (int f = 0; f < 150; ++f) {
+        press({Key::W});
+        r.Key(Key::D, f >= 60 && f < 68);
+        r.Key(Key::A, f >= 100 && f < 106);
+        r.ride.tw().Frame();
+      }
+      press(c.held);
+      r.ride.tw().Frames(4);
+      r.ride.hud().PauseBtn();
+      r.ride.tw().Frames(3);
+      const Carried paused = Carried::Of(bike);
+      const RideState pausedRide = RideState::Of(r.ride.gm());
+      if (practise) {
+        SectionPractice& practice = *SectionPractice::instance;
+        ASSERT_TRUE(practice.Begin());
+        press({Key::W, Key::A});
+        if (c.sprintToggle) tap(Key::LeftShift);  // sprint off for the practice
+        for (int f = 0; f < c.practiceFrames; ++f) {
+          if (c.fall && f == 120) r.status().ThrowRider();
+          r.ride.tw().Frame();
+        }
+        press(c.held);  // held again at END PRACTICE as all through the other ride's pause
+        practice.End();
+        EXPECT_EQ(Carried::Of(bike), paused);
+        ExpectSame(RideState::Of(r.ride.gm()), pausedRide);
+        EXPECT_EQ(platform::Time::timeScale(), 0.0f);
+      } else {
+        r.ride.tw().Frames(c.practiceFrames + (c.sprintToggle ? 1 : 0));
+      }
+      // A second at the pause panel before RESUME: the input smoothing, which runs on
+      // unscaled time, settles on the keys held as it does in a pause of any length.
+      r.ride.tw().Frames(60);
+      r.ride.hud().Resume();
+      for (int f = 0; f < 360; ++f) {
+        if (f == 4) press({Key::W});
+        r.Key(Key::A, f >= 100 && f < 106);
+        r.Key(Key::D, f >= 200 && f < 205);
+        r.ride.tw().Frame();
+        path[practise].push_back(bike.transform().position());
+      }
+      clock[practise] = r.ride.clock()._totalTime;
+      EXPECT_EQ(r.ride.gm().RespawnChances, 3);
+      EXPECT_EQ(r.ride.gm().checkpointReturns, 0);
+    }
+    // Apart by what the contact caches make of a micrometre at first, growing with the ride
+    // (a jump's landing among it), never by a frame or a step of the ride.
+    float first = 0.0f, most = 0.0f;
+    for (std::size_t i = 0; i < path[0].size(); ++i) {
+      const float d = glm::distance(path[0][i], path[1][i]);
+      most = std::max(most, d);
+      if (i < 60) first = std::max(first, d);
+    }
+    EXPECT_LT(first, 0.001f) << "metres apart in the first second";
+    EXPECT_LT(most, 0.05f) << "metres apart in six seconds";
+    EXPECT_EQ(clock[0], clock[1]);
+  }
 }
 
 }  // namespace
