@@ -1,7 +1,8 @@
 // Every screen and panel of the game at the window sizes players use and every interface
 // size: no label's text is cut off, no two controls or visible labels overlap, every control
-// stays on screen, and every box (a panel with a visible background) keeps a margin from the
-// screen's edges and from every other box it was clear of at 100%. Rectangles, not pixels: the
+// stays on screen, no box (a panel with a visible background) is drawn over another, and
+// every box keeps a margin from the screen's edges and from every other box it was clear of
+// at 100%. Rectangles, not pixels: the
 // layout the UI system computes and the text metrics the painter sets labels with.
 #include <gtest/gtest.h>
 
@@ -186,11 +187,14 @@ void CheckLayout(platform::World& world, const std::string& where, std::set<std:
         if (!Overlap(Grown(a.rect, kBoxMargin * 0.5f), Grown(b.rect, kBoxMargin * 0.5f))) continue;
         // Boxes close at 100% may stay close, but not run into each other.
         const std::string key = "near " + PathOf(ga) + " & " + PathOf(gb);
-        const bool wasClose = close.count(key) > 0 || close.count("overlap " + key) > 0;
+        const bool wasClose = close.count(key) > 0;
         if (at100) {
-          close.insert((Overlap(a.rect, b.rect) ? "overlap " : "") + key);
-        } else if ((!wasClose || (!close.count("overlap " + key) && Overlap(a.rect, b.rect))) &&
-                   reported.insert(key).second) {
+          // Close is allowed at 100%; one box drawn over another is not.
+          if (Overlap(a.rect, b.rect) && reported.insert(key).second)
+            ADD_FAILURE() << where << ": the box " << PathOf(ga) << " " << Text(a.rect) << " overlaps "
+                          << PathOf(gb) << " " << Text(b.rect);
+          close.insert(key);
+        } else if ((!wasClose || Overlap(a.rect, b.rect)) && reported.insert(key).second) {
           ADD_FAILURE() << where << ": the box " << PathOf(ga) << " " << Text(a.rect) << " touches "
                         << PathOf(gb) << " " << Text(b.rect);
         }

@@ -24,7 +24,7 @@ void BuildModeSelection(const MenuContext& m) {
   MainMenu& menu = m.menu;
   GameObject& modePanel = Window(m.canvas, "ModeSelPanel", "CHOOSE A MODE");
   menu.ModeSelPanel = &modePanel;
-  GameObject& career = Node("CareerCard", &modePanel.transform(), {0.5f, 0.5f}, {-320, -10}, {560, 560});
+  GameObject& career = Node("CareerCard", &modePanel.transform(), {0.5f, 0.5f}, {-320, -30}, {560, 540});
   AddPanel(career, palette::kNavy);
   Text(career, "Title", "CAREER", 56, {0.5f, 1.0f}, {0, -70}, {500, 80}, Color::White(), true);
   Text(career, "Body", std::to_string(CareerLevelCount()) + " tracks, each harder than the last.", 30,
@@ -34,7 +34,7 @@ void BuildModeSelection(const MenuContext& m) {
       career, "OpenLevelSel", {0.5f, 0.0f}, {0, 90}, {380, 110}, palette::kOrange, "LEVELS",
       [&menu] { menu.OpenLevelSel(); }, 40, "play")
       .primary = true;
-  GameObject& stunt = Node("StuntCard", &modePanel.transform(), {0.5f, 0.5f}, {320, -10}, {560, 560});
+  GameObject& stunt = Node("StuntCard", &modePanel.transform(), {0.5f, 0.5f}, {320, -30}, {560, 540});
   AddPanel(stunt, palette::kNavy);
   Text(stunt, "Title", "STUNT TRACK", 56, {0.5f, 1.0f}, {0, -70}, {500, 80}, palette::kGold, true);
   auto& megaCard = stunt.AddComponent<checkMegaModeStatus>();
