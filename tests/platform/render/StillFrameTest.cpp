@@ -188,8 +188,8 @@ void BuildStillScene(const FrameRecorder& recorder) {
   });
 }
 
-TEST(StillFrame, AMendedFrameIsPixelForPixelTheFrameDrawnWhole) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+// Compares the two runs' pictures; adds its failures to the running test.
+void CompareMendedWithWhole() {
   std::vector<std::vector<std::uint8_t>> pictures[2];
   std::vector<int> mended[2];
   for (const bool mend : {true, false}) {
@@ -228,6 +228,20 @@ TEST(StillFrame, AMendedFrameIsPixelForPixelTheFrameDrawnWhole) {
     }
   }
   EXPECT_GE(mendedFrames, 6) << "most frames were mended";
+}
+
+// The windows open in a child process that leaves with _Exit: the leak checker's exit scan
+// of the software rasteriser's thread-local data after its driver is unloaded sometimes
+// crashes (a fault of the sanitizer, not of this code), and this test opens two windows.
+TEST(StillFrame, AMendedFrameIsPixelForPixelTheFrameDrawnWhole) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        CompareMendedWithWhole();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
