@@ -15,13 +15,14 @@ using platform::Vector2;
 
 namespace {
 
-// Every button's caption: bold white with a soft dark shadow that keeps it readable on the
+// Every button's caption: bold white with a soft drop shadow that keeps it readable on the
 // light accents (gold, grey) without muddying the dark ones.
 void ButtonCaption(GameObject& node, const std::string& caption, float fontSize) {
   AddLabel(node, caption, fontSize, Color::White(), true);
   auto& o = node.AddComponent<platform::Outline>();
-  o.color = Color::Hex(0x000000, 0.35f);
-  o.distance = {1.5f, 1.5f};
+  o.color = Color::Hex(0x000000, 0.45f);
+  o.distance = {2.0f, 2.0f};
+  o.shadow = true;
 }
 
 }  // namespace

@@ -51,8 +51,12 @@ void AddTextOutlined(ImDrawList& l, ImFont* font, float px, ImVec2 pos, ImU32 co
     const float dx = outline->distance.x * scale, dy = outline->distance.y * scale;
     static constexpr float kDirs[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
                                           {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-    for (const auto& d : kDirs) {
-      l.AddText(font, px, {pos.x + d[0] * dx, pos.y + d[1] * dy}, o, t.data(), t.data() + t.size());
+    if (outline->shadow) {
+      l.AddText(font, px, {pos.x + dx, pos.y + dy}, o, t.data(), t.data() + t.size());  // y grows down
+    } else {
+      for (const auto& d : kDirs) {
+        l.AddText(font, px, {pos.x + d[0] * dx, pos.y + d[1] * dy}, o, t.data(), t.data() + t.size());
+      }
     }
   }
   l.AddText(font, px, pos, col, t.data(), t.data() + t.size());
