@@ -61,8 +61,8 @@ void MultiAimConstraint::CollectDriven(std::vector<Transform*>& out) const {
 }
 
 std::size_t MultiAimConstraint::Signature() const {
-  std::size_t h = std::hash<const void*>{}(data.constrainedObject.get());
-  for (const auto& s : data.sourceObjects) h = h * 1315423911u + std::hash<const void*>{}(s.transform.get());
+  std::size_t h = SerialOf(data.constrainedObject.get());
+  for (const auto& s : data.sourceObjects) h = h * 1315423911u + SerialOf(s.transform.get());
   return h ^ data.sourceObjects.size();
 }
 

@@ -59,8 +59,8 @@ void MultiParentConstraint::CollectDriven(std::vector<Transform*>& out) const {
 }
 
 std::size_t MultiParentConstraint::Signature() const {
-  std::size_t h = std::hash<const void*>{}(data.constrainedObject.get());
-  for (const auto& s : data.sourceObjects) h = h * 1315423911u + std::hash<const void*>{}(s.transform.get());
+  std::size_t h = SerialOf(data.constrainedObject.get());
+  for (const auto& s : data.sourceObjects) h = h * 1315423911u + SerialOf(s.transform.get());
   return h ^ data.sourceObjects.size();
 }
 

@@ -34,8 +34,12 @@ class RigConstraint : public Component {
   // The transforms this constraint writes.
   virtual void CollectDriven(std::vector<Transform*>& out) const = 0;
   // Changes whenever a transform the constraint reads is replaced; the builder
-  // rebinds offsets when it sees a new value.
+  // rebinds offsets when it sees a new value. Made of the objects' serials, not their
+  // addresses: a replacement may be made where the object it replaces was.
   virtual std::size_t Signature() const = 0;
+
+ protected:
+  static std::size_t SerialOf(const Object* o) { return o ? static_cast<std::size_t>(o->serial()) : 0; }
 
  private:
   float weight_ = 1.0f;

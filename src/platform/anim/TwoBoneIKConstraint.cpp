@@ -150,7 +150,7 @@ void TwoBoneIKConstraint::CollectDriven(std::vector<Transform*>& out) const {
 std::size_t TwoBoneIKConstraint::Signature() const {
   std::size_t h = 0;
   for (const auto* r : {&data.root, &data.mid, &data.tip, &data.target, &data.hint}) {
-    h = h * 1315423911u + std::hash<const void*>{}(r->get());
+    h = h * 1315423911u + SerialOf(r->get());
   }
   return h;
 }
