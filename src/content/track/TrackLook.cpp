@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
@@ -22,6 +23,7 @@ std::shared_ptr<platform::Material> FlatMaterial(Color c, const char* name, floa
 
 void AddTiledLook(GameObject& holder, const platform::Mesh& mesh,
                   const std::shared_ptr<platform::Material>& material, bool castShadows) {
+  if (!holder.world().visuals()) return;  // nothing will draw them
   for (auto& tile : platform::MeshBuilder::Tiles(mesh, 50.0f)) {
     GameObject& g = GameObject::Create(holder.name() + "Tile", &holder.transform());
     g.AddComponent<platform::MeshRenderer>(std::move(tile), material).castShadows = castShadows;

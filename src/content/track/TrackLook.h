@@ -32,7 +32,8 @@ std::shared_ptr<platform::Material> FlatMaterial(platform::Color c, const char* 
                                                  float smoothness = 0.15f);
 
 // A level-sized mesh drawn as 50 m tiles, one renderer each under `holder`, so culling drops
-// the parts out of view or away from the sun's shadow box instead of drawing all of it.
+// the parts out of view or away from the sun's shadow box instead of drawing all of it. A world
+// without visuals gets none.
 void AddTiledLook(platform::GameObject& holder, const platform::Mesh& mesh,
                   const std::shared_ptr<platform::Material>& material, bool castShadows = true);
 

@@ -15,6 +15,7 @@
 #include "content/track/TrackLayout.h"
 #include "content/track/TrackLook.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/math/Math.h"
 #include "platform/math/PerlinNoise.h"
 #include "platform/physics/HeightfieldCollider.h"
@@ -167,8 +168,11 @@ void Terrain(GameObject& root, const TrackLayout& layout, const TrackTheme& them
   GameObject& land = GameObject::Create("Terrain", &root.transform());
   land.transform().SetLocalPosition({x0 + static_cast<float>(cols - 1) * cell * 0.5f, 0.0f,
                                      z0 + static_cast<float>(rows - 1) * cell * 0.5f});
-  AddTiledLook(land, *platform::MeshBuilder::Heightfield(heights, cols, rows, cell, theme.flat, theme.steep),
-               FlatMaterial(Color::White(), "Terrain", 0.05f), false);
+  if (land.world().visuals()) {
+    AddTiledLook(land,
+                 *platform::MeshBuilder::Heightfield(heights, cols, rows, cell, theme.flat, theme.steep),
+                 FlatMaterial(Color::White(), "Terrain", 0.05f), false);
+  }
   // The same grid is solid: hills hold a rider who runs off into them. Near the line it lies
   // just under the ground collider's top, out of the wheels' reach.
   GameObject& solid = GameObject::Create("TerrainGround", &land.transform());

@@ -35,6 +35,9 @@ std::size_t SystemSlot() {
 struct WorldOptions {
   std::uint64_t seed = 0;
   bool headless = true;
+  // Whether what is only ever drawn (a track's drawn tiles) is built. A headless game run,
+  // which nothing draws, leaves it out; a test world keeps it, to look at.
+  bool visuals = true;
 };
 
 // One run of the game: the scenes, their objects, the clocks, the routines and the
@@ -71,6 +74,7 @@ class World {
   Random& random() { return random_; }
   const WorldOptions& options() const { return options_; }
   bool headless() const { return options_.headless; }
+  bool visuals() const { return options_.visuals; }
 
   Scene& activeScene() { return *active_; }
   Scene& persistentScene() { return *persistent_; }
