@@ -642,8 +642,9 @@ void UiSystem::UpdateShortcuts() {
   // Press the widgets whose shortcut key is held.
   for (PointerTarget* target : targets_) {
     if (keysCaptured_) break;
-    if (!ShortcutHeld(input, *target)) continue;
+    // Most widgets are on hidden panels: that is known without asking the input.
     if (!target->isActiveAndEnabled() || target->destroyRequested()) continue;
+    if (!ShortcutHeld(input, *target)) continue;
     const bool already = std::any_of(shortcutHeld_.begin(), shortcutHeld_.end(),
                                      [&](const Ref<PointerTarget>& r) { return r.get() == target; });
     if (already) continue;
