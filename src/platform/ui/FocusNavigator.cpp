@@ -208,6 +208,7 @@ void FocusNavigator::Cancel(bool byKey) {
 
 void FocusNavigator::PointerPressed(PointerTarget* target) {
   ringVisible_ = false;
+  pressSincePointer_ = false;
   if (target && target->AcceptsFocus()) SetFocus(target);
 }
 
@@ -260,8 +261,9 @@ void FocusNavigator::Step(bool editing) {
   const bool cancelKey = in.GetKeyDown(Key::Escape);
   const bool cancelPad = in.GetPadButtonDown(GamepadButton::B);
   const bool any = move || tab || submitKey || submitPad || cancelKey || cancelPad;
+  if (!ringVisible_ && !editing && (in.KeyWentDown() || in.PadButtonWentDown())) pressSincePointer_ = true;
   shown_ = false;
-  if (!any && !ringVisible_ && !padTaken_) return;  // idle: nothing to look at
+  if (!any && !ringVisible_ && !padTaken_ && !pressSincePointer_) return;  // idle: nothing to look at
 
   Collect();
   const bool active = !candidates_.empty();
@@ -272,6 +274,11 @@ void FocusNavigator::Step(bool editing) {
   }
   if (!active) return;
   Validate();
+  const bool wasVisible = ringVisible_;
+  if (pressSincePointer_ && !editing) {
+    ringVisible_ = true;
+    pressSincePointer_ = false;
+  }
   shown_ = ringVisible_;
   if (editing) {
     // The field has the keys; Escape (or pad B) confirms it as Return does.
@@ -279,7 +286,6 @@ void FocusNavigator::Step(bool editing) {
     return;
   }
   if (!any) return;
-  const bool wasVisible = ringVisible_;
   ringVisible_ = true;
   shown_ = true;
   if (cancelKey || cancelPad) {

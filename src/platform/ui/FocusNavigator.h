@@ -31,7 +31,9 @@ class UiSystem;
 // puts it back on the button that opened it; the foci on the closed panel are forgotten,
 // so the panel opened again starts on its primary action. Pointer presses hide the ring
 // (and move the focus to what they pressed); the next key or pad press shows it again, the
-// first arrow only showing it where it is.
+// first arrow only showing it where it is. Any key counts, a riding key too: one pressed
+// while nothing takes the focus shows the ring on the next screen that does (the pause or
+// end panel of a ride started with a click).
 class FocusNavigator {
  public:
   // Holding a direction repeats the move after kRepeatDelay, then every kRepeatInterval
@@ -82,8 +84,9 @@ class FocusNavigator {
   std::vector<Ref<PointerTarget>> history_;  // earlier foci, latest last
   Ref<PointerTarget> focus_;
   bool ringVisible_ = false;
-  bool shown_ = false;     // the ring shows this frame (focus valid and visible)
-  bool padTaken_ = false;  // A and B belong to the menu
+  bool pressSincePointer_ = false;  // a key or pad press came since the ring was hidden
+  bool shown_ = false;              // the ring shows this frame (focus valid and visible)
+  bool padTaken_ = false;           // A and B belong to the menu
   Vector2 heldDirection_{0.0f, 0.0f};
   float heldFor_ = 0.0f;
   float nextRepeat_ = 0.0f;

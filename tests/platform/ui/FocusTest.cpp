@@ -184,6 +184,42 @@ TEST(UiFocus, APointerHidesTheRingAndTakesTheFocusTheNextArrowOnlyShowsIt) {
   EXPECT_EQ(g.Focus(), "A");
 }
 
+// A ride started with a click, then ridden (or paused) with keys or a pad: the press came
+// while nothing took the focus, and the ring shows on the panel that comes up after it.
+TEST(UiFocus, AnyPressAfterAPointerShowsTheRingOnTheNextScreenThatTakesTheFocus) {
+  enum class Press { None, RidingKey, Escape, PadA };
+  const struct {
+    const char* what;
+    Press press;
+    bool ring;
+  } cases[] = {{"no press", Press::None, false},
+               {"a riding key", Press::RidingKey, true},
+               {"Escape", Press::Escape, true},
+               {"pad A", Press::PadA, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Grid g;
+    g.input.PointerDown(0, At(960 - 300, 540));  // D
+    g.input.PointerUp(0, At(960 - 300, 540));
+    g.tw.Frames(2);
+    ASSERT_FALSE(g.nav.ringVisible());
+    std::vector<platform::GameObject*> shown;
+    for (const char* n : {"A", "B", "C", "D", "E", "F", "G"}) shown.push_back(platform::GameObject::Find(n));
+    for (platform::GameObject* o : shown) o->SetActive(false);  // riding: nothing takes the focus
+    g.tw.Frames(2);
+    if (c.press == Press::RidingKey) g.Tap(Key::W);
+    if (c.press == Press::Escape) g.Tap(Key::Escape);
+    if (c.press == Press::PadA) g.Pad(GamepadButton::A);
+    EXPECT_FALSE(g.nav.ringVisible());                         // nothing to show it on yet
+    for (platform::GameObject* o : shown) o->SetActive(true);  // a panel opens
+    g.tw.Frames(2);
+    platform::UiRect ring;
+    EXPECT_EQ(g.nav.ringVisible(), c.ring);
+    EXPECT_EQ(g.nav.RingRect(ring), c.ring);
+    EXPECT_TRUE(g.clicks.size() <= 1);  // the pointer's click on D, no more
+  }
+}
+
 TEST(UiFocus, SlidersStepWithLeftAndRightAndTextFieldsEditOnEnterUntilEscape) {
   TestWorld tw;
   auto& input = InputSystem::Of(tw.world());
