@@ -83,12 +83,27 @@ TEST(Replay, TheFinishedRidePlaysBackAndClosesToThePanel) {
   EXPECT_NEAR(replay.time(), 61.0f / 60.0f + 4.25f, 0.03f);
   replay.Step(-100.0f);
   EXPECT_EQ(replay.time(), 0.0f);
+  // The focus starts on PAUSE: Enter pauses and plays on, as P does, and steps nowhere.
+  auto& input = platform::InputSystem::Of(world);
+  const auto press = [&](platform::Key key) {
+    input.SetKey(key, true);
+    frames(1);
+    input.SetKey(key, false);
+    frames(2);
+  };
+  press(platform::Key::Return);
+  ASSERT_TRUE(replay.paused());
+  const float pausedAt = replay.time();
+  frames(30);
+  EXPECT_EQ(replay.time(), pausedAt);
+  press(platform::Key::Return);
+  EXPECT_FALSE(replay.paused());
+  EXPECT_GT(replay.time(), pausedAt);
   frames(60 * 10);  // at 4x the ride runs out and holds at its end
   EXPECT_EQ(replay.time(), total);
   EXPECT_TRUE(replay.paused());
 
   // Escape closes it, and only that: the pause button it uncovers does not take the press.
-  auto& input = platform::InputSystem::Of(world);
   input.SetKey(platform::Key::Escape, true);
   frames(1);
   input.SetKey(platform::Key::Escape, false);

@@ -202,9 +202,13 @@ void BuildReplay(Transform* canvas, GameObject& camObject, ReplayPlayer& replay)
   Btn(
       b->gameObject(), "ReplayBack", kCenter, {-660, 0}, {160, 90}, palette::kGrey, "-5 s",
       [&replay] { replay.Step(-ReplayPlayer::kStep); }, Caption(90), "", platform::Key::LeftArrow);
-  replay.playText = label(Btn(
+  // Pause and play is where the focus starts: Enter or pad A on the bar's first button would
+  // jump back 5 s.
+  platform::Button& play = Btn(
       b->gameObject(), "ReplayPlay", kCenter, {-480, 0}, {180, 90}, palette::kOrange, "PAUSE",
-      [&replay] { replay.TogglePause(); }, Caption(90), "", platform::Key::P));
+      [&replay] { replay.TogglePause(); }, Caption(90), "", platform::Key::P);
+  play.primary = true;
+  replay.playText = label(play);
   Btn(
       b->gameObject(), "ReplayForward", kCenter, {-300, 0}, {160, 90}, palette::kGrey, "+5 s",
       [&replay] { replay.Step(ReplayPlayer::kStep); }, Caption(90), "", platform::Key::RightArrow);
