@@ -21,6 +21,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Environment.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/GpuResourceCache.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -49,24 +50,6 @@ const SkySettings& SkyOf(const RenderRegistry& registry) {
   const Environment* env = registry.environment();
   return env ? env->settings : kDefaultSky;
 }
-
-// Frustum planes (inward normals) of a view-projection matrix.
-struct Frustum {
-  std::array<Vector4, 6> planes;
-  explicit Frustum(const Matrix4& m) {
-    const Matrix4 t = glm::transpose(m);
-    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-  }
-  bool Overlaps(const Bounds& b) const {
-    for (const Vector4& p : planes) {
-      // The box corner farthest along the plane's normal.
-      const Vector3 v(p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y,
-                      p.z >= 0 ? b.max.z : b.min.z);
-      if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0.0f) return false;
-    }
-    return true;
-  }
-};
 
 // Whether any of `b` may lie inside the light's box (clip space of `lightViewProjection`,
 // widened by `margin`): false only when all eight corners are beyond one of its faces.
@@ -105,6 +88,14 @@ std::array<int, 4> ShadowTexels(const Matrix4& lightViewProjection, const Bounds
   };
   return {texel(lo.x, -1.0f), texel(lo.y, -1.0f), texel(hi.x, 1.0f), texel(hi.y, 1.0f)};
 }
+
+// In the shadow box's [-1, 1] units for a `size`-texel map: how far outside the box an
+// object may lie and still look up a texel inside it (the lookup's push along the normal, a
+// texel and a half, see OpaquePass, twice over); and how far from a point the texels its
+// lookup reads may lie (that push, the kernel's taps at most a texel and a half off, and the
+// texel beyond each bilinear tap's, rounded up to six texels).
+float ShadowPushMargin(int size) { return 2.0f * (1.5f * 2.0f / static_cast<float>(size)); }
+float ShadowReach(int size) { return 6.0f * 2.0f / static_cast<float>(size); }
 
 float DistanceToBox(Vector3 p, const Bounds& b) {
   const Vector3 d = glm::max(glm::max(b.min - p, p - b.max), Vector3(0.0f));
@@ -511,11 +502,17 @@ void Renderer::ShadowPass(Frame& f, bool drawMap) {
   const float r = f.shadowRadius;
   f.lightViewProjection = glm::ortho(-r, r, -r, r, 0.1f, r * 6.0f) * lightView;
   f.kernel = std::clamp(f.quality->shadowTaps, 1, ShaderPrograms::kKernels - 1);
-  if (!drawMap) return;  // the map of the last frame still holds
 
+  // Only the texels this frame's lookups read are cleared and drawn.
+  const std::array<int, 4> read = ReadTexels(f, size);
+  if (!drawMap && g.shadowMap.Holds(read[0], read[1], read[2], read[3])) return;  // the last map still holds
+  g.shadowMap.MarkCurrent(read[0], read[1], read[2], read[3]);
+  if (read[0] >= read[2] || read[1] >= read[3]) return;  // no receiver in view reads the map
   glBindFramebuffer(GL_FRAMEBUFFER, g.shadowMap.framebuffer());
   glViewport(0, 0, size, size);
-  g.shadowMap.ClearDrawn();
+  g.shadowMap.ClearDrawn(read[0], read[1], read[2], read[3]);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(read[0], read[1], read[2] - read[0], read[3] - read[1]);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);  // single-sided planes and banners cast too
@@ -529,6 +526,9 @@ void Renderer::ShadowPass(Frame& f, bool drawMap) {
   for (const Item& it : g.items) {
     if (!it.renderer->castShadows || it.transparent) continue;
     if (!InShadowBox(f.lightViewProjection, it.bounds, 0.0f)) continue;  // clipped whole
+    std::array<int, 4> t = ShadowTexels(f.lightViewProjection, it.bounds, size);
+    t = {std::max(t[0], read[0]), std::max(t[1], read[1]), std::min(t[2], read[2]), std::min(t[3], read[3])};
+    if (t[0] >= t[2] || t[1] >= t[3]) continue;  // it shades nothing a lookup reads
     if (it.mesh != bound) {
       glBindVertexArray(it.mesh->vao);
       bound = it.mesh;
@@ -536,12 +536,38 @@ void Renderer::ShadowPass(Frame& f, bool drawMap) {
     glUniformMatrix4fv(program.model, 1, GL_FALSE, &it.model[0][0]);
     DrawSubMesh(it.sub);
     ++stats_.drawCalls;
-    const std::array<int, 4> t = ShadowTexels(f.lightViewProjection, it.bounds, size);
     g.shadowMap.MarkDrawn(t[0], t[1], t[2], t[3]);
   }
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, f.target);
   glViewport(0, 0, f.width, f.height);
+}
+
+std::array<int, 4> Renderer::ReadTexels(const Frame& f, int size) const {
+  // A lookup comes from a visible pixel of a receiver drawn with the kernel (the choice
+  // DrawItems makes): a point of its bounds inside the view's frustum.
+  const Frustum frustum(f.viewProjection);
+  const float reach = ShadowReach(size);
+  bool any = false;
+  Vector2 lo(0.0f), hi(0.0f);
+  for (const Item& it : gpu_->items) {
+    if (it.distance < 0.0f || !it.renderer->receiveShadows) continue;
+    if (!InShadowBox(f.lightViewProjection, it.bounds, ShadowPushMargin(size))) continue;
+    Vector2 l, h;
+    if (!frustum.ClippedExtent(it.bounds, f.lightViewProjection, l, h)) continue;
+    lo = any ? glm::min(lo, l) : l;
+    hi = any ? glm::max(hi, h) : h;
+    any = true;
+  }
+  if (!any) return {0, 0, 0, 0};
+  const auto texel = [size](float ndc, bool up) {
+    const float t =
+        std::clamp((ndc * 0.5f + 0.5f) * static_cast<float>(size), 0.0f, static_cast<float>(size));
+    return static_cast<int>(up ? std::ceil(t) : std::floor(t));
+  };
+  return {texel(lo.x - reach, false), texel(lo.y - reach, false), texel(hi.x + reach, true),
+          texel(hi.y + reach, true)};
 }
 
 void Renderer::OpaquePass(const Frame& f) {
@@ -619,9 +645,8 @@ void Renderer::TransparentPass(const Frame& f) {
 void Renderer::DrawItems(const Frame& f, std::size_t begin, std::size_t end) {
   Gpu& g = *gpu_;
   // An object wholly outside the shadow map's box reads "in the sun" from every lookup, so
-  // it is drawn by the shadowless program. The margin, in the box's [-1, 1] units, covers
-  // the lookup's push along the normal, twice over.
-  const float shadowMargin = f.kernel ? 2.0f * (1.5f * 2.0f / static_cast<float>(g.shadowMap.size())) : 0.0f;
+  // it is drawn by the shadowless program.
+  const float shadowMargin = f.kernel ? ShadowPushMargin(g.shadowMap.size()) : 0.0f;
   GLuint boundProgram = 0;
   const SceneUniforms* su = nullptr;
   const Material* boundMaterial = nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -89,8 +90,12 @@ class Renderer final : public WorldSystem {
   void SetView(Frame& f, const Camera& camera) const;
   void CullPass(const Frame& f, const RenderRegistry& registry);
   void SortPass();
-  // `drawMap` false: only the sun's box is worked out; the map drawn last still holds.
+  // `drawMap` false: only the sun's box is worked out; the map drawn last still holds (where
+  // this frame's lookups read what the last frame's read).
   void ShadowPass(Frame& f, bool drawMap = true);
+  // The texels of the `size`-texel shadow map that this frame's lookups may read, [x0, x1) x
+  // [y0, y1) clamped to the map; empty when no receiver in view reads it.
+  std::array<int, 4> ReadTexels(const Frame& f, int size) const;
   void OpaquePass(const Frame& f);
   void SkyPass(const Frame& f);
   void TransparentPass(const Frame& f);

@@ -11,6 +11,7 @@ void ShadowMap::Ensure(int size) {
   texture_ = fbo_ = 0;
   size_ = size;
   drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
+  currentX0_ = currentY0_ = currentX1_ = currentY1_ = 0;
   if (size <= 0) return;
   glGenTextures(1, &texture_);
   glActiveTexture(GL_TEXTURE1);
@@ -35,13 +36,18 @@ void ShadowMap::Ensure(int size) {
   MarkDrawn(0, 0, size, size);  // a new texture's texels are undefined
 }
 
-void ShadowMap::ClearDrawn() {
-  if (drawnX0_ >= drawnX1_ || drawnY0_ >= drawnY1_) return;
+void ShadowMap::ClearDrawn(int x0, int y0, int x1, int y1) {
+  const int cx0 = std::max(x0, drawnX0_), cy0 = std::max(y0, drawnY0_);
+  const int cx1 = std::min(x1, drawnX1_), cy1 = std::min(y1, drawnY1_);
+  if (cx0 >= cx1 || cy0 >= cy1) return;
   glEnable(GL_SCISSOR_TEST);
-  glScissor(drawnX0_, drawnY0_, drawnX1_ - drawnX0_, drawnY1_ - drawnY0_);
+  glScissor(cx0, cy0, cx1 - cx0, cy1 - cy0);
   glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
-  drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
+  // What was drawn outside the cleared part stays marked (the rectangle stays whole: it may
+  // hold clean texels, never an unmarked drawn one).
+  if (cx0 == drawnX0_ && cy0 == drawnY0_ && cx1 == drawnX1_ && cy1 == drawnY1_)
+    drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
 }
 
 void ShadowMap::MarkDrawn(int x0, int y0, int x1, int y1) {
@@ -58,6 +64,15 @@ void ShadowMap::MarkDrawn(int x0, int y0, int x1, int y1) {
   drawnY0_ = std::min(drawnY0_, y0);
   drawnX1_ = std::max(drawnX1_, x1);
   drawnY1_ = std::max(drawnY1_, y1);
+}
+
+void ShadowMap::MarkCurrent(int x0, int y0, int x1, int y1) {
+  currentX0_ = x0, currentY0_ = y0, currentX1_ = x1, currentY1_ = y1;
+}
+
+bool ShadowMap::Holds(int x0, int y0, int x1, int y1) const {
+  if (x0 >= x1 || y0 >= y1) return true;
+  return x0 >= currentX0_ && y0 >= currentY0_ && x1 <= currentX1_ && y1 <= currentY1_;
 }
 
 }  // namespace platform
