@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -82,4 +83,36 @@ TEST(WindowedRun, ARideShowsTheHudOverTheIntro) {
   EXPECT_LT(skip.b, 80);
   EXPECT_GT(p.At(0.1f, 0.2f).brightness(), 120) << "sky or track, not a panel";
   EXPECT_LT(p.At(0.27f, 0.5f).brightness(), 100) << "the controls card of a first ride";
+}
+
+// A note over a dialogue hides what it covers: offline, FREE COINS then WATCH says why no
+// video plays, over the dialogue's WATCH and LATER buttons, and none of them shows through.
+TEST(WindowedRun, ANoteOverADialogueHidesWhatItCovers) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  const cranked::test::TempDir temp("windowed-note");
+  const std::string script = (temp / "watch.json").string();
+  std::ofstream(script)
+      << R"([{"t": 2.5, "key": "Escape", "down": true}, {"t": 2.55, "key": "Escape", "down": false},
+      {"t": 3, "click": "OpenWatchAdPanel"}, {"t": 3.5, "click": "WatchAdForCoins"}])";
+  const std::string shot = (temp / "note.png").string();
+  ASSERT_EQ(RunCli({"--data-dir", (temp / "data").string(), "--window", "1280x720", "--offline", "--input",
+                    script, "--screenshot", shot, "--after", "4.5"}),
+            0);
+  const Picture p(shot);
+  ASSERT_TRUE(p.loaded());
+  // The note is centred, 900 x 260 of 1920 x 1080: its bottom band, under its text and inside
+  // its edge, crosses the dialogue's buttons and its box. It is one colour all along.
+  const float y = (540.0f + 130.0f - 14.0f) / 1080.0f;
+  const auto first = p.At(0.29f, y);
+  int worst = 0;
+  float worstAt = 0.0f;
+  for (float x = 0.29f; x <= 0.71f; x += 0.01f) {
+    const auto px = p.At(x, y);
+    const int d = std::abs(px.r - first.r) + std::abs(px.g - first.g) + std::abs(px.b - first.b);
+    if (d > worst) {
+      worst = d;
+      worstAt = x;
+    }
+  }
+  EXPECT_LE(worst, 12) << "the note's colour changes by " << worst << " at x " << worstAt;
 }

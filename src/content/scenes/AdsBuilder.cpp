@@ -29,7 +29,9 @@ constexpr Vector2 kBannerSize{420.0f, 240.0f};
 GameObject& FeedbackPanel(platform::Transform* canvas, const std::string& name, const std::string& text,
                           platform::Color accent) {
   GameObject& panel = ui::Node(name, canvas, {0.5f, 0.5f}, {0, 0}, {900, 260});
-  ui::AddPanel(panel, ui::palette::kNavy);
+  // Solid: the note comes up over a dialogue (the one whose button asked for the ad), and
+  // the dialogue's text and buttons showing through it would cross its message.
+  ui::AddPanel(panel, ui::palette::kNavySolid);
   panel.AddComponent<platform::Outline>().color = accent;
   GameObject& label = ui::Stretch(name + "Text", &panel.transform());
   ui::AddLabel(label, text, 40, platform::Color::White(), true).wrap = true;
