@@ -53,6 +53,16 @@ class RenderRegistry final : public WorldSystem {
   int AddOverlay(int order, Overlay draw);  // returns an id for RemoveOverlay
   void RemoveOverlay(int id);
   const std::vector<OverlayEntry>& overlays() const { return overlays_; }
+  // Solid fills an overlay drew over the whole of a rectangle this frame (window units, y
+  // down), with their opacity: what shows of the scene beneath. The renderer clears them
+  // before the overlays draw.
+  struct Veil {
+    float x0, y0, x1, y1;
+    float opacity;
+  };
+  void AddVeil(const Veil& veil) { veils_.push_back(veil); }
+  void ClearVeils() { veils_.clear(); }
+  const std::vector<Veil>& veils() const { return veils_; }
 
   // Highest priority; of equals, the one activated last. nullptr when none is live.
   VirtualCamera* BestVirtualCamera() const;
@@ -79,6 +89,7 @@ class RenderRegistry final : public WorldSystem {
   std::vector<VirtualCamera*> virtualCameras_;
   std::vector<Environment*> environments_;
   std::vector<OverlayEntry> overlays_;
+  std::vector<Veil> veils_;
   std::uint64_t serial_ = 0;
   int nextOverlayId_ = 0;
 };

@@ -174,30 +174,68 @@ Rect ScreenRect(const Matrix4& viewProjection, const Vector3* points, int count,
           std::min(w, clampTo(std::ceil(hi[0]), w) + 1), std::min(h, clampTo(std::ceil(hi[1]), h) + 1)};
 }
 
-// Merges overlapping or touching rectangles, clipped to the w x h picture, until none
-// overlap; more than a handful become their bounding box.
+Rect ScreenRect(const Matrix4& viewProjection, const Bounds& b, int w, int h) {
+  Vector3 corners[8];
+  for (int c = 0; c < 8; ++c)
+    corners[c] =
+        Vector3((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y, (c & 4) ? b.max.z : b.min.z);
+  return ScreenRect(viewProjection, corners, 8, w, h);
+}
+
+Rect Hull(const Rect& a, const Rect& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// At most this much of the scene's light shows through the overlay's fills where a change
+// of the scene may wait: a change there moves a pixel by at most five levels in 255.
+constexpr float kHidden = 0.02f;
+
+// Whether the overlay's fills over the whole of `r` (GL's rows of an h pixel high picture,
+// window units its pixels) let at most kHidden of the scene through.
+bool Veiled(const RenderRegistry& registry, const Rect& r, int h) {
+  const float x0 = static_cast<float>(r.x0), x1 = static_cast<float>(r.x1);
+  const float y0 = static_cast<float>(h - r.y1), y1 = static_cast<float>(h - r.y0);
+  float through = 1.0f;
+  for (const RenderRegistry::Veil& v : registry.veils())
+    if (x0 >= v.x0 && x1 <= v.x1 && y0 >= v.y0 && y1 <= v.y1) through *= 1.0f - v.opacity;
+  return through <= kHidden;
+}
+
+Bounds Union(const Bounds& a, const Bounds& b) {
+  Bounds u;
+  u.min = glm::min(a.min, b.min);
+  u.max = glm::max(a.max, b.max);
+  return u;
+}
+
+// Joins the rectangles, clipped to the w x h picture, wherever drawing their bounding box
+// costs no more than drawing both (each one drawn costs its pixels and a pass over the
+// scene's objects); more than a dozen left become one.
 void MergeRects(std::vector<Rect>& rects, int w, int h) {
   for (Rect& r : rects) r = {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, w), std::min(r.y1, h)};
   std::erase_if(rects, [](const Rect& r) { return r.empty(); });
-  constexpr int kNear = 8;  // pixels: a rectangle this close to another joins it
+  constexpr long long kPass = 64 * 64;  // pixels a pass over the scene is worth
+  const auto cost = [](const Rect& r) {
+    return static_cast<long long>(r.x1 - r.x0) * static_cast<long long>(r.y1 - r.y0) + kPass;
+  };
+  const auto hull = Hull;
   for (bool merged = true; merged;) {
     merged = false;
-    for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
-      for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
-        Rect& a = rects[i];
-        const Rect& b = rects[j];
-        if (a.x0 <= b.x1 + kNear && b.x0 <= a.x1 + kNear && a.y0 <= b.y1 + kNear && b.y0 <= a.y1 + kNear) {
-          a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
-          merged = true;
-        }
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        const Rect u = hull(rects[i], rects[j]);
+        if (cost(u) > cost(rects[i]) + cost(rects[j])) continue;
+        rects[i] = u;
+        rects[j] = rects.back();
+        rects.pop_back();
+        merged = true;
+        j = i;  // the grown one again against every other
       }
     }
   }
-  if (rects.size() > 6) {
+  if (rects.size() > 12) {
     Rect all = rects[0];
-    for (const Rect& r : rects)
-      all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1)};
+    for (const Rect& r : rects) all = hull(all, r);
     rects.assign(1, all);
   }
 }
@@ -266,6 +304,10 @@ struct Renderer::Gpu {
   std::uint64_t lastViewKey = 0;
   std::vector<ItemState> states, lastStates;
   std::vector<StillFrame::Rect> damage;
+  // Where the kept picture's scene is older than the objects, hidden under the overlay's
+  // fills until now, and whether its shadows are too.
+  std::vector<StillFrame::Rect> stale;
+  bool staleShadows = false;
   Material fallback{Color::Hex(0xD8D8D8), "Default"};
   std::uint64_t frames = 0;
   bool reportedError = false;
@@ -351,6 +393,7 @@ void Renderer::Render() {
   const bool drawScene = camera && !clearOnly;
   // The overlays' lists first: whether the last frame's picture can be mended into this one
   // depends on them.
+  registry.ClearVeils();
   BuildOverlays(registry);
   ImDrawData& overlay = *ImGui::GetDrawData();
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
@@ -367,6 +410,7 @@ void Renderer::Render() {
   bool shadowsChanged = false;
   const bool mending = mendFrames && !clearOnly;
   const bool still = mending && SceneDamage(f, drawScene, shadowsChanged);
+  if (still) HideVeiledChanges(f, registry, shadowsChanged);
   const bool mendable = still && g.target.framebuffer() == 0 && overlay.DisplayPos.x == 0.0f &&
                         overlay.DisplayPos.y == 0.0f && overlay.FramebufferScale.x == 1.0f &&
                         overlay.FramebufferScale.y == 1.0f &&
@@ -386,6 +430,8 @@ void Renderer::Render() {
     }
     ResolvePass();
     ImGui_ImplOpenGL3_RenderDrawData(&overlay);
+    g.stale.clear();
+    g.staleShadows = false;
     // Kept while the view stands still (a moving one changes every pixel anyway).
     if (mendable) {
       g.still.Keep(f.width, f.height);
@@ -715,37 +761,113 @@ bool Renderer::SceneDamage(const Frame& f, bool drawScene, bool& shadowsChanged)
   for (std::size_t i = 0; comparable && i < g.states.size(); ++i)
     comparable = g.states[i].renderer == g.lastStates[i].renderer;
   if (comparable) {
-    // Where a changed item was and is, and where its shadow may fall: down the sun's rays to
-    // the lowest thing in view.
-    float floor = f.eye.y;
-    for (const Item& it : g.items) floor = std::min(floor, it.bounds.min.y);
-    const float texel = 2.0f * f.shadowRadius / static_cast<float>(std::max(1, f.quality->shadowMapSize));
-    const float margin = 8.0f * texel;  // the lookup's kernel and its push along the normal
+    // Where a changed item was and is.
+    bool casters = false;
+    Bounds changed;  // of the changed casters, before and after
     for (std::size_t i = 0; i < g.states.size(); ++i) {
       if (g.states[i].key == g.lastStates[i].key) continue;
       for (const ItemState* s : {&g.states[i], &g.lastStates[i]}) {
-        const Bounds& b = s->bounds;
-        Vector3 corners[16];
-        for (int c = 0; c < 8; ++c)
-          corners[c] =
-              Vector3((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y, (c & 4) ? b.max.z : b.min.z);
-        rects.push_back(ScreenRect(f.viewProjection, corners, 8, f.width, f.height));
+        rects.push_back(ScreenRect(f.viewProjection, s->bounds, f.width, f.height));
         if (!s->casts) continue;
-        shadowsChanged = true;
-        if (f.toSun.y < 0.05f) {
-          rects.push_back({0, 0, f.width, f.height});  // a low sun throws shadows anywhere
-          continue;
-        }
-        for (int c = 0; c < 8; ++c) {
-          corners[c] += Vector3(c & 1 ? margin : -margin, c & 2 ? margin : -margin, c & 4 ? margin : -margin);
-          corners[c + 8] = corners[c] - f.toSun * ((corners[c].y - floor + margin) / f.toSun.y);
-        }
-        rects.push_back(ScreenRect(f.viewProjection, corners, 16, f.width, f.height));
+        changed = casters ? Union(changed, s->bounds) : s->bounds;
+        casters = true;
       }
+    }
+    if (casters) {
+      shadowsChanged = true;
+      ShadowDamage(f, changed);
     }
   }
   std::swap(g.states, g.lastStates);
   return comparable;
+}
+
+void Renderer::HideVeiledChanges(const Frame& f, const RenderRegistry& registry, bool& shadowsChanged) {
+  Gpu& g = *gpu_;
+  const std::size_t before = g.damage.size();
+  const auto area = [](const Rect& r) {
+    return r.empty() ? 0LL : static_cast<long long>(r.x1 - r.x0) * static_cast<long long>(r.y1 - r.y0);
+  };
+  for (std::size_t i = 0; i < g.damage.size();) {
+    const Rect r = g.damage[i];
+    // The largest part of it under one fill (and those over that) that hides the scene.
+    Rect hidden;
+    for (const RenderRegistry::Veil& v : registry.veils()) {
+      const Rect fill{static_cast<int>(std::ceil(v.x0)), f.height - static_cast<int>(std::floor(v.y1)),
+                      static_cast<int>(std::floor(v.x1)), f.height - static_cast<int>(std::ceil(v.y0))};
+      const Rect part{std::max(r.x0, fill.x0), std::max(r.y0, fill.y0), std::min(r.x1, fill.x1),
+                      std::min(r.y1, fill.y1)};
+      if (area(part) > area(hidden) && Veiled(registry, part, f.height)) hidden = part;
+    }
+    if (area(hidden) == 0) {
+      ++i;
+      continue;
+    }
+    // Joined to a stale part it is still hidden together with (two parts hidden under
+    // different fills together may not be), else kept apart.
+    auto joined = std::find_if(g.stale.begin(), g.stale.end(),
+                               [&](const Rect& s) { return Veiled(registry, Hull(s, hidden), f.height); });
+    if (joined != g.stale.end()) {
+      *joined = Hull(*joined, hidden);
+    } else {
+      g.stale.push_back(hidden);
+    }
+    // What is left in sight: up to four strips around the hidden part.
+    g.damage[i] = g.damage.back();
+    g.damage.pop_back();
+    for (const Rect& strip :
+         {Rect{r.x0, r.y0, r.x1, hidden.y0}, Rect{r.x0, hidden.y1, r.x1, r.y1},
+          Rect{r.x0, hidden.y0, hidden.x0, hidden.y1}, Rect{hidden.x1, hidden.y0, r.x1, hidden.y1}})
+      if (!strip.empty()) g.damage.push_back(strip);
+  }
+  if (before > 0 && g.damage.empty()) {
+    // Nothing changed in sight: the shadow map may wait too.
+    g.staleShadows = g.staleShadows || shadowsChanged;
+    shadowsChanged = false;
+  }
+  // A stale part back in sight is drawn anew; too many become the whole picture.
+  if (g.stale.size() > 16) g.stale.assign(1, Rect{0, 0, f.width, f.height});
+  const std::size_t hiddenBefore = g.stale.size();
+  std::erase_if(g.stale, [&](const Rect& r) {
+    if (Veiled(registry, r, f.height)) return false;
+    g.damage.push_back(r);
+    return true;
+  });
+  if (g.stale.size() < hiddenBefore) shadowsChanged = shadowsChanged || g.staleShadows;
+  if (g.stale.empty()) g.staleShadows = false;
+}
+
+void Renderer::ShadowDamage(const Frame& f, const Bounds& casters) {
+  Gpu& g = *gpu_;
+  if (f.toSun.y < 0.05f) {
+    g.damage.push_back({0, 0, f.width, f.height});  // a low sun throws shadows anywhere
+    return;
+  }
+  // The casters' box, widened by the lookup's kernel and its push along the normal.
+  const float texel = 2.0f * f.shadowRadius / static_cast<float>(std::max(1, f.quality->shadowMapSize));
+  const float margin = 8.0f * texel;
+  const Vector3 lo = casters.min - Vector3(margin), hi = casters.max + Vector3(margin);
+  // Sunlight falling a metre moves this far across.
+  const Vector2 slope(-f.toSun.x / f.toSun.y, -f.toSun.z / f.toSun.y);
+  for (const Item& it : g.items) {
+    if (it.distance < 0.0f || !it.renderer->receiveShadows) continue;
+    // The part of the receiver's height the casters' shadow can reach (not above them), and
+    // over it, where in x and z the shadow of the casters' box lies: the box swept down the
+    // rays by 0 to (the box's top - the part's bottom) metres.
+    const Bounds& r = it.bounds;
+    const float y0 = r.min.y, y1 = std::min(r.max.y, hi.y);
+    if (y1 < y0) continue;
+    const float near = std::max(0.0f, lo.y - y1), far = hi.y - y0;
+    Bounds part;
+    part.min = Vector3(lo.x + std::min(slope.x * near, slope.x * far), y0,
+                       lo.z + std::min(slope.y * near, slope.y * far));
+    part.max = Vector3(hi.x + std::max(slope.x * near, slope.x * far), y1,
+                       hi.z + std::max(slope.y * near, slope.y * far));
+    part.min = glm::max(part.min, r.min);
+    part.max = glm::min(part.max, r.max);
+    if (part.min.x > part.max.x || part.min.z > part.max.z) continue;
+    g.damage.push_back(ScreenRect(f.viewProjection, part, f.width, f.height));
+  }
 }
 
 void Renderer::MendFrame(Frame& f, bool drawScene, bool shadowsChanged, ImDrawData& overlay) {

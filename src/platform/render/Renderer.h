@@ -13,6 +13,7 @@ struct ImDrawData;
 
 namespace platform {
 
+struct Bounds;
 class Camera;
 class GameObject;
 class Window;
@@ -60,9 +61,11 @@ class Renderer final : public WorldSystem {
   bool clearOnly = false;
   // Whether a frame much like the last is mended from the last one's picture, kept for it:
   // only the rectangles where the scene (an object's mesh, material or place, its shadow)
-  // or the overlay changed are drawn anew, pixel for pixel as a whole frame draws them.
-  // Only while the view stands still, without multisampling, one window unit a pixel.
-  // False: every frame drawn whole.
+  // or the overlay changed are drawn anew, pixel for pixel as a whole frame draws them;
+  // under overlay fills that let at most 2% of the scene through (RenderRegistry::veils, a
+  // modal's shade and panel), the scene's changes wait until they would show. Only while
+  // the view stands still, without multisampling, one window unit a pixel. False: every
+  // frame drawn whole.
   bool mendFrames = true;
 
   // Shorthand for RenderRegistry::AddOverlay of this World.
@@ -110,6 +113,14 @@ class Renderer final : public WorldSystem {
   // was or is, or casts its shadow, to the frame's damage; `shadowsChanged` when a changed
   // item casts. Keeps this frame's items for the next.
   bool SceneDamage(const Frame& f, bool drawScene, bool& shadowsChanged);
+  // Scene changes no one can see wait: a damaged rectangle of the scene under overlay fills
+  // that let next to none of it through leaves the frame's damage and is noted as stale
+  // (and the shadow map, when nothing in sight changed); a stale part no longer so hidden
+  // is drawn anew, the shadow map with it. The overlay's own damage always stays.
+  void HideVeiledChanges(const Frame& f, const RenderRegistry& registry, bool& shadowsChanged);
+  // Adds to the frame's damage where the shadow of `casters` (a box in the world) may fall
+  // on what is drawn: each receiver's part reached by the sunlight through the box.
+  void ShadowDamage(const Frame& f, const Bounds& casters);
   // The last frame's picture with the damaged rectangles drawn anew: scene and overlay.
   void MendFrame(Frame& f, bool drawScene, bool shadowsChanged, ImDrawData& overlay);
   // RenderObject's drawing into its (bound) w x h framebuffer.

@@ -14,6 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/math/Math.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -84,6 +85,7 @@ void UiPainter::DrawFocusRing(const UiRect& r) {
 
 void UiPainter::DrawNode(const UiSystem::Node& node) {
   scale_ = base_ * node.grow;  // a grown group's text, corners and lines grow with it
+  turned_ = !node.turn.identity();
   const GameObject& g = *node.object;
   const Outline* outline = g.GetComponent<Outline>();
   const Button* button = g.GetComponent<Button>();
@@ -159,6 +161,12 @@ void UiPainter::DrawPanel(const Panel& panel, const UiRect& r, const Outline* ou
   const float radius = std::min(panel.cornerRadius * scale_, 0.5f * std::min(r.width(), r.height()));
   if (panel.shadow && panel.color.a > 0.0f) DrawShadow(r, radius, panel.color.a);
   list_.AddRectFilled(V(r.min), V(r.max), ToU32(panel.color), radius);
+  // What it covers whole: all but the rounded corners (a turned panel's rectangle is not
+  // where it lands).
+  if (panel.color.a > 0.0f && !turned_) {
+    RenderRegistry::Of(world_).AddVeil({r.min.x + radius, r.min.y + radius, r.max.x - radius,
+                                        r.max.y - radius, std::clamp(panel.color.a, 0.0f, 1.0f)});
+  }
   if (outline && outline->isActiveAndEnabled()) {
     list_.AddRect(V(r.min), V(r.max), ToU32(outline->color), radius, 0,
                   std::max(1.0f, outline->distance.x * scale_));

@@ -35,8 +35,9 @@ class UiPainter {
   void DrawPie(Vector2 center, Vector2 radius, bool ellipse, const UiRect& r, float fill, unsigned color);
 
   ImDrawList& list_;
-  float scale_;  // of the widget being drawn
-  float base_;   // the canvas's fit to the window
+  float scale_;          // of the widget being drawn
+  float base_;           // the canvas's fit to the window
+  bool turned_ = false;  // the widget being drawn is turned about z
   World& world_;
 };
 

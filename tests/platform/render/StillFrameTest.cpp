@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +133,7 @@ class FrameRecorder : public Behaviour {
  public:
   bool mend = true;
   int from = 12, frames = 20;
+  int stillFrom = 1000;  // the spinner stands still from this frame on
   int count = 0;
   std::vector<std::vector<std::uint8_t>> pictures;
   std::vector<int> mended;
@@ -141,7 +143,7 @@ class FrameRecorder : public Behaviour {
   void Update() override {
     if (Renderer* r = Renderer::Find(gameObject().world())) r->mendFrames = mend;
     ++count;
-    if (GameObject* s = GameObject::Find("Spinner")) {
+    if (GameObject* s = GameObject::Find("Spinner"); s && count < stillFrom) {
       s->transform().SetPosition({-1.5f + 0.05f * static_cast<float>(count), 1.2f, -1.0f});
       s->transform().SetRotation(AngleAxis(9.0f * static_cast<float>(count), {0, 1, 0}));
     }
@@ -164,8 +166,10 @@ class FrameRecorder : public Behaviour {
 };
 
 // A still camera over a ground, a still box and a spinning one casting shadows, and two
-// overlay widgets, one still and one sliding each frame over it.
-void BuildStillScene(const FrameRecorder& recorder) {
+// overlay widgets, one still and one sliding each frame over it; with `veil`, from the
+// recorder's frame 14 to 18 a fill over the whole window that lets 1% of the scene through,
+// and the spinner still from then on.
+void BuildStillScene(const FrameRecorder& recorder, bool veil) {
   GameObject::Create("Environment").AddComponent<Environment>().settings.sunDirection = {-0.4f, -0.8f, 0.45f};
   GameObject::Create("Ground").AddComponent<MeshRenderer>(MeshBuilder::Plane(40, 40, 4, 4),
                                                           Material::Create(Color::Hex(0xE8E4D8), "Ground"));
@@ -180,68 +184,112 @@ void BuildStillScene(const FrameRecorder& recorder) {
   cam.transform().LookAt({0, 0.8f, 0});
   cam.AddComponent<Camera>().fieldOfView = 50;
   const FrameRecorder* r = &recorder;
-  RenderRegistry::Of(GameObject::Find("Camera")->world()).AddOverlay(0, [r](ImDrawList& list, int, int) {
+  RenderRegistry& registry = RenderRegistry::Of(GameObject::Find("Camera")->world());
+  registry.AddOverlay(0, [r, veil, &registry](ImDrawList& list, int width, int height) {
     list.AddRectFilled(ImVec2(20, 20), ImVec2(140, 90), IM_COL32(20, 30, 60, 200), 12.0f);
     const float x = 30.0f + 4.0f * static_cast<float>(r->count % 20);
     list.AddCircleFilled(ImVec2(x, 55), 14.0f, IM_COL32(255, 220, 0, 255));
     list.AddRectFilled(ImVec2(200, 120), ImVec2(300, 160), IM_COL32(255, 255, 255, 120), 6.0f);
+    if (veil && r->count >= 14 && r->count <= 18) {
+      const auto w = static_cast<float>(width), h = static_cast<float>(height);
+      list.AddRectFilled(ImVec2(0, 0), ImVec2(w, h), IM_COL32(10, 20, 40, 252));
+      registry.AddVeil({0, 0, w, h, 252.0f / 255.0f});
+    }
   });
 }
 
-// Compares the two runs' pictures; adds its failures to the running test.
-void CompareMendedWithWhole() {
-  std::vector<std::vector<std::uint8_t>> pictures[2];
-  std::vector<int> mended[2];
-  for (const bool mend : {true, false}) {
-    cranked::test::TestWorld w;
-    auto& recorder = GameObject::Create("Recorder").AddComponent<FrameRecorder>();
-    recorder.mend = mend;
-    BuildStillScene(recorder);
-    QualitySettings::SetQualityLevel(0);  // shadows, no multisampling
-    WindowOptions options;
-    options.width = 320;
-    options.height = 200;
-    // A deadline: the recorder ends the run long before.
-    const std::filesystem::path deadline =
-        std::filesystem::temp_directory_path() / ("cranked-still-" + std::to_string(::getpid()) + ".png");
-    options.screenshotPath = deadline.string();
-    options.screenshotAfter = 30.0f;
-    ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
-    std::filesystem::remove(deadline);
-    pictures[mend ? 0 : 1] = recorder.pictures;
-    mended[mend ? 0 : 1] = recorder.mended;
-  }
-  ASSERT_EQ(pictures[0].size(), 8u);
-  ASSERT_EQ(pictures[1].size(), 8u);
-  int mendedFrames = 0;
-  for (std::size_t i = 0; i < pictures[0].size(); ++i) {
-    SCOPED_TRACE("frame " + std::to_string(i));
-    EXPECT_EQ(mended[1][i], -1) << "drawn whole when asked";
-    mendedFrames += mended[0][i] > 0;
-    ASSERT_EQ(pictures[0][i].size(), pictures[1][i].size());
-    std::size_t differing = 0;
-    for (std::size_t k = 0; k < pictures[0][i].size(); ++k)
-      differing += pictures[0][i][k] != pictures[1][i][k];
-    EXPECT_EQ(differing, 0u) << "bytes differ between the mended frame and the whole one";
-    if (i > 0) {
-      EXPECT_NE(pictures[1][i], pictures[1][i - 1]) << "the scene moves from frame to frame";
-    }
-  }
-  EXPECT_GE(mendedFrames, 6) << "most frames were mended";
+struct Recording {
+  std::vector<std::vector<std::uint8_t>> pictures;  // frames 12 to 23
+  std::vector<int> mended;
+};
+
+Recording Record(bool mend, bool veil) {
+  cranked::test::TestWorld w;
+  auto& recorder = GameObject::Create("Recorder").AddComponent<FrameRecorder>();
+  recorder.mend = mend;
+  recorder.frames = 24;
+  if (veil) recorder.stillFrom = 18;
+  BuildStillScene(recorder, veil);
+  QualitySettings::SetQualityLevel(0);  // shadows, no multisampling
+  WindowOptions options;
+  options.width = 320;
+  options.height = 200;
+  // A deadline: the recorder ends the run long before.
+  const std::filesystem::path deadline =
+      std::filesystem::temp_directory_path() / ("cranked-still-" + std::to_string(::getpid()) + ".png");
+  options.screenshotPath = deadline.string();
+  options.screenshotAfter = 30.0f;
+  EXPECT_EQ(RunWindowLoop(w.world(), options), 0);
+  std::filesystem::remove(deadline);
+  return {recorder.pictures, recorder.mended};
 }
 
-// The windows open in a child process that leaves with _Exit: the leak checker's exit scan
-// of the software rasteriser's thread-local data after its driver is unloaded sometimes
-// crashes (a fault of the sanitizer, not of this code), and this test opens two windows.
-TEST(StillFrame, AMendedFrameIsPixelForPixelTheFrameDrawnWhole) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+// The largest difference of one byte between two pictures.
+int Largest(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  int most = 0;
+  for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) most = std::max(most, std::abs(a[k] - b[k]));
+  return most;
+}
+
+// Runs `check` in a child process that leaves with _Exit, passing when it adds no failure:
+// the leak checker's exit scan of the software rasteriser's thread-local data after its
+// driver is unloaded sometimes crashes (a fault of the sanitizer, not of this code), and
+// these tests open two windows each.
+void InChild(const std::function<void()>& check) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        CompareMendedWithWhole();
+        check();
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+void CompareMendedWithWhole() {
+  const Recording mended = Record(true, false), whole = Record(false, false);
+  ASSERT_EQ(mended.pictures.size(), 12u);
+  ASSERT_EQ(whole.pictures.size(), 12u);
+  int mendedFrames = 0;
+  for (std::size_t i = 0; i < mended.pictures.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    EXPECT_EQ(whole.mended[i], -1) << "drawn whole when asked";
+    mendedFrames += mended.mended[i] > 0;
+    ASSERT_EQ(mended.pictures[i].size(), whole.pictures[i].size());
+    EXPECT_EQ(Largest(mended.pictures[i], whole.pictures[i]), 0)
+        << "the mended frame differs from the whole one";
+    if (i > 0) {
+      EXPECT_NE(whole.pictures[i], whole.pictures[i - 1]) << "the scene moves from frame to frame";
+    }
+  }
+  EXPECT_GE(mendedFrames, 10) << "most frames were mended";
+}
+
+TEST(StillFrame, AMendedFrameIsPixelForPixelTheFrameDrawnWhole) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  InChild(CompareMendedWithWhole);
+}
+
+void CompareVeiledWithWhole() {
+  const Recording mended = Record(true, true), whole = Record(false, true);
+  ASSERT_EQ(mended.pictures.size(), 12u);
+  ASSERT_EQ(whole.pictures.size(), 12u);
+  bool waited = false;
+  for (std::size_t i = 0; i < mended.pictures.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(12 + i));
+    const int most = Largest(mended.pictures[i], whole.pictures[i]);
+    // 1% of the scene shows through: a change under the fill moves a byte by a few levels.
+    EXPECT_LE(most, 5);
+    waited = waited || most > 0;
+    if (i >= 8) {
+      EXPECT_EQ(most, 0) << "the fill lifted: the picture is whole again";
+    }
+  }
+  EXPECT_TRUE(waited) << "the scene under the fill was not drawn anew every frame";
+}
+
+TEST(StillFrame, UnderAFillThatHidesTheSceneItsChangesWaitAndShowOnceItLifts) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  InChild(CompareVeiledWithWhole);
 }
 
 }  // namespace
