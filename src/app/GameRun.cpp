@@ -67,7 +67,7 @@ GameRun::GameRun(const RunOptions& options) : options_(options) {
   std::filesystem::create_directories(dir, ec);  // a failure is the store's to report
   folderLock_ = std::make_unique<platform::FolderLock>(dir, options.folderWait);
   world_ = std::make_unique<platform::World>(
-      platform::WorldOptions{options.seed, options.headless, /*visuals=*/true});
+      platform::WorldOptions{options.seed, options.headless, /*visuals=*/!options.headless});
   world_->AddSystem<platform::PreferenceFile>(dir / platform::PreferenceFile::kFileName);
   world_->AddSystem<GhostLibrary>(dir / GhostLibrary::kFolder).ghostsOff = !options.ghost;
   InterfaceSize::Apply(*world_);

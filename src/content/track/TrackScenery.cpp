@@ -410,6 +410,7 @@ void Fan(GameObject& root, const PropSpot& spot, int index) {
   blades->Append(*hub);
   blades->MarkModified();
   rotor.AddComponent<platform::MeshRenderer>(blades, FlatMaterial(Color::White(), "FanBlades", 0.3f));
+  if (!rotor.world().visuals()) return;  // the spin is only ever seen
   auto& spin = rotor.AddComponent<RotateObj>();
   spin.rotationAxis = {0.0f, 0.0f, 1.0f};
   spin.rotationSpeed = 90.0f;
@@ -424,6 +425,7 @@ void RoofSign(GameObject& root, const PropSpot& spot, int index) {
   sign.AddComponent<platform::MeshRenderer>(
       platform::MeshBuilder::Torus(2.0f, 0.25f, 16, 6, Color::Hex(0xFF4FB0)), neon);
   sign.transform().SetLocalRotation(platform::rot(90.0f, 0.0f, 0.0f));
+  if (!sign.world().visuals()) return;  // the spin is only ever seen
   auto& spin = sign.AddComponent<RotateObj>();
   spin.rotationAxis = {0.0f, 0.0f, 1.0f};
   spin.rotationSpeed = 40.0f;

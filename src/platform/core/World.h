@@ -35,8 +35,8 @@ std::size_t SystemSlot() {
 struct WorldOptions {
   std::uint64_t seed = 0;
   bool headless = true;
-  // Whether what is only ever drawn (a track's drawn tiles) is built. A headless game run,
-  // which nothing draws, leaves it out; a test world keeps it, to look at.
+  // Whether what is only ever drawn (a track's drawn tiles, its spinning props' spin) is built. A headless
+  // game run, which nothing draws, leaves it out; a test world keeps it, to look at.
   bool visuals = true;
 };
 

@@ -263,7 +263,15 @@ void FocusNavigator::Step(bool editing) {
   const bool any = move || tab || submitKey || submitPad || cancelKey || cancelPad;
   if (!ringVisible_ && !editing && (in.KeyWentDown() || in.PadButtonWentDown())) pressSincePointer_ = true;
   shown_ = false;
-  if (!any && !ringVisible_ && !padTaken_ && !pressSincePointer_) return;  // idle: nothing to look at
+  if (!any && !ringVisible_ && !padTaken_) {
+    if (!pressSincePointer_) return;  // idle: nothing to look at
+    // Waiting for a screen that takes the focus (a ride's HUD has none): while no enabled widget
+    // accepts it, laying the screen out would find nothing.
+    const auto& targets = ui_->targets();
+    if (std::none_of(targets.begin(), targets.end(),
+                     [](const PointerTarget* t) { return t->AcceptsFocus(); }))
+      return;
+  }
 
   Collect();
   const bool active = !candidates_.empty();
