@@ -9,12 +9,15 @@
 #include "RideScene.h"
 #include "audio/AudioManager.h"
 #include "bicycle/BicycleController.h"
+#include "content/loaders/TrackData.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PointerTarget.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "race/StartCountdown.h"
@@ -150,6 +153,34 @@ TEST(StartAndFinish, BigNoticesKeepClearOfTheRiderAndTheClock) {
   const platform::UiRect box =
       RectOf(ride.tw(), &ride.hud().LevelCompPanel->transform().Find("Box")->gameObject());
   EXPECT_GT(banner.min.y, box.max.y) << "and above the end panel";
+}
+
+// The career's last level ends without NEXT: MENU and RETRY share the row evenly and the
+// focus starts on RETRY, where another level's panel starts on NEXT.
+TEST(StartAndFinish, TheLastLevelsPanelCentresMenuAndRetryAndFocusesRetry) {
+  for (const int level : {CareerLevelCount() - 1, CareerLevelCount()}) {
+    SCOPED_TRACE(level);
+    const bool last = level == CareerLevelCount();
+    Ride ride(0, level);
+    ride.gm().LevelComplete();
+    ASSERT_GE(ride.Until([&] { return Shown(ride.hud().LevelCompPanel); }, 12.0f), 0.0f);
+    EXPECT_EQ(Shown(ride.hud().NextButton), !last);
+    auto& input = platform::InputSystem::Of(ride.tw().world());
+    input.SetKey(platform::Key::DownArrow, true);  // the first arrow only shows where the focus is
+    ride.tw().Frame();
+    input.SetKey(platform::Key::DownArrow, false);
+    ride.tw().Frame();
+    const platform::PointerTarget* focus = platform::UiSystem::Of(ride.tw().world()).navigator().focus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->gameObject().name(), last ? "Restart" : "NextLevel");
+    platform::Transform& box = *ride.hud().LevelCompPanel->transform().Find("Box");
+    const platform::UiRect b = RectOf(ride.tw(), &box.gameObject());
+    const platform::UiRect menu = RectOf(ride.tw(), &box.Find("Home")->gameObject());
+    const platform::UiRect retry = RectOf(ride.tw(), &box.Find("Restart")->gameObject());
+    const float shown = last ? (menu.min.x + retry.max.x) * 0.5f
+                             : (menu.min.x + RectOf(ride.tw(), ride.hud().NextButton).max.x) * 0.5f;
+    EXPECT_NEAR(shown, b.center().x, 1.0f) << "the row of buttons shown is centred in the box";
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "content/track/TrackBuilder.h"
 #include "content/ui/UiBuilder.h"
 #include "content/ui/Widgets.h"
+#include "menu/LevelSelManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
@@ -649,6 +650,18 @@ GameObject& NewBestBadge(Transform* box) {
   return best;
 }
 
+// Menu and retry at the foot of a failure or stunt panel, and of the career's last level's
+// completion; retry is where the focus starts.
+void MenuAndRetry(Hud& h, Transform* box) {
+  Btn(
+      box->gameObject(), "Home", kBottomCenter, {-160, 80}, {280, 100}, palette::kGrey, "MENU",
+      [&gm = h.gm] { gm.Home(); }, Caption(100));
+  Btn(
+      box->gameObject(), "Restart", kBottomCenter, {160, 80}, {280, 100}, palette::kOrange, "RETRY",
+      [&gm = h.gm] { gm.Restart(); }, Caption(100))
+      .primary = true;
+}
+
 // A career level's end: time, reward, the time trial's lines, replay; menu, retry, next.
 void BuildCompletionPanel(Hud& h, TimeTrialHud& trial) {
   GameUIManager& hud = h.ui;
@@ -658,29 +671,25 @@ void BuildCompletionPanel(Hud& h, TimeTrialHud& trial) {
   hud.LevelCompRewardText = &EndPanelRow(box, "LevelCompRewardText", "Reward", EndRowY(1), "0");
   BestMedalAndReplay(box, 2, trial.compBestText, trial.compMedal, trial.compMedalText, h.replay);
   hud._NewBestText = &NewBestBadge(box);
-  Btn(
-      box->gameObject(), "Home", kBottomCenter, {-280, 80}, {240, 100}, palette::kGrey, "MENU",
-      [&gm = h.gm] { gm.Home(); }, Caption(100));
-  Btn(
-      box->gameObject(), "Restart", kBottomCenter, {0, 80}, {240, 100}, palette::kOrange, "RETRY",
-      [&gm = h.gm] { gm.Restart(); }, Caption(100));
+  // The career's last level has no NEXT (the race hides it at the finish): MENU and RETRY
+  // share the row as on the failure panel, and RETRY is where the focus starts.
+  const bool last = LevelSelManager::levelNumber == CareerLevelCount();
   platform::Button& next = Btn(
       box->gameObject(), "NextLevel", kBottomCenter, {280, 80}, {240, 100}, palette::kTeal, "NEXT  (N)",
       [&gm = h.gm] { gm.NextLevel(); }, Caption(100), "", platform::Key::N);
-  next.primary = true;
   hud.NextButton = &next.gameObject();
+  if (last) {
+    MenuAndRetry(h, box);
+  } else {
+    Btn(
+        box->gameObject(), "Home", kBottomCenter, {-280, 80}, {240, 100}, palette::kGrey, "MENU",
+        [&gm = h.gm] { gm.Home(); }, Caption(100));
+    Btn(
+        box->gameObject(), "Restart", kBottomCenter, {0, 80}, {240, 100}, palette::kOrange, "RETRY",
+        [&gm = h.gm] { gm.Restart(); }, Caption(100));
+    next.primary = true;
+  }
   hud.LevelCompPanel = &comp;
-}
-
-// Menu and retry at the foot of a failure or stunt panel; retry is where the focus starts.
-void MenuAndRetry(Hud& h, Transform* box) {
-  Btn(
-      box->gameObject(), "Home", kBottomCenter, {-160, 80}, {280, 100}, palette::kGrey, "MENU",
-      [&gm = h.gm] { gm.Home(); }, Caption(100));
-  Btn(
-      box->gameObject(), "Restart", kBottomCenter, {160, 80}, {280, 100}, palette::kOrange, "RETRY",
-      [&gm = h.gm] { gm.Restart(); }, Caption(100))
-      .primary = true;
 }
 
 void BuildFailurePanel(Hud& h) {
