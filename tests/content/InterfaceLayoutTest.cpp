@@ -15,6 +15,7 @@
 #include "ads/AdsManager.h"
 #include "content/scenes/GameScenes.h"
 #include "menu/MenuFixture.h"
+#include "platform/ads/FullScreenAd.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
@@ -352,6 +353,16 @@ TEST_F(InterfaceLayout, EveryScreenFitsAtEveryWindowAndInterfaceSize) {
   }
   ASSERT_TRUE(adShows());
   CheckEverySize(world(), "menu / interstitial", reported);
+  // A rewarded ad, whose call to action is the longest.
+  platform::RewardedAd rewarded("unit/rewarded");
+  for (int i = 0; i < 120 && adShows(); ++i) Frames(1);  // the interstitial resolves unattended
+  rewarded.LoadAd();
+  for (int i = 0; i < 120 && !adShows(); ++i) {
+    if (rewarded.IsLoaded()) rewarded.Show();
+    Frames(1);
+  }
+  ASSERT_TRUE(adShows());
+  CheckEverySize(world(), "menu / rewarded", reported);
   ToRide();
   CheckEveryPanel(world(), "ride", reported);
   platform::InputSystem::Of(world()).NoteTouch();  // the touch buttons show from now on

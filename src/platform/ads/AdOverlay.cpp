@@ -1,8 +1,10 @@
 #include "platform/ads/AdOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "platform/ads/AdArt.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/BannerView.h"
 #include "platform/core/GameObject.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/Sprites.h"
 
 namespace platform {
 
@@ -55,6 +58,41 @@ SpriteRef ShapeSprite(const std::string& shape) {
   return s;
 }
 
+Image& AddImage(GameObject& parent, std::string name) {
+  Image& i = Child(parent, std::move(name)).AddComponent<Image>();
+  i.raycastTarget = false;
+  return i;
+}
+
+// Places `g` by one anchor (also its pivot) at `position` with `size`.
+void Place(Component& c, Vector2 anchor, Vector2 position, Vector2 size) {
+  Rect(c.gameObject(), anchor, anchor, anchor, position, size);
+}
+
+// The listing's call-to-action: a pill of the accent colour with its text in the ad's dark
+// colour, as a store's install button.
+void AddCall(GameObject& parent, Ref<Panel>& panel, Ref<Label>& label, float fontSize) {
+  GameObject& g = Child(parent, "CallButton");
+  panel = &g.AddComponent<Panel>();
+  panel->shadow = false;
+  panel->raycastTarget = false;
+  label = &AddLabel(g, "CallToAction", {0.5f, 0.5f}, {0, 0}, {0, 0}, fontSize, true);
+  Fill(label->gameObject());
+}
+
+// The "Ad" mark: dark text on a small tag of the accent colour.
+Label& AddBadge(GameObject& parent, Vector2 anchor, Vector2 position, Vector2 size, float fontSize) {
+  GameObject& tag = Child(parent, "AdTag");
+  Rect(tag, anchor, anchor, anchor, position, size);
+  Panel& p = tag.AddComponent<Panel>();
+  p.cornerRadius = 6.0f;
+  p.shadow = false;
+  p.raycastTarget = false;
+  Label& l = AddLabel(tag, "Badge", {0.5f, 0.5f}, {0, 0}, {0, 0}, fontSize, true);
+  Fill(l.gameObject());
+  return l;
+}
+
 // Anchor point (and pivot) of a banner position on the canvas.
 Vector2 AnchorOf(AdPosition p) {
   switch (p) {
@@ -94,15 +132,26 @@ void AdOverlay::Awake() {
   fullPanel_->cornerRadius = 0.0f;
   fullPanel_->shadow = false;
 
-  GameObject& hero = Child(full, "Hero");
-  Rect(hero, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 140}, {360, 360});
-  hero_ = &hero.AddComponent<Image>();
-
-  title_ = &AddLabel(full, "Title", {0.5f, 0.5f}, {0, -120}, {1400, 90}, 72, true);
-  tagline_ = &AddLabel(full, "Tagline", {0.5f, 0.5f}, {0, -210}, {1400, 60}, 36, false);
-  call_ = &AddLabel(full, "CallToAction", {0.5f, 0.5f}, {0, -300}, {900, 70}, 40, true);
+  // A soft disc of the accent colour behind the icon, as the light of a store's feature art.
+  glow_ = &AddImage(full, "Glow");
+  glow_->sprite = ShapeSprite("circle");
+  Place(*glow_, {0.5f, 0.5f}, {0, 200}, {440, 440});
+  Listing& l = full_;
+  l.icon = &AddImage(full, "Icon");
+  Place(*l.icon, {0.5f, 0.5f}, {0, 200}, {300, 300});
+  l.title = &AddLabel(full, "Title", {0.5f, 0.5f}, {0, -20}, {1400, 90}, 72, true);
+  l.tagline = &AddLabel(full, "Tagline", {0.5f, 0.5f}, {0, -100}, {1400, 56}, 36, false);
+  l.rating = &AddLabel(full, "Rating", {0.5f, 0.5f}, {-250, -170}, {90, 48}, 32, true);
+  l.rating->alignment = Label::Align::Right;
+  l.stars = &AddImage(full, "Stars");
+  Place(*l.stars, {0.5f, 0.5f}, {-80, -170}, {220, 44});
+  l.downloads = &AddLabel(full, "Downloads", {0.5f, 0.5f}, {160, -170}, {240, 48}, 32, false);
+  l.downloads->alignment = Label::Align::Left;
+  AddCall(full, l.callPanel, l.call, 40);
+  Place(*l.callPanel, {0.5f, 0.5f}, {0, -280}, {720, 96});
+  l.callPanel->cornerRadius = 48.0f;
   countdown_ = &AddLabel(full, "Countdown", {0.0f, 1.0f}, {200, -80}, {320, 60}, 32, true);
-  badge_ = &AddLabel(full, "Badge", {0.0f, 0.0f}, {150, 60}, {220, 44}, 22, true);
+  l.badge = &AddBadge(full, {0.0f, 0.0f}, {64, 48}, {150, 44}, 26);
 
   GameObject& close = Child(full, "CloseButton");
   Rect(close, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {-48, -48}, {96, 96});
@@ -130,13 +179,101 @@ AdOverlay::Strip AdOverlay::MakeStrip() {
   s.object = &g;
   s.panel = &g.AddComponent<Panel>();
   s.panel->cornerRadius = 0.0f;
-  GameObject& shape = Child(g, "Shape");
-  Rect(shape, {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {16, 0}, {64, 64});
-  s.shape = &shape.AddComponent<Image>();
-  s.title = &AddLabel(g, "Title", {0.5f, 0.5f}, {0, 12}, {900, 40}, 32, true);
-  s.tagline = &AddLabel(g, "Tagline", {0.5f, 0.5f}, {0, -22}, {900, 30}, 22, false);
-  s.badge = &AddLabel(g, "Badge", {1.0f, 1.0f}, {-60, -16}, {110, 26}, 22, true);
+  Listing& l = s.listing;
+  l.icon = &AddImage(g, "Icon");
+  l.title = &AddLabel(g, "Title", {0.0f, 0.5f}, {0, 0}, {0, 0}, 30, true);
+  l.tagline = &AddLabel(g, "Tagline", {0.0f, 0.5f}, {0, 0}, {0, 0}, 22, false);
+  l.stars = &AddImage(g, "Stars");
+  l.rating = &AddLabel(g, "Rating", {0.0f, 0.5f}, {0, 0}, {0, 0}, 22, true);
+  l.downloads = &AddLabel(g, "Downloads", {0.0f, 0.5f}, {0, 0}, {0, 0}, 22, false);
+  AddCall(g, l.callPanel, l.call, 26);
+  l.badge = &AddBadge(g, {1.0f, 1.0f}, {-8, -6}, {96, 26}, 20);
   return s;
+}
+
+void AdOverlay::LayOut(Strip& strip, AdSize size) {
+  strip.laidOut = size;
+  Listing& l = strip.listing;
+  const auto left = [](Label& label) { label.alignment = Label::Align::Left; };
+  if (!size.adaptive && size.height >= 150 && size.width >= 250) {
+    // A card (the medium rectangle): icon with its rating and downloads, the name, the
+    // tagline, the button across the foot.
+    const float k = static_cast<float>(size.width) / 300.0f;
+    strip.panel->cornerRadius = 12.0f * k;
+    Place(*l.icon, {0.0f, 1.0f}, {14 * k, -14 * k}, {76 * k, 76 * k});
+    Place(*l.stars, {0.0f, 1.0f}, {102 * k, -38 * k}, {110 * k, 22 * k});
+    Place(*l.rating, {0.0f, 1.0f}, {218 * k, -34 * k}, {56 * k, 30 * k});
+    Place(*l.downloads, {0.0f, 1.0f}, {102 * k, -64 * k}, {184 * k, 28 * k});
+    Place(*l.title, {0.5f, 1.0f}, {0, -102 * k}, {276 * k, 38 * k});
+    Place(*l.tagline, {0.5f, 1.0f}, {0, -142 * k}, {276 * k, 30 * k});
+    Place(*l.callPanel, {0.5f, 0.0f}, {0, 14 * k}, {272 * k, 54 * k});
+    l.callPanel->cornerRadius = 27.0f * k;
+    for (Label* t : {l.rating.get(), l.downloads.get()}) left(*t);
+    l.title->alignment = l.tagline->alignment = Label::Align::Center;
+    l.title->fontSize = 30 * k;
+    l.tagline->fontSize = l.rating->fontSize = l.downloads->fontSize = 22 * k;
+    l.call->fontSize = 28 * k;
+    for (Component* c :
+         {static_cast<Component*>(l.stars.get()), static_cast<Component*>(l.rating.get()),
+          static_cast<Component*>(l.downloads.get()), static_cast<Component*>(l.callPanel.get())})
+      c->gameObject().SetActive(true);
+    return;
+  }
+  // A row: icon, name over tagline, then (where there is room) the rating over the
+  // downloads and the button at the right end, clear of the "Ad" mark in the corner.
+  const float h = size.adaptive ? kAdaptiveBannerHeight : static_cast<float>(size.height);
+  const float k = h / kAdaptiveBannerHeight;
+  // An adaptive banner spans the canvas: at least this wide at any aspect the game runs at.
+  const float width = size.adaptive ? 1440.0f : static_cast<float>(size.width);
+  const bool call = width >= 600 * k;
+  const bool stars = width >= 1100 * k;
+  strip.panel->cornerRadius = 0.0f;
+  const float textLeft = 100 * k;
+  const float textWidth = std::min(640 * k, width - textLeft - (stars ? 620 * k : call ? 370 * k : 10 * k));
+  Place(*l.icon, {0.0f, 0.5f}, {14 * k, 0}, {72 * k, 72 * k});
+  Place(*l.title, {0.0f, 0.5f}, {textLeft, 17 * k}, {textWidth, 36 * k});
+  Place(*l.tagline, {0.0f, 0.5f}, {textLeft, -19 * k}, {textWidth, 28 * k});
+  Place(*l.callPanel, {1.0f, 0.5f}, {-124 * k, 0}, {220 * k, 54 * k});
+  l.callPanel->cornerRadius = 27.0f * k;
+  Place(*l.stars, {1.0f, 0.5f}, {-380 * k, 14 * k}, {130 * k, 26 * k});
+  Place(*l.rating, {1.0f, 0.5f}, {-516 * k, 14 * k}, {60 * k, 30 * k});
+  Place(*l.downloads, {1.0f, 0.5f}, {-380 * k, -18 * k}, {200 * k, 28 * k});
+  for (Label* t : {l.title.get(), l.tagline.get()}) left(*t);
+  l.rating->alignment = l.downloads->alignment = Label::Align::Right;
+  l.title->fontSize = 30 * k;
+  l.tagline->fontSize = l.rating->fontSize = l.downloads->fontSize = 22 * k;
+  l.call->fontSize = 26 * k;
+  l.callPanel->gameObject().SetActive(call);
+  for (Component* c : {static_cast<Component*>(l.stars.get()), static_cast<Component*>(l.rating.get()),
+                       static_cast<Component*>(l.downloads.get())})
+    c->gameObject().SetActive(stars);
+}
+
+void AdOverlay::Show(Listing& l, const AdCreative& c) {
+  if (c.icon) {
+    if (!l.icon->sprite || l.icon->sprite->art != c.icon) l.icon->sprite = Sprites::Drawn("ad-icon", c.icon);
+    l.icon->color = Color::White();
+  } else {
+    if (!l.icon->sprite || l.icon->sprite->art || l.icon->sprite->shape != c.shape)
+      l.icon->sprite = ShapeSprite(c.shape);
+    l.icon->color = c.accent;
+  }
+  const auto& stars = AdArt::Stars(c.rating);
+  if (!l.stars->sprite || l.stars->sprite->art != stars) l.stars->sprite = Sprites::Drawn("ad-stars", stars);
+  // One decimal, without a stream or a heap string: "4.6".
+  const int tenths = static_cast<int>(std::lround(c.rating * 10.0f));
+  char rating[8] = {static_cast<char>('0' + std::clamp(tenths / 10, 0, 9)), '.',
+                    static_cast<char>('0' + tenths % 10), '\0'};
+  l.rating->text = rating;
+  l.title->text = c.title;
+  l.tagline->text = c.tagline;
+  l.downloads->text = c.downloads;
+  l.call->text = c.callToAction;
+  l.call->color = c.background;
+  l.callPanel->color = c.accent;
+  l.badge->text = c.test ? "Test ad" : "Ad";
+  l.badge->color = c.background;
+  l.badge->gameObject().transform().parent()->gameObject().GetComponent<Panel>()->color = c.accent;
 }
 
 std::vector<GameObject*> AdOverlay::bannerStrips() const {
@@ -178,13 +315,9 @@ void AdOverlay::Sync() {
       Rect(*s.object, anchor, anchor, anchor, {0, 0},
            {static_cast<float>(size.width), static_cast<float>(size.height)});
     }
+    if (!(s.laidOut == size)) LayOut(s, size);
     s.panel->color = c.background;
-    if (!s.shape->sprite || s.shape->sprite->shape != c.shape) s.shape->sprite = ShapeSprite(c.shape);
-    s.shape->color = c.accent;
-    s.title->text = c.title;
-    s.tagline->text = c.tagline;
-    s.badge->text = c.test ? "Test ad" : "Ad";
-    s.badge->color = c.accent;
+    Show(s.listing, c);
     s.object->SetActive(true);
   }
 
@@ -195,13 +328,8 @@ void AdOverlay::Sync() {
   }
   const AdCreative& c = p->creative;
   fullPanel_->color = Color{c.background.r, c.background.g, c.background.b, 0.97f};
-  if (!hero_->sprite || hero_->sprite->shape != c.shape) hero_->sprite = ShapeSprite(c.shape);
-  hero_->color = c.accent;
-  title_->text = c.title;
-  tagline_->text = c.tagline;
-  call_->text = c.callToAction;
-  call_->color = c.accent;
-  badge_->text = c.test ? "Test ad" : "Ad";
+  glow_->color = Color{c.accent.r, c.accent.g, c.accent.b, 0.16f};
+  Show(full_, c);
   if (p->kind == AdKind::Rewarded) {
     const double left = net.RewardSecondsLeft();
     countdown_->text = left > 0.0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"

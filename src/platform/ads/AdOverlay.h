@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/ads/AdTypes.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 
@@ -13,11 +14,14 @@ class Image;
 class Label;
 class Panel;
 class RectTransform;
+struct AdCreative;
 
 // What the network puts on screen, built from UI widgets on an object that survives scene
 // loads: banner strips at their anchors and the full-screen interstitial or rewarded ad with
-// its countdown and close button. It mirrors the network's state after each frame's updates
-// (also while the game is paused); the close button's press is OnCloseClicked.
+// its countdown and close button. Each shows its product as a store listing does: app icon,
+// title, tagline, star rating, downloads and a call-to-action button, with the "Ad" mark. It
+// mirrors the network's state after each frame's updates (also while the game is paused);
+// the close button's press is OnCloseClicked.
 class AdOverlay final : public Behaviour {
  public:
   static constexpr float kAdaptiveBannerHeight = 90.0f;  // reference pixels
@@ -32,7 +36,7 @@ class AdOverlay final : public Behaviour {
   GameObject* fullScreen() const { return fullScreen_.get(); }
   GameObject* closeButton() const { return closeButton_.get(); }
   Label* countdownLabel() const { return countdown_.get(); }
-  Label* titleLabel() const { return title_.get(); }
+  Label* titleLabel() const { return full_.title.get(); }
   // Banner strips in use, in the order of AdNetwork::VisibleBanners.
   std::vector<GameObject*> bannerStrips() const;
 
@@ -41,27 +45,38 @@ class AdOverlay final : public Behaviour {
   void LateUpdate() override;
 
  private:
+  // A store listing's widgets: the banner strips' and the full-screen ad's.
+  struct Listing {
+    Ref<Image> icon;
+    Ref<Label> title;
+    Ref<Label> tagline;
+    Ref<Image> stars;
+    Ref<Label> rating;
+    Ref<Label> downloads;
+    Ref<Panel> callPanel;
+    Ref<Label> call;
+    Ref<Label> badge;
+  };
   struct Strip {
     Ref<GameObject> object;
     Ref<Panel> panel;
-    Ref<Image> shape;
-    Ref<Label> title;
-    Ref<Label> tagline;
-    Ref<Label> badge;
+    Listing listing;
+    AdSize laidOut{0, 0, false};  // the size the widgets are placed for
   };
   Strip MakeStrip();
+  // Places a strip's widgets for a banner of `size`: a row for short banners, a card for tall.
+  static void LayOut(Strip& strip, AdSize size);
+  // Shows `c` in the listing's widgets; allocates only when the creative's pictures change.
+  static void Show(Listing& listing, const AdCreative& c);
 
   Ref<GameObject> bannerRoot_;
   std::vector<Strip> strips_;
   std::vector<const BannerView*> banners_;  // this frame's visible banners
   Ref<GameObject> fullScreen_;
   Ref<Panel> fullPanel_;
-  Ref<Image> hero_;
-  Ref<Label> title_;
-  Ref<Label> tagline_;
-  Ref<Label> call_;
+  Ref<Image> glow_;
+  Listing full_;
   Ref<Label> countdown_;
-  Ref<Label> badge_;
   Ref<GameObject> closeButton_;
   Ref<Image> closeImage_;
 };

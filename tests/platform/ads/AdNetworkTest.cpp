@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ads/AdOverlay.h"
@@ -12,8 +14,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
 #include "platform/system/Reachability.h"
+#include "platform/ui/FontContext.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/UiSystem.h"
 #include "support/TestWorld.h"
 
@@ -275,6 +279,103 @@ TEST(AdNetwork, BannersAppearAtTheirAnchorUntilHiddenDestroyedOrDropped) {
   w.Frame();
   EXPECT_TRUE(net.VisibleBanners().empty());
   EXPECT_TRUE(overlay->bannerStrips().empty());
+}
+
+// Where a label's text sits in its box, as the painter aligns it (window pixels).
+platform::UiRect TextRect(const platform::Label& label, const platform::UiRect& box, platform::Vector2 size) {
+  size = glm::min(size, box.size());
+  platform::UiRect r;
+  r.min.x = label.alignment == platform::Label::Align::Left    ? box.min.x
+            : label.alignment == platform::Label::Align::Right ? box.max.x - size.x
+                                                               : box.center().x - size.x * 0.5f;
+  r.min.y = box.center().y - size.y * 0.5f;
+  r.max = r.min + size;
+  return r;
+}
+
+bool Overlap(const platform::UiRect& a, const platform::UiRect& b) {
+  return a.min.x < b.max.x - 1 && b.min.x < a.max.x - 1 && a.min.y < b.max.y - 1 && b.min.y < a.max.y - 1;
+}
+
+// Each banner size reads as a store listing: its icon, name and tagline always, its rating,
+// downloads and button where there is room; no text cut, none over another or the icon, all
+// inside the banner. The longest texts the word lists make are tried.
+TEST(AdOverlay, EveryBannerSizeShowsItsListingWithNoTextCutOrOverlapping) {
+  platform::FontContext fonts;
+  TestWorld w;
+  Network(w, "latency=0");
+  const struct {
+    platform::AdSize size;
+    platform::AdPosition at;
+    bool button, rating;  // room for them
+  } cases[] = {
+      {platform::AdSize::AnchoredAdaptiveFullWidth(), platform::AdPosition::Top, true, true},
+      {platform::AdSize::MediumRectangle(), platform::AdPosition::BottomRight, true, true},
+      {{728, 90, false}, platform::AdPosition::Bottom, true, false},
+      {{320, 50, false}, platform::AdPosition::BottomLeft, false, false},
+  };
+  std::vector<std::unique_ptr<platform::BannerView>> banners;
+  for (const auto& c : cases) {
+    banners.push_back(std::make_unique<platform::BannerView>("unit/b", c.size, c.at));
+    banners.back()->LoadAd();
+  }
+  w.Frames(2);
+  auto* overlay = w->FindObjectOfType<platform::AdOverlay>();
+  ASSERT_EQ(overlay->bannerStrips().size(), std::size(cases));
+  auto& ui = platform::UiSystem::Of(w.world());
+  platform::TextLayout text;
+  for (const std::string& title : {std::string("Pocket Kingdom"), std::string("Cosmo Harbor")}) {
+    for (const std::string& downloads : {std::string("Free"), std::string("500K+ installs")}) {
+      for (std::size_t i = 0; i < std::size(cases); ++i) {
+        // The creative as the longest words make it.
+        auto& creative = const_cast<platform::AdCreative&>(*banners[i]->creative());
+        creative.title = title;
+        creative.tagline = "Challenge your friends";
+        creative.callToAction = "Learn more";
+        creative.downloads = downloads;
+        creative.rating = 4.9f;
+      }
+      w.Frame();
+      const auto strips = overlay->bannerStrips();
+      for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::to_string(cases[i].size.width) + "x" + std::to_string(cases[i].size.height) + " " +
+                     title + ", " + downloads);
+        const platform::UiRect strip = ui.WindowRect(*strips[i]->GetComponent<platform::RectTransform>());
+        std::vector<std::pair<std::string, platform::UiRect>> texts;
+        platform::UiRect icon{};
+        for (const platform::UiSystem::Node& n : ui.Layout()) {
+          if (n.object->transform().parent() == nullptr) continue;
+          bool under = false;
+          for (const platform::Transform* t = n.object->transform().parent(); t; t = t->parent())
+            under = under || &t->gameObject() == strips[i];
+          if (!under || !n.object->ActiveInHierarchy()) continue;
+          if (n.object->name() == "Icon") icon = n.window;
+          const auto* label = n.object->GetComponent<platform::Label>();
+          if (!label || label->text.empty()) continue;
+          const float px = label->fontSize * ui.scale() * n.grow;
+          EXPECT_TRUE(text.Fit(*label, px, n.window.size()) && text.pixels() >= px * 0.8f)
+              << n.object->name() << " \"" << label->text << "\" is cut off";
+          texts.emplace_back(n.object->name(), TextRect(*label, n.window, text.size()));
+        }
+        std::set<std::string> shown;
+        for (std::size_t a = 0; a < texts.size(); ++a) {
+          shown.insert(texts[a].first);
+          const platform::UiRect& r = texts[a].second;
+          EXPECT_TRUE(r.min.x >= strip.min.x && r.min.y >= strip.min.y && r.max.x <= strip.max.x &&
+                      r.max.y <= strip.max.y)
+              << texts[a].first << " leaves the banner";
+          EXPECT_FALSE(Overlap(r, icon)) << texts[a].first << " lies over the icon";
+          for (std::size_t b = a + 1; b < texts.size(); ++b)
+            EXPECT_FALSE(Overlap(r, texts[b].second)) << texts[a].first << " overlaps " << texts[b].first;
+        }
+        std::set<std::string> expected = {"Title", "Tagline", "Badge"};
+        if (cases[i].button) expected.insert("CallToAction");
+        if (cases[i].rating) expected.insert({"Rating", "Downloads"});
+        EXPECT_EQ(shown, expected);
+        EXPECT_GT(icon.width(), 0.0f);
+      }
+    }
+  }
 }
 
 // A window: nobody resolves the ad but the user, through the overlay's close button.
