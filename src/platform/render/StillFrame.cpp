@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -146,6 +147,29 @@ std::size_t CommonSuffixOf(const ListView& a, const ListView& b, std::size_t pre
   return same;
 }
 
+// Each triangle's command, for a list whose commands follow one another through its indices.
+void CommandsOfTriangles(const ListView& l, std::vector<std::uint32_t>& out) {
+  out.assign(l.indices / 3, 0);
+  for (std::size_t c = 0; c < l.cmds; ++c) {
+    const std::size_t end = std::min<std::size_t>(l.indices, l.cmd[c].IdxOffset + l.cmd[c].ElemCount);
+    for (std::size_t t = l.cmd[c].IdxOffset / 3; t < end / 3; ++t) out[t] = static_cast<std::uint32_t>(c);
+  }
+}
+
+// Whether triangle t of `a` draws what triangle u of `b` does.
+bool SameTriangle(const ListView& a, const std::vector<std::uint32_t>& ca, std::size_t t, const ListView& b,
+                  const std::vector<std::uint32_t>& cb, std::size_t u) {
+  const ImDrawCmd& x = a.cmd[ca[t]];
+  const ImDrawCmd& y = b.cmd[cb[u]];
+  if (!SameClipAndTexture(x, y)) return false;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::size_t p = static_cast<std::size_t>(a.idx[3 * t + k]) + x.VtxOffset;
+    const std::size_t q = static_cast<std::size_t>(b.idx[3 * u + k]) + y.VtxOffset;
+    if (p >= a.vertices || q >= b.vertices || !SameVertex(a.vtx[p], b.vtx[q])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::size_t StillFrame::CommonPrefix(const ImDrawList& list) const {
@@ -162,15 +186,52 @@ std::size_t StillFrame::CommonSuffix(const ImDrawList& list, std::size_t prefix)
       prefix);
 }
 
-bool StillFrame::OverlayDamage(const ImDrawList& list, int height, std::vector<Rect>& rects) const {
+bool StillFrame::OverlayDamage(const ImDrawList& list, int height, std::vector<Rect>& rects) {
   if (!remembered_) return false;
   const ListView now = View(list);
   const ListView last{lastCmd_.data(), lastCmd_.size(), lastIdx_.data(),
                       lastIdx_.size(), lastVtx_.data(), lastVtx_.size()};
   const std::size_t prefix = CommonPrefixOf(now, last);
   const std::size_t suffix = 3 * CommonSuffixOf(now, last, prefix);
-  AddDamage(now, prefix, now.indices - suffix, height, rects);
-  AddDamage(last, prefix, last.indices - suffix, height, rects);
+  // Between the parts alike at both ends, the runs of triangles that differ: after each, the
+  // walk picks up again where a few triangles in a row match, within a short look ahead in
+  // either list (a widget that changed in place, grew, shrank, came or went), so that two
+  // changes far apart in the list are two small rectangles, not one spanning all between.
+  CommandsOfTriangles(now, nowCmds_);
+  CommandsOfTriangles(last, lastCmds_);
+  constexpr std::size_t kLook = 96, kRun = 3;  // triangles
+  const std::size_t endI = (now.indices - suffix) / 3, endJ = (last.indices - suffix) / 3;
+  const auto same = [&](std::size_t t, std::size_t u) {
+    return SameTriangle(now, nowCmds_, t, last, lastCmds_, u);
+  };
+  const auto run = [&](std::size_t t, std::size_t u) {
+    for (std::size_t k = 0; k < kRun; ++k) {
+      if (t + k >= endI || u + k >= endJ) return t + k == endI && u + k == endJ;
+      if (!same(t + k, u + k)) return false;
+    }
+    return true;
+  };
+  std::size_t i = prefix / 3, j = prefix / 3;
+  while (i < endI && j < endJ) {
+    if (same(i, j)) {
+      ++i, ++j;
+      continue;
+    }
+    std::size_t di = 0, dj = 0;
+    bool found = false;
+    for (std::size_t sum = 1; sum <= 2 * kLook && !found; ++sum) {
+      for (std::size_t a = 0; a <= sum && !found; ++a) {
+        if (a > kLook || sum - a > kLook || i + a > endI || j + sum - a > endJ) continue;
+        if (run(i + a, j + sum - a)) di = a, dj = sum - a, found = true;
+      }
+    }
+    if (!found) break;
+    AddDamage(now, 3 * i, 3 * (i + di), height, rects);
+    AddDamage(last, 3 * j, 3 * (j + dj), height, rects);
+    i += di, j += dj;
+  }
+  AddDamage(now, 3 * i, 3 * endI, height, rects);
+  AddDamage(last, 3 * j, 3 * endJ, height, rects);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <imgui/imgui.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -35,7 +36,7 @@ class StillFrame {
   // Adds the rectangles where `list` (drawn in a frame `height` pixels high, one window
   // unit a pixel) draws differently from the last remembered list: its changed triangles
   // and the ones they replace. False when there is no remembered list.
-  bool OverlayDamage(const ImDrawList& list, int height, std::vector<Rect>& rects) const;
+  bool OverlayDamage(const ImDrawList& list, int height, std::vector<Rect>& rects);
   // Keeps `list` for the next frame's comparison.
   void Remember(const ImDrawList& list);
 
@@ -62,6 +63,7 @@ class StillFrame {
   std::vector<ImDrawCmd> lastCmd_;
   std::vector<ImDrawIdx> lastIdx_;
   std::vector<ImDrawVert> lastVtx_;
+  std::vector<std::uint32_t> nowCmds_, lastCmds_;  // each triangle's command, for OverlayDamage
   // Kept between frames so a steady frame does not allocate.
   std::vector<ImVector<ImDrawCmd>> clipped_;
 };

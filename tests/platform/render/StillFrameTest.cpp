@@ -89,11 +89,14 @@ TEST(StillFrame, TheOverlayIsDrawnAnewWhereItsTrianglesChangedAndNowhereElse) {
   moved.y0 += 100, moved.y1 += 100;
   clipped.clip = {0, 0, 120, 200};
   textured.texture = 2;
+  Quad redA = a, redD = d, a2{10, 60, 50, 100};
+  redA.color = redD.color = IM_COL32(255, 0, 0, 255);
   struct Case {
     const char* what;
     std::vector<Quad> now;
     std::vector<Quad> changed;  // whose pixels, before or after, are drawn anew
     std::vector<Quad> kept;     // whose pixels are not
+    std::vector<Quad> last{};   // the last frame's list, when not `base`
   };
   const Case cases[] = {
       {"nothing changed", base, {}, {a, b, c}},
@@ -104,12 +107,14 @@ TEST(StillFrame, TheOverlayIsDrawnAnewWhereItsTrianglesChangedAndNowhereElse) {
       {"the middle one's clip rectangle", {a, clipped, c}, {b}, {a, c}},
       {"the middle one's texture", {a, textured, c}, {b}, {a, c}},
       {"the first one's colour", {recoloured, c}, {a, b}, {c}},
+      {"the first and the last, far apart in the list", {redA, b, c, redD}, {a, d}, {b, c}, {a, b, c, d}},
+      {"one longer at the start, one gone at the end", {a, a2, b, c}, {a2, d}, {b, c}, {a, b, c, d}},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
     StillFrame still;
     ImDrawList last(nullptr), now(nullptr);
-    Build(last, base);
+    Build(last, t.last.empty() ? base : t.last);
     Build(now, t.now);
     std::vector<StillFrame::Rect> rects;
     EXPECT_FALSE(still.OverlayDamage(now, kHeight, rects)) << "nothing to compare with yet";
