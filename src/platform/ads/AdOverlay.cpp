@@ -80,18 +80,23 @@ void AddCall(GameObject& parent, Ref<Panel>& panel, Ref<Label>& label, float fon
   Fill(label->gameObject());
 }
 
+}  // namespace
+
 // The "Ad" mark: dark text on a small tag of the accent colour.
-Label& AddBadge(GameObject& parent, Vector2 anchor, Vector2 position, Vector2 size, float fontSize) {
+void AdOverlay::AddBadge(GameObject& parent, Listing& l, Vector2 anchor, Vector2 position, Vector2 size,
+                         float fontSize) {
   GameObject& tag = Child(parent, "AdTag");
-  Rect(tag, anchor, anchor, anchor, position, size);
-  Panel& p = tag.AddComponent<Panel>();
-  p.cornerRadius = 6.0f;
-  p.shadow = false;
-  p.raycastTarget = false;
-  Label& l = AddLabel(tag, "Badge", {0.5f, 0.5f}, {0, 0}, {0, 0}, fontSize, true);
-  Fill(l.gameObject());
-  return l;
+  l.tagRect = &Rect(tag, anchor, anchor, anchor, position, size);
+  l.tagSize = size;
+  l.tag = &tag.AddComponent<Panel>();
+  l.tag->cornerRadius = 6.0f;
+  l.tag->shadow = false;
+  l.tag->raycastTarget = false;
+  l.badge = &AddLabel(tag, "Badge", {0.5f, 0.5f}, {0, 0}, {0, 0}, fontSize, true);
+  Fill(l.badge->gameObject());
 }
+
+namespace {
 
 // Anchor point (and pivot) of a banner position on the canvas.
 Vector2 AnchorOf(AdPosition p) {
@@ -151,7 +156,7 @@ void AdOverlay::Awake() {
   Place(*l.callPanel, {0.5f, 0.5f}, {0, -280}, {720, 96});
   l.callPanel->cornerRadius = 48.0f;
   countdown_ = &AddLabel(full, "Countdown", {0.0f, 1.0f}, {200, -80}, {320, 60}, 32, true);
-  l.badge = &AddBadge(full, {0.0f, 0.0f}, {64, 48}, {150, 44}, 26);
+  AddBadge(full, l, {0.0f, 0.0f}, {64, 48}, {150, 44}, 26);
 
   GameObject& close = Child(full, "CloseButton");
   Rect(close, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {-48, -48}, {96, 96});
@@ -187,7 +192,7 @@ AdOverlay::Strip AdOverlay::MakeStrip() {
   l.rating = &AddLabel(g, "Rating", {0.0f, 0.5f}, {0, 0}, {0, 0}, 22, true);
   l.downloads = &AddLabel(g, "Downloads", {0.0f, 0.5f}, {0, 0}, {0, 0}, 22, false);
   AddCall(g, l.callPanel, l.call, 26);
-  l.badge = &AddBadge(g, {1.0f, 1.0f}, {-8, -6}, {96, 26}, 20);
+  AddBadge(g, l, {1.0f, 1.0f}, {-8, -6}, {96, 26}, 20);
   return s;
 }
 
@@ -213,6 +218,9 @@ void AdOverlay::LayOut(Strip& strip, AdSize size) {
     l.title->fontSize = 30 * k;
     l.tagline->fontSize = l.rating->fontSize = l.downloads->fontSize = 22 * k;
     l.call->fontSize = 28 * k;
+    Place(*l.tagRect, {1.0f, 1.0f}, {-8 * k, -6 * k}, {});
+    l.tagSize = {96 * k, 26 * k};
+    l.badge->fontSize = 20 * k;
     for (Component* c :
          {static_cast<Component*>(l.stars.get()), static_cast<Component*>(l.rating.get()),
           static_cast<Component*>(l.downloads.get()), static_cast<Component*>(l.callPanel.get())})
@@ -243,6 +251,9 @@ void AdOverlay::LayOut(Strip& strip, AdSize size) {
   l.title->fontSize = 30 * k;
   l.tagline->fontSize = l.rating->fontSize = l.downloads->fontSize = 22 * k;
   l.call->fontSize = 26 * k;
+  Place(*l.tagRect, {1.0f, 1.0f}, {-8 * k, -6 * k}, {});
+  l.tagSize = {96 * k, 26 * k};
+  l.badge->fontSize = 20 * k;
   l.callPanel->gameObject().SetActive(call);
   for (Component* c : {static_cast<Component*>(l.stars.get()), static_cast<Component*>(l.rating.get()),
                        static_cast<Component*>(l.downloads.get())})
@@ -273,7 +284,8 @@ void AdOverlay::Show(Listing& l, const AdCreative& c) {
   l.callPanel->color = c.accent;
   l.badge->text = c.test ? "Test ad" : "Ad";
   l.badge->color = c.background;
-  l.badge->gameObject().transform().parent()->gameObject().GetComponent<Panel>()->color = c.accent;
+  l.tag->color = c.accent;
+  l.tagRect->sizeDelta = {c.test ? l.tagSize.x : l.tagSize.x * 0.5f, l.tagSize.y};
 }
 
 std::vector<GameObject*> AdOverlay::bannerStrips() const {
@@ -327,7 +339,7 @@ void AdOverlay::Sync() {
     return;
   }
   const AdCreative& c = p->creative;
-  fullPanel_->color = Color{c.background.r, c.background.g, c.background.b, 0.97f};
+  fullPanel_->color = Color{c.background.r, c.background.g, c.background.b, 1.0f};  // as opaque as a real one
   glow_->color = Color{c.accent.r, c.accent.g, c.accent.b, 0.16f};
   Show(full_, c);
   if (p->kind == AdKind::Rewarded) {

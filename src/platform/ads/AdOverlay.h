@@ -4,6 +4,7 @@
 #include "platform/ads/AdTypes.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Types.h"
 
 namespace platform {
 
@@ -56,6 +57,9 @@ class AdOverlay final : public Behaviour {
     Ref<Panel> callPanel;
     Ref<Label> call;
     Ref<Label> badge;
+    Ref<Panel> tag;  // behind the badge
+    Ref<RectTransform> tagRect;
+    Vector2 tagSize{96.0f, 26.0f};  // for "Test ad"; "Ad" takes half the width
   };
   struct Strip {
     Ref<GameObject> object;
@@ -64,6 +68,8 @@ class AdOverlay final : public Behaviour {
     AdSize laidOut{0, 0, false};  // the size the widgets are placed for
   };
   Strip MakeStrip();
+  static void AddBadge(GameObject& parent, Listing& l, Vector2 anchor, Vector2 position, Vector2 size,
+                       float fontSize);
   // Places a strip's widgets for a banner of `size`: a row for short banners, a card for tall.
   static void LayOut(Strip& strip, AdSize size);
   // Shows `c` in the listing's widgets; allocates only when the creative's pictures change.
