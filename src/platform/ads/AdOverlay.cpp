@@ -140,7 +140,7 @@ void AdOverlay::Awake() {
   // A soft disc of the accent colour behind the icon, as the light of a store's feature art.
   glow_ = &AddImage(full, "Glow");
   glow_->sprite = ShapeSprite("circle");
-  Place(*glow_, {0.5f, 0.5f}, {0, 200}, {440, 440});
+  Place(*glow_, {0.5f, 0.5f}, {0, 200}, {370, 370});
   Listing& l = full_;
   l.icon = &AddImage(full, "Icon");
   Place(*l.icon, {0.5f, 0.5f}, {0, 200}, {300, 300});
