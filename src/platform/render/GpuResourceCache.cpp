@@ -60,6 +60,7 @@ const GpuResourceCache::GpuMesh* GpuResourceCache::MeshFor(const std::shared_ptr
     glGenBuffers(1, &g.ibo);
   }
   const std::size_t n = mesh->positions.size();
+  g.flat = mesh->FlatShaded();
   scratch_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     Vertex& v = scratch_[i];

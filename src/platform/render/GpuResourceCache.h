@@ -22,6 +22,8 @@ class GpuResourceCache {
     std::weak_ptr<const Mesh> owner;
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::uint64_t version = 0;
+    // Every triangle's three normals agree (flat shading): its light is the same all over it.
+    bool flat = true;
   };
 
   // Makes the shared objects (the white texture, the empty vertex array) and reads the

@@ -10,6 +10,15 @@ bool Bounds::Contains(Vector3 p, float slack) const {
          p.y <= max.y + slack && p.z <= max.z + slack;
 }
 
+bool Mesh::FlatShaded() const {
+  if (normals.size() != positions.size()) return true;
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const Vector3 a = normals[indices[t]], b = normals[indices[t + 1]], c = normals[indices[t + 2]];
+    if (std::max(glm::length(b - a), glm::length(c - a)) > 1e-4f) return false;
+  }
+  return true;
+}
+
 SubMesh Mesh::subMesh(std::size_t i) const {
   if (subMeshes.empty()) return {0, static_cast<std::uint32_t>(indices.size())};
   return subMeshes[std::min(i, subMeshes.size() - 1)];

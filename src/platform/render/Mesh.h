@@ -53,6 +53,9 @@ class Mesh {
   void Append(const Mesh& other, const Matrix4& transform = Matrix4(1.0f));
   // Smooth normals: each vertex gets the area-weighted mean of its triangles' normals.
   void RecalculateNormals();
+  // Whether every triangle's three normals agree (flat shading: a face's light is the same
+  // all over it); true without normals.
+  bool FlatShaded() const;
   // Empty when the arrays agree with each other; else what is wrong, for a log line.
   std::string Validate() const;
 

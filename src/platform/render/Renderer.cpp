@@ -626,13 +626,14 @@ void Renderer::OpaquePass(const Frame& f) {
   glFrontFace(GL_CW);
   // The frame's uniforms go to every program the frame may use: the kernel's, and the
   // shadowless one for objects that receive no shadow, each with and without texturing and
-  // highlight.
+  // highlight, for flat and smooth meshes.
   const SkySettings& sky = *f.sky;
   const int shadowSize = g.shadowMap.size();
   const float fogEnd = std::min(sky.fogEnd, f.drawDistance * 0.98f);
   for (const int k : {f.kernel, 0}) {
-    for (int variant = 0; variant < 4; ++variant) {
-      const ShaderPrograms::SceneProgram& program = g.programs.scene(k, variant & 1, variant & 2);
+    for (int variant = 0; variant < 8; ++variant) {
+      const ShaderPrograms::SceneProgram& program =
+          g.programs.scene(k, variant & 1, variant & 2, variant & 4);
       const SceneUniforms& su = program.uniforms;
       glUseProgram(program.id);
       glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, &f.viewProjection[0][0]);
@@ -704,7 +705,7 @@ void Renderer::DrawItems(const Frame& f, std::size_t begin, std::size_t end) {
                       ? f.kernel
                       : 0;
     const ShaderPrograms::SceneProgram& program =
-        g.programs.scene(k, it.material->texture != nullptr, it.material->smoothness > 0.0f);
+        g.programs.scene(k, it.material->texture != nullptr, it.material->smoothness > 0.0f, !it.mesh->flat);
     if (program.id != boundProgram) {
       boundProgram = program.id;
       glUseProgram(boundProgram);
@@ -1007,7 +1008,7 @@ void Renderer::DrawObject(const GameObject& root, const CameraView& view, int w,
                                               static_cast<float>(w) / static_cast<float>(h), 0.05f, 200.0f) *
                              glm::scale(Matrix4(1.0f), Vector3(1, 1, -1));
   const Matrix4 viewProjection = projection * Camera::WorldToView(view);
-  const ShaderPrograms::SceneProgram& program = g.programs.scene(0, true, true);
+  const ShaderPrograms::SceneProgram& program = g.programs.scene(0, true, true, true);
   const SceneUniforms& su = program.uniforms;
   glUseProgram(program.id);
   glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);

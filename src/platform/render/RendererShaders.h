@@ -1,14 +1,15 @@
 #pragma once
 // GLSL 3.30 sources of the renderer's three programs. Colours arrive linear; the scene and
 // sky write sRGB-encoded colour to an ordinary (non-sRGB) framebuffer. The scene's program
-// is built once per shadow kernel, texturing and highlight: both its shaders follow a header
-// (the #version line and the defines) that defines SHADOW_TAPS (taps per side, 0 = no
-// shadows), TEXTURED (0: the material has no texture) and SPECULAR (0: the material's
-// smoothness is 0, so it has no highlight), so the kernel is unrolled at compile time rather
-// than looped over a uniform (a software rasteriser pays dearly for the loop, and runs both
-// sides of a branch), and a pixel does no lookup or highlight whose result it would throw
-// away. Without a highlight the sun and ambient light are reckoned per vertex, with one per
-// pixel. Both fragment shaders follow kEncodeGamma (in their header).
+// is built once per shadow kernel, texturing, highlight and shading: both its shaders follow
+// a header (the #version line and the defines) that defines SHADOW_TAPS (taps per side, 0 =
+// no shadows), TEXTURED (0: the material has no texture), SPECULAR (0: the material's
+// smoothness is 0, so it has no highlight) and PER_PIXEL (1: a smooth mesh, lit per pixel;
+// 0: a flat-shaded one, whose sun and ambient light are reckoned per vertex), so the kernel
+// is unrolled at compile time rather than looped over a uniform (a software rasteriser pays
+// dearly for the loop, and runs both sides of a branch), and a pixel does no lookup or
+// highlight whose result it would throw away. The highlight is always reckoned per pixel.
+// Both fragment shaders follow kEncodeGamma (in their header).
 
 namespace platform::shaders {
 
@@ -34,12 +35,13 @@ uniform float uShadowStrength;
 out vec3 vWorld;
 out vec2 vUv;
 out vec3 vLight;  // the shadow map's uv and depth (the sun's box is orthographic: w is 1)
-#if SPECULAR
-out vec3 vNormal;
-out vec4 vColor;
-#else
 out vec4 vLit;    // rgb: the colour under ambient light and the sun's share no shadow takes; a: alpha
 out vec3 vSun;    // the colour under the sun's share a shadow takes away
+#if SPECULAR || PER_PIXEL
+out vec3 vNormal;
+#endif
+#if PER_PIXEL
+out vec4 vColor;
 #endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
@@ -48,20 +50,23 @@ void main() {
   vec4 color = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);  // sRGB vertex colours, made linear
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   vLight = (uLightViewProjection * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz * 0.5 + 0.5;
-#if SPECULAR
+#if SPECULAR || PER_PIXEL
   vNormal = n;
+#endif
+#if PER_PIXEL
   vColor = color;
-#else
+#endif
   // Lit here, once a vertex: the art is flat shaded (a face's vertices share its normal), so
   // the sun and the ambient light are the same all over a face, and the colour interpolated
-  // across it is what each of its pixels computed before.
+  // across it is what each of its pixels computed before. Only the highlight, which follows
+  // the view across a face, is left to the pixels. Smooth meshes (PER_PIXEL) are lit per
+  // pixel from the interpolated normal instead.
   vec4 base = uUseVertexColor ? uColor * color : uColor;
   float facing = max(dot(n, uToSun), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   float shadowed = uReceiveShadows ? uShadowStrength : 0.0;
   vLit = vec4(base.rgb * (ambient + uSunColor * (facing * (1.0 - shadowed))), base.a);
   vSun = base.rgb * uSunColor * (facing * shadowed);
-#endif
   gl_Position = uViewProjection * world;
 }
 )";
@@ -81,12 +86,13 @@ inline constexpr const char* kSceneFragment = R"(
 in vec3 vWorld;
 in vec2 vUv;
 in vec3 vLight;
-#if SPECULAR
-in vec3 vNormal;
-in vec4 vColor;
-#else
 in vec4 vLit;
 in vec3 vSun;
+#if SPECULAR || PER_PIXEL
+in vec3 vNormal;
+#endif
+#if PER_PIXEL
+in vec4 vColor;
 #endif
 out vec4 fragColor;
 uniform vec4 uColor;          // linear
@@ -136,8 +142,7 @@ void main() {
   vec4 texel = texture(uTexture, vUv);
 #endif
   float visible = SunVisibility();
-#if SPECULAR
-  // Lit per pixel: the highlight follows the view across a face.
+#if PER_PIXEL
   if (!uReceiveShadows) visible = 1.0;
   vec4 base = uColor;
   if (uUseVertexColor) base *= vColor;
@@ -148,11 +153,7 @@ void main() {
   float facing = max(dot(n, uToSun), 0.0);
   float direct = facing * mix(1.0 - uShadowStrength, 1.0, visible);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 toEye = normalize(uCameraPosition - vWorld);
-  vec3 halfway = normalize(uToSun + toEye);
-  float shine = pow(max(dot(n, halfway), 0.0), mix(8.0, 128.0, uSmoothness));
-  vec3 highlight = uSunColor * shine * uSmoothness * facing * visible * 0.35;
-  vec3 color = base.rgb * (ambient + uSunColor * direct) + highlight + uEmission;
+  vec3 color = base.rgb * (ambient + uSunColor * direct);
   float alpha = base.a;
 #else
   vec3 color = vLit.rgb + vSun * visible;
@@ -163,8 +164,19 @@ void main() {
     alpha *= texel.a;
   }
 #endif
-  color += uEmission;
 #endif
+#if SPECULAR
+  if (!uReceiveShadows) visible = 1.0;
+#if !PER_PIXEL
+  vec3 n = normalize(vNormal);
+  float facing = max(dot(n, uToSun), 0.0);
+#endif
+  vec3 toEye = normalize(uCameraPosition - vWorld);
+  vec3 halfway = normalize(uToSun + toEye);
+  float shine = pow(max(dot(n, halfway), 0.0), mix(8.0, 128.0, uSmoothness));
+  color += uSunColor * shine * uSmoothness * facing * visible * 0.35;
+#endif
+  color += uEmission;
   float fog = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPosition));
   color = mix(color, uFogColor, fog);
   fragColor = vec4(EncodeGamma(color), alpha);

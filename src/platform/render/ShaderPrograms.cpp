@@ -55,19 +55,20 @@ GLuint Link(const char* vs, const char* fs, std::string& error, const char* frag
 
 bool ShaderPrograms::Build(std::string& error) {
   bool linked = true;
-  for (int v = 0; v < kKernels * 4 && linked; ++v) {
-    const int k = v / 4, textured = (v / 2) % 2, specular = v % 2;
+  for (int v = 0; v < kKernels * 8 && linked; ++v) {
+    const int k = v / 8, textured = (v / 4) % 2, specular = (v / 2) % 2, perPixel = v % 2;
     const std::string defines = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(k) +
                                 "\n#define TEXTURED " + std::to_string(textured) + "\n#define SPECULAR " +
-                                std::to_string(specular) + "\n";
+                                std::to_string(specular) + "\n#define PER_PIXEL " + std::to_string(perPixel) +
+                                "\n";
     const std::string header = defines + shaders::kEncodeGamma;
     const GLuint program =
         Link(shaders::kSceneVertex, shaders::kSceneFragment, error, header.c_str(), defines.c_str());
-    scenes_[k][textured][specular].id = program;
+    scenes_[k][textured][specular][perPixel].id = program;
     linked = program != 0;
     if (!linked) break;
     auto u = [&](const char* name) { return glGetUniformLocation(program, name); };
-    SceneUniforms& su = scenes_[k][textured][specular].uniforms;
+    SceneUniforms& su = scenes_[k][textured][specular][perPixel].uniforms;
     su = {u("uModel"),          u("uNormalMatrix"),
           u("uViewProjection"), u("uLightViewProjection"),
           u("uUvTransform"),    u("uNormalOffset"),
@@ -109,10 +110,12 @@ bool ShaderPrograms::Build(std::string& error) {
 
 void ShaderPrograms::Release() {
   for (auto& byTexture : scenes_) {
-    for (auto& variants : byTexture) {
-      for (SceneProgram& p : variants) {
-        if (p.id) glDeleteProgram(p.id);
-        p = {};
+    for (auto& byHighlight : byTexture) {
+      for (auto& variants : byHighlight) {
+        for (SceneProgram& p : variants) {
+          if (p.id) glDeleteProgram(p.id);
+          p = {};
+        }
       }
     }
   }

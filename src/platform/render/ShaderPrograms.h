@@ -6,8 +6,8 @@
 namespace platform {
 
 // The renderer's GL programs (sources in RendererShaders.h) and their uniform locations:
-// the scene program in one variant per shadow kernel, texturing and highlight, the shadow-map program
-// and the sky's. Build needs the GL context current; Release must run before it goes.
+// the scene program in one variant per shadow kernel, texturing, highlight and shading, the shadow-map
+// program and the sky's. Build needs the GL context current; Release must run before it goes.
 class ShaderPrograms {
  public:
   struct SceneUniforms {
@@ -39,16 +39,17 @@ class ShaderPrograms {
   void Release();
 
   // `taps` in [0, kKernels); `textured`: samples the material's texture; `specular`: draws
-  // the sun's highlight (smoothness above 0). A program's uniforms are its own: per-frame
-  // values go to every variant a frame uses.
-  const SceneProgram& scene(int taps, bool textured, bool specular) const {
-    return scenes_[taps][textured ? 1 : 0][specular ? 1 : 0];
+  // the sun's highlight (smoothness above 0); `perPixel`: lights a smooth mesh per pixel (a
+  // flat-shaded one is lit per vertex). A program's uniforms are its own: per-frame values go
+  // to every variant a frame uses.
+  const SceneProgram& scene(int taps, bool textured, bool specular, bool perPixel) const {
+    return scenes_[taps][textured ? 1 : 0][specular ? 1 : 0][perPixel ? 1 : 0];
   }
   const ShadowProgram& shadow() const { return shadow_; }
   const SkyProgram& sky() const { return sky_; }
 
  private:
-  SceneProgram scenes_[kKernels][2][2];
+  SceneProgram scenes_[kKernels][2][2][2];
   ShadowProgram shadow_;
   SkyProgram sky_;
 };

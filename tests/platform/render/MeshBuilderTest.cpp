@@ -180,6 +180,29 @@ TEST(MeshBuilder, FlatShapesGiveEachFaceOneNormal) {
   EXPECT_LT(pipe->normals[7 * 4].z, -0.9f);
 }
 
+TEST(Mesh, FlatShadedTellsFlatShapesFromSmoothOnes) {
+  // The renderer lights flat-shaded meshes per vertex: a smooth one taken for flat would show
+  // its facets.
+  Mesh bare;
+  bare.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  bare.indices = {0, 1, 2};
+  struct Case {
+    const char* what;
+    std::shared_ptr<Mesh> mesh;
+    bool flat;
+  };
+  const Case cases[] = {
+      {"box", MeshBuilder::Box({1, 2, 3}), true},
+      {"flat cylinder", MeshBuilder::Cylinder(0.5f, 2.0f, 12), true},
+      {"flat sphere", MeshBuilder::Sphere(1.0f), true},
+      {"heightfield", MeshBuilder::Heightfield({0, 1, 0, 2, 0, 1, 0, 1, 0}, 3, 3, 1.0f), true},
+      {"smooth sphere", MeshBuilder::Sphere(1.0f, 16, 10, Color::White(), true), false},
+      {"capsule (smooth)", MeshBuilder::Capsule(0.3f, 1.5f), false},
+      {"no normals", std::make_shared<Mesh>(bare), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.mesh->FlatShaded(), c.flat) << c.what;
+}
+
 TEST(MeshBuilder, HeightfieldFollowsHeightsAndRejectsABadGrid) {
   const auto flat =
       MeshBuilder::Heightfield(std::vector<float>(9, 3.0f), 3, 3, 2.0f, Color::Green(), Color::Red());
