@@ -346,6 +346,8 @@ void AdOverlay::Sync() {
     const double left = net.RewardSecondsLeft();
     countdown_->text = left > 0.0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
                                   : "Reward earned";
+    // Once earned, the call that asked the player to watch on says they may go.
+    if (left <= 0.0) full_.call->text = "You can close the ad now";
   } else {
     const double left = net.settings().interstitialCloseDelay - net.PresentedSeconds();
     countdown_->text =

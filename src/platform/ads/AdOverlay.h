@@ -38,6 +38,7 @@ class AdOverlay final : public Behaviour {
   GameObject* closeButton() const { return closeButton_.get(); }
   Label* countdownLabel() const { return countdown_.get(); }
   Label* titleLabel() const { return full_.title.get(); }
+  Label* callLabel() const { return full_.call.get(); }
   // Banner strips in use, in the order of AdNetwork::VisibleBanners.
   std::vector<GameObject*> bannerStrips() const;
 

@@ -444,7 +444,14 @@ TEST_F(WindowedAds, RewardedClosedEarlyEarnsNothingWatchedToTheEndEarns) {
     Run(2.0f);
     EXPECT_TRUE(Overlay().closeButton()->ActiveSelf()) << "closing early is always possible";
     EXPECT_NE(Overlay().countdownLabel()->text.find("Reward in"), std::string::npos);
-    if (watchToEnd) Run(net.settings().rewardedDuration);
+    const std::string asking = Overlay().callLabel()->text;
+    if (watchToEnd) {
+      Run(net.settings().rewardedDuration);
+      // Earned: neither line asks the player to keep watching.
+      EXPECT_EQ(Overlay().countdownLabel()->text, "Reward earned");
+      EXPECT_NE(Overlay().callLabel()->text, asking);
+      EXPECT_EQ(Overlay().callLabel()->text.find("Watch"), std::string::npos);
+    }
     Overlay().OnCloseClicked();
     Run(0.05f);
     const std::vector<std::string> expect =
