@@ -23,7 +23,6 @@ using platform::Quaternion;
 using platform::Vector3;
 
 namespace {
-constexpr float kSpeeds[3] = {0.25f, 1.0f, 4.0f};
 constexpr platform::Color kUnlit{1.0f, 1.0f, 1.0f, 0.22f};
 
 Vector3 Flat(Vector3 v) {

@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/Palette.h"
 #include "race/GameManager.h"
 #include "race/GameUIManager.h"
 #include "race/GhostRide.h"
@@ -116,8 +117,8 @@ TEST(Replay, TheFinishedRidePlaysBackAndClosesToThePanel) {
   EXPECT_FALSE(replay.copy()->ActiveSelf());
 }
 
-// After a fall the respawn prompt's WATCH plays the last six seconds before it at 0.3x;
-// closing it gives the prompt back, the respawn chances untouched and the clock run on.
+// After a fall the respawn prompt's WATCH plays the last six seconds before it at the bar's
+// slow speed, that speed's button lit and no other; closing it gives the prompt back, the respawn chances untouched and the clock run on.
 TEST(Replay, TheCrashPlaysItsLastSixSecondsSlowlyAndClosesToThePrompt) {
   const test::TempDir tmp("crash");
   RunOptions options;
@@ -151,10 +152,15 @@ TEST(Replay, TheCrashPlaysItsLastSixSecondsSlowlyAndClosesToThePrompt) {
   frames(1);
   EXPECT_FALSE(Shown(hud.FreeReSpawnPanel));
   EXPECT_TRUE(Shown(replay.overlay));
+  EXPECT_EQ(ReplayPlayer::kCrashSpeed, 0.25f);
+  for (std::size_t i = 0; i < replay.speedLabels.size(); ++i) {
+    ASSERT_TRUE(replay.speedLabels[i]);
+    EXPECT_EQ(replay.speedLabels[i]->color == platform::palette::kGold, i == 0) << "speed button " << i;
+  }
   const float at = replay.time();
   frames(60);
-  EXPECT_NEAR(replay.time() - at, ReplayPlayer::kCrashSpeed, 0.01f);
-  frames(60 * 25);
+  EXPECT_NEAR(replay.time() - at, 0.25f, 0.01f);
+  frames(60 * 27);
   EXPECT_EQ(replay.time(), replay.end());
   EXPECT_TRUE(replay.paused());
   const float clock = TimeManager::Instance->_totalTime;
