@@ -692,7 +692,18 @@ TEST_F(MenuScene, ThePaintPanelPaintsTheBicycleOnlyWhileItIsOpen) {
   EXPECT_FALSE(Active("GaragePanel"));
   auto* picker = world().FindObjectOfType<platform::ColorPicker>(true);
   ASSERT_NE(picker, nullptr);
+  // The swatches whose check mark shows, by index.
+  const auto marked = [&] {
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < picker->swatches.size(); ++i)
+      if (Active("CustomizePanel/Swatches/Swatch" + std::to_string(i) + "/LitMark")) shown.push_back(i);
+    return shown;
+  };
+  EXPECT_TRUE(marked().empty());  // the frame still wears its own colours
+  Click("CustomizePanel/Swatches/Swatch7");
+  EXPECT_EQ(marked(), std::vector<std::size_t>{7});
   Click("CustomizePanel/Swatches/Swatch4");
+  EXPECT_EQ(marked(), std::vector<std::size_t>{4});
   const platform::Color chosen = picker->swatches[4];
   EXPECT_EQ(picker->color(), chosen);
   int painted = 0;
@@ -705,6 +716,8 @@ TEST_F(MenuScene, ThePaintPanelPaintsTheBicycleOnlyWhileItIsOpen) {
   EXPECT_TRUE(Active("GaragePanel"));
   EXPECT_FALSE(picker->Pick(picker->swatches[0]));  // closed: picks change nothing
   EXPECT_EQ(picker->color(), chosen);
+  Click("OpenCustomizePanel");
+  EXPECT_EQ(marked(), std::vector<std::size_t>{4});  // the mark stays with the paint on the frame
 }
 
 // The garage's screens at window shapes from 5:4 to 21:9: every widget lies inside the

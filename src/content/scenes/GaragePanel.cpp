@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/scenes/GarageThumbnails.h"
@@ -378,17 +379,27 @@ void BuildPaintPanel(const MenuContext& m, MenuStand& showStand, const GarageTab
                                {400, 60.0f + 120.0f * static_cast<float>(swatchRows)});
   AddPanel(swatchBox, palette::kNavy);
   platform::Ref<platform::ColorPicker> pickerRef = &picker;
+  // The swatch of the paint on the frame carries a check mark, so it reads without telling
+  // colours apart; none is marked while the frame wears its own colours (nothing picked yet).
+  std::vector<std::pair<Color, platform::Ref<GameObject>>> marks;
   for (std::size_t i = 0; i < picker.swatches.size(); ++i) {
     const Color c = picker.swatches[i];
     const int col = static_cast<int>(i) % kSwatchColumns, rowIndex = static_cast<int>(i) / kSwatchColumns;
     const float x = -120.0f + 120.0f * static_cast<float>(col);
     const float y = 60.0f * static_cast<float>(swatchRows - 1) - 120.0f * static_cast<float>(rowIndex);
-    Btn(swatchBox, "Swatch" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {100, 100}, c, "",
-        [click = m.click, pickerRef, c] {
-          click();
-          if (pickerRef) pickerRef->Pick(c);
-        });
+    platform::Button& swatch = Btn(swatchBox, "Swatch" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {100, 100}, c,
+                                   "", [click = m.click, pickerRef, c] {
+                                     click();
+                                     if (pickerRef) pickerRef->Pick(c);
+                                   });
+    GameObject& mark = CheckBadge(swatch.transform());
+    mark.SetActive(false);
+    marks.emplace_back(c, &mark);
   }
+  picker.onColorChanged.AddListener([marks](Color c) {
+    for (const auto& [swatchColor, mark] : marks)
+      if (mark) mark->SetActive(swatchColor == c);
+  });
   Btn(
       customizePanel, "CuztomizeBtnBack", {0.0f, 0.0f}, {110, 110}, {110, 110}, palette::kNavySolid, "",
       [&menu] { menu.CuztomizeBtnBack(); }, 30, "home")

@@ -99,12 +99,17 @@ GameObject& Window(GameObject& canvas, const std::string& name, const std::strin
   return panel;
 }
 
-void MarkWhenLit(platform::Button& button, const platform::SpriteRef& lit) {
-  GameObject& badge = Node("LitMark", &button.transform(), {1.0f, 1.0f}, {-8, -8}, {34, 34});
+GameObject& CheckBadge(platform::Transform& owner) {
+  GameObject& badge = Node("LitMark", &owner, {1.0f, 1.0f}, {-8, -8}, {34, 34});
   AddImage(badge, Color::White(), "circle").raycastTarget = false;
   AddImage(Node("Check", &badge.transform(), {0.5f, 0.5f}, {0, 0}, {24, 24}), palette::kNavySolid,
            "icon:check")
       .raycastTarget = false;
+  return badge;
+}
+
+void MarkWhenLit(platform::Button& button, const platform::SpriteRef& lit) {
+  GameObject& badge = CheckBadge(button.transform());
   auto& mark = button.gameObject().AddComponent<platform::LitMark>();
   mark.image = button.image();
   mark.lit = lit;

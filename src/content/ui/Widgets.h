@@ -55,6 +55,10 @@ platform::GameObject& Dialog(platform::GameObject& parent, const std::string& na
 // A full-screen panel with a title under the top bar; built hidden.
 platform::GameObject& Window(platform::GameObject& canvas, const std::string& name, const std::string& title);
 
+// A check-mark badge (a white disc with a navy check) in the top-right corner of `owner`,
+// shown; it takes no clicks.
+platform::GameObject& CheckBadge(platform::Transform& owner);
+
 // A check-mark badge in the top-right corner of `button`, shown while its picture is the
 // `lit` sprite: a lit choice (a settings row's chosen button, the shown tab) does not rest
 // on its colour alone.
