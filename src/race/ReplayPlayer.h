@@ -23,17 +23,17 @@ namespace cranked {
 // Plays a recorded ride from its start: the finished ride of this scene (the end panels'
 // "REPLAY"), or a ghost file opened from the command line, which then is all the scene
 // shows. After a fall it plays the crash (the respawn prompt's "WATCH"): the last six
-// seconds before the fall at 0.25x (the slow speed, lit), seen from a camera circling the bicycle. An opaque copy of the ride's
-// bicycle and rider is posed along the recording, watched by a replay camera that follows it and cuts to a
-// trackside view after the start and after every checkpoint. Pause and play, three speeds (0.25x, 1x, 4x),
-// steps of 5 s back and forward, and the controls held at that moment lit on an overlay. Closing it gives the
-// screen back as it was (a file replay goes to the menu instead).
+// seconds before the fall at 0.25x (the slow speed, lit), seen from a camera circling the bicycle. An opaque
+// copy of the ride's bicycle and rider is posed along the recording, watched by a replay camera that follows
+// it and cuts to a trackside view after the start and after every checkpoint. Pause and play, three speeds
+// (0.25x, 1x, 4x), steps of 5 s back and forward, and the controls held at that moment lit on an overlay.
+// Closing it gives the screen back as it was (a file replay goes to the menu instead).
 class ReplayPlayer : public platform::Behaviour {
  public:
   static inline platform::Ref<ReplayPlayer> instance;
-  static constexpr float kStep = 5.0f;              // seconds of race time a step moves
-  static constexpr float kTracksideSeconds = 4.0f;  // after the start and each checkpoint
-  static constexpr float kCrashSeconds = 6.0f;      // of race time before the fall
+  static constexpr float kStep = 5.0f;                               // seconds of race time a step moves
+  static constexpr float kTracksideSeconds = 4.0f;                   // after the start and each checkpoint
+  static constexpr float kCrashSeconds = 6.0f;                       // of race time before the fall
   static constexpr std::array<float, 3> kSpeeds{0.25f, 1.0f, 4.0f};  // the bar's, slow to fast
   static constexpr float kCrashSpeed = kSpeeds[0];                   // slow motion, its button lit
 

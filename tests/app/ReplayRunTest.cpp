@@ -118,7 +118,8 @@ TEST(Replay, TheFinishedRidePlaysBackAndClosesToThePanel) {
 }
 
 // After a fall the respawn prompt's WATCH plays the last six seconds before it at the bar's
-// slow speed, that speed's button lit and no other; closing it gives the prompt back, the respawn chances untouched and the clock run on.
+// slow speed, that speed's button lit and no other; closing it gives the prompt back, the respawn chances
+// untouched and the clock run on.
 TEST(Replay, TheCrashPlaysItsLastSixSecondsSlowlyAndClosesToThePrompt) {
   const test::TempDir tmp("crash");
   RunOptions options;

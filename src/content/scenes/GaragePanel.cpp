@@ -387,8 +387,8 @@ void BuildPaintPanel(const MenuContext& m, MenuStand& showStand, const GarageTab
     const int col = static_cast<int>(i) % kSwatchColumns, rowIndex = static_cast<int>(i) / kSwatchColumns;
     const float x = -120.0f + 120.0f * static_cast<float>(col);
     const float y = 60.0f * static_cast<float>(swatchRows - 1) - 120.0f * static_cast<float>(rowIndex);
-    platform::Button& swatch = Btn(swatchBox, "Swatch" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {100, 100}, c,
-                                   "", [click = m.click, pickerRef, c] {
+    platform::Button& swatch = Btn(swatchBox, "Swatch" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {100, 100},
+                                   c, "", [click = m.click, pickerRef, c] {
                                      click();
                                      if (pickerRef) pickerRef->Pick(c);
                                    });
