@@ -181,8 +181,10 @@ std::uint64_t PoseStamp(const Transform* t) { return t ? StampOnParent(PoseStamp
 
 std::uint64_t PoseStamp(const Transform& t) { return PoseStamp(&t); }
 
+// The serial names the transform (a replacement made where a destroyed one was gets a new
+// serial, where an address would be the same); the stamp never depends on the heap's layout.
 std::uint64_t StampOnParent(std::uint64_t parentStamp, const Transform& t) {
-  return parentStamp * 1000003u + t.version() + reinterpret_cast<std::uintptr_t>(&t);
+  return parentStamp * 1000003u + t.version() + (t.serial() << 24);
 }
 
 WorldImpl::WorldImpl(PhysicsWorld& o)
