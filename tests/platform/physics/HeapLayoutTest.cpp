@@ -32,7 +32,8 @@ class HeapShift {
     for (int i = 0; i < 400 * pattern; ++i) {
       kept_.push_back(std::make_unique<char[]>(kSizes[(i * 7 + pattern) % 8]));
     }
-    for (std::size_t i = 0; i < kept_.size(); i += 2 + static_cast<std::size_t>(pattern % 3)) kept_[i].reset();
+    for (std::size_t i = 0; i < kept_.size(); i += 2 + static_cast<std::size_t>(pattern % 3))
+      kept_[i].reset();
   }
   // One more block now and then while objects are made, freeing an older one.
   void Between(int i) {
@@ -80,7 +81,8 @@ std::uint64_t PileHash(int shift) {
     platform::GameObject& g = world.CreateObject("piece" + std::to_string(i));
     const float x = -1.6f + 0.8f * static_cast<float>(i % 5);
     const float z = -1.6f + 0.8f * static_cast<float>((i / 5) % 5);
-    g.transform().SetPosition({x + 0.01f * static_cast<float>(i % 3), 1.0f + 0.9f * static_cast<float>(i / 25), z});
+    g.transform().SetPosition(
+        {x + 0.01f * static_cast<float>(i % 3), 1.0f + 0.9f * static_cast<float>(i / 25), z});
     if (i % 2 == 0) {
       g.AddComponent<platform::SphereCollider>().SetRadius(0.35f);
     } else {
