@@ -102,10 +102,11 @@ void BM_MenuFrame(benchmark::State& state) {
     seconds += std::chrono::duration<double>(Clock::now() - t0).count();
     ++frames;
   }
+  // Read before the counters are filled in: their map's nodes are allocations too.
+  const long long allocations = bench::Allocations() - before;
   const double ms = 1000.0 * seconds / static_cast<double>(frames);
   state.counters["ms_per_frame"] = ms;
-  state.counters["allocations_per_frame"] =
-      static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+  state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["clear_hud_ms"] = clearHud;
   state.counters["vs_clear_hud"] = clearHud > 0.0 ? ms / clearHud : 0.0;
   // The same menu drawn whole every frame, as before mending.
