@@ -172,20 +172,6 @@ bool SameTriangle(const ListView& a, const std::vector<std::uint32_t>& ca, std::
 
 }  // namespace
 
-std::size_t StillFrame::CommonPrefix(const ImDrawList& list) const {
-  if (!remembered_) return 0;
-  return CommonPrefixOf(View(list), {lastCmd_.data(), lastCmd_.size(), lastIdx_.data(), lastIdx_.size(),
-                                     lastVtx_.data(), lastVtx_.size()});
-}
-
-std::size_t StillFrame::CommonSuffix(const ImDrawList& list, std::size_t prefix) const {
-  if (!remembered_) return 0;
-  return CommonSuffixOf(
-      View(list),
-      {lastCmd_.data(), lastCmd_.size(), lastIdx_.data(), lastIdx_.size(), lastVtx_.data(), lastVtx_.size()},
-      prefix);
-}
-
 bool StillFrame::OverlayDamage(const ImDrawList& list, int height, std::vector<Rect>& rects) {
   if (!remembered_) return false;
   const ListView now = View(list);

@@ -27,12 +27,6 @@ class StillFrame {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
   };
 
-  // The number of leading indices of `list` whose triangles draw exactly what the same
-  // indices of the last remembered list drew (whole triangles; 0 without one).
-  std::size_t CommonPrefix(const ImDrawList& list) const;
-  // The number of trailing triangles of `list` alike, in what they draw, to the trailing
-  // triangles of the last remembered list, within the indices past `prefix` of both.
-  std::size_t CommonSuffix(const ImDrawList& list, std::size_t prefix) const;
   // Adds the rectangles where `list` (drawn in a frame `height` pixels high, one window
   // unit a pixel) draws differently from the last remembered list: its changed triangles
   // and the ones they replace. False when there is no remembered list.
