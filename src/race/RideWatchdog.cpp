@@ -54,8 +54,15 @@ void RideWatchdog::Reset() {
   const char* why = offArea_ >= kOffAreaSeconds ? "off the riding area" : "no way made";
   const float at = progress_.along();
   if (!gm->BackToCheckpoint()) return;
-  platform::Log::Info(std::string("RideWatchdog: back to the checkpoint, ") + why + " at " +
-                      std::to_string(static_cast<int>(at)) + " m");
+  // With no respawn left the bicycle stays where it is and the rider is thrown, as in any
+  // fall; the out-of-respawns offer follows. The line says which, so a throw is not read as
+  // a move.
+  const auto* status =
+      gm->_currentCycle ? gm->_currentCycle->gameObject().GetComponent<BicycleStatus>() : nullptr;
+  const bool thrown = status && status->dislodged;
+  platform::Log::Info(std::string("RideWatchdog: ") +
+                      (thrown ? "no respawn left, the rider is thrown, " : "back to the checkpoint, ") + why +
+                      " at " + std::to_string(static_cast<int>(at)) + " m");
   ++resets_;
   if (gm->_currentCycle) progress_.Follow(gm->_currentCycle->transform().position());
   Clear();

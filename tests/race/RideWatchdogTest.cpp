@@ -11,6 +11,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Rigidbody.h"
+#include "race/GameManager.h"
+#include "race/GameUIManager.h"
 #include "race/RideWatchdog.h"
 #include "race/TrackPath.h"
 
@@ -125,6 +127,53 @@ TEST(RideWatchdog, TheCheckpointControlCountsAsAFall) {
       r.ride.Run(1.7f);
       EXPECT_TRUE(Shown(r.ride.hud().WatchAdToSpawnPanel));
     }
+  }
+}
+
+// Out of respawns, an automatic reset throws the rider where the bicycle is (no move, no
+// return counted) and the out-of-respawns offer follows. While the offer counts down and
+// the failure panel stands, nothing sends the bicycle back or counts another fall; an offer
+// taken and the respawn it gives are watched again from the respawn place.
+TEST(RideWatchdog, OutOfRespawnsNothingSendsTheBicycleBackWhileTheOfferIsUp) {
+  for (const bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "offer taken" : "offer left");
+    Riding r(1, 0);
+    GameManager& gm = r.ride.gm();
+    GameUIManager& hud = r.ride.hud();
+    const auto offThrow = [&](int resetsBefore) {
+      r.Put(20.0f, 45.0f, 0.0f, 6.0f);  // heading off to the right
+      r.Key(Key::W, true);
+      ASSERT_GE(r.ride.Until([&] { return r.status().dislodged; }, RideWatchdog::kOffAreaSeconds + 3.0f),
+                0.0f);
+      EXPECT_EQ(r.watchdog().resets(), resetsBefore + 1);
+      EXPECT_GT(r.StartDistance(), 15.0f) << "thrown where it was, not sent back";
+      ASSERT_GE(r.ride.Until([&] { return Shown(hud.WatchAdToSpawnPanel); }, 2.0f), 0.0f);
+    };
+    offThrow(0);
+    if (taken) {
+      gm.GiveExtraRespawnChance();
+      ASSERT_GE(r.ride.Until([&] { return Shown(hud.FreeReSpawnPanel); }, 1.0f), 0.0f);
+      r.Key(Key::R, true);
+      ASSERT_GE(r.ride.Until([&] { return !r.status().dislodged; }, 1.0f), 0.0f);
+      r.Key(Key::R, false);
+      EXPECT_EQ(gm.RespawnChances, 0);
+      EXPECT_LT(r.StartDistance(), 5.0f) << "respawned at the start";
+      r.ride.Run(1.0f);
+      offThrow(1);  // watched again: the next stop off the area throws again
+    }
+    // The pedal held through the whole countdown and the failure panel after it.
+    const int resets = r.watchdog().resets();
+    Vector3 last = r.bike().transform().position();
+    for (float t = 0.0f; t < 14.0f; t += kFrame) {
+      r.ride.tw().Frame();
+      const Vector3 now = r.bike().transform().position();
+      ASSERT_LT(glm::length(now - last), 1.0f) << "moved at " << t << " s";
+      last = now;
+      ASSERT_EQ(r.watchdog().resets(), resets) << "at " << t << " s";
+      ASSERT_EQ(gm.checkpointReturns, 0) << "at " << t << " s";
+      ASSERT_TRUE(r.status().dislodged) << "at " << t << " s";
+    }
+    EXPECT_TRUE(Shown(hud.LevelFailedPanel));
   }
 }
 
