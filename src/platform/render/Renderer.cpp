@@ -89,6 +89,9 @@ std::array<int, 4> ShadowTexels(const Matrix4& lightViewProjection, const Bounds
   return {texel(lo.x, -1.0f), texel(lo.y, -1.0f), texel(hi.x, 1.0f), texel(hi.y, 1.0f)};
 }
 
+// The scene variant a shadowed level's receivers are drawn with: its PCF taps per side.
+int KernelOf(const QualityLevel& level) { return std::clamp(level.shadowTaps, 1, ShaderPrograms::kKernels - 1); }
+
 // In the shadow box's [-1, 1] units for a `size`-texel map: how far outside the box an
 // object may lie and still look up a texel inside it (the lookup's push along the normal, a
 // texel and a half, see OpaquePass, twice over); and how far from a point the texels its
@@ -356,6 +359,13 @@ bool Renderer::Attach(Window& window, std::string& error) {
               "): multisampling off, quality Low unless chosen");
   }
   g.target.LimitSamples(maxSamples);
+  // The level the first frame draws at gets its shadow kernel now, so that frame shows no
+  // hitch of linking; another kernel is built the first time a frame needs it.
+  if (const QualityLevel& level = QualitySettings::Level(QualitySettings::Of(*world_).level());
+      level.shadows && !g.programs.BuildKernel(KernelOf(level), error)) {
+    g.Release();
+    return false;
+  }
   g.items.reserve(4096);
   g.states.reserve(4096);
   g.lastStates.reserve(4096);
@@ -547,7 +557,13 @@ void Renderer::ShadowPass(Frame& f, bool drawMap) {
   lightView[3] = Vector4(-c.x, -c.y, -c.z - f.shadowRadius * 3.0f, 1.0f);
   const float r = f.shadowRadius;
   f.lightViewProjection = glm::ortho(-r, r, -r, r, 0.1f, r * 6.0f) * lightView;
-  f.kernel = std::clamp(f.quality->shadowTaps, 1, ShaderPrograms::kKernels - 1);
+  std::string error;
+  if (!g.programs.BuildKernel(KernelOf(*f.quality), error)) {
+    // Said once (a failed kernel is not tried again); the scene is then drawn unshadowed.
+    if (!error.empty()) Log::Warning("renderer: shadows off: " + error);
+    return;
+  }
+  f.kernel = KernelOf(*f.quality);
 
   // Only the texels this frame's lookups read are cleared and drawn.
   const std::array<int, 4> read = ReadTexels(f, size);

@@ -53,10 +53,9 @@ GLuint Link(const char* vs, const char* fs, std::string& error, const char* frag
 
 }  // namespace
 
-bool ShaderPrograms::Build(std::string& error) {
-  bool linked = true;
-  for (int v = 0; v < kKernels * 8 && linked; ++v) {
-    const int k = v / 8, textured = (v / 4) % 2, specular = (v / 2) % 2, perPixel = v % 2;
+bool ShaderPrograms::LinkKernel(int k, std::string& error) {
+  for (int v = 0; v < 8; ++v) {
+    const int textured = (v / 4) % 2, specular = (v / 2) % 2, perPixel = v % 2;
     const std::string defines = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(k) +
                                 "\n#define TEXTURED " + std::to_string(textured) + "\n#define SPECULAR " +
                                 std::to_string(specular) + "\n#define PER_PIXEL " + std::to_string(perPixel) +
@@ -65,8 +64,11 @@ bool ShaderPrograms::Build(std::string& error) {
     const GLuint program =
         Link(shaders::kSceneVertex, shaders::kSceneFragment, error, header.c_str(), defines.c_str());
     scenes_[k][textured][specular][perPixel].id = program;
-    linked = program != 0;
-    if (!linked) break;
+    if (!program) {
+      glUseProgram(0);
+      ReleaseKernel(k);
+      return false;
+    }
     auto u = [&](const char* name) { return glGetUniformLocation(program, name); };
     SceneUniforms& su = scenes_[k][textured][specular][perPixel].uniforms;
     su = {u("uModel"),          u("uNormalMatrix"),
@@ -88,6 +90,37 @@ bool ShaderPrograms::Build(std::string& error) {
     glUniform1i(su.shadowMap, 1);
   }
   glUseProgram(0);
+  return true;
+}
+
+bool ShaderPrograms::BuildKernel(int taps, std::string& error) {
+  switch (kernels_[taps]) {
+    case KernelState::kBuilt:
+      return true;
+    case KernelState::kFailed:
+      return false;
+    case KernelState::kUnbuilt:
+      break;
+  }
+  const bool linked = LinkKernel(taps, error);
+  kernels_[taps] = linked ? KernelState::kBuilt : KernelState::kFailed;
+  return linked;
+}
+
+void ShaderPrograms::ReleaseKernel(int taps) {
+  for (auto& byHighlight : scenes_[taps]) {
+    for (auto& variants : byHighlight) {
+      for (SceneProgram& p : variants) {
+        if (p.id) glDeleteProgram(p.id);
+        p = {};
+      }
+    }
+  }
+  kernels_[taps] = KernelState::kUnbuilt;
+}
+
+bool ShaderPrograms::Build(std::string& error) {
+  const bool linked = BuildKernel(0, error);
   if (linked) shadow_.id = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
   const std::string skyHeader = std::string("#version 330 core\n") + shaders::kEncodeGamma;
   if (shadow_.id) sky_.id = Link(shaders::kSkyVertex, shaders::kSkyFragment, error, skyHeader.c_str());
@@ -109,16 +142,7 @@ bool ShaderPrograms::Build(std::string& error) {
 }
 
 void ShaderPrograms::Release() {
-  for (auto& byTexture : scenes_) {
-    for (auto& byHighlight : byTexture) {
-      for (auto& variants : byHighlight) {
-        for (SceneProgram& p : variants) {
-          if (p.id) glDeleteProgram(p.id);
-          p = {};
-        }
-      }
-    }
-  }
+  for (int k = 0; k < kKernels; ++k) ReleaseKernel(k);
   if (shadow_.id) glDeleteProgram(shadow_.id);
   if (sky_.id) glDeleteProgram(sky_.id);
   shadow_ = {};

@@ -135,6 +135,22 @@ class MoveBoxLater : public Behaviour {
   }
 };
 
+// A picture in the temp folder, named for this process and `name`.
+std::string SmallShotPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("cranked-" + name + "-" + std::to_string(::getpid()) + ".png"))
+      .string();
+}
+
+// Runs the window loop in a 320x180 window that writes its frame to `path` after 0.4 s.
+int RunSmallWindow(World& world, const std::string& path) {
+  WindowOptions options;
+  options.width = 320;
+  options.height = 180;
+  options.screenshotPath = path;
+  options.screenshotAfter = 0.4f;
+  return RunWindowLoop(world, options);
+}
+
 TEST(WindowLoop, AShadowLeavesNoTraceWhereItsCasterWas) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
   // The shadow map is cleared only where earlier frames drew into it: a box that casts onto
@@ -151,19 +167,53 @@ TEST(WindowLoop, AShadowLeavesNoTraceWhereItsCasterWas) {
     } else {
       GameObject::Find("Box")->transform().SetPosition(away);
     }
-    paths.push_back((std::filesystem::temp_directory_path() /
-                     ("cranked-trace-" + std::to_string(::getpid()) + (moves ? "-moved" : "-still") + ".png"))
-                        .string());
-    WindowOptions options;
-    options.width = 320;
-    options.height = 180;
-    options.screenshotPath = paths.back();
-    options.screenshotAfter = 0.4f;
-    ASSERT_EQ(RunWindowLoop(w.world(), options), 0);
+    paths.push_back(SmallShotPath(std::string("trace-") + (moves ? "moved" : "still")));
+    ASSERT_EQ(RunSmallWindow(w.world(), paths.back()), 0);
   }
   const Picture moved(paths[0]), still(paths[1]);
   ASSERT_TRUE(moved.loaded() && still.loaded());
   EXPECT_LT(moved.MeanDifference(still), 0.01);
+  for (const auto& path : paths) std::filesystem::remove(path);
+}
+
+// Sets the quality level to `level` after a few drawn frames.
+class SetQualityLater : public Behaviour {
+ public:
+  int level = 0;
+
+ protected:
+  void Start() override { StartRoutine(Set()); }
+
+ private:
+  Routine Set() {
+    for (int frame = 0; frame < 3; ++frame) co_await EndOfFrame{};
+    QualitySettings::SetQualityLevel(level);
+  }
+};
+
+TEST(WindowLoop, AShadowedLevelChosenMidRunDrawsAsOneStartedWith) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  // A run that starts without shadows has built no shadowed scene programs; the first frame
+  // at a shadowed level builds them and must draw what a run started there draws.
+  std::vector<std::string> paths;
+  for (const bool switches : {true, false}) {
+    cranked::test::TestWorld w;
+    BuildScene();
+    if (switches) {
+      QualitySettings::SetQualityLevel(QualitySettings::kNoShadowsLevel);
+      GameObject::Create("Switch").AddComponent<SetQualityLater>().level = 0;
+    } else {
+      QualitySettings::SetQualityLevel(0);
+    }
+    paths.push_back(SmallShotPath(std::string("quality-") + (switches ? "switched" : "started")));
+    ASSERT_EQ(RunSmallWindow(w.world(), paths.back()), 0);
+    const Renderer* renderer = Renderer::Find(w.world());
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_GT(renderer->stats().shadowCasters, 0) << (switches ? "switched" : "started");
+  }
+  const Picture switched(paths[0]), started(paths[1]);
+  ASSERT_TRUE(switched.loaded() && started.loaded());
+  EXPECT_LT(switched.MeanDifference(started), 0.01);
   for (const auto& path : paths) std::filesystem::remove(path);
 }
 
