@@ -90,7 +90,9 @@ std::array<int, 4> ShadowTexels(const Matrix4& lightViewProjection, const Bounds
 }
 
 // The scene variant a shadowed level's receivers are drawn with: its PCF taps per side.
-int KernelOf(const QualityLevel& level) { return std::clamp(level.shadowTaps, 1, ShaderPrograms::kKernels - 1); }
+int KernelOf(const QualityLevel& level) {
+  return std::clamp(level.shadowTaps, 1, ShaderPrograms::kKernels - 1);
+}
 
 // In the shadow box's [-1, 1] units for a `size`-texel map: how far outside the box an
 // object may lie and still look up a texel inside it (the lookup's push along the normal, a

@@ -137,7 +137,8 @@ class MoveBoxLater : public Behaviour {
 
 // A picture in the temp folder, named for this process and `name`.
 std::string SmallShotPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("cranked-" + name + "-" + std::to_string(::getpid()) + ".png"))
+  return (std::filesystem::temp_directory_path() /
+          ("cranked-" + name + "-" + std::to_string(::getpid()) + ".png"))
       .string();
 }
 
