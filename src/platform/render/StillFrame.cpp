@@ -181,8 +181,9 @@ bool StillFrame::OverlayDamage(const ImDrawList& list, int height, std::vector<R
   const std::size_t suffix = 3 * CommonSuffixOf(now, last, prefix);
   // Between the parts alike at both ends, the runs of triangles that differ: after each, the
   // walk picks up again where a few triangles in a row match, within a short look ahead in
-  // either list (a widget that changed in place, grew, shrank, came or went), so that two
-  // changes far apart in the list are two small rectangles, not one spanning all between.
+  // either list (a widget that changed in place, grew, shrank, came or went) or, failing
+  // that, as far on as it takes, so that two changes far apart in the list are two small
+  // rectangles, not one spanning all between.
   CommandsOfTriangles(now, nowCmds_);
   CommandsOfTriangles(last, lastCmds_);
   constexpr std::size_t kLook = 96, kRun = 3;  // triangles
@@ -211,6 +212,30 @@ bool StillFrame::OverlayDamage(const ImDrawList& list, int height, std::vector<R
         if (run(i + a, j + sum - a)) di = a, dj = sum - a, found = true;
       }
     }
+    // Beyond the look ahead, along the lines where one list moves on d > kLook triangles and
+    // the other `a`: a run changed in place (a = d: an animated widget's every vertex) or one
+    // that came or went (a = 0), however long; failing those, one that came or went next to
+    // a short change in the other list (0 < a <= kLook).
+    const auto beyond = [&](std::size_t lo, std::size_t hi, bool inPlace) {
+      for (std::size_t d = kLook + 1; i + d <= endI || j + d <= endJ; ++d) {
+        if (inPlace && i + d <= endI && j + d <= endJ && run(i + d, j + d)) {
+          di = dj = d;
+          return true;
+        }
+        for (std::size_t a = lo; a <= hi; ++a) {
+          if (i + d <= endI && j + a <= endJ && run(i + d, j + a)) {
+            di = d, dj = a;
+            return true;
+          }
+          if (j + d <= endJ && i + a <= endI && run(i + a, j + d)) {
+            di = a, dj = d;
+            return true;
+          }
+        }
+      }
+      return false;
+    };
+    if (!found) found = beyond(0, 0, true) || beyond(1, kLook, false);
     if (!found) break;
     AddDamage(now, 3 * i, 3 * (i + di), height, rects);
     AddDamage(last, 3 * j, 3 * (j + dj), height, rects);

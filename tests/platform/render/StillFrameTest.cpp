@@ -91,6 +91,18 @@ TEST(StillFrame, TheOverlayIsDrawnAnewWhereItsTrianglesChangedAndNowhereElse) {
   textured.texture = 2;
   Quad redA = a, redD = d, a2{10, 60, 50, 100};
   redA.color = redD.color = IM_COL32(255, 0, 0, 255);
+  // A widget of 200 triangles (more than the walk looks ahead to find its place again),
+  // below `a`: as it was and, animated, recoloured in place.
+  std::vector<Quad> widget, animated;
+  for (int k = 0; k < 100; ++k) {
+    const auto x = 10.0f + 4.0f * static_cast<float>(k % 10), y = 60.0f + 4.0f * static_cast<float>(k / 10);
+    widget.push_back({x, y, x + 4, y + 4});
+    animated.push_back({x, y, x + 4, y + 4, IM_COL32(255, 0, 0, 255)});
+  }
+  const auto join = [](std::vector<Quad> head, const std::vector<Quad>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
   struct Case {
     const char* what;
     std::vector<Quad> now;
@@ -109,6 +121,21 @@ TEST(StillFrame, TheOverlayIsDrawnAnewWhereItsTrianglesChangedAndNowhereElse) {
       {"the first one's colour", {recoloured, c}, {a, b}, {c}},
       {"the first and the last, far apart in the list", {redA, b, c, redD}, {a, d}, {b, c}, {a, b, c, d}},
       {"one longer at the start, one gone at the end", {a, a2, b, c}, {a2, d}, {b, c}, {a, b, c, d}},
+      {"a long widget animated in place and the last one's colour",
+       join(join({a}, animated), {b, c, redD}),
+       join(widget, {d}),
+       {a, b, c},
+       join(join({a}, widget), {b, c, d})},
+      {"a long widget come and the last one's colour",
+       join(join({a}, widget), {b, c, redD}),
+       join(widget, {d}),
+       {a, b, c},
+       {a, b, c, d}},
+      {"a long widget gone and the first and last one's colour",
+       {redA, b, c, redD},
+       join(join({a}, widget), {d}),
+       {b, c},
+       join(join({a}, widget), {b, c, d})},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
