@@ -398,7 +398,11 @@ int RunCommandLine(int argc, char** argv) {
   // game and the window; the splash's audio manager then waits for what is left of it.
   if (!options.headless) SoundBank::Shared().Prefetch();
 
-  if (!options.headless) return RunWindowed(options, v.window, std::move(replayRide));
+  if (!options.headless) {
+    const int code = RunWindowed(options, v.window, std::move(replayRide));
+    SoundBank::Shared().WaitForPrefetch();  // a run that stopped early left it reading
+    return code;
+  }
   return RunHeadlessGame(options, !v.report.empty());
 }
 

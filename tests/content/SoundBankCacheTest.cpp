@@ -103,6 +103,28 @@ TEST(SoundBankCache, ARunThatHearsNothingReadsOnlyTheLengths) {
 }
 
 // A damaged, truncated, foreign or hostile file is never used (the game synthesises instead).
+// A start that stops early (a bad input script, a broken data file) drops the bank while its
+// prefetch still reads the cache on its own thread: the drop waits for that thread before
+// anything it reads goes.
+TEST(SoundBankCache, ABankDroppedWhileItPrefetchesWaitsForItsThread) {
+  const test::TempDir dir;
+  {
+    SoundBank first;
+    first.UseCache(dir.path());
+    first.SynthesiseAll();
+  }
+  for (int run = 0; run < 20; ++run) {
+    SoundBank bank;
+    bank.UseCache(dir.path());
+    bank.Prefetch();
+  }
+  SoundBank after;  // and the file the dropped banks were reading is whole
+  after.UseCache(dir.path());
+  after.Prefetch();
+  after.SynthesiseAll();
+  EXPECT_NE(after.Clip("MainMenu"), nullptr);
+}
+
 TEST(SoundBankCache, ABadFileIsNotThere) {
   const test::TempDir dir;
   SoundBank bank;

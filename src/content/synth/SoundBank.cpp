@@ -935,6 +935,10 @@ void SoundBank::Prefetch() {
   prefetch_ = std::async(std::launch::async, [this] { MakeAll(); });
 }
 
+void SoundBank::WaitForPrefetch() {
+  if (prefetch_.valid()) prefetch_.wait();
+}
+
 void SoundBank::SynthesiseAll() {
   if (prefetch_.valid()) prefetch_.get();
   if (!allMade_) MakeAll();

@@ -42,6 +42,10 @@ class SoundBank {
   // Set the cache folder and the lengths-only switch first; nothing else may touch the bank
   // until that SynthesiseAll.
   void Prefetch();
+  // Waits for a Prefetch still running, keeping what it made or threw for SynthesiseAll. A
+  // start that stops before its splash waits here, so no thread reads the bank while the
+  // process's statics go.
+  void WaitForPrefetch();
   // The folder the synthesised bank is kept in between runs (empty: none, the default).
   void UseCache(std::filesystem::path folder);
   // For a run that never plays a sound (no audio device): clips are made with their names,
@@ -80,10 +84,12 @@ class SoundBank {
 
   std::vector<std::unique_ptr<Entry>> entries_;  // parallel to Names()
   bool allMade_ = false;                         // SynthesiseAll has made every entry
-  std::future<void> prefetch_;                   // Prefetch's SynthesiseAll, until waited for
   std::filesystem::path cacheFolder_;
   bool lengthsOnly_ = false;
   std::unique_ptr<Index> index_ = std::make_unique<Index>();
+  // Prefetch's SynthesiseAll, until waited for. Last, so a bank dropped while it runs (a start
+  // that stops early) waits for it in this member's destructor before the members it reads go.
+  std::future<void> prefetch_;
 };
 
 }  // namespace cranked
