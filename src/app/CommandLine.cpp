@@ -130,6 +130,17 @@ int Index(const char* option, const std::string& text, std::size_t count, const 
 // As near the process's start as the program can see: static initialisation, before main.
 const std::chrono::steady_clock::time_point kLaunched = std::chrono::steady_clock::now();
 
+// A --screenshot file the run could not write: found now, not after the run's seconds.
+void CheckScreenshotPath(const std::string& path) {
+  const std::filesystem::path file(path);
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec))
+    throw UsageError("--screenshot \"" + path + "\" is a folder, not a file");
+  const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+  if (!std::filesystem::is_directory(folder, ec))
+    throw UsageError("--screenshot \"" + path + "\": there is no folder " + folder.string());
+}
+
 // The command line's values as typed, and the options they become once checked.
 struct CommandLineValues {
   RunOptions options;
@@ -214,6 +225,7 @@ int CheckValues(const CLI::App& app, CommandLineValues& v) {
     v.window.screenshotAfter = static_cast<float>(Number("--after", v.after, 0.0, kMaxScreenshotAfter));
   if (options.headless && app.count("--screenshot"))
     throw UsageError("--screenshot needs a window; it cannot be used with --headless");
+  if (!v.window.screenshotPath.empty()) CheckScreenshotPath(v.window.screenshotPath);
   if (options.headless && v.exitWhenInteractive)
     throw UsageError("--exit-when-interactive needs a window; it cannot be used with --headless");
   if (v.exitWhenInteractive) {
@@ -303,6 +315,9 @@ int RunWindowed(const RunOptions& options, const platform::WindowOptions& window
     GameRun run(options);
     if (replayRide) GhostLibrary::Of(run.world()).pendingReplay = std::move(replayRide);
     return platform::RunWindowLoop(run.world(), window);
+  } catch (const platform::ScriptedInputError& e) {  // at start, or an event that found nothing
+    std::fprintf(stderr, "cranked: %s\n", e.what());
+    return kUsageError;
   } catch (const DataError& e) {  // a broken data file, found before the first frame
     std::fprintf(stderr, "cranked: %s\n", e.what());
     return kUsageError;

@@ -85,6 +85,17 @@ TEST(CommandLine, ExitCodesAndMessages) {
       std::to_string(cranked::LoadBicycles(cranked::DataFile("bicycles.json")).size() - 1);
   const std::size_t riders = cranked::LoadRiders(cranked::DataFile("riders.json")).size();
   const std::string lastRider = std::to_string(riders - 1), noRider = std::to_string(riders);
+  // Input scripts a player edited by hand; a windowed run reads them before its window opens.
+  const std::string script = (cliDir.path() / "typo.json").string(),
+                    cut = (cliDir.path() / "cut.json").string();
+  std::ofstream(script) << "[{\"t\": 1, \"key\": \"Space\", \"down\": true},\n {\"t\": 2, \"kee\": \"X\"}]";
+  std::ofstream(cut) << "[{\"t\": 1, \"key\": \"Space\", \"down\": true},\n {\"t\": 2,";
+  const std::string typo = "cranked: input script " + script +
+                           ", line 2, event 1: needs exactly one of \"key\", \"axis\", \"button\", \"click\"";
+  const std::string unfinished =
+      "cranked: input script " + cut +
+      ", line 2, column 10: not valid JSON (syntax error while parsing object key - "
+      "unexpected end of input; expected string literal)";
   const Case cases[] = {
       {{"--help"}, 0, ""},
       {{"--version"}, 0, ""},
@@ -101,6 +112,13 @@ TEST(CommandLine, ExitCodesAndMessages) {
        "cranked: --clock \"2026/02/30 08:00:00\" is not a local time of the form yyyy/MM/dd HH:mm:ss"},
       {with({"--input", "/no/such/file.json"}), 2,
        "cranked: --input: File does not exist: /no/such/file.json"},
+      {with({"--input", script}), 2, typo},
+      {{"--data-dir", dir, "--input", script}, 2, typo},
+      {{"--data-dir", dir, "--input", cut}, 2, unfinished},
+      {{"--screenshot", "/no/such/folder/x.png"},
+       2,
+       "cranked: --screenshot \"/no/such/folder/x.png\": there is no folder /no/such/folder"},
+      {{"--screenshot", dir}, 2, "cranked: --screenshot \"" + dir + "\" is a folder, not a file"},
       {with({"--ads", "fill=lots"}), 2, "cranked: --ads: fill must be a number from 0 to 1, got 'lots'"},
       {with({"--ads", "fill=0.5,watch=skip,fill=0.6"}), 2, "cranked: --ads: fill is given twice"},
       {{"--headless", "--frames", "-3"},

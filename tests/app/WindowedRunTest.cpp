@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,4 +116,32 @@ TEST(WindowedRun, ANoteOverADialogueHidesWhatItCovers) {
     }
   }
   EXPECT_LE(worst, 12) << "the note's colour changes by " << worst << " at x " << worstAt;
+}
+
+// A script event that finds nothing to press stops a windowed run as it stops a headless one:
+// exit 2 and one line naming the file, the line and the event.
+TEST(WindowedRun, AScriptEventThatFindsNothingStopsAsInAHeadlessRun) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
+  const cranked::test::TempDir temp("windowed-bad-script");
+  const std::string script = (temp / "press.json").string();
+  std::ofstream(script)
+      << "[{\"t\": 0.2, \"key\": \"A\", \"down\": true},\n\n {\"t\": 0.5, \"click\": \"NoSuchBtn\"}]";
+  const std::string data = (temp / "data").string(), shot = (temp / "shot.png").string();
+  const std::vector<std::vector<std::string>> modes = {
+      {"--headless", "--frames", "120", "--data-dir", data, "--input", script},
+      {"--window", "1280x720", "--screenshot", shot, "--after", "3", "--data-dir", data, "--input", script},
+  };
+  for (const auto& args : modes) {
+    SCOPED_TRACE(args.front());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCli(args), 2);
+    std::vector<std::string> lines;  // the game's own log and the sound libraries' lines aside
+    std::istringstream err(testing::internal::GetCapturedStderr());
+    for (std::string line; std::getline(err, line);) {
+      if (line.starts_with("cranked:")) lines.push_back(line);
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{"cranked: input script " + script +
+                                              ", line 3, event 1: no active Button named \"NoSuchBtn\""});
+  }
+  EXPECT_FALSE(std::filesystem::exists(shot));
 }

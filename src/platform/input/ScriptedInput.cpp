@@ -22,10 +22,51 @@ namespace {
 // Scripted pointers use ids far from the mouse (0) and fingers (1, 2, ...).
 constexpr int kFirstScriptPointer = 1 << 20;
 
-[[noreturn]] void Bad(const std::string& source, int index, const std::string& reason) {
+// `line` is 1-based (0: the message names no line); `index` as in ScriptedInputError.
+[[noreturn]] void Bad(const std::string& source, int line, int index, const std::string& reason) {
   std::string where = "input script " + source;
+  if (line > 0) where += ", line " + std::to_string(line);
   if (index >= 0) where += ", event " + std::to_string(index);
   throw ScriptedInputError(where + ": " + reason, index);
+}
+
+// The 1-based line on which each element of the top-level array of `json` starts. The text
+// has already parsed as JSON, so only strings (which may hold brackets and escaped quotes)
+// and nesting need care.
+std::vector<int> ElementLines(const std::string& json) {
+  std::vector<int> lines;
+  int line = 1, depth = 0;
+  bool inString = false, escaped = false, expectValue = false;
+  for (const char c : json) {
+    if (c == '\n') ++line;
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    if (depth == 1 && c == ',') {
+      expectValue = true;
+      continue;
+    }
+    if (depth == 1 && expectValue && c != ']') {
+      lines.push_back(line);
+      expectValue = false;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth == 1) expectValue = true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return lines;
 }
 
 // The active widget with this name that is drawn last (the one a finger would reach).
@@ -58,7 +99,7 @@ void WarnIfCovered(World& world, const std::string& source, int index, const std
 
 std::shared_ptr<ScriptedInput> ScriptedInput::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) Bad(path, -1, "cannot open the file");
+  if (!in) Bad(path, 0, -1, "cannot open the file");
   std::ostringstream text;
   text << in.rdbuf();
   return Parse(text.str(), path);
@@ -69,48 +110,59 @@ std::shared_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& json, con
   try {
     doc = nlohmann::json::parse(json);
   } catch (const nlohmann::json::parse_error& e) {
-    Bad(source, -1, std::string("not valid JSON (") + e.what() + ")");
+    // The parser's text reads "[json.exception.parse_error.101] parse error at line 2, column
+    // 9: syntax error ..."; the message keeps the place and the reason.
+    const std::string what = e.what();
+    const std::size_t at = what.find(" at line "), colon = what.find(": ", at == std::string::npos ? 0 : at);
+    if (at == std::string::npos || colon == std::string::npos)
+      Bad(source, 0, -1, "not valid JSON (" + what + ")");
+    throw ScriptedInputError("input script " + source + ", " + what.substr(at + 4, colon - at - 4) +
+                                 ": not valid JSON (" + what.substr(colon + 2) + ")",
+                             -1);
   }
-  if (!doc.is_array()) Bad(source, -1, "expected a JSON array of events");
+  if (!doc.is_array()) Bad(source, 0, -1, "expected a JSON array of events");
   auto script = std::make_shared<ScriptedInput>();
   script->source_ = source;
+  const std::vector<int> lines = ElementLines(json);
   for (std::size_t i = 0; i < doc.size(); ++i) {
     const int index = static_cast<int>(i);
+    const int line = i < lines.size() ? lines[i] : 0;
+    const auto fail = [&](const std::string& reason) { Bad(source, line, index, reason); };
     const auto& j = doc[i];
-    if (!j.is_object()) Bad(source, index, "an event must be a JSON object");
+    if (!j.is_object()) fail("an event must be a JSON object");
     Event e;
     e.index = index;
-    if (!j.contains("t") || !j["t"].is_number()) Bad(source, index, "missing number \"t\" (seconds)");
+    e.line = line;
+    if (!j.contains("t") || !j["t"].is_number()) fail("missing number \"t\" (seconds)");
     e.t = j["t"].get<float>();
-    if (!std::isfinite(e.t) || e.t < 0.0f) Bad(source, index, "\"t\" must be a finite time >= 0");
+    if (!std::isfinite(e.t) || e.t < 0.0f) fail("\"t\" must be a finite time >= 0");
     const int kinds = static_cast<int>(j.contains("key")) + static_cast<int>(j.contains("axis")) +
                       static_cast<int>(j.contains("button")) + static_cast<int>(j.contains("click"));
-    if (kinds != 1) Bad(source, index, "needs exactly one of \"key\", \"axis\", \"button\", \"click\"");
+    if (kinds != 1) fail("needs exactly one of \"key\", \"axis\", \"button\", \"click\"");
     auto text = [&](const char* field) {
       if (!j[field].is_string() || j[field].get<std::string>().empty())
-        Bad(source, index, std::string("\"") + field + "\" must be a non-empty string");
+        fail(std::string("\"") + field + "\" must be a non-empty string");
       return j[field].get<std::string>();
     };
     auto flag = [&]() {
-      if (!j.contains("down") || !j["down"].is_boolean()) Bad(source, index, "missing boolean \"down\"");
+      if (!j.contains("down") || !j["down"].is_boolean()) fail("missing boolean \"down\"");
       return j["down"].get<bool>();
     };
     if (j.contains("key")) {
       e.kind = Event::Kind::Key;
       e.name = text("key");
       const auto key = KeyFromName(e.name);
-      if (!key || *key == Key::None) Bad(source, index, "unknown key \"" + e.name + "\"");
+      if (!key || *key == Key::None) fail("unknown key \"" + e.name + "\"");
       e.key = *key;
       e.down = flag();
     } else if (j.contains("axis")) {
       e.kind = Event::Kind::Axis;
       e.name = text("axis");
       if (e.name != "Horizontal" && e.name != "Vertical")
-        Bad(source, index, "unknown axis \"" + e.name + "\" (Horizontal or Vertical)");
-      if (!j.contains("value") || !j["value"].is_number()) Bad(source, index, "missing number \"value\"");
+        fail("unknown axis \"" + e.name + "\" (Horizontal or Vertical)");
+      if (!j.contains("value") || !j["value"].is_number()) fail("missing number \"value\"");
       e.value = j["value"].get<float>();
-      if (!std::isfinite(e.value) || e.value < -1.0f || e.value > 1.0f)
-        Bad(source, index, "\"value\" must lie in [-1, 1]");
+      if (!std::isfinite(e.value) || e.value < -1.0f || e.value > 1.0f) fail("\"value\" must lie in [-1, 1]");
     } else if (j.contains("button")) {
       e.kind = Event::Kind::Button;
       e.name = text("button");
@@ -138,7 +190,9 @@ void ScriptedInput::AttachTo(World& world) {
       });
 }
 
-void ScriptedInput::Fail(const Event& e, const std::string& reason) const { Bad(source_, e.index, reason); }
+void ScriptedInput::Fail(const Event& e, const std::string& reason) const {
+  Bad(source_, e.line, e.index, reason);
+}
 
 void ScriptedInput::Feed(InputSystem& input, float time) {
   // A small tolerance: times in the file are decimal, frame times accumulate in binary.

@@ -13,7 +13,7 @@ class World;
 
 // A scripted input file went wrong: malformed, or an event named something that is not
 // there when its time came. `index` is the event's position in the file's array (-1 when
-// the file as a whole is at fault); what() says which file, which event and why.
+// the file as a whole is at fault); what() says which file, which line, which event and why.
 class ScriptedInputError : public std::runtime_error {
  public:
   ScriptedInputError(const std::string& message, int index) : std::runtime_error(message), index_(index) {}
@@ -39,7 +39,8 @@ class ScriptedInput : public std::enable_shared_from_this<ScriptedInput> {
  public:
   struct Event {
     enum class Kind { Key, Axis, Button, Click };
-    int index = 0;  // position in the file
+    int index = 0;  // position in the file's array
+    int line = 0;   // the file's line it starts on (1-based)
     float t = 0.0f;
     Kind kind = Kind::Key;
     Key key = Key::None;

@@ -206,31 +206,40 @@ TEST(InputScript, PlaysOnWhileTheGameIsPaused) {
   EXPECT_EQ(s.clicks, 1);
 }
 
-TEST(InputScript, BadFilesAndMissingObjectsStopWithTheEventAndTheReason) {
+// A message names the file, the line the event starts on and its place in the array, so a
+// player editing the file by hand finds it; strings holding brackets or escaped quotes and
+// nested objects do not throw the line count off.
+TEST(InputScript, BadFilesAndMissingObjectsStopWithTheLineTheEventAndTheReason) {
   struct Case {
     const char* json;
     int index;
+    const char* place;  // where the message says the fault is, before its reason
     const char* reason;
   };
   const Case cases[] = {
-      {"{", -1, "not valid JSON"},
-      {R"({"t": 1})", -1, "array"},
-      {R"([{"key": "Space", "down": true}])", 0, "\"t\""},
-      {R"([{"t": -1, "key": "Space", "down": true}])", 0, "\"t\""},
-      {R"([{"t": 1, "key": "Space", "down": true}, {"t": 2, "key": "Spcae", "down": true}])", 1,
-       "unknown key"},
-      {R"([{"t": 1, "key": "Space"}])", 0, "\"down\""},
-      {R"([{"t": 1, "axis": "Sideways", "value": 1}])", 0, "unknown axis"},
-      {R"([{"t": 1, "axis": "Vertical", "value": 3}])", 0, "[-1, 1]"},
-      {R"([{"t": 1, "click": "A", "key": "Space"}])", 0, "exactly one"},
-      {R"([{"t": 1, "click": ""}])", 0, "non-empty"},
-      {R"([3])", 0, "object"},
+      {"{", -1, "demo.json, line 1, column 2: ", "not valid JSON"},
+      {"[\n{\"t\": 1,\n", -1, "demo.json, line 3, column 1: ", "not valid JSON"},
+      {R"({"t": 1})", -1, "demo.json: ", "array"},
+      {R"([{"key": "Space", "down": true}])", 0, "demo.json, line 1, event 0: ", "\"t\""},
+      {R"([{"t": -1, "key": "Space", "down": true}])", 0, "line 1, event 0: ", "\"t\""},
+      {"[{\"t\": 1, \"key\": \"Space\", \"down\": true},\n {\"t\": 2, \"key\": \"Spcae\", \"down\": true}]",
+       1, "demo.json, line 2, event 1: ", "unknown key"},
+      {"[\n  {\"t\": 1, \"key\": \"Space\"}\n]", 0, "line 2, event 0: ", "\"down\""},
+      {R"([{"t": 1, "axis": "Sideways", "value": 1}])", 0, "event 0: ", "unknown axis"},
+      {R"([{"t": 1, "axis": "Vertical", "value": 3}])", 0, "event 0: ", "[-1, 1]"},
+      {R"([{"t": 1, "click": "A", "key": "Space"}])", 0, "event 0: ", "exactly one"},
+      {R"([{"t": 1, "click": ""}])", 0, "event 0: ", "non-empty"},
+      {R"([3])", 0, "line 1, event 0: ", "object"},
+      {"[{\"t\": 0, \"click\": \"A ] , [\\\" {\", \"note\": {\"a\": [1,\n2]}},\n\n  {\"t\": 2, \"key\": "
+       "\"A\", \"down\": true}, 5]",
+       2, "line 4, event 2: ", "object"},
       // Names checked when their time comes, against the live canvas:
-      {R"([{"t": 0, "key": "A", "down": true}, {"t": 0.1, "click": "NoSuchBtn"}])", 1,
-       "no active Button named \"NoSuchBtn\""},
-      {R"([{"t": 0.1, "button": "Ghost", "down": true}])", 0, "no active object named \"Ghost\""},
-      {R"([{"t": 0.1, "button": "BHop", "down": false}])", 0, "not held"},
-      {R"([{"t": 0.1, "click": "Hidden"}])", 0, "no active Button named \"Hidden\""},
+      {"[{\"t\": 0, \"key\": \"A\", \"down\": true},\n\n{\"t\": 0.1, \"click\": \"NoSuchBtn\"}]", 1,
+       "demo.json, line 3, event 1: ", "no active Button named \"NoSuchBtn\""},
+      {R"([{"t": 0.1, "button": "Ghost", "down": true}])", 0,
+       "line 1, event 0: ", "no active object named \"Ghost\""},
+      {R"([{"t": 0.1, "button": "BHop", "down": false}])", 0, "event 0: ", "not held"},
+      {R"([{"t": 0.1, "click": "Hidden"}])", 0, "event 0: ", "no active Button named \"Hidden\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -244,12 +253,12 @@ TEST(InputScript, BadFilesAndMissingObjectsStopWithTheEventAndTheReason) {
       s.tw.Seconds(0.5f);
       ADD_FAILURE() << "no error";
     } catch (const ScriptedInputError& e) {
+      const std::string what = e.what();
       EXPECT_EQ(e.index(), c.index);
-      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find("demo.json"), std::string::npos) << e.what();
-      if (c.index >= 0) {
-        EXPECT_NE(std::string(e.what()).find("event " + std::to_string(c.index)), std::string::npos);
-      }
+      EXPECT_TRUE(what.starts_with("input script demo.json")) << what;
+      const std::size_t place = what.find(c.place);
+      EXPECT_NE(place, std::string::npos) << what;
+      EXPECT_NE(what.find(c.reason, place), std::string::npos) << what;
     }
   }
   EXPECT_THROW(ScriptedInput::Load("/nonexistent/input.json"), ScriptedInputError);
