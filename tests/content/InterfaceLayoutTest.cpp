@@ -161,9 +161,12 @@ void CheckLayout(platform::World& world, const std::string& where, std::set<std:
   }
   const UiRect screen{{0, 0}, window};
   const UiRect inner = Grown(screen, -kBoxMargin);
+  // A cover hides what was drawn before it, not what a later canvas root draws over it all
+  // (the ad banner over a dialogue).
   const auto beneath = [&](const Item& lower, const Item& upper) {
+    const auto drawn = static_cast<std::size_t>(lower.node - nodes.data());
     return std::any_of(upper.covers.begin(), upper.covers.end(), [&](std::size_t c) {
-      return std::find(lower.covers.begin(), lower.covers.end(), c) == lower.covers.end();
+      return c > drawn && std::find(lower.covers.begin(), lower.covers.end(), c) == lower.covers.end();
     });
   };
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -335,11 +338,29 @@ class InterfaceLayout : public menutest::MenuScene {
   }
 };
 
+// Dialogues a button of another opens over it, reached by the clicks a player makes and
+// closed again: the one beneath keeps clear of the banner as when it is on top.
+const struct {
+  std::vector<std::string> open, close;
+} kDialogueOverDialogue[] = {
+    {{"OpenSettings", "SettingsTabCONTROLS", "OpenControlsPanel"},
+     {"CloseControlsPanel", "CloseSettingsPanel"}},
+};
+
 TEST_F(InterfaceLayout, EveryScreenFitsAtEveryWindowAndInterfaceSize) {
   platform::FontContext fonts;
   std::set<std::string> reported;  // each fault once, at the first size it shows
   ToMenu();
   CheckEveryPanel(world(), "menu", reported);
+  for (const auto& path : kDialogueOverDialogue) {
+    std::string name = "menu";
+    for (const std::string& button : path.open) {
+      Click(button);
+      name += " / " + button;
+    }
+    CheckEverySize(world(), name, reported);
+    for (const std::string& button : path.close) Click(button);
+  }
   // The full-screen ad over the menu: its countdown and close button.
   ASSERT_NE(AdsManager::instance.get(), nullptr);
   const auto adShows = [&] {

@@ -341,7 +341,7 @@ void UiSystem::ReferenceTree(GameObject* container, GameObject* root, const UiRe
     measured_.clear();
     LayoutGroup(group, rect, 1.0f, 1.0f, {0.0f, 0.0f}, UiTurn{}, measured_, true);
     for (const Node& n : measured_)
-      if (Keeps(*n.object)) entries_.push_back({owner, layer, n.reference, n.reference});
+      if (Keeps(*n.object)) entries_.push_back({owner, layer, n.reference, n.reference, false});
   };
   if (root) {
     if (Shown(*root)) add(*root, parent, root);
@@ -384,9 +384,10 @@ float UiSystem::FitFactor(const GameObject* owner, std::size_t begin, std::size_
       for (std::size_t b = a + 1; b < n; ++b) {
         if (Crowds(e.at1, entries_[mine_[b]].at1, rectsS_[a], rectsS_[b])) return false;
       }
-      // The others on the same layer: as fitted already, or where they are at 100% still.
+      // The others on the same layer, and those drawn over every shade beneath them (a banner
+      // over a dialogue over a dialogue): as fitted already, or where they are at 100% still.
       for (const Entry& o : entries_) {
-        if (o.owner == owner || o.layer != e.layer) continue;
+        if (o.owner == owner || (o.layer != e.layer && !(o.overShades && o.layer > e.layer))) continue;
         if (Crowds(e.at1, o.at1, rectsS_[a], o.now)) return false;
       }
     }
@@ -492,11 +493,16 @@ void UiSystem::LayoutInto(std::vector<Node>& out) {
     entries_.clear();
     int layer = 0;
     for (GameObject* root : roots_) {
+      const std::size_t first = entries_.size();
+      const int rootLayer = layer;
       if (FullStretch(*root->GetComponent<RectTransform>())) {
         ReferenceTree(root, nullptr, canvas, layer);
       } else {
         ReferenceTree(nullptr, root, canvas, layer);
       }
+      // What no shade of its own root covers is drawn over the shades of the roots before it.
+      for (std::size_t i = first; i < entries_.size(); ++i)
+        entries_[i].overShades = rootLayer > 0 && entries_[i].layer == rootLayer;
     }
     for (std::size_t i = roots_.size(); i-- > 0;) {
       GameObject* root = roots_[i];

@@ -37,8 +37,10 @@ class World;
 // on screen overlaps them, and none that was on screen leaves it. Containers drawn later are
 // fitted first (what is on top keeps its room); the others stand where they are at 100%
 // until fitted. What lies beneath a modal's shade (a container that takes the pointer over
-// the whole screen) does not hold back what is drawn on it. So a panel that cannot grow as
-// asked grows as far as it still fits.
+// the whole screen) does not hold back what is drawn on it; what a later canvas root draws
+// over every shade (the ad banner) holds back what lies beneath on every layer, so a panel
+// keeps its size when a dialogue opens over it. So a panel that cannot grow as asked grows as
+// far as it still fits.
 //
 // Order: the canvas roots of the active scene, then those of the surviving objects, stably
 // sorted by RectTransform::sortingOrder; each tree depth first. Later widgets draw on top
@@ -197,11 +199,14 @@ class UiSystem : public WorldSystem, public PointerSink {
   std::vector<std::pair<const GameObject*, float>> containerScale_;
   // The labels, controls and panels of the canvas: whose groups they are in (the container),
   // the layer (modal shades passed before them), where they are at 100% and where they are
-  // now (at 100% until their container is fitted).
+  // now (at 100% until their container is fitted). `overShades`: in a canvas root drawn after
+  // shades of earlier roots and under none of its own (the ad banner over two dialogues), so
+  // it hides whatever lies beneath it on every lower layer too.
   struct Entry {
     const GameObject* owner;
     int layer;
     UiRect at1, now;
+    bool overShades = false;
   };
   std::vector<Entry> entries_;
   std::vector<std::size_t> mine_;

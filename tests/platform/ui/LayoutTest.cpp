@@ -265,6 +265,20 @@ TEST(UiLayout, InterfaceSizeGrowsGroupsAboutTheirAnchorsAsFarAsTheyFit) {
        },
        {{56.9f, 833.3f}, {246.7f, 1023.1f}},
        2.0f},
+      {"a box beneath a second dialogue keeps clear of a banner drawn over both, as on top",
+       200,
+       [&]() -> RectTransform& {
+         GameObject& shade = stretched("Shade");
+         shade.AddComponent<platform::Image>();
+         RectTransform& beneath = box(&shade);
+         GameObject& over = stretched("OverShade");
+         over.AddComponent<platform::Image>();
+         box(&over).sizeDelta = {400, 300};
+         labelled("Banner", {0.5f, 1}, {0, 0}, {1920, 90}).keepsSize = true;  // a later root
+         return beneath;
+       },
+       {{386.67f, 110}, {1533.33f, 970}},
+       1.5f},
       {"an ad slot keeps its size",
        200,
        [&]() -> RectTransform& {
