@@ -40,6 +40,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "player/CurrencyManager.h"
 #include "race/AppController.h"
@@ -704,6 +705,23 @@ TEST_F(MenuScene, ThePaintPanelPaintsTheBicycleOnlyWhileItIsOpen) {
   EXPECT_EQ(marked(), std::vector<std::size_t>{7});
   Click("CustomizePanel/Swatches/Swatch4");
   EXPECT_EQ(marked(), std::vector<std::size_t>{4});
+  {
+    // The mark reads at a glance in the smallest window players use at 100%: its check is
+    // most of the swatch's side, and the mark leaves the swatch's colour showing around it.
+    platform::InputSystem::Of(world()).SetWindowSize(1280, 720);
+    auto& ui = platform::UiSystem::Of(world());
+    const auto rect = [&](const std::string& path) {
+      return ui.WindowRect(
+          *Lookup("CustomizePanel/Swatches/Swatch4" + path)->GetComponent<platform::RectTransform>());
+    };
+    const platform::UiRect swatch = rect(""), mark = rect("/LitMark"), check = rect("/LitMark/Check");
+    EXPECT_GE(check.height(), 0.45f * swatch.height());
+    EXPECT_GE(check.height(), 30.0f) << "window pixels";
+    EXPECT_LE(mark.width(), 0.7f * swatch.width());
+    EXPECT_TRUE(mark.min.x > swatch.min.x && mark.min.y > swatch.min.y && mark.max.x < swatch.max.x &&
+                mark.max.y < swatch.max.y);
+    platform::InputSystem::Of(world()).SetWindowSize(1920, 1080);
+  }
   const platform::Color chosen = picker->swatches[4];
   EXPECT_EQ(picker->color(), chosen);
   int painted = 0;

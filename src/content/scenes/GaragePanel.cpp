@@ -392,7 +392,7 @@ void BuildPaintPanel(const MenuContext& m, MenuStand& showStand, const GarageTab
                                      click();
                                      if (pickerRef) pickerRef->Pick(c);
                                    });
-    GameObject& mark = CheckBadge(swatch.transform());
+    GameObject& mark = SwatchCheckBadge(swatch.transform());
     mark.SetActive(false);
     marks.emplace_back(c, &mark);
   }

@@ -108,6 +108,17 @@ GameObject& CheckBadge(platform::Transform& owner) {
   return badge;
 }
 
+GameObject& SwatchCheckBadge(platform::Transform& swatch) {
+  GameObject& badge = Node("LitMark", &swatch, {0.5f, 0.5f}, {0, 0}, {64, 64});
+  AddImage(badge, palette::kNavySolid, "circle").raycastTarget = false;
+  AddImage(Node("Disc", &badge.transform(), {0.5f, 0.5f}, {0, 0}, {56, 56}), Color::White(), "circle")
+      .raycastTarget = false;
+  AddImage(Node("Check", &badge.transform(), {0.5f, 0.5f}, {0, 0}, {48, 48}), palette::kNavySolid,
+           "icon:check")
+      .raycastTarget = false;
+  return badge;
+}
+
 void MarkWhenLit(platform::Button& button, const platform::SpriteRef& lit) {
   GameObject& badge = CheckBadge(button.transform());
   auto& mark = button.gameObject().AddComponent<platform::LitMark>();

@@ -58,6 +58,10 @@ platform::GameObject& Window(platform::GameObject& canvas, const std::string& na
 // A check-mark badge (a white disc with a navy check) in the top-right corner of `owner`,
 // shown; it takes no clicks.
 platform::GameObject& CheckBadge(platform::Transform& owner);
+// The check mark of a colour swatch: in its middle and large enough to read at a glance (a
+// navy check on a white disc in a navy ring, so it stands out on a white swatch as on a dark
+// one), the swatch's colour still showing around it; shown, it takes no clicks.
+platform::GameObject& SwatchCheckBadge(platform::Transform& swatch);
 
 // A check-mark badge in the top-right corner of `button`, shown while its picture is the
 // `lit` sprite: a lit choice (a settings row's chosen button, the shown tab) does not rest
