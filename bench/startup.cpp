@@ -8,8 +8,12 @@
 // `interactive_s` is the median over the launches; `beyond_splash_s` is that less the
 // splash's own one-second wait (the target is under 0.5 s); `in_process_s` is the game's own
 // figure (from its static initialisation on, so it leaves out loading the program and its
-// libraries). The sound bank comes from its cache (warm: every launch after a player's
-// first), or with `cold_cache` from an empty cache folder each time, synthesised anew.
+// libraries). `cold_cache`: 0, the sound bank comes from its cache (every launch after a
+// player's first); 1, the game's own cache folder is empty each time, so the bank is
+// synthesised anew (a first start of a new build) while the graphics driver keeps its
+// compiled shaders (they live in the same cache folder, and a new build of the game does not
+// change them); 2, the whole cache folder is empty, the driver's shaders too (a machine's very
+// first start: llvmpipe compiles every shader again, about half a second under load).
 // Needs DISPLAY; skips without one.
 #include <benchmark/benchmark.h>
 
@@ -98,7 +102,8 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-// 0: the sound bank from its cache; 1: an empty cache folder each launch.
+// 0: the sound bank from its cache; 1: the game's cache folder empty each launch; 2: the whole
+// cache folder (the driver's shader cache too) empty each launch.
 void BM_StartToInteractiveMenu(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no DISPLAY");
@@ -110,20 +115,21 @@ void BM_StartToInteractiveMenu(benchmark::State& state) {
     state.SkipWithError(("no game program at " + game.string()).c_str());
     return;
   }
-  const bool coldCache = state.range(0) == 1;
+  const int cold = static_cast<int>(state.range(0));
   const std::filesystem::path scratch =
       std::filesystem::temp_directory_path() / ("cranked-bench-startup-" + std::to_string(getpid()));
   const std::filesystem::path dataDir = scratch / "data";
   const std::filesystem::path cacheDir = scratch / "cache";
+  const std::filesystem::path gameCacheDir = cacheDir / "cranked";  // the game's own, by its name
   const std::vector<std::string> args{game.string(), "--exit-when-interactive", "--window", "1280x720",
                                       "--data-dir",  dataDir.string()};
-  const std::vector<std::string> env = coldCache
-                                           ? std::vector<std::string>{"XDG_CACHE_HOME=" + cacheDir.string()}
-                                           : std::vector<std::string>{};
-  if (!coldCache) {
+  const std::vector<std::string> env =
+      cold > 0 ? std::vector<std::string>{"XDG_CACHE_HOME=" + cacheDir.string()} : std::vector<std::string>{};
+  if (cold < 2) {  // a launch first that makes what is kept when it is missing
     std::filesystem::remove_all(dataDir);
-    if (Launch first = RunToInteractive(args, env); !first.error.empty()) {  // makes the cache when missing
+    if (Launch first = RunToInteractive(args, env); !first.error.empty()) {
       state.SkipWithError(first.error.c_str());
+      std::filesystem::remove_all(scratch);
       return;
     }
   }
@@ -131,7 +137,8 @@ void BM_StartToInteractiveMenu(benchmark::State& state) {
     std::vector<double> wall, inProcess;
     for (int i = 0; i < kLaunches; ++i) {
       std::filesystem::remove_all(dataDir);
-      if (coldCache) std::filesystem::remove_all(cacheDir);
+      if (cold == 1) std::filesystem::remove_all(gameCacheDir);
+      if (cold == 2) std::filesystem::remove_all(cacheDir);
       const Launch launch = RunToInteractive(args, env);
       if (!launch.error.empty()) {
         state.SkipWithError(launch.error.c_str());
@@ -153,6 +160,7 @@ void BM_StartToInteractiveMenu(benchmark::State& state) {
 BENCHMARK(BM_StartToInteractiveMenu)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->ArgName("cold_cache")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

@@ -409,13 +409,14 @@ int RunCommandLine(int argc, char** argv) {
 
   // A run with no audio device hears nothing: its clips need their lengths, not their samples.
   SoundBank::Shared().UseLengthsOnly(options.headless);
-  // A window's start reads the bank from its cache while it checks the data, opens the saved
-  // game and the window; the splash's audio manager then waits for what is left of it.
+  // A window's start reads the bank from its cache (or synthesises it) in the background while
+  // it checks the data, opens the saved game and the window, and nothing waits for it: each
+  // sound plays from when it is there.
   if (!options.headless) SoundBank::Shared().Prefetch();
 
   if (!options.headless) {
     const int code = RunWindowed(options, v.window, std::move(replayRide));
-    SoundBank::Shared().WaitForPrefetch();  // a run that stopped early left it reading
+    SoundBank::Shared().WaitForPrefetch();  // a short run leaves it making (and then keeping) the bank
     return code;
   }
   return RunHeadlessGame(options, !v.report.empty());

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "content/synth/SoundBank.h"
 #include "platform/core/Log.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using cranked::SoundBank;
 
@@ -81,4 +85,36 @@ TEST(SoundBankTest, AnUnknownNameGivesNothingAndOneWarning) {
   logged.Stop();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("'click'"), std::string::npos);
+}
+
+// A window's start: the bank is made in the background and nothing waits for it. Every clip
+// asked for meanwhile comes at once, by name, one clip per sound however often it is asked
+// for; each fills in as it is made, with the samples a bank made up front has, and the cache
+// is kept for the next start.
+TEST(SoundBankTest, ABankMadeInTheBackgroundHandsOutClipsThatFillInAsTheyAreMade) {
+  const cranked::test::TempDir dir;
+  SoundBank bank;
+  bank.UseCache(dir.path());
+  bank.Prefetch();
+  ASSERT_TRUE(bank.arrivesLater());
+  std::vector<platform::AudioClipRef> asked;
+  for (const std::string& name : SoundBank::Names()) {
+    asked.push_back(bank.Clip(name));
+    ASSERT_NE(asked.back(), nullptr) << name;
+    EXPECT_EQ(asked.back()->name(), name);
+    EXPECT_EQ(bank.Clip(name), asked.back()) << name;
+  }
+  // The game thread reads them as its frames do while the bank's threads fill them (this is
+  // what ThreadSanitizer watches).
+  for (std::size_t ready = 0; ready < asked.size(); std::this_thread::yield()) {
+    ready = 0;
+    for (const auto& clip : asked) {
+      if (clip->ready() && clip->length() > 0.0f) ++ready;
+    }
+  }
+  bank.WaitForPrefetch();
+  SoundBank upFront;
+  for (const char* name : {"MainMenu", "Click", "Landing"})
+    EXPECT_EQ(bank.Clip(name)->floatData(), upFront.Clip(name)->floatData()) << name;
+  EXPECT_TRUE(std::filesystem::exists(dir / SoundBank::CacheFileName()));
 }

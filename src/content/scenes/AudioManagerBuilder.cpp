@@ -19,7 +19,9 @@ platform::GameObject& BuildAudioManager() {
   platform::World& world = go.world();
   platform::AudioMixer& mixer = platform::AudioSystem::Of(world).mixer();
   SoundBank& bank = SoundBank::Shared();
-  bank.SynthesiseAll();  // in parallel, once per process; the lookups below are then free
+  // A window's start makes the bank in the background and its clips arrive as they are made;
+  // otherwise it is made here, in parallel, once per process, and the lookups below are free.
+  if (!bank.arrivesLater()) bank.SynthesiseAll();
 
   // Builders may fill designer fields after AddComponent: the object wakes only after this
   // function when a scene is being built; otherwise the manager is filled before its Start.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <numbers>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "content/synth/SoundBankCache.h"
 #include "platform/core/Log.h"
+#include "platform/core/WorkerThreads.h"
 #include "platform/math/Math.h"
 
 // A name for this version of the synthesis code, so a cache from another version is never
@@ -783,6 +785,9 @@ const std::vector<Recipe>& Recipes() {
                       {72, 74, 76, 79, 81, 84, 86},
                       0,
                       1});
+    // The menu's sounds first: a start in the background makes them in this order.
+    add("Click", false, Click);
+    add("Spin", false, Spin);
     song("GamePlay", {124,
                       8,
                       {{{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}}},
@@ -801,8 +806,6 @@ const std::vector<Recipe>& Recipes() {
                           {65, 67, 69, 72, 74, 77, 79},
                           3,
                           4});
-    add("Click", false, Click);
-    add("Spin", false, Spin);
     add("Pedalling", true, Pedalling);
     add("Freewheel", true, Freewheel);
     add("TyreHitFront", false, [] { return TyreHit("TyreHitFront", 1.15f, 31); });
@@ -864,7 +867,7 @@ SoundBank::SoundBank() { ResetEntries(); }
 void SoundBank::ResetEntries() {
   allMade_ = false;
   entries_.clear();
-  for (std::size_t i = 0; i < Recipes().size(); ++i) entries_.push_back(std::make_unique<Entry>());
+  for (const Recipe& r : Recipes()) entries_.push_back(std::make_unique<Entry>(r.name));
 }
 
 void SoundBank::UseCache(std::filesystem::path folder) {
@@ -917,22 +920,40 @@ platform::AudioClipRef SoundBank::Clip(std::string_view name) {
   const auto& recipes = Recipes();
   for (std::size_t i = 0; i < recipes.size(); ++i) {
     if (recipes[i].name != name) continue;
-    Entry& e = *entries_[i];
-    std::call_once(e.once, [&] {
-      if (lengthsOnly_) e.clip = FromIndex(i);
-      if (!e.clip) e.clip = recipes[i].make();
-    });
-    return e.clip;
+    if (background_) return entries_[i]->later;
+    return Make(i);
   }
   platform::Log::Warning("Sound bank: no sound named '" + std::string(name) + "'");
   return nullptr;
+}
+
+platform::AudioClipRef SoundBank::Make(std::size_t i) {
+  Entry& e = *entries_[i];
+  std::call_once(e.once, [&] {
+    platform::AudioClipRef clip = lengthsOnly_ ? FromIndex(i) : nullptr;
+    Keep(e, clip ? std::move(clip) : Recipes()[i].make());
+  });
+  return e.clip;
+}
+
+void SoundBank::Keep(Entry& e, platform::AudioClipRef clip) {
+  e.clip = std::move(clip);
+  e.later->Fill(e.clip);
 }
 
 std::string SoundBank::CacheFileName() { return std::string("sounds-") + CRANKED_SYNTH_VERSION + ".bin"; }
 
 void SoundBank::Prefetch() {
   if (allMade_ || prefetch_.valid()) return;
-  prefetch_ = std::async(std::launch::async, [this] { MakeAll(); });
+  background_ = true;
+  prefetch_ = std::async(std::launch::async, [this] {
+    try {
+      MakeAll(true);
+    } catch (const std::exception& e) {  // nobody may wait for it: the sounds not made stay silent
+      platform::Log::Warning(std::string("Sound bank: cannot make the sounds: ") + e.what());
+      throw;
+    }
+  });
 }
 
 void SoundBank::WaitForPrefetch() {
@@ -941,15 +962,16 @@ void SoundBank::WaitForPrefetch() {
 
 void SoundBank::SynthesiseAll() {
   if (prefetch_.valid()) prefetch_.get();
-  if (!allMade_) MakeAll();
+  if (!allMade_) MakeAll(false);
 }
 
-void SoundBank::MakeAll() {
+void SoundBank::MakeAll(bool background) {
+  if (background) platform::WorkerThreads::LowerPriority();
   const auto& names = Names();
   const std::filesystem::path cacheFile =
       cacheFolder_.empty() ? std::filesystem::path() : cacheFolder_ / CacheFileName();
   if (lengthsOnly_ && FromIndex(0)) {
-    for (std::size_t i = 0; i < names.size(); ++i) Clip(names[i]);
+    for (std::size_t i = 0; i < names.size(); ++i) Make(i);
     allMade_ = true;
     return;
   }
@@ -957,26 +979,30 @@ void SoundBank::MakeAll() {
     if (auto clips = SoundBankCache::Load(cacheFile, names)) {
       for (std::size_t i = 0; i < names.size(); ++i) {
         Entry& e = *entries_[i];
-        std::call_once(e.once, [&] { e.clip = std::move((*clips)[i]); });
+        std::call_once(e.once, [&] { Keep(e, std::move((*clips)[i])); });
       }
       allMade_ = true;
       return;
     }
   }
-  // The long music loops go first so they start on their own threads at once.
-  const unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  // In Names() order: the long music loops near the front start on their own threads at
+  // once. In the background only the cores the game thread leaves are used (its own core,
+  // shared, at a lower priority): eight threads on one core would take eight ninths of it.
+  const unsigned cores = background ? platform::WorkerThreads::Spare() : std::thread::hardware_concurrency();
+  const unsigned workers = std::max(1u, std::min(8u, cores));
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> pool;
   for (unsigned w = 0; w < workers; ++w) {
     pool.emplace_back([&] {
-      for (std::size_t i = next++; i < names.size(); i = next++) Clip(names[i]);
+      if (background) platform::WorkerThreads::LowerPriority();
+      for (std::size_t i = next++; i < names.size(); i = next++) Make(i);
     });
   }
   for (auto& t : pool) t.join();
   allMade_ = true;
   if (!cacheFile.empty()) {
     std::vector<platform::AudioClipRef> clips;
-    for (const std::string& name : names) clips.push_back(Clip(name));
+    for (std::size_t i = 0; i < names.size(); ++i) clips.push_back(Make(i));
     if (!SoundBankCache::Save(cacheFile, clips))
       platform::Log::Info("sound bank: cannot keep a cache in " + cacheFolder_.string());
   }

@@ -53,10 +53,25 @@ std::shared_ptr<const AudioClip> AudioClip::LengthOnly(std::string name, std::si
   return Make(std::move(name), Format::Float32, channels, frequency, frames);
 }
 
+std::shared_ptr<AudioClip> AudioClip::Later(std::string name) {
+  auto clip = Make(std::move(name), Format::Float32, 1, 44100, 0);
+  clip->later_ = true;
+  return clip;
+}
+
+void AudioClip::Fill(std::shared_ptr<const AudioClip> made) {
+  if (!later_ || filling_.exchange(true, std::memory_order_acq_rel)) return;
+  // Filled with another Later clip, it takes what that one was filled with (none yet: none).
+  if (made && made->later_) made = made->ready() ? made->made_ : nullptr;
+  made_ = std::move(made);
+  ready_.store(true, std::memory_order_release);
+}
+
 std::vector<std::int16_t> AudioClip::ToPcm16() const {
-  if (format_ == Format::Pcm16) return pcm16_;
-  std::vector<std::int16_t> out(floats_.size());
-  std::transform(floats_.begin(), floats_.end(), out.begin(), [](float s) {
+  const AudioClip& b = Body();
+  if (b.format_ == Format::Pcm16) return b.pcm16_;
+  std::vector<std::int16_t> out(b.floats_.size());
+  std::transform(b.floats_.begin(), b.floats_.end(), out.begin(), [](float s) {
     const float c = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
     return static_cast<std::int16_t>(std::lround(c * 32767.0f));
   });

@@ -22,7 +22,7 @@ void AudioSource::SetVolume(float volume) {
 float AudioSource::effectiveVolume() const { return volume_ * (group_ ? group_->gain() : 1.0f); }
 
 void AudioSource::Play() {
-  if (!clip_ || clip_->samples() == 0 || !system_ || !isActiveAndEnabled()) return;
+  if (!clip_ || (clip_->ready() && clip_->samples() == 0) || !system_ || !isActiveAndEnabled()) return;
   if (paused_) {
     UnPause();
     return;
@@ -51,20 +51,36 @@ void AudioSource::Stop() {
   const bool was = playing_ || paused_;
   playing_ = false;
   paused_ = false;
+  waiting_ = false;
   time_ = 0.0f;
   if (was && system_) system_->Stopped(*this);
 }
 
 void AudioSource::Advance(float dt) {
   if (!playing_ || !clip_) return;
-  const float length = clip_->length();
   time_ += dt * std::max(pitch_, 0.0f);
+  if (waiting_) return;
+  const float length = clip_->length();
   if (time_ < length) return;
   if (loop_) {
     time_ = std::fmod(time_, length);
   } else {
     Stop();
   }
+}
+
+bool AudioSource::Arrived() {
+  waiting_ = false;
+  const float length = clip_->length();
+  // A loop starts from its beginning: a song then opens on its first bar instead of being cut
+  // into mid-phrase, and a steady loop (wind, a freewheel) has no place a listener could miss.
+  if (loop_ && length > 0.0f) {
+    time_ = 0.0f;
+    return true;
+  }
+  if (time_ < length) return true;
+  Stop();
+  return false;
 }
 
 void AudioSource::Awake() {

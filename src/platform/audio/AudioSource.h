@@ -33,7 +33,8 @@ class AudioSource : public Component {
 
   // Starts the clip from its beginning, also when it is already playing; a paused source
   // continues from where it was paused (pause, then play, resumes the music). Does nothing
-  // without a clip or while the source is not enabled and active.
+  // without a clip, with a ready clip of no frames, or while the source is not enabled and
+  // active.
   void Play();
   // Holds the playhead; Play or UnPause continues from it.
   void Pause();
@@ -55,8 +56,12 @@ class AudioSource : public Component {
 
  private:
   friend class AudioSystem;
-  // Moves the playhead by `dt` seconds of unscaled time; ends a clip that has no loop.
+  // Moves the playhead by `dt` seconds of unscaled time; ends a clip that has no loop. A clip
+  // still waiting for its samples has no length yet: its time only passes.
   void Advance(float dt);
+  // The samples of a waiting clip are there: whether the source is to sound now (false: it
+  // was stopped, the clip being empty or the one-shot over). See the class comment.
+  bool Arrived();
 
   AudioSystem* system_ = nullptr;
   unsigned voice_ = 0;  // the device's handle, 0 when silent
@@ -67,6 +72,9 @@ class AudioSource : public Component {
   float pitch_ = 1.0f;
   bool playing_ = false;
   bool paused_ = false;
+  // Playing or paused on a clip whose samples had not arrived when it started: its voice has
+  // not been started.
+  bool waiting_ = false;
   float time_ = 0.0f;
 };
 

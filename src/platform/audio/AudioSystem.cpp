@@ -59,7 +59,14 @@ void AudioSystem::Sync(AudioSource& source) {
 
 void AudioSystem::Started(AudioSource& source) {
   if (std::find(playing_.begin(), playing_.end(), &source) == playing_.end()) playing_.push_back(&source);
-  if (!backend_ || !source.voice_) return;
+  source.waiting_ = !source.clip_->ready();  // its voice starts once the samples are there
+  if (source.waiting_ || !backend_ || !source.voice_) return;
+  Sync(source);
+  backend_->Start(source.voice_, source.clip_, source.time_);
+}
+
+void AudioSystem::Arrive(AudioSource& source) {
+  if (!source.Arrived() || !backend_ || !source.voice_) return;
   Sync(source);
   backend_->Start(source.voice_, source.clip_, source.time_);
 }
@@ -69,6 +76,10 @@ void AudioSystem::Paused(AudioSource& source, bool paused) {
     std::erase(playing_, &source);
   } else if (std::find(playing_.begin(), playing_.end(), &source) == playing_.end()) {
     playing_.push_back(&source);
+  }
+  if (source.waiting_) {  // no voice to hold or go on with: it starts once the samples are there
+    if (!paused && source.clip_->ready()) Arrive(source);
+    return;
   }
   if (!backend_ || !source.voice_) return;
   if (paused) {
@@ -85,11 +96,12 @@ void AudioSystem::Stopped(AudioSource& source) {
 
 void AudioSystem::EndFrame() {
   const float dt = world_.clock().unscaledDeltaTime;
-  // Advance may stop the source it advances (a one-shot that ended), which takes it off the
-  // list: the next one then stands where it stood.
+  // Advance (or the arrival of samples) may stop the source it advances (a one-shot that
+  // ended), which takes it off the list: the next one then stands where it stood.
   for (std::size_t i = 0; i < playing_.size();) {
     AudioSource* s = playing_[i];
     s->Advance(dt);
+    if (s->waiting_ && s->clip_->ready()) Arrive(*s);  // Advance never stops a waiting source
     if (i < playing_.size() && playing_[i] == s) {
       Sync(*s);
       ++i;

@@ -31,8 +31,9 @@ class AudioSystem final : public WorldSystem {
   AudioMixer& mixer() { return mixer_; }
   const std::vector<AudioSource*>& sources() const { return sources_; }
 
-  // Advances every playing source by this frame's unscaled time and brings the device's
-  // voices in line with their sources and the mixer.
+  // Advances every playing source by this frame's unscaled time, starts the voices of those
+  // whose samples arrived since, and brings the device's voices in line with their sources
+  // and the mixer.
   void EndFrame() override;
 
  private:
@@ -43,6 +44,8 @@ class AudioSystem final : public WorldSystem {
   void Paused(AudioSource& source, bool paused);
   void Stopped(AudioSource& source);
   void Sync(AudioSource& source);
+  // A waiting source's samples are there: it sounds from its time, or stops (AudioSource).
+  void Arrive(AudioSource& source);
 
   World& world_;
   std::unique_ptr<AudioBackend> backend_;

@@ -25,8 +25,16 @@ namespace {
     auto& src = GameObject::Create("s").AddComponent<AudioSource>();
     src.SetClip(AudioClip::FromFloat("c", std::vector<float>(1000, 0.0f), 1, 1000));
     src.Play();
+    // A clip whose samples arrive while it plays starts its voice then.
+    auto& waiting = GameObject::Create("w").AddComponent<AudioSource>();
+    const std::shared_ptr<AudioClip> later = AudioClip::Later("w");
+    waiting.SetClip(later);
+    waiting.Play();
     for (int i = 0; i < 5; ++i) world.Frame(0.1f);
     if (!src.isPlaying() || src.time() < 0.49f || src.time() > 0.51f) code = 3;
+    later->Fill(AudioClip::FromFloat("w", std::vector<float>(1000, 0.0f), 1, 1000));
+    world.Frame(0.1f);
+    if (!waiting.isPlaying() || waiting.time() < 0.59f || waiting.time() > 0.61f) code = 4;
   }
   std::_Exit(code);  // skip exit-time leak checks of the sound library's own allocations
 }

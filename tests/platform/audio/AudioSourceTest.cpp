@@ -166,3 +166,67 @@ TEST_F(AudioSourceTest, SourcesLeaveTheSystemWhenDestroyed) {
   tw.Frame();
   EXPECT_TRUE(sys.sources().empty());
 }
+
+// A clip whose samples are still being made (a first start) plays as any other: the source
+// keeps every piece of its state while it waits and sounds from the frame they arrive. A loop
+// then starts from its beginning; a one-shot joins at its time, or is skipped when over.
+TEST_F(AudioSourceTest, AClipPlayedBeforeItsSamplesArriveSoundsWhenTheyDo) {
+  struct Case {
+    const char* what;
+    bool loop;
+    float length;            // seconds of the samples that arrive (0: none arrive, an empty clip)
+    bool pauseWhileWaiting;  // paused at 0.2 s, resumed after the samples arrived
+    bool playing;            // at the end of the frame in which the samples arrived
+    float time;
+  };
+  const Case cases[] = {
+      {"a loop starts from its beginning", true, 1.0f, false, true, 0.0f},
+      {"a one-shot joins where it would be", false, 1.0f, false, true, 0.4f},
+      {"a one-shot already over is skipped", false, 0.25f, false, false, 0.0f},
+      {"a paused one-shot resumes where it was paused", false, 1.0f, true, true, 0.3f},
+      {"an empty clip stops the source", false, 0.0f, false, false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    const std::shared_ptr<AudioClip> later = AudioClip::Later("late");
+    src.SetClip(later);
+    src.SetLoop(c.loop);
+    src.SetVolume(0.4f);
+    src.Play();
+    EXPECT_TRUE(src.isPlaying()) << c.what;
+    Run(0.2f);
+    if (c.pauseWhileWaiting) src.Pause();
+    Run(0.1f);
+    EXPECT_EQ(src.isPlaying(), !c.pauseWhileWaiting) << c.what;
+    EXPECT_NEAR(src.time(), c.pauseWhileWaiting ? 0.2f : 0.3f, 1e-3) << c.what << ": its time passes";
+    EXPECT_FALSE(later->ready());
+    later->Fill(c.length > 0.0f ? Tone(c.length) : nullptr);
+    ASSERT_TRUE(later->ready()) << c.what;
+    EXPECT_FLOAT_EQ(later->length(), c.length) << c.what;
+    if (c.pauseWhileWaiting) src.UnPause();
+    Run(0.1f);
+    EXPECT_EQ(src.isPlaying(), c.playing) << c.what;
+    EXPECT_NEAR(src.time(), c.time, 1e-3) << c.what;
+    EXPECT_FLOAT_EQ(src.volume(), 0.4f) << c.what;
+    src.Stop();
+  }
+}
+
+TEST(AudioClipTest, ALaterClipReadsAsTheClipItIsFilledWithOnce) {
+  const std::shared_ptr<AudioClip> later = AudioClip::Later("late");
+  EXPECT_FALSE(later->ready());
+  EXPECT_EQ(later->samples(), 0u);
+  EXPECT_EQ(later->name(), "late");
+  later->Fill(AudioClip::FromPcm16("made", {1, 2, 3, 4}, 2, 10));
+  later->Fill(AudioClip::FromFloat("again", {0.5f}, 1, 10));  // only the first counts
+  EXPECT_TRUE(later->ready());
+  EXPECT_EQ(later->name(), "late");
+  EXPECT_EQ(later->format(), AudioClip::Format::Pcm16);
+  EXPECT_EQ(later->channels(), 2);
+  EXPECT_EQ(later->samples(), 2u);
+  EXPECT_FLOAT_EQ(later->length(), 0.2f);
+  EXPECT_EQ(later->ToPcm16(), (std::vector<std::int16_t>{1, 2, 3, 4}));
+  const std::shared_ptr<AudioClip> chained = AudioClip::Later("chained");
+  chained->Fill(later);  // filled from another Later clip: what that one holds
+  EXPECT_EQ(chained->pcm16Data(), later->pcm16Data());
+  EXPECT_TRUE(AudioClip::FromFloat("whole", {0.5f}, 1, 10)->ready());
+}
