@@ -183,5 +183,43 @@ TEST(StartAndFinish, TheLastLevelsPanelCentresMenuAndRetryAndFocusesRetry) {
   }
 }
 
+// The medal and REPLAY pills sit as far under the row above them as the text rows sit apart,
+// on the career's panel and on the stunt track's (a row longer), and the reward offer over
+// the middle of either stays clear of them and of the buttons at the foot.
+TEST(StartAndFinish, BothEndPanelsSpaceTheMedalRowLikeTheirTextRows) {
+  struct Case {
+    int mode;
+    const char* panel;
+    const char* above;  // the value row over the pills
+  };
+  const Case cases[] = {{0, "LevelCompPanel", "LevelCompRewardText"}, {1, "MegaModePanel", "_compPanelText"}};
+  std::vector<float> gaps;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    Ride ride(c.mode, 1);
+    const auto rect = [&](platform::Transform* t) {
+      EXPECT_NE(t, nullptr);
+      return t ? RectOf(ride.tw(), &t->gameObject()) : platform::UiRect{};
+    };
+    platform::Transform* canvas = ride.hud().RewardXBtns.front()->transform().parent();
+    platform::Transform* box = Descendant(*canvas, c.panel)->Find("Box");
+    ASSERT_NE(box, nullptr);
+    const platform::UiRect above = rect(box->Find(c.above)), replay = rect(box->Find("Replay"));
+    const platform::UiRect medal = rect(box->Find("Medal")), retry = rect(box->Find("Restart"));
+    // Reference pixels, y up. The text rows' boxes nearly touch, their text well apart; the
+    // pills fill their boxes, so they keep a gap of their own from the text row above.
+    gaps.push_back(above.min.y - replay.max.y);
+    EXPECT_GE(gaps.back(), 16.0f);
+    EXPECT_FLOAT_EQ(medal.max.y, replay.max.y);
+    for (const auto& offer : ride.hud().RewardXBtns) {
+      const platform::UiRect o = RectOf(ride.tw(), offer);
+      EXPECT_GE(replay.min.y - o.max.y, 24.0f) << offer->name() << " under REPLAY";
+      EXPECT_GE(o.min.y - retry.max.y, 24.0f) << offer->name() << " over RETRY";
+    }
+  }
+  ASSERT_EQ(gaps.size(), 2u);
+  EXPECT_NEAR(gaps[0], gaps[1], 0.5f) << "the two panels space the pills alike";
+}
+
 }  // namespace
 }  // namespace cranked

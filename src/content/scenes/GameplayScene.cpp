@@ -154,8 +154,9 @@ MeshBurst& Burst(const std::string& name, Transform* parent, std::vector<Color> 
 // An end panel's rows, each centre this far below the box's top: the time trial's best line
 // under the title, then the value rows (a grey caption left of the centre line, the value
 // right of it), then the medal and REPLAY, the badge under the captions and the button
-// under the values.
-constexpr float kBestLineY = -125.0f, kFirstRowY = -178.0f, kRowPitch = 62.0f;
+// under the values. The medal's and REPLAY's pills fill their row's height, so they sit
+// kPillRowGap lower: as far below the text above as the text rows are apart.
+constexpr float kBestLineY = -125.0f, kFirstRowY = -178.0f, kRowPitch = 62.0f, kPillRowGap = 18.0f;
 float EndRowY(int row) { return kFirstRowY - kRowPitch * static_cast<float>(row); }
 
 // The time trial's lines on an end panel: the previous best with the difference under the
@@ -166,12 +167,13 @@ void BestMedalAndReplay(Transform* box, int row, platform::Ref<Label>& best, pla
                    true);
   constexpr Vector2 kItem{200, 60};
   constexpr float kOffCentre = 20.0f + kItem.x / 2;  // the columns' inner edges 20 from the centre line
-  GameObject& badge = Hidden(Node("Medal", box, kTopCenter, {-kOffCentre, EndRowY(row)}, kItem));
+  const float y = EndRowY(row) - kPillRowGap;
+  GameObject& badge = Hidden(Node("Medal", box, kTopCenter, {-kOffCentre, y}, kItem));
   AddPanel(badge, palette::kGold, kItem.y / 2);
   medalText = &AddLabel(Stretch("Text", &badge.transform()), "", 30.0f, palette::kNavySolid, true);
   medal = &badge;
   Btn(
-      box->gameObject(), "Replay", kTopCenter, {kOffCentre, EndRowY(row)}, kItem, palette::kTeal, "REPLAY",
+      box->gameObject(), "Replay", kTopCenter, {kOffCentre, y}, kItem, palette::kTeal, "REPLAY",
       [&replay] { replay.Open(); }, Caption(kItem.y));
 }
 
@@ -707,6 +709,9 @@ void BuildStuntPanel(Hud& h, TimeTrialHud& trial) {
   GameUIManager& hud = h.ui;
   GameObject& mega = EndPanel(h.canvas, "MegaModePanel", "", palette::kGold);
   Transform* box = mega.transform().Find("Box");
+  // A row more than the career's panel: taller by as much, so the reward offer over the
+  // middle of the panel stays clear of the medal and REPLAY.
+  box->gameObject().GetComponent<platform::RectTransform>()->sizeDelta.y += kRowPitch;
   hud._MegaModeTitleTxt = box->Find("Title")->gameObject().GetComponent<Label>();
   hud._megaStuntTime = &EndPanelRow(box, "_megaStuntTime", "Time", EndRowY(0), "0:00.00");
   hud.MegaRewardTxt = &EndPanelRow(box, "MegaRewardTxt", "Reward", EndRowY(1), "0");
