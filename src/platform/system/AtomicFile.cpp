@@ -1,8 +1,10 @@
 #include "platform/system/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -73,11 +75,18 @@ bool AtomicFile::Read(const std::filesystem::path& path, std::size_t maxBytes,
   bytes.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return error = "cannot open " + path.string() + ": " + Why(), false;
-  // Read at most one byte past the cap: a larger file is refused without reading it whole
-  // (its size on disk is not trusted, it may grow while being read).
-  bytes.resize(maxBytes + 1);
+  // Read at most one byte past the cap: a larger file is refused without reading it whole.
+  // Its size on disk only sizes the first buffer (it is not trusted: the file may grow while
+  // being read, and some files report 0); the buffer grows as the reads fill it, so a small
+  // file under a large cap costs its own size, not the cap's.
+  const std::size_t limit = maxBytes + 1;
+  std::size_t want = 4096;
+  if (struct stat st{}; ::fstat(fd, &st) == 0 && st.st_size > 0)
+    want = std::max(want, static_cast<std::size_t>(st.st_size) + 1);
+  bytes.resize(std::min(want, limit));
   std::size_t done = 0;
-  while (done < bytes.size()) {
+  while (done < limit) {
+    if (done == bytes.size()) bytes.resize(std::min(bytes.size() * 2, limit));
     const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
