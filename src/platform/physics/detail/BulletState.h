@@ -161,6 +161,10 @@ struct WorldImpl {
   ~WorldImpl();
 
   PhysicsWorld& owner;
+  // Bullet's pools sized to this game: a ride keeps about ten contact manifolds and twenty
+  // pairs alive (a thrown rider a few dozen), where Bullet's default pools hold 4,096 of each,
+  // 4.4 MB written through at every world's creation. Beyond a pool Bullet takes the heap.
+  static btDefaultCollisionConstructionInfo PoolSizes();
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;

@@ -187,8 +187,15 @@ std::uint64_t StampOnParent(std::uint64_t parentStamp, const Transform& t) {
   return parentStamp * 1000003u + t.version() + (t.serial() << 24);
 }
 
+btDefaultCollisionConstructionInfo WorldImpl::PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 WorldImpl::WorldImpl(PhysicsWorld& o)
-    : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : owner(o), config(PoolSizes()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
   gContactAddedCallback = &ContactAdded;
   dispatcher.setNearCallback(&NearCallback);
   world.getPairCache()->setOverlapFilterCallback(&filter);
