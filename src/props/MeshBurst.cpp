@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/math/Math.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
@@ -60,6 +61,9 @@ void MeshBurst::Throw(Bit& bit) {
 
 void MeshBurst::Update() {
   const float dt = platform::Time::deltaTime();
+  // Where nothing draws (a headless run) a bit's flight is never seen: only its life is kept,
+  // so bits die and are thrown again, drawing on the World's Random, at the same moments.
+  const bool seen = gameObject().world().visuals();
   for (Bit& b : bits_) {
     if (!b.t || !b.t->gameObject().ActiveSelf()) continue;
     b.age += dt;
@@ -70,6 +74,7 @@ void MeshBurst::Update() {
         b.t->gameObject().SetActive(false);
       continue;
     }
+    if (!seen) continue;
     b.velocity.y -= gravity * dt;
     b.t->SetPosition(b.t->position() + b.velocity * dt);
     const float k = 1.0f - b.age / b.life;

@@ -1,9 +1,11 @@
 // Mesh-bit effects: flames that shine by themselves and cool as their bits rise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "props/MeshBurst.h"
@@ -64,6 +66,46 @@ TEST(MeshBurst, PlainBitsKeepTheirOwnColorAndTakeLight) {
     EXPECT_EQ(bits[i]->materials.front()->emission.r, 0.0f);
     EXPECT_TRUE(bits[i]->receiveShadows);
   }
+}
+
+TEST(MeshBurst, WhereNothingDrawsBitsLiveAndDieAsTheyWouldBeSeen) {
+  // A headless run does not fly the bits, but their lives draw on the World's Random, which
+  // the ride shares: the draws, and the bits alive at each moment, must be the same.
+  struct Run {
+    std::vector<int> live;
+    float next = 0.0f;
+    float highestBit = 0.0f;
+  };
+  auto ride = [](bool visuals) {
+    test::TestWorld w(7, visuals);
+    GameObject& g = GameObject::Create("Flames");
+    g.SetActive(false);
+    auto& fire = g.AddComponent<MeshBurst>();
+    fire.loop = true;
+    fire.count = 5;
+    fire.lifetime = 0.4f;
+    GameObject& once = GameObject::Create("Confetti");
+    once.SetActive(false);
+    auto& confetti = once.AddComponent<MeshBurst>();
+    confetti.count = 3;
+    g.SetActive(true);
+    once.SetActive(true);
+    Run r;
+    for (int i = 0; i < 12; ++i) {
+      w.Seconds(0.25f);
+      r.live.push_back(fire.liveBits() * 10 + confetti.liveBits());
+    }
+    r.next = platform::Random::value();
+    for (std::size_t i = 0; i < g.transform().childCount(); ++i)
+      r.highestBit = std::max(r.highestBit, g.transform().GetChild(i)->localPosition().y);
+    return r;
+  };
+  const Run seen = ride(true), unseen = ride(false);
+  EXPECT_EQ(unseen.live, seen.live);
+  EXPECT_EQ(unseen.next, seen.next) << "the same draws from the World's Random";
+  EXPECT_EQ(seen.live.front(), 53);
+  EXPECT_EQ(seen.live.back(), 50) << "the confetti is gone, the flames go on";
+  EXPECT_GT(seen.highestBit, 0.1f) << "a seen bit flies";
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ void ResetGameStatics() {
   AvatarsSel::selectedAvatar = 0;
 }
 
-TestWorld::TestWorld(std::uint64_t seed) : world_(platform::WorldOptions{seed, true}) {
+TestWorld::TestWorld(std::uint64_t seed, bool visuals) : world_(platform::WorldOptions{seed, true, visuals}) {
   platform::ApplicationInfo::Set(GameIdentity());
   ResetGameStatics();
 }

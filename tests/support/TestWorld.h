@@ -11,12 +11,13 @@ namespace cranked::test {
 void ResetGameStatics();
 
 // A fresh headless World for one test, advanced at a fixed frame time. It starts with
-// ResetGameStatics().
+// ResetGameStatics(). With `visuals` false it leaves out what is only drawn, as a headless
+// game run does.
 class TestWorld {
  public:
   static constexpr float kFrameTime = 1.0f / 60.0f;
 
-  explicit TestWorld(std::uint64_t seed = 1);
+  explicit TestWorld(std::uint64_t seed = 1, bool visuals = true);
   platform::World& world() { return world_; }
   platform::World* operator->() { return &world_; }
 
