@@ -15,6 +15,9 @@
 // saving), and reports its simulated seconds per wall second against Bullet's own rate in
 // the ride above (simulated seconds per second inside stepSimulation, the same ride in this
 // process, the median of its repetitions): process_vs_bullet, at least 0.8 is the target.
+// The same ratio in CPU time, process_vs_bullet_cpu: the child's user and system time against
+// Bullet's own rate in this thread's CPU time. On a shared machine other programs' time
+// slices fall inside wall-clock spans at random, the CPU figures leave them out.
 //
 // Set RIDE_TRACE_ALLOCATIONS=N to print a backtrace of the first N allocations of the ride.
 // Set RIDE_PERF_CTL to the control fifo of `perf record -D -1 --control=fifo:FIFO` to sample
@@ -22,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,16 +142,21 @@ TrialCosts MeasureTrial(long frames) {
 }
 
 // Bullet's own rate (simulated seconds per second inside stepSimulation) of each ride of a
-// track in this process.
+// track in this process, by wall time and by the thread's CPU time.
 std::map<std::string, std::vector<double>>& BulletRates() {
   static std::map<std::string, std::vector<double>> rates;
   return rates;
 }
-double MedianBulletRate(const std::string& ride) {
-  std::vector<double> r = BulletRates()[ride];
+std::map<std::string, std::vector<double>>& BulletCpuRates() {
+  static std::map<std::string, std::vector<double>> rates;
+  return rates;
+}
+double Median(std::vector<double> r) {
+  if (r.empty()) return 0.0;
   std::sort(r.begin(), r.end());
   return r[r.size() / 2];
 }
+double MedianBulletRate(const std::string& ride) { return Median(BulletRates()[ride]); }
 
 void Ride(benchmark::State& state, const std::string& ride) {
   for (auto _ : state) {
@@ -183,13 +192,16 @@ void Ride(benchmark::State& state, const std::string& ride) {
     const long long allocations = bench::Allocations() - allocationsBefore;
     const double bullet = physics ? physics->bulletSeconds() : 0.0;
     const double callbacks = physics ? physics->callbackSeconds() : 0.0;
+    const double bulletCpu = physics ? physics->bulletCpuSeconds() : 0.0;
     if (physics) physics->MeasureBulletTime(false);
     if (bullet > 0.0) BulletRates()[ride].push_back(frames * dt / bullet);
+    if (bulletCpu > 0.0) BulletCpuRates()[ride].push_back(frames * dt / bulletCpu);
 
     state.counters["simulated_s"] = frames * dt;
     state.counters["sim_per_wall"] = frames * dt / wall;
     state.counters["whole_ms"] = wall * 1e3;
     state.counters["bullet_ms"] = bullet * 1e3;
+    state.counters["bullet_cpu_ms"] = bulletCpu * 1e3;
     state.counters["bullet_own_ms"] = (bullet - callbacks) * 1e3;
     state.counters["contact_callbacks_ms"] = callbacks * 1e3;
     state.counters["physics_glue_ms"] = (timer.seconds - bullet) * 1e3;
@@ -220,8 +232,8 @@ BENCHMARK(BM_RideLevel15)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RideStuntTrack)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Runs `argv` with its standard output read into `out`; returns its exit status (-1 when it
-// did not start or did not exit normally).
-int RunProcess(const std::vector<std::string>& argv, std::string& out) {
+// did not start or did not exit normally) and its CPU time, user and system, in `cpuSeconds`.
+int RunProcess(const std::vector<std::string>& argv, std::string& out, double& cpuSeconds) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -244,7 +256,12 @@ int RunProcess(const std::vector<std::string>& argv, std::string& out) {
     out.append(buffer, static_cast<std::size_t>(n));
   close(pipeFds[0]);
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   return WEXITSTATUS(status);
 }
 
@@ -261,10 +278,11 @@ void WholeProcess(benchmark::State& state, const std::string& ride) {
   }
   for (auto _ : state) {
     std::string out;
+    double cpu = 0.0;
     const auto begin = Clock::now();
     const int code = RunProcess({game.string(), "--headless", "--ride", ride, "--autopilot", "--exit-on-end",
                                  "--report", "json", "--data-dir", "/tmp/cranked-bench-ride"},
-                                out);
+                                out, cpu);
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
     const nlohmann::json report = nlohmann::json::parse(out, nullptr, false);
     if (code != 0 || report.is_discarded() || !report.contains("simulatedSeconds")) {
@@ -278,6 +296,11 @@ void WholeProcess(benchmark::State& state, const std::string& ride) {
     state.counters["process_sim_per_wall"] = simulated / wall;
     state.counters["bullet_sim_per_s"] = bulletRate;
     state.counters["process_vs_bullet"] = simulated / wall / bulletRate;
+    const double bulletCpuRate = Median(BulletCpuRates()[ride]);
+    state.counters["process_cpu_s"] = cpu;
+    state.counters["bullet_sim_per_cpu_s"] = bulletCpuRate;
+    state.counters["process_vs_bullet_cpu"] =
+        cpu > 0.0 && bulletCpuRate > 0.0 ? simulated / cpu / bulletCpuRate : 0.0;
   }
 }
 
