@@ -9,6 +9,8 @@
 // With CRANKED_BENCH_SHOTS=DIR in the environment, BM_GameplayFrame also writes the last frame
 // of each case to DIR/gameplay-L<level>-Q<quality>.png: the rides are deterministic, so two
 // builds' pictures of the same case show the same moment and can be compared pixel by pixel.
+// With CRANKED_BENCH_SHADOWS_ANEW set, the renderer draws every texel of the shadow map its
+// lookups read anew each frame instead of keeping the map (Renderer::keepShadowMap).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -88,15 +90,19 @@ void BM_GameplayFrame(benchmark::State& state) {
     return;
   }
   QualitySettings::Of(s.run->world()).SetLevel(static_cast<int>(state.range(1)));
+  // For comparing in turn: the shadow map drawn anew every frame, as before it was kept.
+  s.renderer->keepShadowMap = std::getenv("CRANKED_BENCH_SHADOWS_ANEW") == nullptr;
   double clearHudCpu = 0.0;
   const double clearHud = s.ClearAndHudMs(&clearHudCpu);
   s.TimeFrames(10);  // shadow map and framebuffers of the new level, shader variants
   const double cpuBegin = bench::GameplayStage::ProcessCpuMs();
   const auto begin = Clock::now();
   long frames = 0;
+  double shadowTexels = 0.0;
   for (auto _ : state) {
     s.Frame();
     ++frames;
+    shadowTexels += static_cast<double>(s.renderer->stats().shadowTexels);
   }
   const double n = static_cast<double>(std::max(frames, 1L));
   const double frame = std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / n;
@@ -112,6 +118,8 @@ void BM_GameplayFrame(benchmark::State& state) {
   state.counters["clear_hud_cpu_ms"] = clearHudCpu;
   state.counters["gameplay_cpu_ms"] = frameCpu;
   state.counters["cpu_vs_clear_hud"] = clearHudCpu > 0.0 ? frameCpu / clearHudCpu : 0.0;
+  // Texels of the shadow map drawn anew, a frame's mean: the kept map draws few.
+  state.counters["shadow_texels"] = shadowTexels / n;
   state.counters["drawn"] = s.renderer->stats().objectsDrawn;
   state.counters["draw_calls"] = s.renderer->stats().drawCalls;
   state.counters["riding"] = s.riding() ? 1 : 0;
@@ -188,9 +196,11 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
   TimeFrames(s, 10);  // uploads and shader variants
   const auto begin = Clock::now();
   long frames = 0;
+  double shadowTexels = 0.0;
   for (auto _ : state) {
     s.Frame();
     ++frames;
+    shadowTexels += static_cast<double>(s.renderer->stats().shadowTexels);
   }
   const double level = std::chrono::duration<double, std::milli>(Clock::now() - begin).count() /
                        static_cast<double>(std::max(frames, 1L));

@@ -28,6 +28,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/SceneTarget.h"
 #include "platform/render/ShaderPrograms.h"
+#include "platform/render/ShadowCache.h"
 #include "platform/render/ShadowMap.h"
 #include "platform/render/StillFrame.h"
 #include "platform/render/Window.h"
@@ -70,24 +71,26 @@ bool InShadowBox(const Matrix4& lightViewProjection, const Bounds& b, float marg
   return true;
 }
 
-// The texels of a `size`-texel shadow map that drawing `b` may touch: the light-space hull of
-// its corners (the map's x and y are linear in the world under an orthographic light), a
-// texel wider on each side. [x0, x1) x [y0, y1), not clamped.
-std::array<int, 4> ShadowTexels(const Matrix4& lightViewProjection, const Bounds& b, int size) {
+// The texels of the light plane (whole texels of `texel` metres in the sun's frame `rot`,
+// counted from its origin) that drawing `b` may touch: the hull of its corners, a texel wider
+// on each side.
+ShadowCache::Rect LightPlaneTexels(const glm::mat3& rot, float texel, const Bounds& b) {
   Vector2 lo(0.0f), hi(0.0f);
   for (int c = 0; c < 8; ++c) {
     const Vector3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y,
                          (c & 4) ? b.max.z : b.min.z);
-    const Vector2 p(lightViewProjection * Vector4(corner, 1.0f));
+    const Vector2 p(rot * corner);
     lo = c == 0 ? p : glm::min(lo, p);
     hi = c == 0 ? p : glm::max(hi, p);
   }
-  const auto texel = [size](float ndc, float round) {
-    const float t = std::clamp((ndc * 0.5f + 0.5f) * static_cast<float>(size), -1.0f, size + 1.0f);
-    return static_cast<int>(round < 0.0f ? std::floor(t) : std::ceil(t)) + static_cast<int>(round);
+  const auto at = [texel](float v, bool up) {
+    const float t = std::clamp(v / texel, -1e9f, 1e9f);
+    return static_cast<int>(up ? std::ceil(t) : std::floor(t)) + (up ? 1 : -1);
   };
-  return {texel(lo.x, -1.0f), texel(lo.y, -1.0f), texel(hi.x, 1.0f), texel(hi.y, 1.0f)};
+  return {at(lo.x, false), at(lo.y, false), at(hi.x, true), at(hi.y, true)};
 }
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // The scene variant a shadowed level's receivers are drawn with: its PCF taps per side.
 int KernelOf(const QualityLevel& level) {
@@ -286,6 +289,9 @@ struct Renderer::Frame {
   float shadowRadius = 0.0f;
   Vector3 shadowCenter{0.0f};
   Matrix4 lightViewProjection{1.0f};
+  // Where the box lies in the kept map: its first texel's uv (wrapping) and its depth in the
+  // map's range (scale, offset); see the scene shader's uShadowOrigin and uShadowDepth.
+  Vector2 shadowOrigin{0.0f}, shadowDepth{1.0f, 0.0f};
   int kernel = 0;  // PCF taps per side of the scene's lookup; 0: no shadow drawn
 };
 
@@ -301,6 +307,14 @@ struct Renderer::Gpu {
   GpuResourceCache resources;
   ShaderPrograms programs;
   ShadowMap shadowMap;
+  // The kept map's bookkeeping, its casters of this frame (sorted by renderer) and each
+  // frame item's texels of the light plane; the near end of its depth range (metres along
+  // the sun's direction), and the sun and texel it was set for.
+  ShadowCache shadowCache;
+  std::vector<ShadowCache::Caster> casters;
+  std::vector<ShadowCache::Rect> itemTexels;
+  float shadowTop = 0.0f, shadowTexel = 0.0f;
+  Vector3 shadowSun{0.0f};
   SceneTarget target;
   std::vector<Item> items;  // the frame's, opaque first (see SortPass)
   std::size_t opaqueCount = 0;
@@ -369,6 +383,8 @@ bool Renderer::Attach(Window& window, std::string& error) {
     return false;
   }
   g.items.reserve(4096);
+  g.casters.reserve(4096);
+  g.itemTexels.reserve(4096);
   g.states.reserve(4096);
   g.lastStates.reserve(4096);
   g.damage.reserve(64);
@@ -553,6 +569,8 @@ void Renderer::ShadowPass(Frame& f, bool drawMap) {
   const glm::mat3 rot(glm::lookAt(Vector3(0.0f), -f.toSun, up));
   Vector3 c = rot * f.shadowCenter;
   const float texel = 2.0f * f.shadowRadius / static_cast<float>(size);
+  const int originX = static_cast<int>(std::floor(c.x / texel)) - size / 2;
+  const int originY = static_cast<int>(std::floor(c.y / texel)) - size / 2;
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
   Matrix4 lightView(rot);
@@ -567,40 +585,100 @@ void Renderer::ShadowPass(Frame& f, bool drawMap) {
   }
   f.kernel = KernelOf(*f.quality);
 
-  // Only the texels this frame's lookups read are cleared and drawn.
-  const std::array<int, 4> read = ReadTexels(f, size);
-  if (!drawMap && g.shadowMap.Holds(read[0], read[1], read[2], read[3])) return;  // the last map still holds
-  g.shadowMap.MarkCurrent(read[0], read[1], read[2], read[3]);
-  if (read[0] >= read[2] || read[1] >= read[3]) return;  // no receiver in view reads the map
+  // The kept map's depth range reaches a radius further toward the sun than the box's, so
+  // it holds while the box's centre moves by up to a radius along the sun's direction; a
+  // step beyond, another sun or texel, and it starts over.
+  if (g.shadowSun != f.toSun || g.shadowTexel != texel || c.z > g.shadowTop || c.z < g.shadowTop - r) {
+    g.shadowSun = f.toSun;
+    g.shadowTexel = texel;
+    g.shadowTop = c.z + r * 0.5f;
+  }
+  const double range = 7.0 * r, boxRange = 6.0 * r - 0.1;
+  f.shadowOrigin = Vector2(static_cast<float>(((originX % size) + size) % size) / static_cast<float>(size),
+                           static_cast<float>(((originY % size) + size) % size) / static_cast<float>(size));
+  f.shadowDepth = Vector2(static_cast<float>(boxRange / range),
+                          static_cast<float>((static_cast<double>(g.shadowTop) - c.z + 0.1) / range));
+  KeyHash frame;
+  frame.Add(g.shadowMap.generation()).Add(size).Add(g.shadowSun).Add(g.shadowTexel).Add(g.shadowTop);
+
+  // Only the texels this frame's lookups read are drawn, and of those only what the kept map
+  // does not hold yet.
+  const std::array<int, 4> box = ReadTexels(f, size);
+  const ShadowCache::Rect read{box[0] + originX, box[1] + originY, box[2] + originX, box[3] + originY};
+  if (!drawMap && g.shadowCache.Holds(frame.value(), read)) return;  // the last map still holds
+  if (read.empty()) return;                                          // no receiver in view reads the map
+  g.casters.clear();
+  g.itemTexels.clear();
+  for (const Item& it : g.items) {
+    const bool casts = it.renderer->castShadows && !it.transparent;
+    g.itemTexels.push_back(casts ? LightPlaneTexels(rot, texel, it.bounds) : ShadowCache::Rect{});
+    if (!casts) continue;
+    KeyHash key;
+    key.Add(it.mesh).Add(it.renderer->sharedMesh->version()).Add(it.model);
+    key.Add(it.sub.indexStart).Add(it.sub.indexCount);
+    g.casters.push_back({it.renderer, key.value(), g.itemTexels.back()});
+  }
+  // One entry a renderer: its sub-meshes' keys together, in any order.
+  std::sort(g.casters.begin(), g.casters.end(),
+            [](const ShadowCache::Caster& a, const ShadowCache::Caster& b) { return a.id < b.id; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < g.casters.size(); ++i) {
+    if (kept > 0 && g.casters[kept - 1].id == g.casters[i].id) {
+      g.casters[kept - 1].key ^= g.casters[i].key * 0x9E3779B97F4A7C15ull;
+    } else {
+      g.casters[kept++] = g.casters[i];
+    }
+  }
+  g.casters.resize(kept);
+  if (!keepShadowMap) g.shadowCache.Reset();
+  const std::vector<ShadowCache::Rect>& dirty =
+      g.shadowCache.Plan(frame.value(), read, g.casters, size, keepShadowMap ? size / 8 : 0);
+  if (dirty.empty()) return;
+
   glBindFramebuffer(GL_FRAMEBUFFER, g.shadowMap.framebuffer());
   glViewport(0, 0, size, size);
-  g.shadowMap.ClearDrawn(read[0], read[1], read[2], read[3]);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(read[0], read[1], read[2] - read[0], read[3] - read[1]);
+  glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);  // single-sided planes and banners cast too
   glDisable(GL_BLEND);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
+  // 3 depth steps of the box's range, in the map's longer range.
+  glPolygonOffset(1.5f, static_cast<float>(3.0 * boxRange / range));
   const ShaderPrograms::ShadowProgram& program = g.programs.shadow();
   glUseProgram(program.id);
-  glUniformMatrix4fv(program.lightViewProjection, 1, GL_FALSE, &f.lightViewProjection[0][0]);
+  // The map's texel (x, y) holds the light plane's texels x + i * size, y + j * size: a
+  // rectangle is drawn in the parts of it each (i, j) holds, through a projection onto them.
+  Matrix4 lightPlane(rot);
+  lightPlane[3] = Vector4(0.0f, 0.0f, -(g.shadowTop + 3.0f * r), 1.0f);
+  const double span = static_cast<double>(size) * texel;
   const GpuMesh* bound = nullptr;
-  for (const Item& it : g.items) {
-    if (!it.renderer->castShadows || it.transparent) continue;
-    if (!InShadowBox(f.lightViewProjection, it.bounds, 0.0f)) continue;  // clipped whole
-    std::array<int, 4> t = ShadowTexels(f.lightViewProjection, it.bounds, size);
-    t = {std::max(t[0], read[0]), std::max(t[1], read[1]), std::min(t[2], read[2]), std::min(t[3], read[3])};
-    if (t[0] >= t[2] || t[1] >= t[3]) continue;  // it shades nothing a lookup reads
-    if (it.mesh != bound) {
-      glBindVertexArray(it.mesh->vao);
-      bound = it.mesh;
+  for (const ShadowCache::Rect& d : dirty) {
+    for (int j = FloorDiv(d.y0, size); j * size < d.y1; ++j) {
+      for (int i = FloorDiv(d.x0, size); i * size < d.x1; ++i) {
+        const ShadowCache::Rect part{std::max(d.x0, i * size), std::max(d.y0, j * size),
+                                     std::min(d.x1, (i + 1) * size), std::min(d.y1, (j + 1) * size)};
+        glScissor(part.x0 - i * size, part.y0 - j * size, part.x1 - part.x0, part.y1 - part.y0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        stats_.shadowTexels += static_cast<long long>(part.x1 - part.x0) * (part.y1 - part.y0);
+        const Matrix4 projection(glm::ortho(i * span, (i + 1) * span, j * span, (j + 1) * span, 0.0, range));
+        const Matrix4 toMap = projection * lightPlane;
+        glUniformMatrix4fv(program.lightViewProjection, 1, GL_FALSE, &toMap[0][0]);
+        for (std::size_t k = 0; k < g.items.size(); ++k) {
+          const ShadowCache::Rect& t = g.itemTexels[k];
+          if (t.empty() || t.x0 >= part.x1 || t.x1 <= part.x0 || t.y0 >= part.y1 || t.y1 <= part.y0) continue;
+          const Item& it = g.items[k];
+          if (it.mesh != bound) {
+            glBindVertexArray(it.mesh->vao);
+            bound = it.mesh;
+          }
+          glUniformMatrix4fv(program.model, 1, GL_FALSE, &it.model[0][0]);
+          DrawSubMesh(it.sub);
+          ++stats_.drawCalls;
+        }
+      }
     }
-    glUniformMatrix4fv(program.model, 1, GL_FALSE, &it.model[0][0]);
-    DrawSubMesh(it.sub);
-    ++stats_.drawCalls;
-    g.shadowMap.MarkDrawn(t[0], t[1], t[2], t[3]);
   }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -661,6 +739,8 @@ void Renderer::OpaquePass(const Frame& f) {
       glUniform1f(su.shadowTexel, f.kernel ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
       glUniform1f(su.normalOffset, f.kernel ? 1.5f * 2.0f * f.shadowRadius / shadowSize : 0.0f);
       glUniform1i(su.receiveShadows, k == f.kernel ? 1 : 0);
+      glUniform2fv(su.shadowOrigin, 1, &f.shadowOrigin[0]);
+      glUniform2fv(su.shadowDepth, 1, &f.shadowDepth[0]);
     }
   }
   glActiveTexture(GL_TEXTURE1);

@@ -42,6 +42,7 @@ class Renderer final : public WorldSystem {
     int objectsDrawn = 0;   // renderers that passed culling
     int objectsCulled = 0;  // beyond the draw distance or outside the view
     int shadowCasters = 0;
+    long long shadowTexels = 0;  // cleared and drawn anew in the shadow map this frame
     int drawCalls = 0;
     int mendedRects = -1;  // rectangles drawn anew in a mended frame; -1: drawn whole
   };
@@ -67,6 +68,11 @@ class Renderer final : public WorldSystem {
   // the view stands still, without multisampling, one window unit a pixel. False: every
   // frame drawn whole.
   bool mendFrames = true;
+  // Whether the shadow map is kept from frame to frame: only the texels newly under the
+  // sun's box and those where a caster changed, came or went are drawn anew (see
+  // ShadowCache), the same depth as drawing them all. False: every texel a frame reads is
+  // drawn anew each frame.
+  bool keepShadowMap = true;
 
   // Shorthand for RenderRegistry::AddOverlay of this World.
   int AddOverlay(int order, RenderRegistry::Overlay draw);
@@ -93,8 +99,8 @@ class Renderer final : public WorldSystem {
   void SetView(Frame& f, const Camera& camera) const;
   void CullPass(const Frame& f, const RenderRegistry& registry);
   void SortPass();
-  // `drawMap` false: only the sun's box is worked out; the map drawn last still holds (where
-  // this frame's lookups read what the last frame's read).
+  // `drawMap` false: only the sun's box is worked out where the kept map holds every texel
+  // this frame's lookups read (casters that changed since wait, as the picture does).
   void ShadowPass(Frame& f, bool drawMap = true);
   // The texels of the `size`-texel shadow map that this frame's lookups may read, [x0, x1) x
   // [y0, y1) clamped to the map; empty when no receiver in view reads it.

@@ -112,6 +112,11 @@ uniform sampler2DShadow uShadowMap;
 uniform bool uReceiveShadows;
 uniform float uShadowStrength;
 uniform float uShadowTexel;   // one texel in shadow-map uv
+// The kept map (see ShadowCache) holds the light plane's texels modulo its size: a point of
+// the sun's box at uv p lives at p + uShadowOrigin (the box's first texel, wrapping), and its
+// depth in the map's own range is p.z * uShadowDepth.x + uShadowDepth.y.
+uniform vec2 uShadowOrigin;
+uniform vec2 uShadowDepth;
 
 #if SHADOW_TAPS > 0
 float SunVisibility() {
@@ -120,12 +125,16 @@ float SunVisibility() {
   vec2 edge = min(p.xy, 1.0 - p.xy);
   if (edge.x <= 0.0 || edge.y <= 0.0) return 1.0;
   // Each tap is already a bilinear 2x2 comparison; taps sit a texel and a half apart.
+  // A tap is held to the box's outer texels' centres, as a map of the box alone clamps to
+  // its edge.
   float sum = 0.0;
   const float start = -0.5 * float(SHADOW_TAPS - 1);
+  float depth = p.z * uShadowDepth.x + uShadowDepth.y;
+  vec2 lo = vec2(0.5 * uShadowTexel), hi = vec2(1.0 - 0.5 * uShadowTexel);
   for (int x = 0; x < SHADOW_TAPS; ++x) {
     for (int y = 0; y < SHADOW_TAPS; ++y) {
       vec2 o = (vec2(x, y) + start) * uShadowTexel * 1.5;
-      sum += texture(uShadowMap, vec3(p.xy + o, p.z));
+      sum += texture(uShadowMap, vec3(clamp(p.xy + o, lo, hi) + uShadowOrigin, depth));
     }
   }
   // Fade out toward the border of the shadowed area instead of ending in a hard line.

@@ -82,7 +82,8 @@ bool ShaderPrograms::LinkKernel(int k, std::string& error) {
           u("uFogColor"),       u("uFog"),
           u("uCameraPosition"), u("uShadowMap"),
           u("uReceiveShadows"), u("uShadowStrength"),
-          u("uShadowTexel")};
+          u("uShadowTexel"),    u("uShadowOrigin"),
+          u("uShadowDepth")};
     // Sampler units are fixed once, right after linking: colour texture on unit 0, the shadow
     // map on unit 1 (a sampler2D and a sampler2DShadow must never share a unit).
     glUseProgram(program);

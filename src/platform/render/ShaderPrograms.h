@@ -15,7 +15,8 @@ class ShaderPrograms {
   struct SceneUniforms {
     GLint model, normalMatrix, viewProjection, lightViewProjection, uvTransform, normalOffset, color,
         useVertexColor, useTexture, texture, emission, smoothness, toSun, sunColor, skyAmbient, groundAmbient,
-        fogColor, fog, cameraPosition, shadowMap, receiveShadows, shadowStrength, shadowTexel;
+        fogColor, fog, cameraPosition, shadowMap, receiveShadows, shadowStrength, shadowTexel, shadowOrigin,
+        shadowDepth;
   };
   struct SceneProgram {
     GLuint id = 0;

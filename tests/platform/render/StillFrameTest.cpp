@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +20,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/WindowLoop.h"
-#include "platform/render/WindowOptions.h"
+#include "support/RecordedWindow.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -243,16 +238,7 @@ Recording Record(bool mend, bool veil) {
   if (veil) recorder.stillFrom = 18;
   BuildStillScene(recorder, veil);
   QualitySettings::SetQualityLevel(0);  // shadows, no multisampling
-  WindowOptions options;
-  options.width = 320;
-  options.height = 200;
-  // A deadline: the recorder ends the run long before.
-  const std::filesystem::path deadline =
-      std::filesystem::temp_directory_path() / ("cranked-still-" + std::to_string(::getpid()) + ".png");
-  options.screenshotPath = deadline.string();
-  options.screenshotAfter = 30.0f;
-  EXPECT_EQ(RunWindowLoop(w.world(), options), 0);
-  std::filesystem::remove(deadline);
+  EXPECT_EQ(cranked::test::RunRecordedWindow(w.world(), 320, 200, "still"), 0);
   return {recorder.pictures, recorder.mended};
 }
 
@@ -261,20 +247,6 @@ int Largest(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
   int most = 0;
   for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) most = std::max(most, std::abs(a[k] - b[k]));
   return most;
-}
-
-// Runs `check` in a child process that leaves with _Exit, passing when it adds no failure:
-// the leak checker's exit scan of the software rasteriser's thread-local data after its
-// driver is unloaded sometimes crashes (a fault of the sanitizer, not of this code), and
-// these tests open two windows each.
-void InChild(const std::function<void()>& check) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        check();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
 }
 
 void CompareMendedWithWhole() {
@@ -298,7 +270,7 @@ void CompareMendedWithWhole() {
 
 TEST(StillFrame, AMendedFrameIsPixelForPixelTheFrameDrawnWhole) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
-  InChild(CompareMendedWithWhole);
+  cranked::test::InChildProcess(CompareMendedWithWhole);
 }
 
 void CompareVeiledWithWhole() {
@@ -321,7 +293,7 @@ void CompareVeiledWithWhole() {
 
 TEST(StillFrame, UnderAFillThatHidesTheSceneItsChangesWaitAndShowOnceItLifts) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test command starts Xvfb)";
-  InChild(CompareVeiledWithWhole);
+  cranked::test::InChildProcess(CompareVeiledWithWhole);
 }
 
 }  // namespace
