@@ -102,6 +102,21 @@ struct Item {
 
 UiRect Grown(const UiRect& r, float by) { return {r.min - Vector2{by, by}, r.max + Vector2{by, by}}; }
 
+// Where a label's text, just set by `text`, sits in its box, as the painter aligns it.
+UiRect TextSits(const platform::Label& label, const UiSystem::Node& n, const platform::TextLayout& text) {
+  const Vector2 size = glm::min(text.size(), n.window.size());
+  UiRect r;
+  r.min.x = label.alignment == platform::Label::Align::Left    ? n.window.min.x
+            : label.alignment == platform::Label::Align::Right ? n.window.max.x - size.x
+                                                               : n.window.center().x - size.x * 0.5f;
+  r.min.y = label.verticalAlignment == platform::Label::VerticalAlign::Top ? n.window.min.y
+            : label.verticalAlignment == platform::Label::VerticalAlign::Bottom
+                ? n.window.max.y - size.y
+                : n.window.center().y - size.y * 0.5f;
+  r.max = r.min + size;
+  return r;
+}
+
 // Checks the layout as it stands; `where` names the screen, window and size for messages.
 // `close` holds the boxes near the screen's edge or near each other at 100% (filled when the
 // interface size is 100%): they may stay so when it grows.
@@ -146,18 +161,7 @@ void CheckLayout(platform::World& world, const std::string& where, std::set<std:
                     << "\") is cut off: " << text.size().x << "x" << text.size().y << " px in a box of "
                     << n.window.width() << "x" << n.window.height();
     }
-    // Where the text sits in its box, as the painter aligns it.
-    const Vector2 size = glm::min(text.size(), n.window.size());
-    UiRect r;
-    r.min.x = label->alignment == platform::Label::Align::Left    ? n.window.min.x
-              : label->alignment == platform::Label::Align::Right ? n.window.max.x - size.x
-                                                                  : n.window.center().x - size.x * 0.5f;
-    r.min.y = label->verticalAlignment == platform::Label::VerticalAlign::Top ? n.window.min.y
-              : label->verticalAlignment == platform::Label::VerticalAlign::Bottom
-                  ? n.window.max.y - size.y
-                  : n.window.center().y - size.y * 0.5f;
-    r.max = r.min + size;
-    items.push_back({&n, r, false, under});
+    items.push_back({&n, TextSits(*label, n, text), false, under});
   }
   const UiRect screen{{0, 0}, window};
   const UiRect inner = Grown(screen, -kBoxMargin);
@@ -389,6 +393,46 @@ TEST_F(InterfaceLayout, EveryScreenFitsAtEveryWindowAndInterfaceSize) {
   platform::InputSystem::Of(world()).NoteTouch();  // the touch buttons show from now on
   Frames(2);
   CheckEveryPanel(world(), "ride by touch", reported);
+}
+
+// A lit choice's check mark sits in its button's corner: on every settings page, at the
+// window sizes players use, it stays off the button's words (each mark shown in turn, as
+// if its button were the lit one).
+TEST_F(InterfaceLayout, EveryChoicesCheckMarkStaysOffItsWords) {
+  platform::FontContext fonts;
+  ToMenu();
+  Click("OpenSettings");
+  UiSystem& ui = UiSystem::Of(world());
+  auto& input = platform::InputSystem::Of(world());
+  for (const char* tab : {"GAME", "SOUND", "CONTROLS", "COMFORT", "DISPLAY"}) {
+    Click(std::string("SettingsTab") + tab);
+    std::vector<GameObject*> marks;
+    for (auto* b : Lookup("SettingsPanel")->GetComponentsInChildren<platform::Button>(false))
+      if (platform::Transform* mark = b->transform().Find("LitMark")) marks.push_back(&mark->gameObject());
+    for (GameObject* mark : marks) {
+      const bool was = mark->ActiveSelf();
+      mark->SetActive(true);
+      GameObject& button = mark->transform().parent()->gameObject();
+      const auto* label = button.GetComponentInChildren<platform::Label>();
+      ASSERT_NE(label, nullptr) << PathOf(button);
+      for (const auto& w : {kWindows[0], kWindows[1], kWindows[2]}) {
+        input.SetWindowSize(w.w, w.h);
+        const UiSystem::Node *words = nullptr, *badge = nullptr;
+        for (const auto& n : ui.Layout()) {
+          if (n.rect == label->gameObject().GetComponent<platform::RectTransform>()) words = &n;
+          if (n.object == mark) badge = &n;
+        }
+        ASSERT_TRUE(words && badge) << PathOf(button);
+        platform::TextLayout text;
+        text.Fit(*label, label->fontSize * ui.scale() * words->grow, words->window.size());
+        EXPECT_FALSE(Overlap(TextSits(*label, *words, text), badge->window))
+            << tab << ": the check mark of " << PathOf(button) << " (\"" << label->text << "\") at " << w.w
+            << "x" << w.h << " lies on its words";
+      }
+      mark->SetActive(was);
+    }
+  }
+  input.SetWindowSize(1920, 1080);
 }
 
 }  // namespace

@@ -266,24 +266,27 @@ void ReducedMotionRow(GameObject& page, float y, const SettingsManager& settings
 }
 
 // A comfort row of `labels.size()` choices, lit like the other rows: caption on the left, the
-// buttons sharing the rest; `pick(i)` stores choice i, `chosen` is lit when the row is built.
+// buttons sharing the rest, or with `underCaption` a line under the caption across both (room
+// for many choices, their words and check marks clear of each other); `pick(i)` stores choice
+// i, `chosen` is lit when the row is built.
 void ComfortChoiceRow(GameObject& page, const std::string& name, const std::string& caption, float y,
                       const std::vector<std::string>& labels, const SettingsManager& settings,
-                      const std::function<void()>& click, std::function<void(int)> pick, int chosen) {
+                      const std::function<void()>& click, std::function<void(int)> pick, int chosen,
+                      bool underCaption = false) {
   RowCaption(page, name + "Caption", caption, y);
   const LitChoice lit(settings);
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const int choice = static_cast<int>(i);
-    const ButtonSlot slot = SlotOf(i, labels.size());
+    const ButtonSlot slot = underCaption ? SlotOf(i, labels.size(), kCaptionLeft) : SlotOf(i, labels.size());
     platform::Button& b = Btn(
-        page, name + labels[i], {0.5f, 1.0f}, {slot.x, y}, {slot.width, kButtonHeight}, Color::White(),
-        labels[i],
+        page, name + labels[i], {0.5f, 1.0f}, {slot.x, underCaption ? y - kUnderCaption : y},
+        {slot.width, kButtonHeight}, Color::White(), labels[i],
         [click, lit, pick, choice] {
           click();
           pick(choice);
           lit.Show(choice);
         },
-        labels.size() > 3 ? 24.0f : 28.0f);
+        28.0f);
     lit.Add(b);
   }
   lit.Show(chosen);
@@ -308,7 +311,8 @@ void FieldOfViewRow(GameObject& page, float y, const SettingsManager& settings,
   const int chosen = static_cast<int>(std::ranges::find(choices, stored) - choices.begin());
   ComfortChoiceRow(
       page, "FieldOfView", "FIELD OF VIEW", y, labels, settings, click,
-      [](int i) { ComfortView::StoreFov(ComfortView::kFovChoices[static_cast<std::size_t>(i)]); }, chosen);
+      [](int i) { ComfortView::StoreFov(ComfortView::kFovChoices[static_cast<std::size_t>(i)]); }, chosen,
+      /*underCaption=*/true);
 }
 
 // INTERFACE SIZE: AUTO (from the display) or 100 to 200%, for every screen at once; applied
@@ -533,7 +537,7 @@ GameObject& BuildSettingsPanel(GameObject& canvas, const std::function<void()>& 
   ReducedMotionRow(comfortPage, RowY(0), settings, click);
   CameraPresetRow(comfortPage, RowY(1), settings, click);
   FieldOfViewRow(comfortPage, RowY(2), settings, click);
-  InterfaceSizeRow(comfortPage, RowY(3), settings, click);
+  InterfaceSizeRow(comfortPage, RowY(3) - kUnderCaption, settings, click);  // under FIELD OF VIEW's line
   DisplayPage(displayPage, settings, click);
   SettingsTabs(sbox, pages, {"GAME", "SOUND", "CONTROLS", "COMFORT", "DISPLAY"}, settings, click);
   // Every button so far is a choice of a row or a tab: each lit one also shows a check mark.

@@ -100,7 +100,8 @@ GameObject& Window(GameObject& canvas, const std::string& name, const std::strin
 }
 
 GameObject& CheckBadge(platform::Transform& owner) {
-  GameObject& badge = Node("LitMark", &owner, {1.0f, 1.0f}, {-8, -8}, {34, 34});
+  // Centred on the top edge: clear of the words of any button at least 64 tall.
+  GameObject& badge = Node("LitMark", &owner, {1.0f, 1.0f}, {-8, 0}, {34, 34});
   AddImage(badge, Color::White(), "circle").raycastTarget = false;
   AddImage(Node("Check", &badge.transform(), {0.5f, 0.5f}, {0, 0}, {24, 24}), palette::kNavySolid,
            "icon:check")
