@@ -21,7 +21,7 @@ unsigned WorkerThreads::Spare() {
 
 void WorkerThreads::LowerPriority() {
   // On Linux a nice value belongs to the thread named here (its own id), not to the process.
-  constexpr int kNice = 10;
+  constexpr int kNice = 19;
   const auto self = static_cast<id_t>(syscall(SYS_gettid));
   const int now = getpriority(PRIO_PROCESS, self);
   if (now < kNice) setpriority(PRIO_PROCESS, self, kNice);  // failing leaves it as it was

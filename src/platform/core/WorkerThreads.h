@@ -10,9 +10,9 @@ class WorkerThreads {
   // may run on (its affinity, which a pinned run narrows, not the machine's count), less the
   // game thread's; at least one.
   static unsigned Spare();
-  // Lowers the calling thread's scheduling priority (nice +10): on a core it shares with the
-  // game thread it gets the time that thread leaves idle (waiting for its frame's time) and a
-  // small share beside it, so a busy frame still comes first.
+  // Lowers the calling thread's scheduling priority to the lowest (nice 19): on a core it
+  // shares with the game thread it gets the time that thread leaves idle (waiting for its
+  // frame's time) and a share of about 1.5% beside it, so a busy frame comes first.
   static void LowerPriority();
 };
 
