@@ -78,18 +78,20 @@ TEST(MeshBurst, WhereNothingDrawsBitsLiveAndDieAsTheyWouldBeSeen) {
   };
   auto ride = [](bool visuals) {
     test::TestWorld w(7, visuals);
-    GameObject& g = GameObject::Create("Flames");
-    g.SetActive(false);
-    auto& fire = g.AddComponent<MeshBurst>();
-    fire.loop = true;
-    fire.count = 5;
-    fire.lifetime = 0.4f;
-    GameObject& once = GameObject::Create("Confetti");
-    once.SetActive(false);
-    auto& confetti = once.AddComponent<MeshBurst>();
-    confetti.count = 3;
+    // Looping flames, and confetti thrown once.
+    MeshBurst* bursts[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      GameObject& g = GameObject::Create(i == 0 ? "Flames" : "Confetti");
+      g.SetActive(false);
+      bursts[i] = &g.AddComponent<MeshBurst>();
+      bursts[i]->loop = i == 0;
+      bursts[i]->count = i == 0 ? 5 : 3;
+      bursts[i]->lifetime = i == 0 ? 0.4f : 1.5f;
+    }
+    MeshBurst &fire = *bursts[0], &confetti = *bursts[1];
+    GameObject& g = fire.gameObject();
     g.SetActive(true);
-    once.SetActive(true);
+    confetti.gameObject().SetActive(true);
     Run r;
     for (int i = 0; i < 12; ++i) {
       w.Seconds(0.25f);
