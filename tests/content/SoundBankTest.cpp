@@ -113,6 +113,8 @@ TEST(SoundBankTest, ABankMadeInTheBackgroundHandsOutClipsThatFillInAsTheyAreMade
     }
   }
   bank.WaitForPrefetch();
+  for (std::size_t i = 0; i < asked.size(); ++i)
+    EXPECT_EQ(bank.Clip(SoundBank::Names()[i]), asked[i]) << "the clip handed out is the one filled";
   SoundBank upFront;
   for (const char* name : {"MainMenu", "Click", "Landing"})
     EXPECT_EQ(bank.Clip(name)->floatData(), upFront.Clip(name)->floatData()) << name;
