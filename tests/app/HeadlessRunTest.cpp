@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/prefs/PreferenceFile.h"
 #include "platform/scenes/SceneManager.h"
 #include "race/Splash.h"
+#include "support/ChildProcess.h"
 #include "support/CommandLineRun.h"
 #include "support/TempDir.h"
 
@@ -67,6 +69,25 @@ TEST(HeadlessRun, ReportNamesTheSceneFramesAndTime) {
 
 // Every accepted command line runs (exit 0); every bad one stops with exit 2 and exactly one
 // line on stderr, which names the option, the value and what it may be.
+// A headless run opens neither a window nor a sound device, so it never loads SDL or OpenAL,
+// nor the display and sound servers' libraries they bring (the dynamic loader, asked to,
+// lists every library it loads).
+TEST(HeadlessRun, LoadsNeitherTheWindowNorTheSoundLibraries) {
+  const cranked::test::TempDir temp("libraries");
+  ASSERT_EQ(setenv("LD_DEBUG", "files", 1), 0);
+  cranked::test::ChildProcess run({CRANKED_EXE, "--headless", "--data-dir", (temp / "data").string(),
+                                   "--ride", "career:1", "--autopilot", "--frames", "240"});
+  unsetenv("LD_DEBUG");
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.Wait(std::chrono::seconds(120))) << run.Describe();
+  EXPECT_EQ(run.exitCode(), 0) << run.err();
+  EXPECT_NE(run.err().find("file=libBulletDynamics"), std::string::npos)
+      << "the loader's list: " << run.err();
+  for (const char* library :
+       {"file=libSDL2", "file=libopenal", "file=libpulse", "file=libX11", "file=libasound"})
+    EXPECT_EQ(run.err().find(library), std::string::npos) << library;
+}
+
 TEST(CommandLine, ExitCodesAndMessages) {
   const cranked::test::TempDir cliDir("cli");
   const std::string dir = cliDir.path().string();
