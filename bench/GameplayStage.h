@@ -3,6 +3,8 @@
 // llvmpipe in CI), for the drawing benchmarks: bench_career's gameplay frame and the
 // clear-and-HUD frame that it and bench_menu are measured against. `error` says why when
 // there is no window or the ride did not start.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -29,12 +31,17 @@ struct GameplayStage {
   std::unique_ptr<platform::Window> window;
   platform::Renderer* renderer = nullptr;
   std::string error;
+  // The run's own data folder: benchmarks run side by side must not share one (the second
+  // would find it in use).
+  std::filesystem::path dir;
 
   explicit GameplayStage(int levelNumber) : level(levelNumber) {
+    dir = std::filesystem::temp_directory_path() / ("cranked-bench-career-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
     cranked::RunOptions options;
     options.ride = "career:" + std::to_string(level);
     options.autopilot = true;
-    options.dataDir = "/tmp/cranked-bench-career";
+    options.dataDir = dir;
     run = std::make_unique<cranked::GameRun>(options);
     platform::WindowOptions w;
     w.width = 1280;
@@ -63,6 +70,8 @@ struct GameplayStage {
     if (renderer && window) renderer->Detach();
     window.reset();
     run.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
   GameplayStage(const GameplayStage&) = delete;
   GameplayStage& operator=(const GameplayStage&) = delete;

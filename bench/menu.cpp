@@ -134,6 +134,7 @@ void BM_ClearAndSwap(benchmark::State& state) {
     state.SkipWithError(("no window: " + w.error).c_str());
     return;
   }
+  w.renderer->clearOnly = true;  // drawn whole and swapped every frame, not mended
   for (int i = 0; i < 30; ++i) w.Frame();
   for (auto _ : state) w.Frame();
 }

@@ -16,7 +16,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 
 packages=(cmake ninja-build g++ pkg-config ccache
-  libsdl2-dev libepoxy-dev libimgui-dev libbullet-dev libopenal-dev libsqlite3-dev
+  libsdl2-dev libx11-dev libepoxy-dev libimgui-dev libbullet-dev libopenal-dev libsqlite3-dev
   libglm-dev nlohmann-json3-dev libspdlog-dev libcli11-dev libstb-dev fonts-dejavu-core
   libgl1-mesa-dri libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   desktop-file-utils appstream dpkg-dev clang-format)

@@ -12,10 +12,12 @@
 
 namespace cranked::test {
 
-int RunRecordedWindow(platform::World& world, int width, int height, const std::string& tag) {
+int RunRecordedWindow(platform::World& world, int width, int height, const std::string& tag,
+                      bool copyOnSwap) {
   platform::WindowOptions options;
   options.width = width;
   options.height = height;
+  options.copyOnSwap = copyOnSwap;
   const std::filesystem::path deadline =
       std::filesystem::temp_directory_path() / ("cranked-" + tag + "-" + std::to_string(::getpid()) + ".png");
   options.screenshotPath = deadline.string();

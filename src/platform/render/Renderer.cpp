@@ -444,8 +444,12 @@ void Renderer::Render() {
                         overlay.FramebufferScale.y == 1.0f &&
                         overlay.DisplaySize.x == static_cast<float>(f.width) &&
                         overlay.DisplaySize.y == static_cast<float>(f.height);
-  if (mendable && g.still.kept() && g.still.OverlayDamage(list, f.height, g.damage)) {
-    MendFrame(f, drawScene, shadowsChanged, overlay);
+  // Where the window can show a part of the back buffer, the back buffer itself is the
+  // kept picture: a mended frame draws its damage there and only that is shown.
+  const bool inPlace = mending && window_->copiesOnSwap();
+  const bool kept = inPlace ? window_->backBufferKept() : g.still.kept();
+  if (mendable && kept && g.still.OverlayDamage(list, f.height, g.damage)) {
+    MendFrame(f, drawScene, shadowsChanged, overlay, inPlace);
     stats_.mendedRects = static_cast<int>(g.damage.size());
   } else {
     BeginTarget(f, drawScene);
@@ -461,12 +465,16 @@ void Renderer::Render() {
     g.stale.clear();
     g.staleShadows = false;
     // Kept while the view stands still (a moving one changes every pixel anyway).
-    if (mendable) {
+    if (mendable && inPlace) {
+      window_->CopyOnSwap(true);
+    } else if (mendable) {
       g.still.Keep(f.width, f.height);
     } else {
       g.still.Forget();
     }
   }
+  // The back buffer holds the picture: none of the last one kept apart may be mended from.
+  if (inPlace) g.still.Forget();
   if (!mending) {
     g.still.Forget();
     g.lastViewKey = 0;
@@ -969,10 +977,15 @@ void Renderer::ShadowDamage(const Frame& f, const Bounds& casters) {
   }
 }
 
-void Renderer::MendFrame(Frame& f, bool drawScene, bool shadowsChanged, ImDrawData& overlay) {
+void Renderer::MendFrame(Frame& f, bool drawScene, bool shadowsChanged, ImDrawData& overlay, bool inPlace) {
   Gpu& g = *gpu_;
   MergeRects(g.damage, f.width, f.height);
-  g.still.Restore();
+  if (inPlace) {
+    window_->CopyOnSwap(false);
+    for (const Rect& r : g.damage) window_->ShowChanged(r.x0, r.y0, r.x1, r.y1);
+  } else {
+    g.still.Restore();
+  }
   if (g.damage.empty()) return;
   if (drawScene) {
     SortPass();
@@ -996,7 +1009,7 @@ void Renderer::MendFrame(Frame& f, bool drawScene, bool shadowsChanged, ImDrawDa
     glDisable(GL_SCISSOR_TEST);
     ResolvePass();
     g.still.DrawClipped(overlay, r, f.height);
-    g.still.KeepRect(r);
+    if (!inPlace) g.still.KeepRect(r);
   }
 }
 

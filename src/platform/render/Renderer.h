@@ -56,6 +56,7 @@ class Renderer final : public WorldSystem {
   bool Attach(Window& window, std::string& error);
   void Detach();
   bool attached() const { return window_ != nullptr; }
+  Window* window() const { return window_; }
 
   void Render() override;
   // For a baseline: clears to the sky colour and draws nothing else (every frame whole).
@@ -128,7 +129,9 @@ class Renderer final : public WorldSystem {
   // on what is drawn: each receiver's part reached by the sunlight through the box.
   void ShadowDamage(const Frame& f, const Bounds& casters);
   // The last frame's picture with the damaged rectangles drawn anew: scene and overlay.
-  void MendFrame(Frame& f, bool drawScene, bool shadowsChanged, ImDrawData& overlay);
+  // `inPlace`: the back buffer holds that picture, and only the rectangles are shown;
+  // otherwise it is copied back from the StillFrame.
+  void MendFrame(Frame& f, bool drawScene, bool shadowsChanged, ImDrawData& overlay, bool inPlace);
   // RenderObject's drawing into its (bound) w x h framebuffer.
   void DrawObject(const GameObject& root, const CameraView& view, int w, int h);
 

@@ -18,6 +18,11 @@
 #include "platform/system/ApplicationInfo.h"
 #include "platform/ui/UiFonts.h"
 
+// Last: X11's macros (None, Bool, Status, ...) must not reach the headers above; None
+// would also stand for Failure::None below.
+#include <epoxy/glx.h>
+#undef None
+
 // The system's X11, D-Bus and Mesa libraries keep a few process-lifetime allocations that
 // the leak checker of sanitized builds would report at exit; they are not ours to free.
 extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
@@ -43,16 +48,20 @@ std::vector<ScreenRect> ConnectedDisplays() {
   return out;
 }
 
+// More rectangles than this in one present: the whole picture is copied.
+constexpr std::size_t kMostCopies = 64;
+
+}  // namespace
+
 // Adaptive vsync first, then plain vsync; the frame cap still applies without either.
-void SetSwapInterval(bool vsync) {
+void Window::SetSwapInterval(bool vsync) {
   if (!vsync) {
     SDL_GL_SetSwapInterval(0);
   } else if (SDL_GL_SetSwapInterval(-1) != 0) {
     SDL_GL_SetSwapInterval(1);
   }
+  swapIntervalZero_ = SDL_GL_GetSwapInterval() == 0;
 }
-
-}  // namespace
 
 std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options, Failure& failure,
                                      std::string& message) {
@@ -133,7 +142,19 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options,
   }
   w->followVsync_ = !options.vsync.has_value();
   w->vsync_ = options.vsync.value_or(display.vsync());
-  SetSwapInterval(w->vsync_);
+  w->SetSwapInterval(w->vsync_);
+  // Copying presents need the context to be GLX's (SDL may use EGL) on an X display.
+  if (const char* video = SDL_GetCurrentVideoDriver();
+      options.copyOnSwap && video && std::strcmp(video, "x11") == 0) {
+    Display* x = glXGetCurrentDisplay();
+    if (x && glXGetCurrentContext() &&
+        epoxy_has_glx_extension(x, XDefaultScreen(x), "GLX_MESA_copy_sub_buffer")) {
+      w->glxDisplay_ = x;
+      w->glxDrawable_ = glXGetCurrentDrawable();
+      w->changed_.reserve(kMostCopies);
+      w->shown_.reserve(kMostCopies);
+    }
+  }
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -163,7 +184,10 @@ Window::~Window() {
 }
 
 void Window::UpdateSize() {
+  const int oldW = drawableW_, oldH = drawableH_;
   SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+  // A drawable of another size has a new back buffer.
+  if (drawableW_ != oldW || drawableH_ != oldH) backKept_ = false;
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   InputSystem::Of(*world_).SetWindowSize(w, h);
@@ -229,6 +253,9 @@ void Window::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MOVED:
           RememberGeometry();
           break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          exposed_ = true;
+          break;
         default:
           break;
       }
@@ -257,6 +284,59 @@ void Window::ApplyFullscreen(bool on) {
   UpdateSize();
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+bool Window::copiesOnSwap() const { return glxDisplay_ && swapIntervalZero_; }
+
+bool Window::backBufferKept() const {
+  if (!backKept_ || !glxDisplay_) return false;
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(static_cast<Display*>(glxDisplay_), glxDrawable_, &root, &x, &y, &width, &height, &border,
+                    &depth))
+    return false;
+  return static_cast<int>(width) == drawableW_ && static_cast<int>(height) == drawableH_;
+}
+
+void Window::CopyOnSwap(bool whole) {
+  if (!copiesOnSwap()) return;
+  present_ = whole ? Present::Whole : Present::Changed;
+  changed_.clear();
+}
+
+void Window::ShowChanged(int x0, int y0, int x1, int y1) {
+  if (present_ != Present::Changed || x1 <= x0 || y1 <= y0) return;
+  if (changed_.size() >= kMostCopies) {
+    present_ = Present::Whole;
+    return;
+  }
+  changed_.push_back({x0, y0, x1, y1});
+}
+
+void Window::Swap() {
+  const Present how = copiesOnSwap() ? present_ : Present::Swap;
+  present_ = Present::Swap;
+  shown_.clear();
+  if (how == Present::Swap) {
+    SDL_GL_SwapWindow(window_);
+    shown_.push_back({0, 0, drawableW_, drawableH_});
+    backKept_ = false;
+    return;
+  }
+  auto* x = static_cast<Display*>(glxDisplay_);
+  if (how == Present::Whole || exposed_) {
+    glXCopySubBufferMESA(x, glxDrawable_, 0, 0, drawableW_, drawableH_);
+    shown_.push_back({0, 0, drawableW_, drawableH_});
+  } else {
+    for (const Rect& c : changed_)
+      glXCopySubBufferMESA(x, glxDrawable_, c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0);
+    shown_.swap(changed_);
+  }
+  changed_.clear();
+  // A swap hands its picture to the X server at once; a copy's requests may wait in the
+  // connection's buffer.
+  XFlush(x);
+  exposed_ = false;
+  backKept_ = true;
+}
 
 }  // namespace platform

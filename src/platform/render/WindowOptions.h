@@ -18,6 +18,10 @@ struct WindowOptions {
   bool fullscreen = false;  // --fullscreen: desktop-sized borderless this run, whatever is stored
   // Set: vsync this run, unstored (benchmarks turn it off); unset: the stored choice.
   std::optional<bool> vsync;
+  // Whether a frame that changed in part may be shown by copying only those parts into the
+  // window (where the display offers it, see Window::copiesOnSwap); false: every frame is
+  // shown by swapping the buffers, and the renderer mends from a picture kept apart.
+  bool copyOnSwap = true;
   // When set: after `screenshotAfter` seconds of unscaled game time the frame on screen is
   // written to this path as a PNG and the run ends with exit code 0. Such a run is unattended:
   // the focus going to another window (tests open several at once) neither lets go of its

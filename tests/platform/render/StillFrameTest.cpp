@@ -1,5 +1,6 @@
 #include "platform/render/StillFrame.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 #include "support/RecordedWindow.h"
 #include "support/TestWorld.h"
 
@@ -155,21 +157,42 @@ TEST(StillFrame, TheOverlayIsDrawnAnewWhereItsTrianglesChangedAndNowhereElse) {
 // ---- Mended frames against frames drawn whole, in a window ----
 
 // Turns and slides the object named "Spinner" a step each frame, by the frame's count alone,
-// and after `frames` frames ends the run; from frame `from` on, keeps each frame's picture.
+// and after `frames` frames ends the run; from frame `from` on, keeps each frame's picture
+// as drawn and, a frame later, as the window shows it: the pictures of the frames before
+// put on the screen where each one's swap showed them.
 class FrameRecorder : public Behaviour {
  public:
   bool mend = true;
   int from = 12, frames = 20;
   int stillFrom = 1000;  // the spinner stands still from this frame on
+  int resizeAt = -1;     // the window is made smaller in this frame
   int count = 0;
-  std::vector<std::vector<std::uint8_t>> pictures;
+  std::vector<std::vector<std::uint8_t>> pictures, shown;
   std::vector<int> mended;
+  bool copied = false;  // some frame was shown by copying its changed parts
 
  protected:
   void Start() override { StartRoutine(Record()); }
   void Update() override {
-    if (Renderer* r = Renderer::Find(gameObject().world())) r->mendFrames = mend;
+    Renderer* r = Renderer::Find(gameObject().world());
+    if (r) r->mendFrames = mend;
     ++count;
+    if (Window* window = r ? r->window() : nullptr; window && !drawn_.empty()) {
+      // The frame before this one, as shown.
+      if (screen_.size() != drawn_.size()) screen_.assign(drawn_.size(), 0);
+      const auto rowBytes = static_cast<std::size_t>(width_) * 4;
+      for (const Window::Rect& s : window->lastShown()) {
+        const auto x0 = static_cast<std::ptrdiff_t>(std::clamp(s.x0, 0, width_)) * 4;
+        const auto x1 = static_cast<std::ptrdiff_t>(std::clamp(s.x1, 0, width_)) * 4;
+        for (int y = std::max(0, s.y0); y < std::min(height_, s.y1); ++y) {
+          const auto row = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height_ - 1 - y) * rowBytes);
+          std::copy(drawn_.begin() + row + x0, drawn_.begin() + row + x1, screen_.begin() + row + x0);
+        }
+      }
+      if (count - 2 >= from) shown.push_back(screen_);
+      copied = copied || window->copiesOnSwap();
+      if (count == resizeAt) SDL_SetWindowSize(window->handle(), 280, 180);
+    }
     if (GameObject* s = GameObject::Find("Spinner"); s && count < stillFrom) {
       s->transform().SetPosition({-1.5f + 0.05f * static_cast<float>(count), 1.2f, -1.0f});
       s->transform().SetRotation(AngleAxis(9.0f * static_cast<float>(count), {0, 1, 0}));
@@ -177,15 +200,17 @@ class FrameRecorder : public Behaviour {
   }
 
  private:
+  std::vector<std::uint8_t> drawn_, screen_;  // the last frame as drawn; the screen's picture
+  int width_ = 0, height_ = 0;
+
   Routine Record() {
     World& world = gameObject().world();
     for (int frame = 0; frame < frames; ++frame) {
       co_await EndOfFrame{};
-      if (frame < from) continue;
       const Renderer* renderer = Renderer::Find(world);
-      std::vector<std::uint8_t> rgba;
-      int width = 0, height = 0;
-      if (renderer && renderer->ReadPixels(rgba, width, height)) pictures.push_back(std::move(rgba));
+      if (!renderer || !renderer->ReadPixels(drawn_, width_, height_)) drawn_.clear();
+      if (frame < from) continue;
+      if (!drawn_.empty()) pictures.push_back(drawn_);
       mended.push_back(renderer ? renderer->stats().mendedRects : -1);
     }
     world.RequestQuit();
@@ -227,19 +252,24 @@ void BuildStillScene(const FrameRecorder& recorder, bool veil) {
 
 struct Recording {
   std::vector<std::vector<std::uint8_t>> pictures;  // frames 12 to 23
+  std::vector<std::vector<std::uint8_t>> shown;     // frames 12 to 22
   std::vector<int> mended;
+  bool copied = false;
 };
 
-Recording Record(bool mend, bool veil) {
+// `copy`: frames may be shown by copying their changed parts (see WindowOptions); `resizeAt`:
+// the frame whose update makes the window smaller.
+Recording Record(bool mend, bool veil, bool copy = true, int resizeAt = -1) {
   cranked::test::TestWorld w;
   auto& recorder = GameObject::Create("Recorder").AddComponent<FrameRecorder>();
   recorder.mend = mend;
   recorder.frames = 24;
+  recorder.resizeAt = resizeAt;
   if (veil) recorder.stillFrom = 18;
   BuildStillScene(recorder, veil);
   QualitySettings::SetQualityLevel(0);  // shadows, no multisampling
-  EXPECT_EQ(cranked::test::RunRecordedWindow(w.world(), 320, 200, "still"), 0);
-  return {recorder.pictures, recorder.mended};
+  EXPECT_EQ(cranked::test::RunRecordedWindow(w.world(), 320, 200, "still", copy), 0);
+  return {recorder.pictures, recorder.shown, recorder.mended, recorder.copied};
 }
 
 // The largest difference of one byte between two pictures.
@@ -250,22 +280,54 @@ int Largest(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
 }
 
 void CompareMendedWithWhole() {
-  const Recording mended = Record(true, false), whole = Record(false, false);
-  ASSERT_EQ(mended.pictures.size(), 12u);
-  ASSERT_EQ(whole.pictures.size(), 12u);
-  int mendedFrames = 0;
-  for (std::size_t i = 0; i < mended.pictures.size(); ++i) {
-    SCOPED_TRACE("frame " + std::to_string(i));
-    EXPECT_EQ(whole.mended[i], -1) << "drawn whole when asked";
-    mendedFrames += mended.mended[i] > 0;
-    ASSERT_EQ(mended.pictures[i].size(), whole.pictures[i].size());
-    EXPECT_EQ(Largest(mended.pictures[i], whole.pictures[i]), 0)
-        << "the mended frame differs from the whole one";
-    if (i > 0) {
-      EXPECT_NE(whole.pictures[i], whole.pictures[i - 1]) << "the scene moves from frame to frame";
+  // The frame whose update makes the window smaller (the recording starts at 12): the
+  // frames after it are drawn into a back buffer of another size.
+  constexpr int kResize = 17;
+  struct Case {
+    const char* what;
+    bool copy;
+    int resizeAt;
+  };
+  const Case cases[] = {
+      {"mended in the back buffer, its changed parts copied to the window", true, -1},
+      {"mended from the picture kept apart, swapped whole", false, -1},
+      {"copied, the window resized midway", true, kResize},
+      {"swapped, the window resized midway", false, kResize},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Recording mended = Record(true, false, c.copy, c.resizeAt),
+                    whole = Record(false, false, c.copy, c.resizeAt);
+    ASSERT_EQ(mended.pictures.size(), 12u);
+    ASSERT_EQ(whole.pictures.size(), 12u);
+    // Without GLX_MESA_copy_sub_buffer the window swaps whatever it is asked.
+    EXPECT_EQ(mended.copied, c.copy && whole.copied) << "frames shown by copying only when allowed";
+    int mendedFrames = 0;
+    // The frame drawn just after the window was asked to change its size meets the change
+    // or not, as the X server's timing has it: both recordings need not agree there.
+    const auto racing = [&](std::size_t i) { return static_cast<int>(12 + i) == c.resizeAt - 1; };
+    for (std::size_t i = 0; i < mended.pictures.size(); ++i) {
+      SCOPED_TRACE("frame " + std::to_string(12 + i));
+      EXPECT_EQ(whole.mended[i], -1) << "drawn whole when asked";
+      mendedFrames += mended.mended[i] > 0;
+      if (racing(i)) continue;
+      ASSERT_EQ(mended.pictures[i].size(), whole.pictures[i].size());
+      EXPECT_EQ(Largest(mended.pictures[i], whole.pictures[i]), 0)
+          << "the mended frame differs from the whole one";
+      if (i > 0) {
+        EXPECT_NE(whole.pictures[i], whole.pictures[i - 1]) << "the scene moves from frame to frame";
+      }
+    }
+    EXPECT_GE(mendedFrames, c.resizeAt < 0 ? 10 : 8) << "most frames were mended";
+    // What the window shows: the frame drawn whole, however the mended one was shown.
+    ASSERT_EQ(mended.shown.size(), 11u);
+    for (std::size_t i = 0; i < mended.shown.size(); ++i) {
+      SCOPED_TRACE("frame " + std::to_string(12 + i) + " as shown");
+      if (racing(i)) continue;
+      ASSERT_EQ(mended.shown[i].size(), whole.pictures[i].size());
+      EXPECT_EQ(Largest(mended.shown[i], whole.pictures[i]), 0) << "the window shows another picture";
     }
   }
-  EXPECT_GE(mendedFrames, 10) << "most frames were mended";
 }
 
 TEST(StillFrame, AMendedFrameIsPixelForPixelTheFrameDrawnWhole) {
