@@ -16,8 +16,11 @@
 // the ride above (simulated seconds per second inside stepSimulation, the same ride in this
 // process, the median of its repetitions): process_vs_bullet, at least 0.8 is the target.
 // The same ratio in CPU time, process_vs_bullet_cpu: the child's user and system time against
-// Bullet's own rate in this thread's CPU time. On a shared machine other programs' time
-// slices fall inside wall-clock spans at random, the CPU figures leave them out.
+// Bullet's own rate in CPU time. On a shared machine other programs' time slices fall inside
+// wall-clock spans at random, the CPU figures leave them out. Bullet's CPU time is its wall
+// time in the ride scaled by the share of the ride's wall time the thread ran (its CPU time
+// over its wall time): reading the thread's CPU clock around every substep is a system call
+// each time, which would weigh on the ride it measures.
 //
 // Set RIDE_TRACE_ALLOCATIONS=N to print a backtrace of the first N allocations of the ride.
 // Set RIDE_PERF_CTL to the control fifo of `perf record -D -1 --control=fifo:FIFO` to sample
@@ -33,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -75,6 +79,12 @@ struct StopWatch : platform::WorldSystem {
     ++t->steps;
   }
 };
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 // Tells a waiting `perf record --control` to start or stop sampling.
 void PerfControl(const char* command) {
@@ -183,16 +193,18 @@ void Ride(benchmark::State& state, const std::string& ride) {
     if (const char* trace = std::getenv("RIDE_TRACE_ALLOCATIONS"))
       bench::StartTracingAllocations(std::atoi(trace));
     PerfControl("enable\n");
+    const double cpuBegin = ThreadCpuSeconds();
     const auto begin = Clock::now();
     long allocatingFrames = 0;
     const long frames = RideToFinish(world, dt, allocatingFrames);
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+    const double rideCpu = ThreadCpuSeconds() - cpuBegin;
     PerfControl("disable\n");
     bench::gTraceAllocations.store(0);
     const long long allocations = bench::Allocations() - allocationsBefore;
     const double bullet = physics ? physics->bulletSeconds() : 0.0;
     const double callbacks = physics ? physics->callbackSeconds() : 0.0;
-    const double bulletCpu = physics ? physics->bulletCpuSeconds() : 0.0;
+    const double bulletCpu = wall > 0.0 ? bullet * rideCpu / wall : 0.0;
     if (physics) physics->MeasureBulletTime(false);
     if (bullet > 0.0) BulletRates()[ride].push_back(frames * dt / bullet);
     if (bulletCpu > 0.0) BulletCpuRates()[ride].push_back(frames * dt / bulletCpu);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -65,22 +64,9 @@ void PhysicsWorld::MeasureBulletTime(bool on) {
   impl_->measureBullet = on;
   impl_->bulletSeconds = 0.0;
   impl_->callbackSeconds = 0.0;
-  impl_->bulletCpuSeconds = 0.0;
-  if (on) {
-    // An empty span's CPU time is what the clock's own reading adds to every span: the
-    // median of a few hundred is taken off each substep's.
-    std::vector<double> empty(301);
-    for (double& e : empty) {
-      const double begin = physics_detail::ThreadCpuSeconds();
-      e = physics_detail::ThreadCpuSeconds() - begin;
-    }
-    std::nth_element(empty.begin(), empty.begin() + 150, empty.end());
-    impl_->cpuClockCost = empty[150];
-  }
 }
 double PhysicsWorld::bulletSeconds() const { return impl_->bulletSeconds; }
 double PhysicsWorld::callbackSeconds() const { return impl_->callbackSeconds; }
-double PhysicsWorld::bulletCpuSeconds() const { return impl_->bulletCpuSeconds; }
 
 void PhysicsWorld::StepBulletOnly(float dt) {
   const int n = std::max(impl_->substeps, 1);

@@ -60,10 +60,6 @@ class PhysicsWorld final : public WorldSystem {
   // its step (the pair filter of the narrow phase, the contact-added fix-up), measured over
   // the same span; includes the cost of reading the clock around each call.
   double callbackSeconds() const;
-  // The same span in this thread's CPU time, less the cost of reading that clock (a system
-  // call, measured when measuring starts): steadier than wall time on a shared machine,
-  // where other programs' time slices land inside the wall-clock sum.
-  double bulletCpuSeconds() const;
 
   // Bullet's own stepSimulation(dt, substeps, dt / substeps) on this world, with none of
   // the above (no sync, drag, drives, write-back or callbacks): the benchmark's baseline.

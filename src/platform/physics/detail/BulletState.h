@@ -204,8 +204,6 @@ struct WorldImpl {
   // Inside the game's own hooks that Bullet calls from stepSimulation (pair test and
   // contact-added), while measureBullet; part of bulletSeconds.
   double callbackSeconds = 0.0;
-  double bulletCpuSeconds = 0.0;  // the thread's CPU time inside stepSimulation
-  double cpuClockCost = 0.0;      // seconds a reading of the thread's CPU clock adds to a span
 
   // Colliders
   void AddCollider(Collider& c);
@@ -266,8 +264,5 @@ btTransform ObjectFrame(const Transform& t);
 std::uint64_t PoseStamp(const Transform& t);
 std::uint64_t PoseStamp(const Transform* t);  // 0 for nullptr
 std::uint64_t StampOnParent(std::uint64_t parentStamp, const Transform& t);
-
-// The calling thread's CPU time so far, in seconds (for the benchmarks' measurements).
-double ThreadCpuSeconds();
 
 }  // namespace platform::physics_detail

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <numbers>
 
 #include "platform/core/GameObject.h"
@@ -181,12 +180,6 @@ btTransform ObjectFrame(const Transform& t) { return MakeTransform(t.rotation(),
 std::uint64_t PoseStamp(const Transform* t) { return t ? StampOnParent(PoseStamp(t->parent()), *t) : 0; }
 
 std::uint64_t PoseStamp(const Transform& t) { return PoseStamp(&t); }
-
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // The serial names the transform (a replacement made where a destroyed one was gets a new
 // serial, where an address would be the same); the stamp never depends on the heap's layout.

@@ -174,13 +174,9 @@ void WorldImpl::Step(float dt) {
       if (j->state()->constraint) ApplyJointDrives(*j, h);
     }
     if (measureBullet) {
-      // The wall clock inside the CPU clock: the wall span leaves out the CPU clock's
-      // system calls, the CPU span has one reading's cost taken off.
-      const double cpuBegin = ThreadCpuSeconds();
       const auto begin = std::chrono::steady_clock::now();
       world.stepSimulation(h, 0, h);
       bulletSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-      bulletCpuSeconds += std::max(0.0, ThreadCpuSeconds() - cpuBegin - cpuClockCost);
     } else {
       world.stepSimulation(h, 0, h);
     }
