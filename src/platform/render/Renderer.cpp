@@ -72,9 +72,9 @@ bool InShadowBox(const Matrix4& lightViewProjection, const Bounds& b, float marg
 }
 
 // The texels of the light plane (whole texels of `texel` metres in the sun's frame `rot`,
-// counted from its origin) that drawing `b` may touch: the hull of its corners, a texel wider
-// on each side.
-ShadowCache::Rect LightPlaneTexels(const glm::mat3& rot, float texel, const Bounds& b) {
+// counted from `shift` texels before its origin) that drawing `b` may touch: the hull of its
+// corners, a texel wider on each side.
+ShadowCache::Rect LightPlaneTexels(const glm::mat3& rot, float texel, int shift, const Bounds& b) {
   Vector2 lo(0.0f), hi(0.0f);
   for (int c = 0; c < 8; ++c) {
     const Vector3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y,
@@ -83,9 +83,9 @@ ShadowCache::Rect LightPlaneTexels(const glm::mat3& rot, float texel, const Boun
     lo = c == 0 ? p : glm::min(lo, p);
     hi = c == 0 ? p : glm::max(hi, p);
   }
-  const auto at = [texel](float v, bool up) {
+  const auto at = [texel, shift](float v, bool up) {
     const float t = std::clamp(v / texel, -1e9f, 1e9f);
-    return static_cast<int>(up ? std::ceil(t) : std::floor(t)) + (up ? 1 : -1);
+    return static_cast<int>(up ? std::ceil(t) : std::floor(t)) + (up ? 1 : -1) + shift;
   };
   return {at(lo.x, false), at(lo.y, false), at(hi.x, true), at(hi.y, true)};
 }
@@ -577,8 +577,13 @@ void Renderer::ShadowPass(Frame& f, bool drawMap) {
   const glm::mat3 rot(glm::lookAt(Vector3(0.0f), -f.toSun, up));
   Vector3 c = rot * f.shadowCenter;
   const float texel = 2.0f * f.shadowRadius / static_cast<float>(size);
-  const int originX = static_cast<int>(std::floor(c.x / texel)) - size / 2;
-  const int originY = static_cast<int>(std::floor(c.y / texel)) - size / 2;
+  // The kept map counts the light plane's texels from half a map before its origin, so the
+  // seams where its texture wraps lie half a map from the world's origin, where tracks start
+  // (a caster across a seam is drawn once each side). The box's first texel is then the one
+  // under its centre's.
+  const int shift = size / 2;
+  const int originX = static_cast<int>(std::floor(c.x / texel)) - size / 2 + shift;
+  const int originY = static_cast<int>(std::floor(c.y / texel)) - size / 2 + shift;
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
   Matrix4 lightView(rot);
@@ -619,7 +624,7 @@ void Renderer::ShadowPass(Frame& f, bool drawMap) {
   g.itemTexels.clear();
   for (const Item& it : g.items) {
     const bool casts = it.renderer->castShadows && !it.transparent;
-    g.itemTexels.push_back(casts ? LightPlaneTexels(rot, texel, it.bounds) : ShadowCache::Rect{});
+    g.itemTexels.push_back(casts ? LightPlaneTexels(rot, texel, shift, it.bounds) : ShadowCache::Rect{});
     if (!casts) continue;
     KeyHash key;
     key.Add(it.mesh).Add(it.renderer->sharedMesh->version()).Add(it.model);
@@ -656,8 +661,9 @@ void Renderer::ShadowPass(Frame& f, bool drawMap) {
   glPolygonOffset(1.5f, static_cast<float>(3.0 * boxRange / range));
   const ShaderPrograms::ShadowProgram& program = g.programs.shadow();
   glUseProgram(program.id);
-  // The map's texel (x, y) holds the light plane's texels x + i * size, y + j * size: a
-  // rectangle is drawn in the parts of it each (i, j) holds, through a projection onto them.
+  // The map's texel (x, y) holds the light plane's texels x + i * size, y + j * size (counted
+  // as above): a rectangle is drawn in the parts of it each (i, j) holds, through a
+  // projection onto them.
   Matrix4 lightPlane(rot);
   lightPlane[3] = Vector4(0.0f, 0.0f, -(g.shadowTop + 3.0f * r), 1.0f);
   const double span = static_cast<double>(size) * texel;
@@ -670,7 +676,9 @@ void Renderer::ShadowPass(Frame& f, bool drawMap) {
         glScissor(part.x0 - i * size, part.y0 - j * size, part.x1 - part.x0, part.y1 - part.y0);
         glClear(GL_DEPTH_BUFFER_BIT);
         stats_.shadowTexels += static_cast<long long>(part.x1 - part.x0) * (part.y1 - part.y0);
-        const Matrix4 projection(glm::ortho(i * span, (i + 1) * span, j * span, (j + 1) * span, 0.0, range));
+        const double x0 = (i * size - shift) * static_cast<double>(texel),
+                     y0 = (j * size - shift) * static_cast<double>(texel);
+        const Matrix4 projection(glm::ortho(x0, x0 + span, y0, y0 + span, 0.0, range));
         const Matrix4 toMap = projection * lightPlane;
         glUniformMatrix4fv(program.lightViewProjection, 1, GL_FALSE, &toMap[0][0]);
         for (std::size_t k = 0; k < g.items.size(); ++k) {
