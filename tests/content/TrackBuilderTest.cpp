@@ -12,6 +12,7 @@
 #include "content/track/TrackBuilder.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
@@ -324,6 +325,47 @@ TEST(TrackBuilder, EachThemeLightsItsOwnSkyAndGrowsItsProps) {
   }
   std::sort(horizons.begin(), horizons.end());
   EXPECT_EQ(std::unique(horizons.begin(), horizons.end()), horizons.end()) << "two themes share a sky";
+}
+
+// A headless build leaves out what is only drawn and nothing else: every object but the
+// drawn tiles, where it stands, and every collider are those of a drawn build of the same
+// track, in every theme (each scatters different things from the same draws).
+TEST(TrackBuilder, AHeadlessBuildHasTheDrawnBuildsObjectsAndColliders) {
+  struct Build {
+    std::vector<std::string> objects, colliders;
+    std::size_t tiles = 0;
+  };
+  auto build = [](const char* theme, bool visuals) {
+    test::TestWorld tw(1, visuals);
+    TrackDefinition def = LoadTrackDefinition(CareerLevelFile(4));
+    def.theme = theme;
+    GameObject& root = GameObject::Create("Track");
+    BuildTrack(def, root);
+    tw.Frame();
+    auto at = [](const Transform& t) {
+      const Vector3 p = t.position();
+      return t.gameObject().name() + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+             std::to_string(p.z);
+    };
+    Build b;
+    for (Transform* t : root.GetComponentsInChildren<Transform>(true)) {
+      if (t->gameObject().name().ends_with("Tile"))
+        ++b.tiles;
+      else
+        b.objects.push_back(at(*t));
+    }
+    for (Collider* c : root.GetComponentsInChildren<Collider>(true))
+      b.colliders.push_back(at(c->transform()));
+    return b;
+  };
+  for (const char* theme : {"park", "canyon", "harbour", "city", "snow"}) {
+    SCOPED_TRACE(theme);
+    const Build drawn = build(theme, true), headless = build(theme, false);
+    EXPECT_EQ(headless.objects, drawn.objects);
+    EXPECT_EQ(headless.colliders, drawn.colliders);
+    EXPECT_GT(drawn.tiles, 0u);
+    EXPECT_EQ(headless.tiles, 0u);
+  }
 }
 
 TEST(TrackBuilder, ATurntableStandsBesideTheLineWithItsRampOnIt) {

@@ -208,11 +208,12 @@ struct PropSpot {
 // Scatters the theme's static scenery beside the line, both sides, every few metres, kept
 // clear of the track, into two meshes (lit windows apart, glowing at night), and picks the
 // spots for the animated props. Draws from `rng` in one fixed order, so a track's scenery
-// never changes.
+// never changes. Without `draw` (nothing will draw it) the meshes stay empty: the same draws
+// are made and the same spots picked, and litWindows still counts what would be lit.
 class Scatter {
  public:
-  Scatter(const TrackLayout& layout, const TrackTheme& theme, Seeded& rng)
-      : pts_(layout.points), theme_(theme), rng_(rng), grid_(layout.points) {
+  Scatter(const TrackLayout& layout, const TrackTheme& theme, Seeded& rng, bool draw)
+      : pts_(layout.points), theme_(theme), rng_(rng), grid_(layout.points), draw_(draw) {
     statics->name = "Scenery";
     lights->name = "Windows";
   }
@@ -234,6 +235,7 @@ class Scatter {
   std::shared_ptr<platform::Mesh> statics = std::make_shared<platform::Mesh>();
   std::shared_ptr<platform::Mesh> lights = std::make_shared<platform::Mesh>();
   std::vector<PropSpot> props;
+  int litWindows = 0;
 
  private:
   // One thing beside `p` on `side`, or nothing where it would stand too near the line.
@@ -260,7 +262,7 @@ class Scatter {
       Plant(at, yaw);
     } else {
       const Vector3 size(rng_.Range(0.6f, 2.2f), rng_.Range(0.4f, 1.4f), rng_.Range(0.6f, 2.0f));
-      statics->Append(*rock_, At(at + Vector3(0.0f, size.y * 0.3f, 0.0f), yaw, size));
+      if (draw_) statics->Append(*rock_, At(at + Vector3(0.0f, size.y * 0.3f, 0.0f), yaw, size));
     }
   }
 
@@ -268,12 +270,16 @@ class Scatter {
   void Building(Vector3 at, float lineYaw, bool sign) {
     const Vector3 size(rng_.Range(6.0f, 12.0f), rng_.Range(10.0f, 38.0f), rng_.Range(6.0f, 12.0f));
     const Color body = Color::Hex(rng_.Next() < 0.5f ? 0x2B3152 : 0x35294A);
-    auto tower = platform::MeshBuilder::Box(size, body);
-    statics->Append(*tower, At(at + Vector3(0.0f, size.y * 0.5f, 0.0f), lineYaw));
-    auto windows = platform::MeshBuilder::Box({size.x + 0.05f, 0.5f, size.z + 0.05f}, Color::Hex(0xFFD77A));
+    std::shared_ptr<platform::Mesh> windows;
+    if (draw_) {
+      auto tower = platform::MeshBuilder::Box(size, body);
+      statics->Append(*tower, At(at + Vector3(0.0f, size.y * 0.5f, 0.0f), lineYaw));
+      windows = platform::MeshBuilder::Box({size.x + 0.05f, 0.5f, size.z + 0.05f}, Color::Hex(0xFFD77A));
+    }
     for (float y = 2.0f; y < size.y - 1.0f; y += 3.0f) {
       if (rng_.Next() < 0.3f) continue;
-      lights->Append(*windows, At(at + Vector3(0.0f, y, 0.0f), lineYaw));
+      ++litWindows;
+      if (draw_) lights->Append(*windows, At(at + Vector3(0.0f, y, 0.0f), lineYaw));
     }
     if (sign) props.push_back({at + Vector3(0.0f, size.y, 0.0f), 0.0f, false});
   }
@@ -281,6 +287,7 @@ class Scatter {
   // A dockside crane: legs, a tall mast and a jib over the water.
   void Crane(Vector3 at, float lineYaw, float side) {
     const Color paint = Color::Hex(rng_.Next() < 0.5f ? 0xE5484D : 0xFFB23D);
+    if (!draw_) return;
     auto leg = platform::MeshBuilder::Box({0.6f, 14.0f, 0.6f}, paint);
     for (float lx : {-3.0f, 3.0f}) {
       for (float lz : {-3.0f, 3.0f}) statics->Append(*leg, At(at + Vector3(lx, 7.0f, lz), 0.0f));
@@ -297,8 +304,9 @@ class Scatter {
                             Color::Hex(0xFF9A2E)};
     const int high = 1 + static_cast<int>(rng_.Next() * 3.0f);
     for (int h = 0; h < high; ++h) {
-      auto box =
-          platform::MeshBuilder::Box({2.4f, 2.5f, 6.0f}, colors[static_cast<int>(rng_.Next() * 4.0f) % 4]);
+      const Color paint = colors[static_cast<int>(rng_.Next() * 4.0f) % 4];
+      if (!draw_) continue;
+      auto box = platform::MeshBuilder::Box({2.4f, 2.5f, 6.0f}, paint);
       statics->Append(*box, At(at + Vector3(0.0f, 1.25f + 2.5f * static_cast<float>(h), 0.0f), lineYaw));
     }
   }
@@ -306,6 +314,7 @@ class Scatter {
   // A mesa: a broad terracotta column with a flat top.
   void Mesa(Vector3 at, float yaw) {
     const float radius = rng_.Range(5.0f, 11.0f), height = rng_.Range(10.0f, 26.0f);
+    if (!draw_) return;
     auto mesa = platform::MeshBuilder::Cylinder(radius, height, 7, theme_.rock);
     statics->Append(*mesa, At(at + Vector3(0.0f, height * 0.5f - 0.5f, 0.0f), yaw));
     auto band = platform::MeshBuilder::Cylinder(radius * 1.02f, 1.2f, 7, Color::Hex(0xD98B5F));
@@ -315,6 +324,7 @@ class Scatter {
   // A tree, a snowy pine or a cactus, a little larger or smaller than the last.
   void Plant(Vector3 at, float yaw) {
     const float sc = rng_.Range(0.75f, 1.35f);
+    if (!draw_) return;
     switch (theme_.flora) {
       case Flora::Trees:
         statics->Append(*trunk_, At(at + Vector3(0.0f, 1.0f * sc, 0.0f), yaw, Vector3(sc)));
@@ -353,6 +363,7 @@ class Scatter {
   const TrackTheme& theme_;
   Seeded& rng_;
   const LineGrid grid_;
+  const bool draw_;
   const std::shared_ptr<platform::Mesh> trunk_ =
       platform::MeshBuilder::Cylinder(0.25f, 2.0f, 6, theme_.trunk);
   const std::shared_ptr<platform::Mesh> crown_ = platform::MeshBuilder::Sphere(1.6f, 7, 5, theme_.foliage);
@@ -442,11 +453,11 @@ void BuildTrackScenery(GameObject& root, const TrackDefinition& track, const Tra
   Terrain(root, layout, theme);
   if (theme.sea) Sea(root, layout);
 
-  Scatter scatter(layout, theme, rng);
+  Scatter scatter(layout, theme, rng, root.world().visuals());
   scatter.Grow();
   GameObject& scenery = GameObject::Create("Scenery", &root.transform());
   AddTiledLook(scenery, *scatter.statics, FlatMaterial(Color::White(), "Scenery", 0.1f));
-  if (!scatter.lights->positions.empty()) {
+  if (scatter.litWindows > 0) {
     scatter.lights->MarkModified();
     GameObject& lit = GameObject::Create("Windows", &root.transform());
     auto glow = FlatMaterial(Color::White(), "Windows", 0.1f);
