@@ -293,6 +293,9 @@ struct Renderer::Frame {
   // map's range (scale, offset); see the scene shader's uShadowOrigin and uShadowDepth.
   Vector2 shadowOrigin{0.0f}, shadowDepth{1.0f, 0.0f};
   int kernel = 0;  // PCF taps per side of the scene's lookup; 0: no shadow drawn
+  // Set while a mended frame draws one of its rectangles: the items whose pixels
+  // (Gpu::itemRects) miss it are left out, as they would draw nothing there.
+  const StillFrame::Rect* clip = nullptr;
 };
 
 // What an item was drawn as, for telling whether it changed since the last frame.
@@ -323,6 +326,7 @@ struct Renderer::Gpu {
   std::uint64_t lastViewKey = 0;
   std::vector<ItemState> states, lastStates;
   std::vector<StillFrame::Rect> damage;
+  std::vector<StillFrame::Rect> itemRects;  // each item's pixels, in a mended frame
   // Where the kept picture's scene is older than the objects, hidden under the overlay's
   // fills until now, and whether its shadows are too.
   std::vector<StillFrame::Rect> stale;
@@ -388,6 +392,7 @@ bool Renderer::Attach(Window& window, std::string& error) {
   g.states.reserve(4096);
   g.lastStates.reserve(4096);
   g.damage.reserve(64);
+  g.itemRects.reserve(4096);
   gpu_ = std::move(gpu);
   window_ = &window;
   return true;
@@ -815,6 +820,10 @@ void Renderer::DrawItems(const Frame& f, std::size_t begin, std::size_t end) {
   for (std::size_t i = begin; i < end; ++i) {
     const Item& it = g.items[i];
     if (it.distance < 0.0f) continue;  // shadow caster only
+    if (f.clip) {
+      const Rect& r = g.itemRects[i];
+      if (r.x1 <= f.clip->x0 || r.x0 >= f.clip->x1 || r.y1 <= f.clip->y0 || r.y0 >= f.clip->y1) continue;
+    }
     const int k = it.renderer->receiveShadows && InShadowBox(f.lightViewProjection, it.bounds, shadowMargin)
                       ? f.kernel
                       : 0;
@@ -998,9 +1007,15 @@ void Renderer::MendFrame(Frame& f, bool drawScene, bool shadowsChanged, ImDrawDa
   if (drawScene) {
     SortPass();
     ShadowPass(f, shadowsChanged);
+    // Several rectangles each pass over the items: each item where it may draw, once.
+    g.itemRects.clear();
+    for (const Item& it : g.items)
+      g.itemRects.push_back(it.distance < 0.0f ? Rect{}
+                                               : ScreenRect(f.viewProjection, it.bounds, f.width, f.height));
   }
   const Color clear = f.sky->skyHorizonColor;
   for (const Rect& r : g.damage) {
+    f.clip = &r;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, f.width, f.height);
     glEnable(GL_SCISSOR_TEST);
@@ -1019,6 +1034,7 @@ void Renderer::MendFrame(Frame& f, bool drawScene, bool shadowsChanged, ImDrawDa
     g.still.DrawClipped(overlay, r, f.height);
     if (!inPlace) g.still.KeepRect(r);
   }
+  f.clip = nullptr;
 }
 
 void Renderer::BuildOverlays(const RenderRegistry& registry) {
