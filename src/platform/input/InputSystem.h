@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/WorldSystem.h"
@@ -205,7 +206,12 @@ class InputSystem : public WorldSystem {
   Vector2 lookStick_{0.0f, 0.0f};
   Vector2 windowSize_{1920.0f, 1080.0f};
   Vector2 lookDelta_{0.0f, 0.0f}, frameLook_{0.0f, 0.0f};
-  std::map<std::string, Named, std::less<>> named_;
+  // Looked up by name for every shortcut test of every frame: hashed (the order is never read).
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Named, NameHash, std::equal_to<>> named_;
   Named& NamedButton(std::string_view name);
   // Held for the axes: by a key or a live holder, without the tap's extra frame (as the keys
   // and the d-pad always read there).
