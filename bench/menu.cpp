@@ -4,14 +4,19 @@
 // same run (`vs_clear_hud`, the target at most 2) and, apart, a bare clear-and-swap. Reports
 // milliseconds per frame, the same frame drawn whole every time (`whole_ms`: the renderer's
 // mending off) and heap allocations per steady frame (the target is none). Needs DISPLAY;
-// skips without one.
+// skips without one. With CRANKED_BENCH_SHOTS=DIR in the environment, each case also writes
+// the frame after its timed ones to DIR/menu-{open,closed}-SIZE.png.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "BenchWindow.h"
@@ -19,6 +24,7 @@
 #include "app/GameRun.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowOptions.h"
@@ -62,6 +68,18 @@ struct MenuWindow {
   void Frame() {
     window->PumpEvents();
     run->world().Frame(1.0f / 60.0f);
+    window->Swap();
+  }
+  // One more frame, mended as the timed ones were, written to `path` before it is shown
+  // (errors go to stderr: the pictures are for looking at, the timings stand without them).
+  void Shot(const std::filesystem::path& path) {
+    window->PumpEvents();
+    run->world().Frame(1.0f / 60.0f);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string why;
+    if (!renderer->ReadPixels(rgba, w, h) || !platform::PngFile::Write(path, rgba, w, h, why))
+      std::fprintf(stderr, "bench: no picture %s: %s\n", path.c_str(), why.c_str());
     window->Swap();
   }
 };
@@ -109,6 +127,10 @@ void BM_MenuFrame(benchmark::State& state) {
   state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["clear_hud_ms"] = clearHud;
   state.counters["vs_clear_hud"] = clearHud > 0.0 ? ms / clearHud : 0.0;
+  if (const char* folder = std::getenv("CRANKED_BENCH_SHOTS")) {
+    m.Shot(std::filesystem::path(folder) / ("menu-" + std::string(state.range(0) == 1 ? "closed" : "open") +
+                                            "-" + std::to_string(state.range(1)) + ".png"));
+  }
   // The same menu drawn whole every frame, as before mending.
   m.renderer->mendFrames = false;
   for (int i = 0; i < 5; ++i) m.Frame();
