@@ -405,22 +405,12 @@ void Renderer::Detach() {
 }
 
 void Renderer::Render() {
-  if (!window_ || !gpu_ || window_->minimized()) return;
-  Gpu& g = *gpu_;
-  stats_ = {};
   Frame f;
-  f.width = window_->drawableWidth();
-  f.height = window_->drawableHeight();
-  if (f.width <= 0 || f.height <= 0) return;
+  if (!BeginFrame(f)) return;
+  stats_ = {};
+  Gpu& g = *gpu_;
   if (++g.frames % 300 == 0) g.resources.Sweep();
-
   RenderRegistry& registry = RenderRegistry::Of(*world_);
-  f.quality = &QualitySettings::Level(QualitySettings::Of(*world_).level());
-  f.sky = &SkyOf(registry);
-  f.fogColor = Linear(f.sky->skyHorizonColor);
-  f.toSun =
-      glm::length(f.sky->sunDirection) > 1e-6f ? -glm::normalize(f.sky->sunDirection) : Vector3(0, 1, 0);
-  f.sunColor = Linear(f.sky->sunColor) * f.sky->sunIntensity;
 
   Camera* camera = Camera::MainOf(*world_);
   const bool drawScene = camera && !clearOnly;
@@ -431,8 +421,8 @@ void Renderer::Render() {
   ImDrawData& overlay = *ImGui::GetDrawData();
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   if (drawScene) {
-    SetView(f, *camera);
-    CullPass(f, registry);
+    SetView(f, *camera, camera->view());
+    CullPass(f, registry.renderers());
   } else {
     g.items.clear();
   }
@@ -452,7 +442,9 @@ void Renderer::Render() {
   // Where the window can show a part of the back buffer, the back buffer itself is the
   // kept picture: a mended frame draws its damage there and only that is shown.
   const bool inPlace = mending && window_->copiesOnSwap();
-  const bool kept = inPlace ? window_->backBufferKept() : g.still.kept();
+  // A scene drawn unseen since (DrawUnseen) left its corner in the back buffer.
+  const bool kept = inPlace ? window_->backBufferKept() && !drewUnseen_ : g.still.kept();
+  drewUnseen_ = false;
   if (mendable && kept && g.still.OverlayDamage(list, f.height, g.damage)) {
     MendFrame(f, drawScene, shadowsChanged, overlay, inPlace);
     stats_.mendedRects = static_cast<int>(g.damage.size());
@@ -496,6 +488,48 @@ void Renderer::Render() {
   }
 }
 
+bool Renderer::BeginFrame(Frame& f) {
+  if (!window_ || !gpu_ || window_->minimized()) return false;
+  f.width = window_->drawableWidth();
+  f.height = window_->drawableHeight();
+  if (f.width <= 0 || f.height <= 0) return false;
+  f.quality = &QualitySettings::Level(QualitySettings::Of(*world_).level());
+  f.sky = &SkyOf(RenderRegistry::Of(*world_));
+  f.fogColor = Linear(f.sky->skyHorizonColor);
+  f.toSun =
+      glm::length(f.sky->sunDirection) > 1e-6f ? -glm::normalize(f.sky->sunDirection) : Vector3(0, 1, 0);
+  f.sunColor = Linear(f.sky->sunColor) * f.sky->sunIntensity;
+  return true;
+}
+
+void Renderer::DrawUnseen(const std::vector<MeshRenderer*>& renderers, const Camera& camera,
+                          const CameraView& view, bool perPixel) {
+  Frame f;
+  if (!BeginFrame(f)) return;
+  const Stats shown = stats_;  // the stats stay the last shown frame's
+  SetView(f, camera, view);
+  CullPass(f, renderers);
+  BeginTarget(f, true);
+  SortPass();
+  ShadowPass(f);
+  // The kept map now holds these casters: the next frame draws its own anew.
+  gpu_->shadowCache.Reset();
+  // The corner alone is shaded: a draw compiles its variant whatever it covers.
+  constexpr int kCorner = 32;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, std::min(kCorner, f.width), std::min(kCorner, f.height));
+  perPixelAll_ = perPixel;
+  OpaquePass(f);
+  SkyPass(f);
+  TransparentPass(f);
+  perPixelAll_ = false;
+  glDisable(GL_SCISSOR_TEST);
+  ResolvePass();
+  gpu_->items.clear();
+  stats_ = shown;
+  drewUnseen_ = true;
+}
+
 void Renderer::BeginTarget(Frame& f, bool drawScene) {
   Gpu& g = *gpu_;
   g.target.Ensure(f.quality->msaaSamples, f.width, f.height);
@@ -512,9 +546,8 @@ void Renderer::BeginTarget(Frame& f, bool drawScene) {
   glClear((drawScene ? 0u : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void Renderer::SetView(Frame& f, const Camera& camera) const {
+void Renderer::SetView(Frame& f, const Camera& camera, const CameraView& view) const {
   const float aspect = static_cast<float>(f.width) / static_cast<float>(f.height);
-  const CameraView view = camera.view();
   f.viewProjection = camera.Projection(aspect, view.fieldOfView) * Camera::WorldToView(view);
   f.drawDistance = std::min(f.quality->drawDistance, camera.farClipPlane);
   f.eye = view.position;
@@ -524,11 +557,11 @@ void Renderer::SetView(Frame& f, const Camera& camera) const {
   f.shadowCenter = f.eye + forward * (f.sky->shadowDistance * 0.45f);
 }
 
-void Renderer::CullPass(const Frame& f, const RenderRegistry& registry) {
+void Renderer::CullPass(const Frame& f, const std::vector<MeshRenderer*>& renderers) {
   Gpu& g = *gpu_;
   const Frustum frustum(f.viewProjection);
   g.items.clear();
-  for (const MeshRenderer* r : registry.renderers()) {
+  for (const MeshRenderer* r : renderers) {
     if (!r->sharedMesh) continue;
     const Bounds bounds = r->worldBounds();
     const float distance = DistanceToBox(f.eye, bounds);
@@ -827,8 +860,8 @@ void Renderer::DrawItems(const Frame& f, std::size_t begin, std::size_t end) {
     const int k = it.renderer->receiveShadows && InShadowBox(f.lightViewProjection, it.bounds, shadowMargin)
                       ? f.kernel
                       : 0;
-    const ShaderPrograms::SceneProgram& program =
-        g.programs.scene(k, it.material->texture != nullptr, it.material->smoothness > 0.0f, !it.mesh->flat);
+    const ShaderPrograms::SceneProgram& program = g.programs.scene(
+        k, it.material->texture != nullptr, it.material->smoothness > 0.0f, !it.mesh->flat || perPixelAll_);
     if (program.id != boundProgram) {
       boundProgram = program.id;
       glUseProgram(boundProgram);

@@ -16,6 +16,7 @@ namespace platform {
 struct Bounds;
 class Camera;
 class GameObject;
+class MeshRenderer;
 class Window;
 class World;
 struct CameraView;
@@ -59,6 +60,15 @@ class Renderer final : public WorldSystem {
   Window* window() const { return window_; }
 
   void Render() override;
+  // Draws `renderers` (objects of a scene still loading, not yet in the registry) once as
+  // `camera` would see them from `view`, through the passes a frame draws them with, into a
+  // corner of the frame's target; nothing is presented, and the frame drawn next covers it
+  // (drawn whole where the back buffer is the kept picture). A driver that compiles a shader variant when a
+  // program is first drawn in a given state (a software rasteriser, keeping them in a disk cache) does that
+  // here instead of in the first frame that shows them; their meshes are uploaded too. `perPixel`: every one
+  // is drawn lit per pixel, the programs of the smooth shapes made only as the scene wakes.
+  void DrawUnseen(const std::vector<MeshRenderer*>& renderers, const Camera& camera, const CameraView& view,
+                  bool perPixel = false);
   // For a baseline: clears to the sky colour and draws nothing else (every frame whole).
   bool clearOnly = false;
   // Whether a frame much like the last is mended from the last one's picture, kept for it:
@@ -97,8 +107,10 @@ class Renderer final : public WorldSystem {
   struct ItemState;
 
   void BeginTarget(Frame& f, bool drawScene);
-  void SetView(Frame& f, const Camera& camera) const;
-  void CullPass(const Frame& f, const RenderRegistry& registry);
+  void SetView(Frame& f, const Camera& camera, const CameraView& view) const;
+  // The frame's size, quality and sky; false when there is nothing to draw into.
+  bool BeginFrame(Frame& f);
+  void CullPass(const Frame& f, const std::vector<MeshRenderer*>& renderers);
   void SortPass();
   // `drawMap` false: only the sun's box is worked out where the kept map holds every texel
   // this frame's lookups read (casters that changed since wait, as the picture does).
@@ -139,6 +151,8 @@ class Renderer final : public WorldSystem {
   Window* window_ = nullptr;
   std::unique_ptr<Gpu> gpu_;
   Stats stats_;
+  bool perPixelAll_ = false;  // DrawUnseen's `perPixel`: every item drawn lit per pixel
+  bool drewUnseen_ = false;   // since the last frame: the back buffer no longer holds its picture
 };
 
 }  // namespace platform

@@ -62,6 +62,11 @@ void SceneManager::LoadNow(int buildIndex) {
   Activate();
 }
 
+const Scene* SceneManager::BuiltScene(const AsyncOperation& operation) const {
+  return pending_ && pending_->built && pending_->operation.get() == &operation ? pending_->scene.get()
+                                                                                : nullptr;
+}
+
 void SceneManager::EndFrame() {
   if (!pending_) return;
   if (pending_->built) {

@@ -33,6 +33,9 @@ class SceneManager final : public WorldSystem {
   // Builds the whole scene now and activates it at once (start-up, tests).
   void LoadNow(int buildIndex);
   bool loading() const { return pending_ != nullptr; }
+  // The scene `operation` loads once it is wholly built and until it goes live (or the load
+  // is abandoned); nullptr before and after. Its objects have not woken yet.
+  const Scene* BuiltScene(const AsyncOperation& operation) const;
 
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   static int GetActiveSceneBuildIndex();
