@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "FrameShot.h"
 #include "app/GameRun.h"
 #include "platform/core/World.h"
-#include "platform/render/PngFile.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowOptions.h"
@@ -85,18 +85,8 @@ struct GameplayStage {
     run->world().Frame(1.0f / 60.0f);
     window->Swap();
   }
-  // One more frame, written to `path` before it is swapped away (errors go to stderr: the
-  // pictures are for looking at, the timings stand without them).
-  void Shot(const std::filesystem::path& path) {
-    window->PumpEvents();
-    run->world().Frame(1.0f / 60.0f);
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    std::string why;
-    if (!renderer->ReadPixels(rgba, w, h) || !platform::PngFile::Write(path, rgba, w, h, why))
-      std::fprintf(stderr, "bench: no picture %s: %s\n", path.c_str(), why.c_str());
-    window->Swap();
-  }
+  // One more frame, written to `path` before it is shown (see bench::ShootFrame).
+  void Shot(const std::filesystem::path& path) { bench::ShootFrame(*window, run->world(), *renderer, path); }
   // Mean wall time of `frames` frames, in milliseconds; `cpuMs` gets their mean CPU time of
   // the whole process (every thread: the software rasteriser's too).
   double TimeFrames(int frames, double* cpuMs = nullptr) {

@@ -10,21 +10,18 @@
 
 #include <unistd.h>
 #include <chrono>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "AllocationCounter.h"
 #include "BenchWindow.h"
+#include "FrameShot.h"
 #include "GameplayStage.h"
 #include "app/GameRun.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
-#include "platform/render/PngFile.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowOptions.h"
@@ -70,18 +67,8 @@ struct MenuWindow {
     run->world().Frame(1.0f / 60.0f);
     window->Swap();
   }
-  // One more frame, mended as the timed ones were, written to `path` before it is shown
-  // (errors go to stderr: the pictures are for looking at, the timings stand without them).
-  void Shot(const std::filesystem::path& path) {
-    window->PumpEvents();
-    run->world().Frame(1.0f / 60.0f);
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    std::string why;
-    if (!renderer->ReadPixels(rgba, w, h) || !platform::PngFile::Write(path, rgba, w, h, why))
-      std::fprintf(stderr, "bench: no picture %s: %s\n", path.c_str(), why.c_str());
-    window->Swap();
-  }
+  // One more frame, written to `path` before it is shown (see bench::ShootFrame).
+  void Shot(const std::filesystem::path& path) { bench::ShootFrame(*window, run->world(), *renderer, path); }
 };
 
 // The ride's clear-and-HUD frame (level 1, the quality the game starts at), measured once
