@@ -223,11 +223,15 @@ int CheckValues(const CLI::App& app, CommandLineValues& v) {
     options.maxSeconds = static_cast<float>(Number("--max-seconds", v.maxSeconds, 0.0, kMaxSeconds));
   if (app.count("--after"))
     v.window.screenshotAfter = static_cast<float>(Number("--after", v.after, 0.0, kMaxScreenshotAfter));
-  if (options.headless && app.count("--screenshot"))
-    throw UsageError("--screenshot needs a window; it cannot be used with --headless");
+  // What only a window does is refused with --headless rather than quietly dropped.
+  if (options.headless) {
+    for (const char* name :
+         {"--window", "--fullscreen", "--screenshot", "--after", "--exit-when-interactive"}) {
+      if (app.count(name) > 0)
+        throw UsageError(std::string(name) + " needs a window; it cannot be used with --headless");
+    }
+  }
   if (!v.window.screenshotPath.empty()) CheckScreenshotPath(v.window.screenshotPath);
-  if (options.headless && v.exitWhenInteractive)
-    throw UsageError("--exit-when-interactive needs a window; it cannot be used with --headless");
   if (v.exitWhenInteractive) {
     v.window.exitWhenSceneInteractive = kMainMenuScene;
     v.window.launched = kLaunched;
