@@ -738,6 +738,30 @@ TEST_F(MenuScene, ThePaintPanelPaintsTheBicycleOnlyWhileItIsOpen) {
   EXPECT_EQ(marked(), std::vector<std::size_t>{4});  // the mark stays with the paint on the frame
 }
 
+// The coins and the player sit in the window's top corners, a small inset from the edges, at
+// every window shape (on a wide window they were drawn in toward the title).
+TEST_F(MenuScene, TheTopBarsBoxesSitInTheWindowsCorners) {
+  ToMenu();
+  if (Active("CloseDailyRewardPanel")) Click("CloseDailyRewardPanel");
+  for (const platform::Vector2 size : {platform::Vector2{1280, 720}, platform::Vector2{1280, 1024},
+                                       platform::Vector2{2560, 1080}, platform::Vector2{3440, 1080}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+    platform::InputSystem::Of(world()).SetWindowSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    const platform::UiRect* coins = nullptr;
+    const platform::UiRect* player = nullptr;
+    for (const platform::UiSystem::Node& node : platform::UiSystem::Of(world()).Layout()) {
+      const platform::Transform* parent = node.object->transform().parent();
+      if (!parent || parent->gameObject().name() != "TopBar") continue;
+      if (node.object->name() == "Coins") coins = &node.window;
+      if (node.object->name() == "Player") player = &node.window;
+    }
+    ASSERT_TRUE(coins && player);
+    const float left = coins->min.x, right = size.x - player->max.x;
+    EXPECT_LT(left, size.y * 0.06f) << "the coins sit " << left << " px in";
+    EXPECT_LT(right, size.y * 0.06f) << "the player sits " << right << " px in";
+  }
+}
+
 // The garage's screens at window shapes from 5:4 to 21:9: every widget lies inside the
 // window, no two widgets that are not nested share any pixel (an item tile, its padlock and
 // the buttons beside the row included), the celebration stays off the tabs and columns,

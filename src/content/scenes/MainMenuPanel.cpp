@@ -21,7 +21,12 @@ using platform::Color;
 using platform::GameObject;
 
 PlayerBadge BuildTopBar(const MenuContext& m, const std::vector<platform::SpriteRef>& avatars) {
-  GameObject& top = Node("TopBar", &m.canvas.transform(), {0.5f, 1.0f}, {0, -160}, {1824, 100});
+  // Spans the canvas less a 48-unit margin a side (1824 wide at 16:9), so on a wide window the
+  // coins and the player stay in the corners with the home button rather than drawn in.
+  GameObject& top = Node("TopBar", &m.canvas.transform(), {0.5f, 1.0f}, {0, -160}, {-96, 100});
+  auto& topRect = *top.GetComponent<platform::RectTransform>();
+  topRect.anchorMin = {0.0f, 1.0f};
+  topRect.anchorMax = {1.0f, 1.0f};
   GameObject& coins = Node("Coins", &top.transform(), {0.0f, 0.5f}, {160, 0}, {300, 80});
   AddPanel(coins, palette::kNavy, 40);
   GameObject& coinIcon = Node("Icon", &coins.transform(), {0.0f, 0.5f}, {40, 0}, {56, 56});
