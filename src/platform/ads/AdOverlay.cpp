@@ -196,6 +196,15 @@ AdOverlay::Strip AdOverlay::MakeStrip() {
   return s;
 }
 
+void AdOverlay::SizeTexts(Listing& l, float k, float callFontSize) {
+  l.title->fontSize = 30 * k;
+  l.tagline->fontSize = l.rating->fontSize = l.downloads->fontSize = 22 * k;
+  l.call->fontSize = callFontSize;
+  Place(*l.tagRect, {1.0f, 1.0f}, {-8 * k, -6 * k}, {});
+  l.tagSize = {96 * k, 26 * k};
+  l.badge->fontSize = 20 * k;
+}
+
 void AdOverlay::LayOut(Strip& strip, AdSize size) {
   strip.laidOut = size;
   Listing& l = strip.listing;
@@ -215,12 +224,7 @@ void AdOverlay::LayOut(Strip& strip, AdSize size) {
     l.callPanel->cornerRadius = 27.0f * k;
     for (Label* t : {l.rating.get(), l.downloads.get()}) left(*t);
     l.title->alignment = l.tagline->alignment = Label::Align::Center;
-    l.title->fontSize = 30 * k;
-    l.tagline->fontSize = l.rating->fontSize = l.downloads->fontSize = 22 * k;
-    l.call->fontSize = 28 * k;
-    Place(*l.tagRect, {1.0f, 1.0f}, {-8 * k, -6 * k}, {});
-    l.tagSize = {96 * k, 26 * k};
-    l.badge->fontSize = 20 * k;
+    SizeTexts(l, k, 28 * k);
     for (Component* c :
          {static_cast<Component*>(l.stars.get()), static_cast<Component*>(l.rating.get()),
           static_cast<Component*>(l.downloads.get()), static_cast<Component*>(l.callPanel.get())})
@@ -248,12 +252,7 @@ void AdOverlay::LayOut(Strip& strip, AdSize size) {
   Place(*l.downloads, {1.0f, 0.5f}, {-380 * k, -18 * k}, {200 * k, 28 * k});
   for (Label* t : {l.title.get(), l.tagline.get()}) left(*t);
   l.rating->alignment = l.downloads->alignment = Label::Align::Right;
-  l.title->fontSize = 30 * k;
-  l.tagline->fontSize = l.rating->fontSize = l.downloads->fontSize = 22 * k;
-  l.call->fontSize = 26 * k;
-  Place(*l.tagRect, {1.0f, 1.0f}, {-8 * k, -6 * k}, {});
-  l.tagSize = {96 * k, 26 * k};
-  l.badge->fontSize = 20 * k;
+  SizeTexts(l, k, 26 * k);
   l.callPanel->gameObject().SetActive(call);
   for (Component* c : {static_cast<Component*>(l.stars.get()), static_cast<Component*>(l.rating.get()),
                        static_cast<Component*>(l.downloads.get())})
