@@ -73,7 +73,8 @@ class AdOverlay final : public Behaviour {
                        float fontSize);
   // Places a strip's widgets for a banner of `size`: a row for short banners, a card for tall.
   static void LayOut(Strip& strip, AdSize size);
-  // The texts' sizes and the "Ad" tag's, both layouts' the same at `k` times the row's scale.
+  // The texts' sizes and the "Ad" tag's, the same in both layouts at scale `k`; the call
+  // to action's font size is each layout's own.
   static void SizeTexts(Listing& l, float k, float callFontSize);
   // Shows `c` in the listing's widgets; allocates only when the creative's pictures change.
   static void Show(Listing& listing, const AdCreative& c);
